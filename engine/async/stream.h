@@ -172,7 +172,7 @@ Stream<T> Stream<T>::debounce(std::chrono::milliseconds quiet) const {
             if (!down || !state || !state->pending) return;
             down->data(*std::exchange(state->pending, std::nullopt));
         });
-        auto upstream = up.subscribe({[state](const T& value) {
+        auto upstream = up.subscribe({[state, quiet](const T& value) {
                                           state->pending = value;
                                           state->timer->start(quiet);
                                       },
@@ -258,10 +258,10 @@ struct ShareHub : std::enable_shared_from_this<ShareHub<T>> {
     std::vector<SinkPtr<T>> sinks;
     std::shared_ptr<SubscriptionState> upstream;
 
-    template <class Emit>
-    void forEach(Emit emit) {
+    template <class F>
+    void forEach(F deliver) {
         auto snapshot = sinks;
-        for (auto& sink : snapshot) emit(*sink);
+        for (auto& sink : snapshot) deliver(*sink);
     }
     void attach(const SinkPtr<T>& sink) {
         sinks.push_back(sink);
