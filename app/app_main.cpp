@@ -1,0 +1,59 @@
+#include "app_main.h"
+
+#include "engine/async/detach.h"
+#include "engine/error_guard.h"
+#include "engine/plugins/window_manager_plugin.h"
+#include "utils/file_logger.h"
+#include "utils/platform_plugins.h"
+
+namespace {
+
+// The start window: small, centred, titled with the product's name.
+void showStartWindow() {
+    auto* window = PlatformPlugins::windowManager();
+    if (!window) throw std::runtime_error("The window manager is not available");
+    window->setTitle(QStringLiteral("Tavok Quilm"));
+    window->setSize(QSize(250, 400));
+    window->center();
+    window->show();
+    window->focus();
+}
+
+}  // namespace
+
+void logUncaughtError(const std::exception_ptr& error, const QString& stack) {
+    FileLogger::log("[AsyncZoneError]: " + engine::describeError(error) + "\n\t\t[AsyncZoneStack]:\n" + stack +
+                    "\n[AsyncZoneEnd]");
+    // Crash reporting receives the error here once it exists; it is switched off in this build.
+}
+
+void installErrorGuard() { engine::setUncaughtErrorHandler(logUncaughtError); }
+
+void appMain(engine::Engine& engine, const QStringList& /*arguments*/) {
+    installErrorGuard();
+    PlatformPlugins::init(engine);
+    engine::detach(runMain());
+}
+
+QCoro::Task<> runMain() {
+    // 1. Bind the toolkit: the engine and its plugins are up before the logic runs.
+
+    // 2. The log file.
+    FileLogger::init();
+    FileLogger::log(QStringLiteral("Starting runMain"));
+
+    // 3. Window service: single-instance check, link protocol, start window, launch at start-up.
+    //    Until it exists, the start window is shown at the end of the sequence.
+    // 4. Start loading the translations of the current locale.
+    // 5. Start the cloud back end with the built-in options.
+    // 6. Keep the screen awake.
+    // 7. Attach the token and retry interceptors to the HTTP clients.
+    // 8. Together: the first translation load, notifications, remote settings, analytics.
+    // 9. Crash reporting.
+    // 10. Register the desktop Google sign-in provider.
+    // 11. The initial route.
+
+    // 12. Run the app.
+    showStartWindow();
+    co_return;
+}

@@ -1,0 +1,12 @@
+#include "utils/platform_plugins.h"
+
+#include "engine/engine.h"
+#include "engine/plugins/deep_links_plugin.h"
+#include "engine/plugins/plugin_names.h"
+#include "engine/plugins/window_manager_plugin.h"
+
+void PlatformPlugins::init(engine::Engine& engine) {
+    namespace names = engine::plugin_names;
+    deepLinks_ = engine.plugin<engine::DeepLinksPlugin>(names::kDeepLinks);
+    windowManager_ = engine.plugin<engine::WindowManagerPlugin>(names::kWindowManager);
+}
