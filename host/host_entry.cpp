@@ -1,0 +1,53 @@
+#include "host/host_entry.h"
+
+#include <QCoreApplication>
+
+#include "engine/application.h"
+#include "engine/engine_project.h"
+#include "host/command_line.h"
+#include "host/host_names.h"
+#include "host/main_window.h"
+#include "host/single_instance.h"
+#include "plugins/deep_links/start_link.h"
+
+namespace host {
+namespace {
+
+constexpr QPoint kWindowOrigin(10, 10);
+constexpr QSize kWindowSize(1280, 720);
+
+// A Linux process inherits its parent's terminal (or has none, as a desktop
+// launch wants), so there is no console to attach or open.
+void openDebugConsole() {}
+
+}  // namespace
+
+int hostEntry(int argc, char** argv) {
+    const QStringList arguments = readCommandLineArguments(argc, argv);
+    // Read when the graphics stack starts, so it must be set before the GUI is.
+    if (requestsSoftwareRendering(arguments)) qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+
+    engine::Application application(argc, argv);
+    // Only the main window's closing ends the program; the logic hides windows it keeps.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance singleInstance;
+    if (singleInstance.handOver(plugins::startLink(arguments).value_or(QString()))) return 0;
+    singleInstance.listen();
+
+    openDebugConsole();
+    // Nothing to prepare in place of COM: Qt's objects need no per-thread set-up.
+
+    engine::EngineProject project(QCoreApplication::applicationDirPath() + "/data");
+    project.setEntrypointArguments(arguments);
+
+    MainWindow window(project);
+    if (!window.open(hostWindowTitle, kWindowOrigin, kWindowSize)) return 1;
+    window.setExitOnClose(true);
+    QObject::connect(&singleInstance, &SingleInstance::handOverReceived, &window,
+                     &MainWindow::receiveHandOver);
+    application.exec();
+    return 0;
+}
+
+}  // namespace host

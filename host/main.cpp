@@ -1,0 +1,5 @@
+#include "host/host_entry.h"
+
+int main(int argc, char** argv) {
+    return host::hostEntry(argc, argv);
+}

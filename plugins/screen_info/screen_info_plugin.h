@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class PluginRegistrar;
+}
+
+namespace plugins {
+
+// The screen and display information.
+void registerScreenInfoPlugin(engine::PluginRegistrar& registrar);
+
+}  // namespace plugins

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class PluginRegistrar;
+}
+
+namespace plugins {
+
+// The share sheet.
+void registerSharePlugin(engine::PluginRegistrar& registrar);
+
+}  // namespace plugins

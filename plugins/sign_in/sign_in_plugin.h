@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class PluginRegistrar;
+}
+
+namespace plugins {
+
+// The sign-in bridge.
+void registerSignInPlugin(engine::PluginRegistrar& registrar);
+
+}  // namespace plugins
