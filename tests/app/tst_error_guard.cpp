@@ -68,4 +68,4 @@ int main(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_app_error_guard.moc"
+#include "tst_error_guard.moc"
