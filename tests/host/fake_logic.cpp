@@ -1,7 +1,8 @@
 // A stand-in for the logic library: records what the host gave it, in the
 // file named by FAKE_LOGIC_RECORD, one "key=value" line each. With
 // FAKE_LOGIC_CLOSE set to "at-start" it closes the main window once it has
-// recorded; set to "on-link" it closes it after the first link handed over.
+// recorded; set to "on-link" it minimises the window and closes it after the
+// first link handed over, recording how that link found the window.
 #include <QFile>
 #include <QWidget>
 
@@ -35,7 +36,7 @@ TAVOK_LOGIC_ENTRY {
                                  ? QVariant(qEnvironmentVariable("LIBGL_ALWAYS_SOFTWARE"))
                                  : QVariant()));
 
-    const QWidget* window = engine.rootView()->window();
+    QWidget* window = engine.rootView()->window();
     const QRect geometry = window->geometry();
     record("geometry", QStringLiteral("%1,%2 %3x%4")
                            .arg(geometry.x())
@@ -51,9 +52,12 @@ TAVOK_LOGIC_ENTRY {
     record("initialLink", deepLinks->initialLink().value_or("(none)"));
 
     const QString close = qEnvironmentVariable("FAKE_LOGIC_CLOSE");
-    linksSubscription = deepLinks->links().listen([windowManager, close](const QString& link) {
+    if (close == "on-link") window->showMinimized();
+    linksSubscription = deepLinks->links().listen([window, windowManager, close](const QString& link) {
         record("link", link);
         if (close != "on-link") return;
+        record("windowOnLink", QStringLiteral("%1 %2").arg(window->isVisible() ? "visible" : "hidden",
+                                                           window->isMinimized() ? "minimised" : "restored"));
         linksSubscription.cancel();
         windowManager->close();
     });

@@ -189,6 +189,9 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(Record(installation.recordPath("first.txt")).values("link"),
                                   QStringList{"tavok://orders/42"}, kProcessTimeoutMs);
+        // The running copy had been minimised; the hand-over brought it back.
+        QCOMPARE(Record(installation.recordPath("first.txt")).value("windowOnLink"),
+                 QString("visible restored"));
         // The logic closes its window on that link: the running copy ends cleanly.
         QCOMPARE(finish(first), 0);
     }

@@ -117,6 +117,26 @@ private slots:
         QCOMPARE(window.closings, closingsBefore + 1);
     }
 
+    void bringToFrontRestoresAndShows_data() {
+        QTest::addColumn<Qt::WindowStates>("before");
+        QTest::addColumn<bool>("maximisedAfter");
+        QTest::newRow("hidden") << Qt::WindowStates(Qt::WindowNoState) << false;
+        QTest::newRow("minimised") << Qt::WindowStates(Qt::WindowMinimized) << false;
+        QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized) << true;
+    }
+    void bringToFrontRestoresAndShows() {
+        QFETCH(Qt::WindowStates, before);
+        QFETCH(bool, maximisedAfter);
+        ProbeWindow window;
+        QVERIFY(window.open("tavok", QPoint(10, 10), QSize(400, 300)));
+        QWidget* frame = window.window();
+        if (before != Qt::WindowNoState) frame->setWindowState(before);
+        window.bringToFront();
+        QVERIFY(frame->isVisible());
+        QVERIFY(!frame->isMinimized());
+        QCOMPARE(frame->isMaximized(), maximisedAfter);
+    }
+
     void failedOpeningAnswersFalse() {
         ProbeWindow window;
         window.openSucceeds = false;
