@@ -1,0 +1,60 @@
+#include <QtTest>
+
+// The real program with the real logic: it starts, writes its log, and a
+// second start hands over without touching the running copy's log.
+class AppStartTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home_;
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("APPDATA", home_.path());
+        env.insert("HOME", home_.path());
+        env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
+        env.insert("XDG_DATA_HOME", home_.filePath("data"));
+        env.insert("XDG_RUNTIME_DIR", home_.filePath("runtime"));
+        return env;
+    }
+
+    QStringList logLines() const {
+        QFile file(home_.filePath("tavok_crash_debug_log.txt"));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+private slots:
+    void startsLogsAndHandsOverASecondStart() {
+        QVERIFY(home_.isValid());
+        QVERIFY(QDir(home_.path()).mkpath("runtime"));
+        QFile::setPermissions(home_.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QProcess first;
+        first.setProcessEnvironment(environment());
+        first.start(TAVOK_PROGRAM, {});
+        QVERIFY2(first.waitForStarted(), qPrintable(first.errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(logLines().size(), 2, 20000);
+        const QStringList lines = logLines();
+        const QString stamp = QStringLiteral(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}(\d{3})?)");
+        QVERIFY2(QRegularExpression("^--- App Launched at " + stamp + " ---$").match(lines[0]).hasMatch(),
+                 qPrintable(lines[0]));
+        QVERIFY2(QRegularExpression("^\\[" + stamp + "\\] Starting runMain$").match(lines[1]).hasMatch(),
+                 qPrintable(lines[1]));
+
+        QProcess second;
+        second.setProcessEnvironment(environment());
+        second.start(TAVOK_PROGRAM, {"tavok://orders/42"});
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(logLines(), lines);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        first.terminate();
+        QVERIFY(first.waitForFinished(20000));
+    }
+};
+
+QTEST_GUILESS_MAIN(AppStartTest)
+#include "tst_start.moc"
