@@ -57,12 +57,14 @@ private slots:
         QCOMPARE(deepLinks->initialLink().has_value(), !initialLink.isNull());
         QCOMPARE(deepLinks->initialLink().value_or(QString()), initialLink);
 
+        // A link handed over while the logic is still starting is kept for its first listener.
+        auto* handOver = engine.plugin<plugins::DeepLinksPluginImpl>(names::kDeepLinks);
+        handOver->handOver("tavok://early");
         QStringList received;
         const auto subscription = deepLinks->links().listen([&](const QString& link) { received << link; });
-        auto* handOver = engine.plugin<plugins::DeepLinksPluginImpl>(names::kDeepLinks);
         handOver->handOver("tavok://a");
         handOver->handOver("tavok://b");
-        QTRY_COMPARE(received, QStringList({"tavok://a", "tavok://b"}));
+        QTRY_COMPARE(received, QStringList({"tavok://early", "tavok://a", "tavok://b"}));
     }
 
     // The plugins are registered before the host puts the view into its
