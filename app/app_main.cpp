@@ -22,12 +22,14 @@ void showStartWindow() {
 }  // namespace
 
 void logUncaughtError(const std::exception_ptr& error, const QString& stack) {
-    FileLogger::log("[AsyncZoneError]: " + engine::describeError(error) + "\n\t\t[AsyncZoneStack]:\n" + stack +
-                    "\n[AsyncZoneEnd]");
+    FileLogger::log("[AsyncZoneError]: " + engine::describeError(error) + "\n\t\t[AsyncZoneStack]:\n" +
+                    stack + "\n[AsyncZoneEnd]");
     // Crash reporting receives the error here once it exists; it is switched off in this build.
 }
 
-void installErrorGuard() { engine::setUncaughtErrorHandler(logUncaughtError); }
+void installErrorGuard() {
+    engine::setUncaughtErrorHandler(logUncaughtError);
+}
 
 void appMain(engine::Engine& engine, const QStringList& /*arguments*/) {
     installErrorGuard();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QStringList>
 #include <exception>
-#include <qcoro/qcorotask.h>
 
 namespace engine {
 class Engine;

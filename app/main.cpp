@@ -1,4 +1,6 @@
 #include "app_main.h"
 #include "engine/logic_entry.h"
 
-TAVOK_LOGIC_ENTRY { appMain(engine, arguments); }
+TAVOK_LOGIC_ENTRY {
+    appMain(engine, arguments);
+}

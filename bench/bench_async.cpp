@@ -8,12 +8,15 @@
 
 namespace {
 
-void drain() { QCoreApplication::sendPostedEvents(); }
+void drain() {
+    QCoreApplication::sendPostedEvents();
+}
 
 void BM_QueuedCallBaseline(benchmark::State& state) {
     long delivered = 0;
     for (auto _ : state) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ++delivered; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { ++delivered; }, Qt::QueuedConnection);
         drain();
     }
     benchmark::DoNotOptimize(delivered);

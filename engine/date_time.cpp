@@ -5,8 +5,12 @@ namespace {
 
 // Division and remainder that round toward minus infinity, so instants
 // before the epoch split into fields correctly.
-qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-qint64 floorMod(qint64 a, qint64 b) { return a - floorDiv(a, b) * b; }
+qint64 floorDiv(qint64 a, qint64 b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+qint64 floorMod(qint64 a, qint64 b) {
+    return a - floorDiv(a, b) * b;
+}
 
 DateTime fromFields(Qt::TimeSpec spec, int year, int month, int day, int hour, int minute, int second,
                     int millisecond, int microsecond) {
@@ -42,9 +46,13 @@ DateTime DateTime::local(int year, int month, int day, int hour, int minute, int
     return fromFields(Qt::LocalTime, year, month, day, hour, minute, second, millisecond, microsecond);
 }
 
-qint64 DateTime::millisecondsSinceEpoch() const { return floorDiv(us_, 1000); }
+qint64 DateTime::millisecondsSinceEpoch() const {
+    return floorDiv(us_, 1000);
+}
 
-int DateTime::microsecond() const { return static_cast<int>(floorMod(us_, 1000)); }
+int DateTime::microsecond() const {
+    return static_cast<int>(floorMod(us_, 1000));
+}
 
 QDateTime DateTime::calendar() const {
     return QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch(), utc_ ? Qt::UTC : Qt::LocalTime);

@@ -41,7 +41,9 @@ public:
     // 1 (Monday) to 7 (Sunday).
     int weekday() const { return calendar().date().dayOfWeek(); }
 
-    DateTime add(Microseconds duration) const { return fromMicrosecondsSinceEpoch(us_ + duration.count(), utc_); }
+    DateTime add(Microseconds duration) const {
+        return fromMicrosecondsSinceEpoch(us_ + duration.count(), utc_);
+    }
     DateTime subtract(Microseconds duration) const { return add(-duration); }
     Microseconds difference(const DateTime& other) const { return Microseconds(us_ - other.us_); }
     bool isBefore(const DateTime& other) const { return us_ < other.us_; }

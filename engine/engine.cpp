@@ -8,7 +8,8 @@
 
 namespace engine {
 
-Engine::Engine(EngineProject project, QWidget* rootView) : project_(std::move(project)), rootView_(rootView) {}
+Engine::Engine(EngineProject project, QWidget* rootView)
+    : project_(std::move(project)), rootView_(rootView) {}
 
 Engine::~Engine() = default;
 
@@ -25,7 +26,8 @@ bool Engine::load() {
     }
     entry_ = reinterpret_cast<LogicEntry>(library_.resolve(TAVOK_LOGIC_ENTRY_SYMBOL));
     if (!entry_) {
-        error_ = QStringLiteral("The logic library %1 has no entry \"%2\"").arg(path, TAVOK_LOGIC_ENTRY_SYMBOL);
+        error_ =
+            QStringLiteral("The logic library %1 has no entry \"%2\"").arg(path, TAVOK_LOGIC_ENTRY_SYMBOL);
         return false;
     }
     return true;
@@ -53,6 +55,8 @@ PluginRegistrar& Engine::registrarForPlugin(const QString& name) {
     return *slot;
 }
 
-void Engine::setNextFrameCallback(std::function<void()> callback) { nextFrame_ = std::move(callback); }
+void Engine::setNextFrameCallback(std::function<void()> callback) {
+    nextFrame_ = std::move(callback);
+}
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #include "engine/error_guard.h"
 
-#include <QDebug>
-#include <QMutex>
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <QDebug>
+#include <QMutex>
 
 namespace engine {
 namespace {
@@ -76,7 +76,8 @@ QString currentStackTrace() {
     if (!symbols) return {};
     QStringList lines;
     // Frame 0 is this function itself.
-    for (int i = 1; i < count; ++i) lines << QStringLiteral("#%1 %2").arg(i - 1).arg(readableFrame(symbols[i]));
+    for (int i = 1; i < count; ++i)
+        lines << QStringLiteral("#%1 %2").arg(i - 1).arg(readableFrame(symbols[i]));
     free(symbols);
     return lines.join('\n');
 }

@@ -43,7 +43,8 @@ IniSettings::IniSettings(QString path) : path_(std::move(path)) {}
 QVariant IniSettings::value(const QString& key) const {
     QSettings settings(path_, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError)
-        throw SettingsError(QStringLiteral("Cannot read %1: %2").arg(path_, statusText(settings.status())).toStdString());
+        throw SettingsError(
+            QStringLiteral("Cannot read %1: %2").arg(path_, statusText(settings.status())).toStdString());
     return settings.value(key);
 }
 
@@ -51,14 +52,16 @@ void IniSettings::setValue(const QString& key, const QVariant& value) {
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QSettings settings(path_, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError)
-        throw SettingsError(QStringLiteral("Cannot read %1: %2").arg(path_, statusText(settings.status())).toStdString());
+        throw SettingsError(
+            QStringLiteral("Cannot read %1: %2").arg(path_, statusText(settings.status())).toStdString());
     if (value.isValid())
         settings.setValue(key, value);
     else
         settings.remove(key);
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        throw SettingsError(QStringLiteral("Cannot write %1: %2").arg(path_, statusText(settings.status())).toStdString());
+        throw SettingsError(
+            QStringLiteral("Cannot write %1: %2").arg(path_, statusText(settings.status())).toStdString());
 }
 
 }  // namespace engine

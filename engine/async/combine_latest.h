@@ -24,7 +24,8 @@ auto combineLatest(Combine combine, Stream<Ts>... streams)
         };
         auto state = std::make_shared<State>();
         auto emitIfReady = [state, down, combine]() mutable {
-            const bool ready = std::apply([](const auto&... v) { return (v.has_value() && ...); }, state->latest);
+            const bool ready =
+                std::apply([](const auto&... v) { return (v.has_value() && ...); }, state->latest);
             if (!ready) return;
             try {
                 down->data(std::apply([&](const auto&... v) { return combine(*v...); }, state->latest));
@@ -33,15 +34,15 @@ auto combineLatest(Combine combine, Stream<Ts>... streams)
             }
         };
         auto subscribeEach = [&]<std::size_t... I>(std::index_sequence<I...>) {
-            (state->upstreams.push_back(std::get<I>(sources).subscribe(
-                 {[state, emitIfReady](const auto& v) mutable {
-                      std::get<I>(state->latest) = v;
-                      emitIfReady();
-                  },
-                  [down](const std::exception_ptr& e) { down->error(e); },
-                  [state, down] {
-                      if (++state->done == sizeof...(Ts)) down->done();
-                  }})),
+            (state->upstreams.push_back(
+                 std::get<I>(sources).subscribe({[state, emitIfReady](const auto& v) mutable {
+                                                     std::get<I>(state->latest) = v;
+                                                     emitIfReady();
+                                                 },
+                                                 [down](const std::exception_ptr& e) { down->error(e); },
+                                                 [state, down] {
+                                                     if (++state->done == sizeof...(Ts)) down->done();
+                                                 }})),
              ...);
         };
         subscribeEach(std::index_sequence_for<Ts...>{});

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <coroutine>
 #include <exception>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -27,15 +27,10 @@ public:
 
     // False when the result is already set.
     template <class U = T>
-        requires(!std::is_void_v<U>)
-    bool complete(U value) {
-        return settle(Stored(std::move(value)), nullptr);
-    }
+    requires(!std::is_void_v<U>) bool complete(U value) { return settle(Stored(std::move(value)), nullptr); }
     template <class U = T>
-        requires std::is_void_v<U>
-    bool complete() {
-        return settle(Stored(), nullptr);
-    }
+    requires std::is_void_v<U>
+    bool complete() { return settle(Stored(), nullptr); }
     bool completeError(std::exception_ptr error) { return settle(std::nullopt, std::move(error)); }
 
     QCoro::Task<T> future() const {

@@ -19,10 +19,14 @@ struct SelfOwned {
     };
 };
 
-SelfOwned awaitGuarded(QCoro::Task<> task) { co_await std::move(task); }
+SelfOwned awaitGuarded(QCoro::Task<> task) {
+    co_await std::move(task);
+}
 
 }  // namespace
 
-void detach(QCoro::Task<> task) { awaitGuarded(std::move(task)); }
+void detach(QCoro::Task<> task) {
+    awaitGuarded(std::move(task));
+}
 
 }  // namespace engine

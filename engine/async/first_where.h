@@ -24,7 +24,8 @@ public:
 // with NoElementError when the stream ends first, and with TimeoutError when
 // nothing passed within the limit. The subscription ends with the task.
 template <class T>
-QCoro::Task<T> firstWhere(Stream<T> stream, std::function<bool(const T&)> test, std::chrono::milliseconds limit) {
+QCoro::Task<T> firstWhere(Stream<T> stream, std::function<bool(const T&)> test,
+                          std::chrono::milliseconds limit) {
     Completer<T> result;
     Subscription subscription = stream.listen(
         [result, test](const T& value) mutable {

@@ -51,7 +51,8 @@ std::optional<T> readStored(const QVariant& stored) {
 template <class T>
 struct DefaultCodec {
     static SettingsCodec<T> make() {
-        return {[](const T& v) { return QVariant::fromValue(v); }, [](const QVariant& v) { return readStored<T>(v); }};
+        return {[](const T& v) { return QVariant::fromValue(v); },
+                [](const QVariant& v) { return readStored<T>(v); }};
     }
 };
 
@@ -81,7 +82,8 @@ class PersistedValue {
 public:
     PersistedValue(QString key, T seed, SettingsCodec<T> codec = detail::DefaultCodec<T>::make(),
                    LocalSettings* settings = nullptr)
-        : core_(std::make_shared<Core>(Core{std::move(key), seed, ValueSubject<T>(seed), std::move(codec), settings})) {
+        : core_(std::make_shared<Core>(
+              Core{std::move(key), seed, ValueSubject<T>(seed), std::move(codec), settings})) {
         postToUiLoop([weak = std::weak_ptr(core_)] {
             if (auto core = weak.lock()) core->restore();
         });

@@ -113,15 +113,15 @@ namespace detail {
 template <class U, class T, class MakeHandler>
 Stream<U> relay(Stream<T> up, MakeHandler makeHandler) {
     return Stream<U>([up = std::move(up), makeHandler](const SinkPtr<U>& down) {
-        auto upstream = up.subscribe({[down, handler = makeHandler()](const T& value) mutable {
-                                          try {
-                                              handler(*down, value);
-                                          } catch (...) {
-                                              down->error(std::current_exception());
-                                          }
-                                      },
-                                      [down](const std::exception_ptr& e) { down->error(e); },
-                                      [down] { down->done(); }});
+        auto upstream =
+            up.subscribe({[down, handler = makeHandler()](const T& value) mutable {
+                              try {
+                                  handler(*down, value);
+                              } catch (...) {
+                                  down->error(std::current_exception());
+                              }
+                          },
+                          [down](const std::exception_ptr& e) { down->error(e); }, [down] { down->done(); }});
         down->onEnd([upstream] { upstream->end(); });
     });
 }
@@ -132,7 +132,8 @@ template <class T>
 template <class F>
 auto Stream<T>::map(F f) const -> Stream<std::decay_t<std::invoke_result_t<F&, const T&>>> {
     using U = std::decay_t<std::invoke_result_t<F&, const T&>>;
-    return detail::relay<U>(*this, [f] { return [f](Sink<U>& down, const T& value) { down.data(f(value)); }; });
+    return detail::relay<U>(*this,
+                            [f] { return [f](Sink<U>& down, const T& value) { down.data(f(value)); }; });
 }
 
 template <class T>
@@ -180,7 +181,8 @@ Stream<T> Stream<T>::debounce(std::chrono::milliseconds quiet) const {
                                       [down, state] {
                                           // The last value is not lost when the source ends.
                                           state->timer->stop();
-                                          if (state->pending) down->data(*std::exchange(state->pending, std::nullopt));
+                                          if (state->pending)
+                                              down->data(*std::exchange(state->pending, std::nullopt));
                                           down->done();
                                       }});
         down->onEnd([upstream, state] {
@@ -218,24 +220,24 @@ Stream<U> switchLatest(Stream<Stream<U>> streams) {
             bool outerDone = false;
         };
         auto state = std::make_shared<State>();
-        auto outer = streams.subscribe(
-            {[down, state](const Stream<U>& next) {
-                 if (state->inner) state->inner->end();
-                 state->innerDone = false;
-                 state->inner = next.subscribe({[down](const U& v) { down->data(v); },
-                                                [down](const std::exception_ptr& e) { down->error(e); },
-                                                [down, weak = std::weak_ptr(state)] {
-                                                    auto state = weak.lock();
-                                                    if (!state) return;
-                                                    state->innerDone = true;
-                                                    if (state->outerDone) down->done();
-                                                }});
-             },
-             [down](const std::exception_ptr& e) { down->error(e); },
-             [down, state] {
-                 state->outerDone = true;
-                 if (state->innerDone) down->done();
-             }});
+        auto outer = streams.subscribe({[down, state](const Stream<U>& next) {
+                                            if (state->inner) state->inner->end();
+                                            state->innerDone = false;
+                                            state->inner = next.subscribe(
+                                                {[down](const U& v) { down->data(v); },
+                                                 [down](const std::exception_ptr& e) { down->error(e); },
+                                                 [down, weak = std::weak_ptr(state)] {
+                                                     auto state = weak.lock();
+                                                     if (!state) return;
+                                                     state->innerDone = true;
+                                                     if (state->outerDone) down->done();
+                                                 }});
+                                        },
+                                        [down](const std::exception_ptr& e) { down->error(e); },
+                                        [down, state] {
+                                            state->outerDone = true;
+                                            if (state->innerDone) down->done();
+                                        }});
         down->onEnd([outer, state] {
             outer->end();
             if (state->inner) state->inner->end();
@@ -274,13 +276,16 @@ struct ShareHub : std::enable_shared_from_this<ShareHub<T>> {
         if (upstream) return;
         auto weak = this->weak_from_this();
         upstream = source.subscribe({[weak](const T& v) {
-                                         if (auto hub = weak.lock()) hub->forEach([&](Sink<T>& s) { s.data(v); });
+                                         if (auto hub = weak.lock())
+                                             hub->forEach([&](Sink<T>& s) { s.data(v); });
                                      },
                                      [weak](const std::exception_ptr& e) {
-                                         if (auto hub = weak.lock()) hub->forEach([&](Sink<T>& s) { s.error(e); });
+                                         if (auto hub = weak.lock())
+                                             hub->forEach([&](Sink<T>& s) { s.error(e); });
                                      },
                                      [weak] {
-                                         if (auto hub = weak.lock()) hub->forEach([](Sink<T>& s) { s.done(); });
+                                         if (auto hub = weak.lock())
+                                             hub->forEach([](Sink<T>& s) { s.done(); });
                                      }});
     }
 };

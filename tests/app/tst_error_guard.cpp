@@ -42,7 +42,8 @@ private slots:
         QTimer::singleShot(0, [] { throw std::runtime_error("timer callback failed"); });
 
         engine::ValueSubject<int> subject;
-        auto subscription = subject.stream().listen([](int) { throw std::runtime_error("stream callback failed"); });
+        auto subscription =
+            subject.stream().listen([](int) { throw std::runtime_error("stream callback failed"); });
         subject.add(1);
 
         engine::detach(failAfterATurn());
@@ -55,8 +56,10 @@ private slots:
         QCOMPARE(log.count("[AsyncZoneError]: "), 3);
         QCOMPARE(log.count("\n[AsyncZoneEnd]"), 3);
         for (const char* text : {"timer callback failed", "stream callback failed", "detached task failed"}) {
-            const QRegularExpression entry(QStringLiteral(R"(\] \[AsyncZoneError\]: %1\n\t\t\[AsyncZoneStack\]:\n#0 [^\n]+(\n#\d+ [^\n]+)*\n\[AsyncZoneEnd\]\n)")
-                                               .arg(QRegularExpression::escape(text)));
+            const QRegularExpression entry(
+                QStringLiteral(
+                    R"(\] \[AsyncZoneError\]: %1\n\t\t\[AsyncZoneStack\]:\n#0 [^\n]+(\n#\d+ [^\n]+)*\n\[AsyncZoneEnd\]\n)")
+                    .arg(QRegularExpression::escape(text)));
             QVERIFY2(entry.match(log).hasMatch(), text);
         }
     }

@@ -28,7 +28,8 @@ private slots:
     void startsLogsAndHandsOverASecondStart() {
         QVERIFY(home_.isValid());
         QVERIFY(QDir(home_.path()).mkpath("runtime"));
-        QFile::setPermissions(home_.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(home_.filePath("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         QProcess first;
         first.setProcessEnvironment(environment());

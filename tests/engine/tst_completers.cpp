@@ -1,5 +1,5 @@
-#include <QtTest>
 #include <qcoro/qcorotimer.h>
+#include <QtTest>
 
 #include "engine/async/detach.h"
 #include "engine/async/first_where.h"
@@ -137,7 +137,8 @@ private slots:
 
     void firstWhereTakesTheFirstMatch() {
         engine::ValueSubject<int> subject(1);
-        auto first = engine::firstWhere<int>(subject.stream(), [](const int& v) { return v > 2; }, 5s);
+        auto first = engine::firstWhere<int>(
+            subject.stream(), [](const int& v) { return v > 2; }, 5s);
         subject.add(2);
         subject.add(3);
         subject.add(4);
@@ -147,18 +148,21 @@ private slots:
 
     void firstWhereFails() {
         engine::StreamController<int> timeout;
-        QCOMPARE(errorOf(engine::firstWhere<int>(timeout.stream(), [](const int&) { return true; }, 20ms)),
+        QCOMPARE(errorOf(engine::firstWhere<int>(
+                     timeout.stream(), [](const int&) { return true; }, 20ms)),
                  QStringLiteral("No matching value within 20 ms"));
         QCOMPARE(timeout.listenerCount(), std::size_t(0));
 
         engine::StreamController<int> ended;
-        auto none = engine::firstWhere<int>(ended.stream(), [](const int& v) { return v > 5; }, 5s);
+        auto none = engine::firstWhere<int>(
+            ended.stream(), [](const int& v) { return v > 5; }, 5s);
         ended.add(1);
         ended.close();
         QCOMPARE(errorOf(std::move(none)), QStringLiteral("No element"));
 
         engine::StreamController<int> failing;
-        auto failed = engine::firstWhere<int>(failing.stream(), [](const int&) { return true; }, 5s);
+        auto failed = engine::firstWhere<int>(
+            failing.stream(), [](const int&) { return true; }, 5s);
         failing.addError(std::make_exception_ptr(std::runtime_error("permission-denied")));
         QCOMPARE(errorOf(std::move(failed)), QStringLiteral("permission-denied"));
     }

@@ -16,10 +16,10 @@ private slots:
         QTest::addColumn<bool>("utc");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("microsecond");
-        QTest::newRow("utc with microseconds") << Q_INT64_C(1740837909123456) << true
-                                               << "2025-03-01 14:05:09.123456Z" << 456;
-        QTest::newRow("utc whole milliseconds") << Q_INT64_C(1740837909123000) << true
-                                                << "2025-03-01 14:05:09.123Z" << 0;
+        QTest::newRow("utc with microseconds")
+            << Q_INT64_C(1740837909123456) << true << "2025-03-01 14:05:09.123456Z" << 456;
+        QTest::newRow("utc whole milliseconds")
+            << Q_INT64_C(1740837909123000) << true << "2025-03-01 14:05:09.123Z" << 0;
         QTest::newRow("local") << Q_INT64_C(1740837909000001) << false << "2025-03-01 15:05:09.000001" << 1;
         QTest::newRow("before the epoch") << Q_INT64_C(-1) << true << "1969-12-31 23:59:59.999999Z" << 999;
     }
@@ -42,7 +42,7 @@ private slots:
         QCOMPARE(local.microsecond(), 9);
         QCOMPARE(local.toUtc().hour(), 22);
         QVERIFY(local.toUtc().isAtSameMomentAs(local));
-        QVERIFY(local.toUtc() != local);  // same instant, read differently
+        QVERIFY(local.toUtc() != local);                   // same instant, read differently
         QCOMPARE(DateTime::utc(2024, 2, 30), DateTime());  // invalid fields
     }
 

@@ -31,9 +31,10 @@ private slots:
 
     void slotErrorIsCaught() {
         QObject sender;
-        QObject::connect(&sender, &QObject::objectNameChanged, &sender,
-                         [](const QString& name) { throw std::invalid_argument(name.toStdString()); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            &sender, &QObject::objectNameChanged, &sender,
+            [](const QString& name) { throw std::invalid_argument(name.toStdString()); },
+            Qt::QueuedConnection);
         sender.setObjectName("bad name");
         QTRY_COMPARE(errors_, QStringList({"bad name"}));
     }

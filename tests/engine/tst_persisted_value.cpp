@@ -17,7 +17,9 @@ void drainLoop() {
 class BrokenSettings : public engine::LocalSettings {
 public:
     QVariant value(const QString&) const override { throw engine::SettingsError("settings unreadable"); }
-    void setValue(const QString&, const QVariant&) override { throw engine::SettingsError("settings read-only"); }
+    void setValue(const QString&, const QVariant&) override {
+        throw engine::SettingsError("settings read-only");
+    }
 };
 
 }  // namespace
@@ -38,7 +40,8 @@ private slots:
 
     void holdsTheSeedThenRestoresOnceOnTheNextTurn() {
         settings_->setValue("ln", "ar");
-        PersistedValue<QString> language("ln", "en", engine::detail::DefaultCodec<QString>::make(), settings_.get());
+        PersistedValue<QString> language("ln", "en", engine::detail::DefaultCodec<QString>::make(),
+                                         settings_.get());
         QCOMPARE(language.value(), QStringLiteral("en"));
         StreamRecorder<QString> recorder(language.stream());
         drainLoop();
@@ -49,14 +52,16 @@ private slots:
 
     void storedValueEqualToTheSeedChangesNothing() {
         settings_->setValue("darkMode", true);
-        PersistedValue<bool> dark("darkMode", true, engine::detail::DefaultCodec<bool>::make(), settings_.get());
+        PersistedValue<bool> dark("darkMode", true, engine::detail::DefaultCodec<bool>::make(),
+                                  settings_.get());
         StreamRecorder<bool> recorder(dark.stream());
         drainLoop();
         QCOMPARE(recorder.values(), std::vector<bool>({true}));
     }
 
     void everyNewValueIsStored() {
-        PersistedValue<bool> dark("darkMode", false, engine::detail::DefaultCodec<bool>::make(), settings_.get());
+        PersistedValue<bool> dark("darkMode", false, engine::detail::DefaultCodec<bool>::make(),
+                                  settings_.get());
         dark.add(true);
         QCOMPARE(dark.value(), true);
         // A fresh reader of the same file sees it, in its typed form.
@@ -68,9 +73,9 @@ private slots:
 
     void aValueSetBeforeRestoringWins() {
         settings_->setValue("storeID", "old");
-        PersistedValue<std::optional<QString>> store("storeID", std::nullopt,
-                                                     engine::detail::DefaultCodec<std::optional<QString>>::make(),
-                                                     settings_.get());
+        PersistedValue<std::optional<QString>> store(
+            "storeID", std::nullopt, engine::detail::DefaultCodec<std::optional<QString>>::make(),
+            settings_.get());
         store.add(QStringLiteral("new"));
         drainLoop();
         QCOMPARE(store.value(), std::optional<QString>("new"));

@@ -240,9 +240,9 @@ private slots:
     void combineLatestWaitsForEverySource() {
         ValueSubject<int> numbers;
         ValueSubject<QString> names(QStringLiteral("a"));
-        StreamRecorder<QString> recorder(engine::combineLatest(
-            [](const int& n, const QString& s) { return s + QString::number(n); }, numbers.stream(),
-            names.stream()));
+        StreamRecorder<QString> recorder(
+            engine::combineLatest([](const int& n, const QString& s) { return s + QString::number(n); },
+                                  numbers.stream(), names.stream()));
         drainLoop();
         QVERIFY(recorder.values().empty());
         numbers.add(1);

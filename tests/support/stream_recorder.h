@@ -14,11 +14,10 @@ template <class T>
 class StreamRecorder {
 public:
     explicit StreamRecorder(const engine::Stream<T>& stream) : log_(std::make_shared<Log>()) {
-        subscription_ = stream.listen([log = log_](const T& v) { log->values.push_back(v); },
-                                      [log = log_](const std::exception_ptr& e) {
-                                          log->errors.push_back(engine::describeError(e));
-                                      },
-                                      [log = log_] { log->done = true; });
+        subscription_ = stream.listen(
+            [log = log_](const T& v) { log->values.push_back(v); },
+            [log = log_](const std::exception_ptr& e) { log->errors.push_back(engine::describeError(e)); },
+            [log = log_] { log->done = true; });
     }
 
     const std::vector<T>& values() const { return log_->values; }
