@@ -1,0 +1,13 @@
+#include "models/unit.h"
+
+#include "models/json_reader.h"
+
+Unit Unit::fromMap(const QVariantMap& map) {
+    return {json::requireString(map, "name"), json::requireString(map, "symbol")};
+}
+
+SubUnit SubUnit::fromMap(const QVariantMap& map) {
+    SubUnit group{json::requireString(map, "name"), {}};
+    for (const QVariant& unit : json::requireList(map, "value")) group.value << Unit::fromMap(json::asMap(unit, "value"));
+    return group;
+}
