@@ -1,8 +1,12 @@
 #include "app_main.h"
 
 #include "engine/async/detach.h"
+#include "engine/engine.h"
 #include "engine/error_guard.h"
 #include "engine/plugins/window_manager_plugin.h"
+#include "services/interface_locale.h"
+#include "services/local_s.h"
+#include "utils/assets.h"
 #include "utils/file_logger.h"
 #include "utils/platform_plugins.h"
 
@@ -33,6 +37,7 @@ void installErrorGuard() {
 
 void appMain(engine::Engine& engine, const QStringList& /*arguments*/) {
     installErrorGuard();
+    Assets::setRoot(engine.project().assetsPath());
     PlatformPlugins::init(engine);
     engine::detach(runMain());
 }
@@ -47,15 +52,18 @@ QCoro::Task<> runMain() {
     // 3. Window service: single-instance check, link protocol, start window, launch at start-up.
     //    Until it exists, the start window is shown at the end of the sequence.
     // 4. Start loading the translations of the current locale.
+    LocalS::translationLoader();
     // 5. Start the cloud back end with the built-in options.
     // 6. Keep the screen awake.
     // 7. Attach the token and retry interceptors to the HTTP clients.
     // 8. Together: the first translation load, notifications, remote settings, analytics.
+    co_await LocalS::loadLocaleFile().future();
     // 9. Crash reporting.
     // 10. Register the desktop Google sign-in provider.
     // 11. The initial route.
 
-    // 12. Run the app.
+    // 12. Run the app in the interface language.
+    InterfaceLocale::follow();
     showStartWindow();
     co_return;
 }

@@ -95,8 +95,8 @@ std::shared_ptr<Translator> LocalS::otherLocale() {
         });
 }
 
-std::shared_ptr<Translator> LocalS::rootTranslator() {
-    return std::make_shared<Translator>(translationLoader(locale().value()),
+std::shared_ptr<Translator> LocalS::rootTranslator(std::optional<QLocale> requested) {
+    return std::make_shared<Translator>(translationLoader(requested.value_or(locale().value())),
                                         [](const QString& key, const std::optional<QLocale>& locale) {
                                             reportMissingKey("--- Missing Key: ", "'", key, locale);
                                         });

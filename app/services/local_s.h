@@ -36,8 +36,9 @@ public:
     // A translator of its own (for documents), not yet loaded, forced to the
     // current locale.
     static std::shared_ptr<Translator> otherLocale();
-    // A translator on the shared loader with the interface's missing-key report.
-    static std::shared_ptr<Translator> rootTranslator();
+    // A translator on the shared loader, asked for the given locale (the
+    // current one when none), with the interface's missing-key report.
+    static std::shared_ptr<Translator> rootTranslator(std::optional<QLocale> locale = std::nullopt);
 
     // The unit catalogue, set once after the first load.
     static const std::optional<QList<SubUnit>>& units() { return units_; }

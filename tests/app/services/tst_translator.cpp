@@ -1,0 +1,102 @@
+#include <QtTest>
+
+#include "services/translation_loader.h"
+#include "services/translator.h"
+#include "utils/assets.h"
+
+namespace {
+
+const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
+const QLocale kArabic(QLocale::Arabic, QLocale::Algeria);
+const QLocale kFrench(QLocale::French, QLocale::France);
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+}  // namespace
+
+// Lookup rules on a small set of translation files of our own.
+class TranslatorTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir assets_;
+    QStringList reported_;
+
+    Translator translatorFor(const QLocale& locale) {
+        auto loader = std::make_shared<TranslationLoader>(locale);
+        loader->load();
+        return Translator(loader, [this](const QString& key, const std::optional<QLocale>& l) {
+            reported_ << key + '@' + (l ? QLocale::languageToCode(l->language()) : QString("null"));
+        });
+    }
+
+private slots:
+    void initTestCase() {
+        writeFile(assets_.filePath("lang/en.json"), R"({
+            "lang_id": "en", "Save": "Save", "Only in English": "Only in English",
+            "group": {"item": "Item", "other": "Other"}, "Hello {name}, {name}!": "Hello {name}, {name}!"})");
+        writeFile(assets_.filePath("lang/ar.json"), R"({"Save": "حفظ", "group": {"item": "عنصر"}})");
+        writeFile(assets_.filePath("lang/fr.json"), "{ this is not json");
+        Assets::setRoot(assets_.path());
+    }
+    void init() { reported_.clear(); }
+
+    void lookups_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("own language") << kArabic << "Save" << "حفظ";
+        QTest::newRow("English underneath") << kArabic << "Only in English" << "Only in English";
+        QTest::newRow("nested key") << kArabic << "group.item" << "عنصر";
+        QTest::newRow("nested maps merged") << kArabic << "group.other" << "Other";
+        QTest::newRow("unreadable file: English shows") << kFrench << "Save" << "Save";
+        QTest::newRow("a map is not a text") << kEnglish << "group" << "group";
+        QTest::newRow("path through a text") << kEnglish << "Save.more" << "Save.more";
+        QTest::newRow("sentence with a full stop") << kEnglish << "Saved." << "Saved.";
+    }
+    void lookups() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QCOMPARE(translatorFor(locale).translate(key), text);
+    }
+
+    void missingKeyShowsItselfAndIsReportedOncePerLookup() {
+        const Translator arabic = translatorFor(kArabic);
+        QCOMPARE(arabic.translate("Nowhere"), QStringLiteral("Nowhere"));
+        QCOMPARE(reported_, QStringList({"Nowhere@ar"}));
+        QCOMPARE(arabic.translate(""), QString());
+        QCOMPARE(reported_.size(), 1);  // the empty key is not reported
+    }
+
+    void placeholdersTakeParameters() {
+        QCOMPARE(translatorFor(kEnglish).translate("Hello {name}, {name}!", {{"name", "Amel"}}),
+                 QStringLiteral("Hello Amel, Amel!"));
+    }
+
+    void loadedOnlyWithItsOwnLanguageId() {
+        // The Arabic file has no "lang_id": the English one shows through.
+        QVERIFY(!MyTranslator::isLoaded(translatorFor(kArabic)));
+        QVERIFY(MyTranslator::isLoaded(translatorFor(kEnglish)));
+    }
+
+    void reloadFollowsTheForcedLocale() {
+        auto loader = std::make_shared<TranslationLoader>(kArabic);
+        loader->load();
+        const Translator translator(loader, {});
+        QCOMPARE(translator.translate("Save"), QStringLiteral("حفظ"));
+        loader->setForcedLocale(std::nullopt);
+        loader->load();  // the locale of the last load
+        QCOMPARE(translator.translate("Save"), QStringLiteral("حفظ"));
+        loader->setForcedLocale(kEnglish);
+        loader->load();
+        QCOMPARE(translator.translate("Save"), QStringLiteral("Save"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TranslatorTest)
+#include "tst_translator.moc"
