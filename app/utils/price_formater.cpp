@@ -1,9 +1,26 @@
 #include "utils/price_formater.h"
 
+#include "extensions/num_extensions.h"
 #include "services/local_s.h"
+#include "services/translator.h"
 #include "utils/currency_symbols.h"
+#include "utils/price_input_filter.h"
 
 using namespace Qt::Literals::StringLiterals;
+
+QString PriceFormater::format(const QString& currency, Number amount, const std::optional<QString>& unit,
+                              const Translator* localManager) {
+    QString text = currencyFormater(currency).format(NumExtensions::format2Int(amount));
+    // Whole amounts lose their zero decimals where the point is "."; French keeps ",00".
+    text.remove(u".00"_s);
+    if (!unit) return text;
+    const Translator& translator = localManager ? *localManager : *Translator::current();
+    return text + u" / "_s + translator.translate(*unit);
+}
+
+CompactCurrencyFormat PriceFormater::currencyFormater(const QString& currency) {
+    return CompactCurrencyFormat(LocalS::languageCode(), symbol(currency));
+}
 
 QString PriceFormater::symbol(const QString& currency) {
     if (LocalS::languageCode() == u"ar"_s && currency.toLower() == u"dzd"_s) return u"دج"_s;
@@ -15,4 +32,9 @@ std::optional<QString> PriceFormater::tableSymbol(const QString& currency) {
     const auto found = table.constFind(currency);
     if (found == table.constEnd()) return std::nullopt;
     return *found;
+}
+
+const QValidator* PriceFormater::priceFormater() {
+    static const PriceInputFilter filter;
+    return &filter;
 }
