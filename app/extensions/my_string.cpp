@@ -1,5 +1,47 @@
 #include "extensions/my_string.h"
 
+#include <phonenumbers/phonenumberutil.h>
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <stdexcept>
+
+#include "services/local_s.h"
+#include "services/my_locale.h"
+
+using namespace Qt::Literals::StringLiterals;
+using i18n::phonenumbers::PhoneNumber;
+using i18n::phonenumbers::PhoneNumberUtil;
+
+namespace {
+
+// The letters that mark a text as Arabic; other Arabic-block letters
+// (ة, ى, the hamza forms) do not count.
+const QString kArabicLetters = u"ابجدهوزحطيكلمنسعفصقرشتثخذضظغء"_s;
+
+QString digitsOf(const QString& text) {
+    QString digits;
+    for (const QChar c : text)
+        if (c.isDigit()) digits += QChar(u'0' + c.digitValue());
+    return digits;
+}
+
+// "00" and "011" are international prefixes like "+".
+std::string withPlusPrefix(const QString& phone) {
+    const QString text = phone.trimmed();
+    if (text.startsWith(u'+')) return text.toStdString();
+    const QString digits = digitsOf(text);
+    for (const QString& prefix : {u"00"_s, u"011"_s})
+        if (digits.startsWith(prefix)) return ('+' + digits.mid(prefix.size())).toStdString();
+    return text.toStdString();
+}
+
+}  // namespace
+
+QString MyString::tr(const QString& key, const Translator::Params& params, const Translator* translator) {
+    return (translator ? *translator : *Translator::current()).translate(key, params);
+}
+
 QString MyString::toArabicNumbers(const QString& text) {
     QString result = text;
     for (QChar& c : result) {
@@ -10,4 +52,83 @@ QString MyString::toArabicNumbers(const QString& text) {
             c = QChar(u'0' + (code - 0x0660));
     }
     return result;
+}
+
+Qt::LayoutDirection MyString::textDir(const QString& text) {
+    if (text.isEmpty()) return MyLocale::dir(LocalS::locale().value());
+    return containsArabic(text) ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+bool MyString::containsArabic(const QString& text) {
+    for (const QChar letter : kArabicLetters)
+        if (text.contains(letter)) return true;
+    return false;
+}
+
+QString MyString::formatPhone(const QString& phone) {
+    const PhoneNumberUtil& util = *PhoneNumberUtil::GetInstance();
+    PhoneNumber number;
+    const auto error = util.Parse(withPlusPrefix(phone), "ZZ", &number);
+    if (error == PhoneNumberUtil::INVALID_COUNTRY_CODE_ERROR)
+        throw std::runtime_error(
+            ("country calling code not found in phone number " + digitsOf(phone)).toStdString());
+    if (error != PhoneNumberUtil::NO_PARSING_ERROR)
+        throw std::runtime_error(("not a phone number: " + phone).toStdString());
+
+    // The international form groups the national significant number by the
+    // country's pattern, without the national prefix the national form adds.
+    std::string international;
+    util.Format(number, PhoneNumberUtil::INTERNATIONAL, &international);
+    const QString callingCode = u"+"_s + QString::number(number.country_code());
+    QString national = QString::fromStdString(international);
+    if (national.startsWith(callingCode)) national = national.mid(callingCode.size()).trimmed();
+
+    std::string region;
+    util.GetRegionCodeForNumber(number, &region);
+    if (region == "DZ" && !national.startsWith(u'0')) national.prepend(u'0');
+    return national;
+}
+
+QList<MyString::TextOrNumber> MyString::extractNumbers(const QString& text) {
+    // [0-9] rather than \d: only the digits 0 to 9 make numbers.
+    static const QRegularExpression numberPattern(u"(-?[0-9]+\\.?[0-9]*)"_s);
+    QList<TextOrNumber> pieces;
+    qsizetype end = 0;
+    for (const QRegularExpressionMatch& match : numberPattern.globalMatch(text)) {
+        if (match.capturedStart() > end) pieces << text.mid(end, match.capturedStart() - end);
+        const QString number = match.captured();
+        bool fits = false;
+        const qlonglong integer = number.contains(u'.') ? 0 : number.toLongLong(&fits);
+        // An integer too long for 64 bits is kept as a decimal rather than lost.
+        if (fits)
+            pieces << integer;
+        else
+            pieces << number.toDouble();
+        end = match.capturedEnd();
+    }
+    if (end < text.size()) pieces << text.mid(end);
+    return pieces;
+}
+
+QLabel* MyString::text(const QString& text, const TextOptions& options, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    if (options.font) label->setFont(*options.font);
+    if (options.color) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, *options.color);
+        label->setPalette(palette);
+    }
+    if (options.textAlign) label->setAlignment(*options.textAlign);
+    if (options.textDirection) label->setLayoutDirection(*options.textDirection);
+    return label;
+}
+
+QLabel* MyString::customText(const QString& text, bool selectable, const TextOptions& options,
+                             QWidget* parent) {
+    QLabel* label = MyString::text(text, options, parent);
+    // A selectable label offers the standard copy and select-all menu.
+    if (selectable) label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return label;
 }

@@ -1,10 +1,49 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
+#include <QList>
 #include <QString>
+#include <Qt>
+#include <optional>
+#include <variant>
+
+#include "services/translator.h"
+
+class QLabel;
+class QWidget;
 
 // Text rules every screen shares.
 class MyString {
 public:
+    // A piece of text or a number; integers and decimals stay apart by type.
+    using TextOrNumber = std::variant<QString, qlonglong, double>;
+
+    // How a text element shows its text; anything left unset keeps the default.
+    struct TextOptions {
+        std::optional<QFont> font;
+        std::optional<QColor> color;
+        std::optional<Qt::Alignment> textAlign;
+        std::optional<Qt::LayoutDirection> textDirection;
+    };
+
+    // The translation of the key, from the given translator or the interface's.
+    static QString tr(const QString& key, const Translator::Params& params = {},
+                      const Translator* translator = nullptr);
     // Eastern-Arabic and Persian digits become the digits 0 to 9; nothing else changes.
     static QString toArabicNumbers(const QString& text);
+    // Right to left when the text holds an Arabic letter; the empty text
+    // follows the interface language.
+    static Qt::LayoutDirection textDir(const QString& text);
+    static bool containsArabic(const QString& text);
+    // The national form of a number given in international form; throws
+    // std::runtime_error when the number cannot be read.
+    static QString formatPhone(const QString& phone);
+    // The pieces of text between numbers, and the numbers, in order.
+    static QList<TextOrNumber> extractNumbers(const QString& text);
+
+    static QLabel* text(const QString& text, const TextOptions& options = {}, QWidget* parent = nullptr);
+    // With selectable, the text can be selected and copied.
+    static QLabel* customText(const QString& text, bool selectable, const TextOptions& options = {},
+                              QWidget* parent = nullptr);
 };
