@@ -1,0 +1,194 @@
+#include "services/theme_style_sheet.h"
+
+#include <QMap>
+#include <QStyle>
+#include <QWidget>
+
+#include "services/theme_text_style.h"
+
+namespace {
+
+// Rules with {name} slots for the values below.
+constexpr const char* kRules = R"(
+QToolBar {
+    background: {background};
+    border: none;
+}
+QToolBar[scrolledUnder="true"] {
+    border-bottom: 1px solid {border};
+}
+QToolBar QToolButton {
+    background: transparent;
+    border: none;
+    color: {onSurface};
+}
+QToolButton[themeRole="backButton"] {
+    qproperty-iconSize: 35px;
+}
+QLabel[themeRole="appBarTitle"] {
+    font-family: {displayFamilies};
+    font-size: 20px;
+    font-weight: 600;
+    color: {onSurface};
+    qproperty-alignment: AlignCenter;
+}
+
+QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QAbstractSpinBox {
+    background: {surface};
+    border: 1px solid {border};
+    border-radius: 16px;
+    padding: {inputPaddingY}px 12px;
+    selection-background-color: {primary};
+    selection-color: {onPrimary};
+}
+QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus, QAbstractSpinBox:focus {
+    border: 2px solid {primary};
+    padding: {inputPaddingYThick}px 11px;
+}
+QLineEdit[error="true"], QTextEdit[error="true"], QPlainTextEdit[error="true"],
+QComboBox[error="true"], QAbstractSpinBox[error="true"] {
+    border: 1px solid {error};
+    padding: {inputPaddingY}px 12px;
+}
+QComboBox::drop-down {
+    border: none;
+}
+QLabel[themeRole="fieldLabel"] {
+    color: {secondaryText};
+}
+
+QPushButton {
+    background: {primary};
+    color: {onPrimary};
+    border: none;
+    border-radius: 16px;
+    font-family: {bodyFamilies};
+    font-size: 16px;
+    font-weight: 600;
+    min-height: {buttonHeight}px;
+    padding: 0px 24px;
+}
+QPushButton:hover {
+    background: {primaryHover};
+}
+QPushButton:pressed {
+    background: {primaryPressed};
+}
+QPushButton:disabled {
+    background: {disabledFill};
+    color: {disabledText};
+}
+QPushButton[variant="outlined"] {
+    background: transparent;
+    border: 1.5px solid {outlineBorder};
+    color: {outlineText};
+}
+QPushButton[variant="text"], QPushButton:flat {
+    background: transparent;
+    color: {primary};
+    font-size: 14px;
+}
+QPushButton[variant="outlined"]:hover, QPushButton[variant="text"]:hover, QPushButton:flat:hover {
+    background: {primaryTintHover};
+}
+QPushButton[variant="outlined"]:pressed, QPushButton[variant="text"]:pressed, QPushButton:flat:pressed {
+    background: {primaryTintPressed};
+}
+QPushButton[variant="outlined"]:disabled, QPushButton[variant="text"]:disabled, QPushButton:flat:disabled {
+    background: transparent;
+    color: {disabledText};
+}
+QPushButton[variant="outlined"]:disabled {
+    border-color: {disabledFill};
+}
+
+QFrame[themeRole="card"] {
+    background: {surface};
+    border: 1px solid {border};
+    border-radius: 16px;
+    margin: 0px;
+}
+QFrame[themeRole="bottomSheet"] {
+    background: {surface};
+    border: none;
+    border-top-left-radius: 24px;
+    border-top-right-radius: 24px;
+    border-bottom-left-radius: 0px;
+    border-bottom-right-radius: 0px;
+}
+QFrame[frameShape="HLine"] {
+    border: none;
+    background: {border};
+    min-height: 1px;
+    max-height: 1px;
+}
+QFrame[frameShape="VLine"] {
+    border: none;
+    background: {border};
+    min-width: 1px;
+    max-width: 1px;
+}
+)";
+
+QString css(const QColor& color) {
+    if (color.alpha() == 255) return color.name();
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
+// The colour with the given share of it, for Material's state layers.
+QColor withOpacity(QColor color, double opacity) {
+    color.setAlphaF(opacity);
+    return color;
+}
+
+QColor blend(const QColor& base, const QColor& over, double share) {
+    return QColor::fromRgbF(base.redF() + (over.redF() - base.redF()) * share,
+                            base.greenF() + (over.greenF() - base.greenF()) * share,
+                            base.blueF() + (over.blueF() - base.blueF()) * share);
+}
+
+}  // namespace
+
+QString ThemeStyleSheet::generate(const ThemeColors& colors, bool dark, bool compact) {
+    // Compact density takes 8 px off the height of inputs and buttons.
+    const int inputPaddingY = compact ? 12 : 16;
+    const QMap<QString, QString> values = {
+        {"background", css(colors.background)},
+        {"surface", css(colors.surface)},
+        {"onSurface", css(colors.onSurface)},
+        {"secondaryText", css(colors.secondaryText)},
+        {"border", css(colors.border)},
+        {"primary", css(colors.primary)},
+        {"onPrimary", css(colors.onPrimary)},
+        {"error", css(colors.error)},
+        {"primaryHover", css(blend(colors.primary, colors.onPrimary, 0.08))},
+        {"primaryPressed", css(blend(colors.primary, colors.onPrimary, 0.10))},
+        {"primaryTintHover", css(withOpacity(colors.primary, 0.08))},
+        {"primaryTintPressed", css(withOpacity(colors.primary, 0.10))},
+        {"disabledFill", css(withOpacity(colors.onSurface, 0.12))},
+        {"disabledText", css(withOpacity(colors.onSurface, 0.38))},
+        {"outlineBorder", css(dark ? colors.border : colors.primary)},
+        {"outlineText", css(dark ? colors.onSurface : colors.primary)},
+        {"displayFamilies", ThemeTextStyle::cssFamiliesOf(ThemeTextStyle::displayFamily)},
+        {"bodyFamilies", ThemeTextStyle::cssFamiliesOf(ThemeTextStyle::bodyFamily)},
+        {"inputPaddingY", QString::number(inputPaddingY)},
+        // A 2 px focus border takes its extra pixel from the padding, so the text stays put.
+        {"inputPaddingYThick", QString::number(inputPaddingY - 1)},
+        {"buttonHeight", QString::number(compact ? 32 : 40)},
+    };
+    QString sheet = QString::fromLatin1(kRules);
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        sheet.replace('{' + value.key() + '}', value.value());
+    return sheet;
+}
+
+void ThemeStyleSheet::setStyleProperty(QWidget* widget, const char* name, const QVariant& value) {
+    widget->setProperty(name, value);
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include "services/theme_colors.h"
+
+class QWidget;
+
+// The application's style sheet, made from the theme's colours. Widgets opt
+// into the app's controls through dynamic properties:
+// - themeRole: "card" and "bottomSheet" on a QFrame, "appBarTitle" on the app
+//   bar's QLabel, "backButton" on its QToolButton, "fieldLabel" on an input's QLabel;
+// - variant: "outlined" or "text" on a QPushButton (a flat one is a text button too);
+// - error: true on an input whose content is wrong;
+// - scrolledUnder: true on the app bar (a QToolBar) while content scrolls under it.
+class ThemeStyleSheet {
+public:
+    static constexpr const char* kRoleProperty = "themeRole";
+    static constexpr const char* kVariantProperty = "variant";
+    static constexpr const char* kErrorProperty = "error";
+    static constexpr const char* kScrolledUnderProperty = "scrolledUnder";
+
+    // compact: the tighter controls of narrow windows.
+    static QString generate(const ThemeColors& colors, bool dark, bool compact);
+
+    // Sets one of the properties above and restyles the widget at once: Qt
+    // matches the rules again only when the widget is polished again.
+    static void setStyleProperty(QWidget* widget, const char* name, const QVariant& value);
+};
