@@ -139,12 +139,13 @@ QString css(const QColor& color) {
         .arg(color.alpha());
 }
 
-// The colour with the given share of it, for Material's state layers.
+// A state layer of Material (hover, press) over whatever lies below.
 QColor withOpacity(QColor color, double opacity) {
     color.setAlphaF(opacity);
     return color;
 }
 
+// A state layer already laid over a solid fill, so the result stays opaque.
 QColor blend(const QColor& base, const QColor& over, double share) {
     return QColor::fromRgbF(base.redF() + (over.redF() - base.redF()) * share,
                             base.greenF() + (over.greenF() - base.greenF()) * share,

@@ -1,3 +1,5 @@
+#include <QGuiApplication>
+#include <QPalette>
 #include <QtTest>
 #include <memory>
 
@@ -104,6 +106,25 @@ private slots:
         QVERIFY(recorder.errors().front().contains("folder.ini"));
     }
 
+    void withoutAStandInTheSystemIsAskedThroughTheApplicationPalette_data() {
+        QTest::addColumn<QColor>("window");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark desktop") << QColor(0x202020) << true;
+        QTest::newRow("light desktop") << QColor(0xEFEFEF) << false;
+    }
+
+    void withoutAStandInTheSystemIsAskedThroughTheApplicationPalette() {
+        QFETCH(QColor, window);
+        QFETCH(bool, dark);
+        const QPalette original = QGuiApplication::palette();
+        QPalette desktop = original;
+        desktop.setColor(QPalette::Window, window);
+        QGuiApplication::setPalette(desktop);
+        const bool answer = Resp::systemPrefersDark();
+        QGuiApplication::setPalette(original);
+        QCOMPARE(answer, dark);
+    }
+
     void firstValueFromSharedPreferencesReadsTheCallersType() {
         QCOMPARE(Resp::firstValueFromSharedPreferences<QString>("storeID"), std::nullopt);
 
@@ -134,5 +155,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(RespTest)
+QTEST_MAIN(RespTest)
 #include "tst_resp.moc"
