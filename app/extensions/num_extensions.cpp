@@ -1,7 +1,6 @@
 #include "extensions/num_extensions.h"
 
 #include <cmath>
-#include <limits>
 
 #include "utils/price_formater.h"
 

@@ -4,10 +4,14 @@
 #include <concepts>
 #include <variant>
 
+// Integers other than bool, which is no amount.
+template <class T>
+concept NumberInteger = std::integral<T> && !std::same_as<T, bool>;
+
 // A number as the documents hold it: an integer or a decimal, never mixed up.
 class Number {
 public:
-    template <std::integral T>
+    template <NumberInteger T>
     Number(T value) : value_(static_cast<qlonglong>(value)) {}
     template <std::floating_point T>
     Number(T value) : value_(static_cast<double>(value)) {}

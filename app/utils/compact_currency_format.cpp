@@ -1,6 +1,8 @@
 #include "utils/compact_currency_format.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "utils/decimal_rounding.h"
 

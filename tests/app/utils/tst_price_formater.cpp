@@ -101,6 +101,14 @@ private slots:
         QCOMPARE(PriceFormater::format(currency, amountOf(amount)), expected);
     }
 
+    void formatterKeepsTheZeroDecimals() {
+        // Only format drops ".00"; the formatter itself writes the currency's two decimals.
+        language_.use(u"en"_s);
+        QCOMPARE(PriceFormater::currencyFormater(u"DZD"_s).format(5), u"din5.00"_s);
+        language_.use(u"ar"_s);
+        QCOMPARE(PriceFormater::currencyFormater(u"DZD"_s).format(5), kRlm + u"5.00\u00A0"_s + kDinar);
+    }
+
     void unitFollowsAfterASlash_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("expected");
