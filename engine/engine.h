@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,7 +13,6 @@
 #include "engine/logic_entry.h"
 #include "engine/plugin_registrar.h"
 
-class QWidget;
 
 namespace engine {
 

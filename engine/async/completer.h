@@ -34,11 +34,15 @@ public:
     bool completeError(std::exception_ptr error) { return settle(std::nullopt, std::move(error)); }
 
     QCoro::Task<T> future() const {
-        auto state = state_;
-        if constexpr (std::is_void_v<T>)
-            co_await Awaiter{state};
-        else
-            co_return co_await Awaiter{state};
+        // g++ 12 destroys a temporary awaiter twice and mishandles lifetimes
+        // in "co_return co_await": the awaiter and the value are named locals.
+        Awaiter awaiter{state_};
+        if constexpr (std::is_void_v<T>) {
+            co_await awaiter;
+        } else {
+            T value = co_await awaiter;
+            co_return value;
+        }
     }
 
 private:

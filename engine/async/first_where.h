@@ -45,7 +45,8 @@ QCoro::Task<T> firstWhere(Stream<T> stream, std::function<bool(const T&)> test,
             TimeoutError("No matching value within " + std::to_string(limit.count()) + " ms")));
     });
     timer.start(limit);
-    co_return co_await result.future();
+    T value = co_await result.future();  // not "co_return co_await": see Completer::future
+    co_return value;
 }
 
 }  // namespace engine
