@@ -1,0 +1,204 @@
+#include "backend/database_host.h"
+
+#include "backend/document_path.h"
+#include "backend/document_store.h"
+#include "backend/value_codec.h"
+#include "engine/async/completer.h"
+#include "engine/database/database_error.h"
+#include "engine/error_guard.h"
+
+namespace backend {
+
+// Lives on the store's thread and owns the store and its listeners.
+class DatabaseWorker : public QObject {
+public:
+    explicit DatabaseWorker(QString path) : path_(std::move(path)) {}
+
+    // The store, opened on first use; an open failure is kept and rethrown.
+    DocumentStore& store() {
+        if (openError_) std::rethrow_exception(openError_);
+        if (!store_) {
+            try {
+                store_ = std::make_unique<DocumentStore>(path_);
+                listeners_ = std::make_unique<LiveListeners>(*store_);
+            } catch (...) {
+                openError_ = std::current_exception();
+                throw;
+            }
+        }
+        return *store_;
+    }
+    LiveListeners& listeners() {
+        store();
+        return *listeners_;
+    }
+    void close() {
+        listeners_.reset();
+        store_.reset();
+    }
+
+private:
+    QString path_;
+    std::unique_ptr<DocumentStore> store_;
+    std::unique_ptr<LiveListeners> listeners_;
+    std::exception_ptr openError_;
+};
+
+DatabaseHost::DatabaseHost(QString path, QObject* parent) : QObject(parent), worker_(new DatabaseWorker(std::move(path))) {
+    thread_.setObjectName(QStringLiteral("document store"));
+    worker_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    thread_.start();
+}
+
+DatabaseHost::~DatabaseHost() {
+    listeners_.clear();
+    QMetaObject::invokeMethod(worker_, [worker = worker_] { worker->close(); }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+}
+
+// Runs the work on the store's thread and hands its result, or its error,
+// back to this thread.
+template <class T, class Work>
+QCoro::Task<T> DatabaseHost::run(Work work) {
+    engine::Completer<T> result;
+    QPointer<DatabaseHost> self(this);
+    QMetaObject::invokeMethod(worker_, [worker = worker_, work = std::move(work), result, self]() mutable {
+        std::exception_ptr error;
+        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
+        try {
+            if constexpr (std::is_void_v<T>) {
+                work(*worker);
+                value = true;
+            } else {
+                value = work(*worker);
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(self ? static_cast<QObject*>(self.data()) : QCoreApplication::instance(),
+                                  [result, error, value = std::move(value)]() mutable {
+                                      if (error) {
+                                          result.completeError(error);
+                                      } else if constexpr (std::is_void_v<T>) {
+                                          result.complete();
+                                      } else {
+                                          result.complete(std::move(*value));
+                                      }
+                                  });
+    });
+    // Not "co_return co_await": see Completer::future.
+    if constexpr (std::is_void_v<T>) {
+        co_await result.future();
+    } else {
+        T value = co_await result.future();
+        co_return value;
+    }
+}
+
+QCoro::Task<> DatabaseHost::open() {
+    return run<void>([](DatabaseWorker& worker) { worker.store(); });
+}
+
+QCoro::Task<engine::db::DocumentSnapshot> DatabaseHost::get(QString path, QString /*uid*/) {
+    return run<engine::db::DocumentSnapshot>(
+        [path](DatabaseWorker& worker) { return makeDocumentSnapshot(path, worker.store().get(path)); });
+}
+
+QCoro::Task<QList<engine::db::DocumentSnapshot>> DatabaseHost::query(engine::db::Query query, QString /*uid*/) {
+    return run<QList<engine::db::DocumentSnapshot>>([query](DatabaseWorker& worker) {
+        return makeQuerySnapshot(query.collection, {}, worker.store().query(query)).documents;
+    });
+}
+
+QCoro::Task<qint64> DatabaseHost::count(engine::db::Query query, QString /*uid*/) {
+    return run<qint64>([query](DatabaseWorker& worker) { return worker.store().count(query); });
+}
+
+QCoro::Task<> DatabaseHost::commit(engine::db::Batch batch, QString /*uid*/) {
+    return run<void>([batch](DatabaseWorker& worker) {
+        const CommitResult result = worker.store().commit(batch);
+        worker.listeners().afterCommit(result);
+    });
+}
+
+void DatabaseHost::deliverError(ListenerId id, const std::exception_ptr& error) {
+    const auto found = listeners_.find(id);
+    if (found == listeners_.end()) return;
+    const ErrorEvent onError = std::move(found->second.onError);
+    listeners_.erase(found);
+    if (onError)
+        engine::runGuarded([&] { onError(error); });
+    else
+        engine::reportUncaught(error);
+}
+
+template <class Snapshot, class Add>
+ListenerId DatabaseHost::startListener(Callbacks callbacks, Add add) {
+    const ListenerId id = nextId_++;
+    listeners_[id] = std::move(callbacks);
+    QPointer<DatabaseHost> self(this);
+    // Events hop back to this thread; one for a listener stopped in between is dropped there.
+    auto toHost = [self, id](auto deliver) {
+        QMetaObject::invokeMethod(self ? static_cast<QObject*>(self.data()) : QCoreApplication::instance(),
+                                  [self, id, deliver = std::move(deliver)] {
+                                      if (self) deliver(*self, id);
+                                  });
+    };
+    auto fail = [toHost](const std::exception_ptr& error) {
+        toHost([error](DatabaseHost& host, ListenerId id) { host.deliverError(id, error); });
+    };
+    QMetaObject::invokeMethod(worker_, [worker = worker_, id, add = std::move(add), toHost, fail] {
+        try {
+            add(worker->listeners(), id,
+                [toHost](const Snapshot& snapshot) {
+                    toHost([snapshot](DatabaseHost& host, ListenerId id) { host.deliver(id, snapshot); });
+                },
+                fail);
+        } catch (...) {
+            fail(std::current_exception());
+        }
+    });
+    return id;
+}
+
+void DatabaseHost::deliver(ListenerId id, const engine::db::QuerySnapshot& snapshot) {
+    const auto found = listeners_.find(id);
+    if (found != listeners_.end() && found->second.onQuery) engine::runGuarded([&] { found->second.onQuery(snapshot); });
+}
+
+void DatabaseHost::deliver(ListenerId id, const engine::db::DocumentSnapshot& snapshot) {
+    const auto found = listeners_.find(id);
+    if (found != listeners_.end() && found->second.onDocument)
+        engine::runGuarded([&] { found->second.onDocument(snapshot); });
+}
+
+ListenerId DatabaseHost::listen(engine::db::Query query, QString /*uid*/, QueryEvent onSnapshot, ErrorEvent onError) {
+    return startListener<engine::db::QuerySnapshot>(
+        Callbacks{std::move(onSnapshot), {}, std::move(onError)},
+        [query](LiveListeners& listeners, ListenerId id, auto deliver, auto fail) {
+            listeners.addQuery(id, query, deliver, fail);
+        });
+}
+
+ListenerId DatabaseHost::listen(QString path, QString /*uid*/, DocumentEvent onSnapshot, ErrorEvent onError) {
+    return startListener<engine::db::DocumentSnapshot>(
+        Callbacks{{}, std::move(onSnapshot), std::move(onError)},
+        [path](LiveListeners& listeners, ListenerId id, auto deliver, auto fail) {
+            listeners.addDocument(id, path, deliver, fail);
+        });
+}
+
+void DatabaseHost::stop(ListenerId id) {
+    listeners_.erase(id);
+    QMetaObject::invokeMethod(worker_, [worker = worker_, id] {
+        try {
+            worker->listeners().remove(id);
+        } catch (...) {
+            // A store that never opened has no listeners to remove.
+        }
+    });
+}
+
+}  // namespace backend

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThread>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+#include "backend/live_listeners.h"
+#include "engine/database/query.h"
+#include "engine/database/snapshot.h"
+#include "engine/database/write.h"
+
+namespace backend {
+
+class DatabaseWorker;
+
+// The document store on a thread of its own. Calls are made on the UI
+// thread and come back there; values are copied across, nothing is shared.
+// Every call carries the caller's user id.
+class DatabaseHost : public QObject {
+    Q_OBJECT
+public:
+    explicit DatabaseHost(QString path, QObject* parent = nullptr);
+    ~DatabaseHost() override;
+
+    // Opens the store; fails with the store's error (a file that is no
+    // database, one that cannot be opened). Every other call waits for it.
+    QCoro::Task<> open();
+
+    QCoro::Task<engine::db::DocumentSnapshot> get(QString path, QString uid);
+    QCoro::Task<QList<engine::db::DocumentSnapshot>> query(engine::db::Query query, QString uid);
+    QCoro::Task<qint64> count(engine::db::Query query, QString uid);
+    QCoro::Task<> commit(engine::db::Batch batch, QString uid);
+
+    using QueryEvent = std::function<void(const engine::db::QuerySnapshot&)>;
+    using DocumentEvent = std::function<void(const engine::db::DocumentSnapshot&)>;
+    using ErrorEvent = std::function<void(const std::exception_ptr&)>;
+    // Events arrive on the UI thread until stop(); an error ends the listener.
+    ListenerId listen(engine::db::Query query, QString uid, QueryEvent onSnapshot, ErrorEvent onError);
+    ListenerId listen(QString path, QString uid, DocumentEvent onSnapshot, ErrorEvent onError);
+    void stop(ListenerId id);
+
+private:
+    template <class T, class Work>
+    QCoro::Task<T> run(Work work);
+    struct Callbacks {
+        QueryEvent onQuery;
+        DocumentEvent onDocument;
+        ErrorEvent onError;
+    };
+    template <class Snapshot, class Add>
+    ListenerId startListener(Callbacks callbacks, Add add);
+    void deliver(ListenerId id, const engine::db::QuerySnapshot& snapshot);
+    void deliver(ListenerId id, const engine::db::DocumentSnapshot& snapshot);
+    void deliverError(ListenerId id, const std::exception_ptr& error);
+
+    QThread thread_;
+    DatabaseWorker* worker_;
+    ListenerId nextId_ = 1;
+    std::map<ListenerId, Callbacks> listeners_;
+};
+
+}  // namespace backend

@@ -1,0 +1,329 @@
+#include "backend/document_store.h"
+
+#include <QDateTime>
+#include <chrono>
+
+#include "backend/document_path.h"
+#include "backend/document_writes.h"
+#include "backend/value_codec.h"
+#include "engine/database/database_error.h"
+
+namespace backend {
+namespace {
+
+using engine::db::DatabaseError;
+using engine::db::ErrorCode;
+using engine::db::FilterOp;
+using engine::db::kDocumentIdField;
+
+constexpr int kMaxInValues = 30;
+
+const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS documents(
+    collection TEXT NOT NULL, id TEXT NOT NULL, data BLOB NOT NULL,
+    PRIMARY KEY (collection, id)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS field_index(
+    collection TEXT NOT NULL, field TEXT NOT NULL, value BLOB NOT NULL, id TEXT NOT NULL,
+    PRIMARY KEY (collection, field, value, id)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS array_index(
+    collection TEXT NOT NULL, field TEXT NOT NULL, value BLOB NOT NULL, id TEXT NOT NULL,
+    PRIMARY KEY (collection, field, value, id)) WITHOUT ROWID;
+)";
+
+engine::Timestamp commitClock() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return engine::Timestamp::fromMicrosecondsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::microseconds>(since).count());
+}
+
+bool isInequality(FilterOp op) {
+    return op == FilterOp::Less || op == FilterOp::LessOrEqual || op == FilterOp::Greater ||
+           op == FilterOp::GreaterOrEqual || op == FilterOp::NotEqual;
+}
+
+const char* sqlOperator(FilterOp op) {
+    switch (op) {
+        case FilterOp::Equal: return "=";
+        case FilterOp::NotEqual: return "<>";
+        case FilterOp::Less: return "<";
+        case FilterOp::LessOrEqual: return "<=";
+        case FilterOp::Greater: return ">";
+        case FilterOp::GreaterOrEqual: return ">=";
+        default: return "=";
+    }
+}
+
+// A document id given as an id or as a whole path.
+QString idOf(const QVariant& value) {
+    if (value.typeId() != QMetaType::QString)
+        throw DatabaseError(ErrorCode::InvalidArgument, QStringLiteral("A document id must be a text"));
+    return value.toString().section('/', -1);
+}
+
+}  // namespace
+
+// The SQL of a query and the values bound to it, in order.
+struct DocumentStore::Plan {
+    std::string sql;
+    QList<QVariant> bindings;  // QString or QByteArray or qint64
+};
+
+DocumentStore::DocumentStore(const QString& path) : connection_(path) {
+    // A file that is not a database fails on its first read, before any write.
+    connection_.prepare("SELECT count(*) FROM sqlite_master").run();
+    connection_.exec("PRAGMA journal_mode=WAL");
+    connection_.exec("PRAGMA synchronous=FULL");
+    connection_.exec("PRAGMA foreign_keys=OFF");
+    connection_.exec(kSchema);
+}
+
+std::optional<StoredDocument> DocumentStore::get(const QString& documentPath) {
+    const DocumentPath path = DocumentPath::parse(documentPath);
+    Statement& statement = connection_.prepare("SELECT data FROM documents WHERE collection = ?1 AND id = ?2");
+    statement.bind(1, path.collection).bind(2, path.id);
+    if (!statement.step()) return std::nullopt;
+    return StoredDocument{path.id, statement.blob(0)};
+}
+
+DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool counting) {
+    validateCollectionPath(query.collection);
+    Plan plan;
+    auto bind = [&plan](const QVariant& value) {
+        plan.bindings << value;
+        return "?" + std::to_string(plan.bindings.size());
+    };
+
+    // Without an order, an inequality orders by its field, as the database does.
+    QList<engine::db::OrderBy> orders = query.orderBy;
+    if (orders.isEmpty()) {
+        for (const auto& filter : query.filters)
+            if (isInequality(filter.op) && filter.field != kDocumentIdField) {
+                orders << engine::db::OrderBy{filter.field, false};
+                break;
+            }
+    }
+
+    // Each order field joins its index entries; a document without the field
+    // is left out. The first one drives the scan.
+    std::string from;
+    QStringList sortColumns;
+    const std::string collection = bind(query.collection);
+    int joined = 0;
+    for (const auto& order : orders) {
+        if (order.field == kDocumentIdField) {
+            sortColumns << QStringLiteral("d.id");
+            continue;
+        }
+        splitFieldPath(order.field);
+        const std::string alias = "o" + std::to_string(++joined);
+        const std::string join = "field_index " + alias;
+        const std::string on = alias + ".collection = " + collection + " AND " + alias + ".field = " + bind(order.field);
+        if (from.empty())
+            from = join + " CROSS JOIN documents d ON d.collection = " + alias + ".collection AND d.id = " + alias +
+                   ".id AND " + on;
+        else
+            from += " JOIN " + join + " ON " + alias + ".id = d.id AND " + on;
+        sortColumns << QString::fromStdString(alias + ".value");
+    }
+    if (from.empty()) from = "documents d";
+
+    std::string where = "d.collection = " + collection;
+    for (const auto& filter : query.filters) {
+        if (filter.field == kDocumentIdField) {
+            if (filter.op == FilterOp::In) {
+                const QVariantList ids = filter.value.toList();
+                if (ids.isEmpty() || ids.size() > kMaxInValues)
+                    throw DatabaseError(ErrorCode::InvalidArgument,
+                                        QStringLiteral("An \"in\" filter takes 1 to %1 values").arg(kMaxInValues));
+                std::string list;
+                for (const QVariant& id : ids) list += (list.empty() ? "" : ", ") + bind(idOf(id));
+                where += " AND d.id IN (" + list + ")";
+            } else if (filter.op == FilterOp::ArrayContains) {
+                throw DatabaseError(ErrorCode::InvalidArgument, QStringLiteral("A document id is not a list"));
+            } else {
+                where += std::string(" AND d.id ") + sqlOperator(filter.op) + " " + bind(idOf(filter.value));
+            }
+            continue;
+        }
+        splitFieldPath(filter.field);
+        const std::string field = bind(filter.field);
+        const std::string exists = "EXISTS (SELECT 1 FROM field_index f WHERE f.collection = d.collection AND f.id = d.id "
+                                   "AND f.field = " + field + " AND ";
+        switch (filter.op) {
+            case FilterOp::Equal:
+            case FilterOp::NotEqual:
+                where += " AND " + exists + "f.value " + sqlOperator(filter.op) + " " +
+                         bind(ValueCodec::sortKey(filter.value)) + ")";
+                break;
+            case FilterOp::Less:
+            case FilterOp::LessOrEqual:
+                where += " AND " + exists + "f.value " + sqlOperator(filter.op) + " " +
+                         bind(ValueCodec::sortKey(filter.value)) + " AND f.value >= " +
+                         bind(ValueCodec::typeLowerBound(filter.value)) + ")";
+                break;
+            case FilterOp::Greater:
+            case FilterOp::GreaterOrEqual:
+                where += " AND " + exists + "f.value " + sqlOperator(filter.op) + " " +
+                         bind(ValueCodec::sortKey(filter.value)) + " AND f.value < " +
+                         bind(ValueCodec::typeUpperBound(filter.value)) + ")";
+                break;
+            case FilterOp::In: {
+                if (filter.value.typeId() != QMetaType::QVariantList)
+                    throw DatabaseError(ErrorCode::InvalidArgument, QStringLiteral("An \"in\" filter takes a list"));
+                const QVariantList values = filter.value.toList();
+                if (values.isEmpty() || values.size() > kMaxInValues)
+                    throw DatabaseError(ErrorCode::InvalidArgument,
+                                        QStringLiteral("An \"in\" filter takes 1 to %1 values").arg(kMaxInValues));
+                std::string list;
+                for (const QVariant& value : values) list += (list.empty() ? "" : ", ") + bind(ValueCodec::sortKey(value));
+                where += " AND " + exists + "f.value IN (" + list + "))";
+                break;
+            }
+            case FilterOp::ArrayContains:
+                where += " AND EXISTS (SELECT 1 FROM array_index a WHERE a.collection = d.collection AND a.id = d.id "
+                         "AND a.field = " + field + " AND a.value = " + bind(ValueCodec::sortKey(filter.value)) + ")";
+                break;
+        }
+    }
+
+    // Cursors compare the order values, then the id, as one tuple.
+    QList<bool> descending;
+    for (const auto& order : orders) descending << order.descending;
+    auto cursorCondition = [&](const engine::db::Cursor& cursor, bool atStart) {
+        QStringList columns = sortColumns;
+        QList<bool> directions = descending;
+        if (cursor.values.size() > columns.size() + 1 || cursor.values.isEmpty())
+            throw DatabaseError(ErrorCode::InvalidArgument,
+                                QStringLiteral("A cursor has more values than the query has orders"));
+        if (cursor.values.size() == columns.size() + 1) {
+            columns << QStringLiteral("d.id");
+            directions << (directions.isEmpty() ? false : directions.last());
+        }
+        std::string any;
+        std::string equalSoFar;
+        for (qsizetype i = 0; i < cursor.values.size(); ++i) {
+            const bool isId = columns[i] == QLatin1String("d.id");
+            const std::string value = isId ? bind(idOf(cursor.values[i])) : bind(ValueCodec::sortKey(cursor.values[i]));
+            const std::string column = columns[i].toStdString();
+            // Past the cursor in the query's direction: after it at the start, before it at the end.
+            const bool greater = atStart != directions[i];
+            any += (any.empty() ? "(" : " OR (") + equalSoFar + column + (greater ? " > " : " < ") + value + ")";
+            equalSoFar += column + " = " + value + " AND ";
+        }
+        if (cursor.inclusive) any += " OR (" + equalSoFar.substr(0, equalSoFar.size() - 5) + ")";
+        return "(" + any + ")";
+    };
+    if (query.start) where += " AND " + cursorCondition(*query.start, true);
+    if (query.end) where += " AND " + cursorCondition(*query.end, false);
+
+    // A limited count counts at most the limit, as the limited query would return.
+    if (counting) {
+        plan.sql = query.limit ? "SELECT count(*) FROM (SELECT 1 FROM " + from + " WHERE " + where + " LIMIT " +
+                                     bind(qint64(std::max(0, *query.limit))) + ")"
+                               : "SELECT count(*) FROM " + from + " WHERE " + where;
+        return plan;
+    }
+    std::string orderBy;
+    for (qsizetype i = 0; i < sortColumns.size(); ++i)
+        orderBy += (orderBy.empty() ? "" : ", ") + sortColumns[i].toStdString() + (descending[i] ? " DESC" : "");
+    // Ties, and queries without an order, go by document id.
+    const bool lastDescending = !descending.isEmpty() && descending.last();
+    if (!sortColumns.contains(QStringLiteral("d.id")))
+        orderBy += std::string(orderBy.empty() ? "" : ", ") + "d.id" + (lastDescending ? " DESC" : "");
+    plan.sql = "SELECT d.id, d.data FROM " + from + " WHERE " + where + " ORDER BY " + orderBy;
+    if (query.limit) plan.sql += " LIMIT " + bind(qint64(std::max(0, *query.limit)));
+    return plan;
+}
+
+namespace {
+
+Statement& bound(SqliteConnection& connection, const std::string& sql, const QList<QVariant>& bindings) {
+    Statement& statement = connection.prepare(sql);
+    for (qsizetype i = 0; i < bindings.size(); ++i) {
+        const QVariant& value = bindings[i];
+        const int index = static_cast<int>(i + 1);
+        if (value.typeId() == QMetaType::QByteArray)
+            statement.bind(index, value.toByteArray());
+        else if (value.typeId() == QMetaType::LongLong)
+            statement.bind(index, value.toLongLong());
+        else
+            statement.bind(index, value.toString());
+    }
+    return statement;
+}
+
+}  // namespace
+
+std::vector<StoredDocument> DocumentStore::query(const engine::db::Query& query) {
+    const Plan plan = this->plan(query, false);
+    Statement& statement = bound(connection_, plan.sql, plan.bindings);
+    std::vector<StoredDocument> documents;
+    while (statement.step()) documents.push_back({statement.text(0), statement.blob(1)});
+    return documents;
+}
+
+qint64 DocumentStore::count(const engine::db::Query& query) {
+    const Plan plan = this->plan(query, true);
+    Statement& statement = bound(connection_, plan.sql, plan.bindings);
+    return statement.step() ? statement.integer(0) : 0;
+}
+
+void DocumentStore::storeDocument(const QString& collection, const QString& id, const std::optional<QVariantMap>& before,
+                                  const std::optional<QVariantMap>& after) {
+    const IndexEntries old = before ? indexEntries(*before) : IndexEntries();
+    const IndexEntries now = after ? indexEntries(*after) : IndexEntries();
+    auto sync = [&](const char* table, const std::set<std::pair<QString, QByteArray>>& from,
+                    const std::set<std::pair<QString, QByteArray>>& to) {
+        const std::string name(table);
+        for (const auto& [field, key] : from)
+            if (!to.contains({field, key}))
+                connection_
+                    .prepare("DELETE FROM " + name + " WHERE collection = ?1 AND field = ?2 AND value = ?3 AND id = ?4")
+                    .bind(1, collection).bind(2, field).bind(3, key).bind(4, id).run();
+        for (const auto& [field, key] : to)
+            if (!from.contains({field, key}))
+                connection_.prepare("INSERT INTO " + name + "(collection, field, value, id) VALUES (?1, ?2, ?3, ?4)")
+                    .bind(1, collection).bind(2, field).bind(3, key).bind(4, id).run();
+    };
+    sync("field_index", old.fields, now.fields);
+    sync("array_index", old.arrayElements, now.arrayElements);
+    if (after)
+        connection_.prepare("INSERT OR REPLACE INTO documents(collection, id, data) VALUES (?1, ?2, ?3)")
+            .bind(1, collection).bind(2, id).bind(3, ValueCodec::encodeDocument(*after)).run();
+    else
+        connection_.prepare("DELETE FROM documents WHERE collection = ?1 AND id = ?2")
+            .bind(1, collection).bind(2, id).run();
+}
+
+CommitResult DocumentStore::commit(const engine::db::Batch& batch) {
+    CommitResult result{commitClock(), {}, {}};
+    Transaction transaction(connection_);
+    for (const auto& write : batch) {
+        const DocumentPath path = DocumentPath::parse(write.path);
+        const auto stored = get(write.path);
+        const std::optional<QVariantMap> before =
+            stored ? std::optional(ValueCodec::decodeDocument(stored->data)) : std::nullopt;
+        std::optional<QVariantMap> after;
+        switch (write.kind) {
+            case engine::db::WriteKind::Set: after = applySet(write.data, result.time); break;
+            case engine::db::WriteKind::Merge:
+                after = applyMerge(before.value_or(QVariantMap()), write.data, result.time);
+                break;
+            case engine::db::WriteKind::Update:
+                if (!before)
+                    throw DatabaseError(ErrorCode::NotFound,
+                                        QStringLiteral("No document to update: %1").arg(write.path));
+                after = applyUpdate(*before, write.data, result.time);
+                break;
+            case engine::db::WriteKind::Delete: break;
+        }
+        if (!before && !after) continue;
+        storeDocument(path.collection, path.id, before, after);
+        result.documents.insert(path.full());
+        result.collections.insert(path.collection);
+    }
+    transaction.commit();
+    return result;
+}
+
+}  // namespace backend

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "backend/sqlite_connection.h"
+#include "engine/database/query.h"
+#include "engine/database/write.h"
+#include "engine/values/timestamp.h"
+
+namespace backend {
+
+// A document as stored: its id and its encoded data.
+struct StoredDocument {
+    QString id;
+    QByteArray data;
+
+    bool operator==(const StoredDocument&) const = default;
+};
+
+// What a commit changed, for the live listeners.
+struct CommitResult {
+    engine::Timestamp time;
+    QSet<QString> documents;    // full paths
+    QSet<QString> collections;  // collection paths
+};
+
+// The documents of every collection in one SQLite file (WAL), with an index
+// of every field so that queries are answered by the database itself. Not
+// thread-safe: one thread owns a store.
+class DocumentStore {
+public:
+    // Opens or creates the file. A file that is not a database, or cannot be
+    // opened, fails with DatabaseError(unavailable) and is left as it was.
+    explicit DocumentStore(const QString& path);
+
+    std::optional<StoredDocument> get(const QString& documentPath);
+    std::vector<StoredDocument> query(const engine::db::Query& query);
+    qint64 count(const engine::db::Query& query);
+
+    // All writes in one transaction: every one is applied or none is.
+    CommitResult commit(const engine::db::Batch& batch);
+
+private:
+    struct Plan;
+    Plan plan(const engine::db::Query& query, bool counting);
+    void storeDocument(const QString& collection, const QString& id, const std::optional<QVariantMap>& before,
+                       const std::optional<QVariantMap>& after);
+
+    SqliteConnection connection_;
+};
+
+}  // namespace backend

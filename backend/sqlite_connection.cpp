@@ -1,0 +1,114 @@
+#include "backend/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include "engine/database/database_error.h"
+
+namespace backend {
+
+using engine::db::DatabaseError;
+using engine::db::ErrorCode;
+
+SqliteConnection::SqliteConnection(const QString& path) {
+    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &db_,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (opened != SQLITE_OK) {
+        const QString reason = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DatabaseError(ErrorCode::Unavailable, QStringLiteral("Cannot open the database %1: %2").arg(path, reason));
+    }
+    sqlite3_extended_result_codes(db_, 1);
+}
+
+SqliteConnection::~SqliteConnection() {
+    statements_.clear();
+    sqlite3_close(db_);
+}
+
+void SqliteConnection::fail(const char* what) const {
+    const int code = sqlite3_errcode(db_);
+    const ErrorCode kind = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED ? ErrorCode::Aborted
+                           : (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT
+                               ? ErrorCode::Unavailable
+                               : ErrorCode::Internal;
+    throw DatabaseError(kind, QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db_))));
+}
+
+void SqliteConnection::exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail("SQL failed");
+}
+
+Statement& SqliteConnection::prepare(const std::string& sql) {
+    auto& slot = statements_[sql];
+    if (!slot) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement,
+                               nullptr) != SQLITE_OK) {
+            statements_.erase(sql);
+            fail("SQL cannot be prepared");
+        }
+        slot = std::make_unique<Statement>(*this, statement);
+    }
+    return slot->reset();
+}
+
+Statement::~Statement() { sqlite3_finalize(statement_); }
+
+Statement& Statement::reset() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    return *this;
+}
+
+Statement& Statement::bind(int index, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    if (sqlite3_bind_text(statement_, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
+        connection_.fail("Binding failed");
+    return *this;
+}
+
+Statement& Statement::bind(int index, const QByteArray& blob) {
+    if (sqlite3_bind_blob(statement_, index, blob.constData(), static_cast<int>(blob.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
+        connection_.fail("Binding failed");
+    return *this;
+}
+
+Statement& Statement::bind(int index, qint64 number) {
+    if (sqlite3_bind_int64(statement_, index, number) != SQLITE_OK) connection_.fail("Binding failed");
+    return *this;
+}
+
+bool Statement::step() {
+    const int result = sqlite3_step(statement_);
+    if (result == SQLITE_ROW) return true;
+    if (result == SQLITE_DONE) return false;
+    connection_.fail("SQL step failed");
+}
+
+QString Statement::text(int column) const {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return QString::fromUtf8(bytes, sqlite3_column_bytes(statement_, column));
+}
+
+QByteArray Statement::blob(int column) const {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+    return QByteArray(bytes, sqlite3_column_bytes(statement_, column));
+}
+
+qint64 Statement::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+
+Transaction::Transaction(SqliteConnection& connection) : connection_(connection) { connection_.exec("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction() {
+    if (!done_) sqlite3_exec(connection_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit() {
+    connection_.exec("COMMIT");
+    done_ = true;
+}
+
+}  // namespace backend

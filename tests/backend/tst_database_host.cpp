@@ -1,0 +1,106 @@
+#include <QtTest>
+
+#include "backend/database_host.h"
+#include "engine/database/database_error.h"
+#include "tests/support/await_task.h"
+
+using backend::DatabaseHost;
+using engine::db::Query;
+using engine::db::WriteKind;
+
+namespace {
+
+const QString kProducts = QStringLiteral("stores/s1/products");
+
+engine::db::Batch setProduct(const QString& id, const QString& name) {
+    return {{WriteKind::Set, kProducts + '/' + id, {{"name", name}}}};
+}
+
+template <class T>
+QString failureOf(QCoro::Task<T> task) {
+    try {
+        testing::awaitTask(std::move(task));
+    } catch (const engine::db::DatabaseError& error) {
+        return error.codeName();
+    }
+    return {};
+}
+
+}  // namespace
+
+// The store on its own thread as callers on the UI thread use it.
+class DatabaseHostTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+private slots:
+    void writesAndReadsComeBackOnTheCallersThread() {
+        DatabaseHost host(dir_.filePath("a.sqlite"));
+        testing::awaitTask(host.open());
+        testing::awaitTask(host.commit(setProduct("p1", "ABC 6kg"), "u1"));
+        const auto snapshot = testing::awaitTask(host.get(kProducts + "/p1", "u1"));
+        QVERIFY(snapshot.exists());
+        QCOMPARE(snapshot.data->value("name"), QVariant("ABC 6kg"));
+        QCOMPARE(testing::awaitTask(host.count(Query{kProducts, {}, {}, {}, {}, {}}, "u1")), qint64(1));
+        QCOMPARE(testing::awaitTask(host.query(Query{kProducts, {}, {}, {}, {}, {}}, "u1")).size(), 1);
+    }
+
+    void oneCallersWriteReachesAnothersListener() {
+        DatabaseHost host(dir_.filePath("b.sqlite"));
+        QList<QStringList> seen;
+        bool onUiThread = true;
+        const auto id = host.listen(
+            Query{kProducts, {}, {{"name"}}, {}, {}, {}}, "first",
+            [&](const engine::db::QuerySnapshot& snapshot) {
+                onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
+                QStringList names;
+                for (const auto& document : snapshot.documents) names << document.data->value("name").toString();
+                seen << names;
+            },
+            {});
+        QTRY_COMPARE(seen, QList<QStringList>({{}}));
+        testing::awaitTask(host.commit(setProduct("p2", "CO2 2kg"), "second"));
+        QTRY_COMPARE(seen, QList<QStringList>({{}, {"CO2 2kg"}}));
+        testing::awaitTask(host.commit(setProduct("p1", "ABC 6kg"), "second"));
+        QTRY_COMPARE(seen.size(), 3);
+        QCOMPARE(seen.last(), QStringList({"ABC 6kg", "CO2 2kg"}));
+        QVERIFY(onUiThread);
+
+        host.stop(id);
+        testing::awaitTask(host.commit(setProduct("p3", "Water 9L"), "second"));
+        // The round trip of a read passes any event the commit could have sent.
+        testing::awaitTask(host.get(kProducts + "/p3", "first"));
+        QCOMPARE(seen.size(), 3);
+    }
+
+    void badListenerIsToldWhy() {
+        DatabaseHost host(dir_.filePath("c.sqlite"));
+        QString error;
+        host.listen("stores", "u1", [](const engine::db::DocumentSnapshot&) {},
+                    [&](const std::exception_ptr& e) {
+                        try {
+                            std::rethrow_exception(e);
+                        } catch (const engine::db::DatabaseError& databaseError) {
+                            error = databaseError.codeName();
+                        }
+                    });
+        QTRY_COMPARE(error, QStringLiteral("invalid-argument"));
+    }
+
+    void unreadableFileFailsEveryCall() {
+        const QString path = dir_.filePath("garbage.sqlite");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        DatabaseHost host(path);
+        QCOMPARE(failureOf(host.open()), QStringLiteral("unavailable"));
+        QCOMPARE(failureOf(host.commit(setProduct("p1", "x"), "u1")), QStringLiteral("unavailable"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray(4096, 'x'));
+    }
+};
+
+QTEST_GUILESS_MAIN(DatabaseHostTest)
+#include "tst_database_host.moc"

@@ -1,0 +1,154 @@
+#include <QtTest>
+
+#include "backend/document_store.h"
+#include "backend/value_codec.h"
+#include "engine/database/database_error.h"
+#include "engine/values/field_value.h"
+#include "engine/values/timestamp.h"
+
+using backend::DocumentStore;
+using backend::ValueCodec;
+using engine::db::Batch;
+using engine::db::DatabaseError;
+using engine::db::Write;
+using engine::db::WriteKind;
+
+namespace {
+
+Write set(const QString& path, const QVariantMap& data) { return {WriteKind::Set, path, data}; }
+Write merge(const QString& path, const QVariantMap& data) { return {WriteKind::Merge, path, data}; }
+Write update(const QString& path, const QVariantMap& data) { return {WriteKind::Update, path, data}; }
+Write erase(const QString& path) { return {WriteKind::Delete, path, {}}; }
+
+// The error code a call fails with, or "" when it succeeds.
+template <class F>
+QString failureOf(F call) {
+    try {
+        call();
+    } catch (const DatabaseError& error) {
+        return error.codeName();
+    }
+    return {};
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(engine::db::Write)
+
+class DocumentStoreTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    std::unique_ptr<DocumentStore> store_;
+
+    std::optional<QVariantMap> read(const QString& path) {
+        const auto stored = store_->get(path);
+        if (!stored) return std::nullopt;
+        return ValueCodec::decodeDocument(stored->data);
+    }
+
+private slots:
+    void init() {
+        QFile::remove(dir_.filePath("db.sqlite"));
+        store_ = std::make_unique<DocumentStore>(dir_.filePath("db.sqlite"));
+    }
+    void cleanup() { store_.reset(); }
+
+    void setReplacesAndGetReadsBack() {
+        store_->commit({set("stores/s1", {{"name", "Feu Stop"}, {"tax", 19.0}, {"sms", qlonglong(1)}})});
+        store_->commit({set("stores/s1", {{"name", "Feu Stop 2"}})});
+        const QVariantMap stored = *read("stores/s1");
+        QCOMPARE(stored, QVariantMap({{"name", "Feu Stop 2"}}));
+        QVERIFY(!read("stores/s2"));
+    }
+
+    void mergeJoinsNestedMapsKeyByKey() {
+        store_->commit({set("users/u1", {{"name", "Amel"}, {"stores", QVariantMap{{"s1", "owner"}}}})});
+        store_->commit({merge("users/u1", {{"stores", QVariantMap{{"s2", "employee"}}}, {"phone", "+213550"}})});
+        QCOMPARE(*read("users/u1"), QVariantMap({{"name", "Amel"},
+                                                 {"phone", "+213550"},
+                                                 {"stores", QVariantMap{{"s1", "owner"}, {"s2", "employee"}}}}));
+        // A merge into nothing makes the document.
+        store_->commit({merge("users/u2", {{"a", QVariantMap{{"b", true}}}})});
+        QCOMPARE(*read("users/u2"), QVariantMap({{"a", QVariantMap{{"b", true}}}}));
+    }
+
+    void updateSetsDottedPaths() {
+        store_->commit({set("stores/s1", {{"employees", QVariantMap{{"u1", "owner"}}}, {"name", "A"}})});
+        store_->commit({update("stores/s1", {{"employees.u2", "manager"}, {"address.city", "Oran"}})});
+        QCOMPARE(*read("stores/s1"), QVariantMap({{"name", "A"},
+                                                  {"employees", QVariantMap{{"u1", "owner"}, {"u2", "manager"}}},
+                                                  {"address", QVariantMap{{"city", "Oran"}}}}));
+    }
+
+    void updateOfAMissingDocumentFailsTheWholeBatch() {
+        const QString code = failureOf([&] {
+            store_->commit({set("stores/s1/products/p1", {{"name", "ABC 6kg"}}),
+                            update("stores/s1/products/missing", {{"name", "x"}})});
+        });
+        QCOMPARE(code, QStringLiteral("not-found"));
+        QVERIFY2(!read("stores/s1/products/p1"), "the first write of the failed batch was kept");
+    }
+
+    void deleteRemoves() {
+        store_->commit({set("stores/s1/clients/c1", {{"firstName", "Nadia"}})});
+        const auto result = store_->commit({erase("stores/s1/clients/c1"), erase("stores/s1/clients/never")});
+        QVERIFY(!read("stores/s1/clients/c1"));
+        QCOMPARE(result.documents, QSet<QString>({"stores/s1/clients/c1"}));
+    }
+
+    void serverTimeIsTheCommitsClock() {
+        const qint64 before = QDateTime::currentMSecsSinceEpoch() * 1000;
+        const auto marker = QVariant::fromValue(engine::FieldValue::serverTimestamp());
+        const QVariantMap dates{{"done", marker}};
+        const auto result =
+            store_->commit({set("stores/s1", {{"createdAt", marker}}), merge("stores/s1/requests/r1", {{"dates", dates}})});
+        const auto createdAt = read("stores/s1")->value("createdAt").value<engine::Timestamp>();
+        const auto done = read("stores/s1/requests/r1")->value("dates").toMap()["done"].value<engine::Timestamp>();
+        QCOMPARE(createdAt, result.time);
+        QCOMPARE(done, result.time);
+        QVERIFY(createdAt.microsecondsSinceEpoch() >= before);
+    }
+
+    void badInputIsRefusedAndWritesNothing_data() {
+        QTest::addColumn<Write>("write");
+        QTest::newRow("collection path") << set("stores", {{"a", 1}});
+        QTest::newRow("empty segment") << set("stores//products/p1", {{"a", 1}});
+        QTest::newRow("odd segments") << set("stores/s1/products", {{"a", 1}});
+        QTest::newRow("dot segment") << set("stores/..", {{"a", 1}});
+        QTest::newRow("leading slash") << set("/stores/s1", {{"a", 1}});
+        QTest::newRow("bad field path") << update("stores/s0", {{"a..b", 1}});
+        QTest::newRow("field path with a dash") << update("stores/s0", {{"a-b", 1}});
+        QTest::newRow("unsupported value") << set("stores/s9", {{"when", QTime(10, 0)}});
+    }
+    void badInputIsRefusedAndWritesNothing() {
+        QFETCH(Write, write);
+        store_->commit({set("stores/s0", {{"a", 1}})});
+        QCOMPARE(failureOf([&] { store_->commit({set("stores/ok", {{"x", 1}}), write}); }),
+                 QStringLiteral("invalid-argument"));
+        QVERIFY(!read("stores/ok"));
+        QCOMPARE(*read("stores/s0"), QVariantMap({{"a", qlonglong(1)}}));
+    }
+
+    void aFileThatIsNoDatabaseIsLeftUntouched() {
+        const QString path = dir_.filePath("not-a-database.sqlite");
+        const QByteArray garbage = QByteArray("this is a text file, not a database\n").repeated(200);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(garbage);
+        }
+        try {
+            DocumentStore store(path);
+            QFAIL("a text file opened as a database");
+        } catch (const DatabaseError& error) {
+            QCOMPARE(error.codeName(), QStringLiteral("unavailable"));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), garbage);
+    }
+};
+
+QTEST_GUILESS_MAIN(DocumentStoreTest)
+#include "tst_document_store.moc"
