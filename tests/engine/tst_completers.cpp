@@ -85,6 +85,12 @@ private slots:
 
         busy.reset();
         QVERIFY(busy.complete(false));
+
+        ResettableCompleter<void> saving;
+        QVERIFY(saving.loading());
+        QVERIFY(saving.complete());
+        QVERIFY(!saving.complete());
+        testing::awaitTask(saving.future());
     }
 
     void valueCompleterKeepsItsValue() {
