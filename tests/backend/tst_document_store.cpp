@@ -110,6 +110,36 @@ private slots:
         QVERIFY(createdAt.microsecondsSinceEpoch() >= before);
     }
 
+    void incrementsAddToWhatIsStored() {
+        using engine::FieldValue;
+        auto inc = [](auto by) { return QVariant::fromValue(FieldValue::increment(by)); };
+        store_->commit({set("stores/s1/products/p1", {{"name", "ABC"}, {"text", "x"}})});
+        // Two saves of requests for one product, from two devices, both count.
+        store_->commit({update("stores/s1/products/p1", {{"db_quantity", inc(qlonglong(2))}})});
+        store_->commit({update("stores/s1/products/p1", {{"db_quantity", inc(qlonglong(3))}}),
+                        update("stores/s1/products/p1", {{"db_quantity", inc(qlonglong(1))}})});
+        store_->commit({merge("stores/s1/products/p1", {{"stock", inc(1.5)}, {"text", inc(qlonglong(4))}})});
+        store_->commit({update("stores/s1/products/p1", {{"stats.count", inc(qlonglong(1))}})});
+        const QVariantMap stored = *read("stores/s1/products/p1");
+        QCOMPARE(stored["db_quantity"], QVariant(qlonglong(6)));
+        QCOMPARE(stored["stock"], QVariant(1.5));
+        QCOMPARE(stored["text"], QVariant(qlonglong(4)));  // no number was there: counted from 0
+        QCOMPARE(stored["stats"], QVariant(QVariantMap{{"count", qlonglong(1)}}));
+        store_->commit({update("stores/s1/products/p1", {{"db_quantity", inc(0.5)}})});
+        QCOMPARE(read("stores/s1/products/p1")->value("db_quantity"), QVariant(6.5));
+    }
+
+    void fieldDeletesRemoveFields() {
+        const auto gone = QVariant::fromValue(engine::FieldValue::deleteField());
+        store_->commit({set("users/u1", {{"name", "Amel"}, {"stores", QVariantMap{{"s1", "owner"}, {"s2", "admin"}}}})});
+        store_->commit({update("users/u1", {{"stores.s2", gone}, {"missing.path", gone}})});
+        store_->commit({merge("users/u1", {{"name", gone}})});
+        QCOMPARE(*read("users/u1"), QVariantMap({{"stores", QVariantMap{{"s1", "owner"}}}}));
+        QCOMPARE(failureOf([&] { store_->commit({set("users/u2", {{"a", gone}})}); }),
+                 QStringLiteral("invalid-argument"));
+        QVERIFY(!read("users/u2"));
+    }
+
     void badInputIsRefusedAndWritesNothing_data() {
         QTest::addColumn<Write>("write");
         QTest::newRow("collection path") << set("stores", {{"a", 1}});
