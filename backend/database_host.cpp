@@ -1,5 +1,6 @@
 #include "backend/database_host.h"
 
+#include "backend/access_rules.h"
 #include "backend/document_path.h"
 #include "backend/document_store.h"
 #include "backend/value_codec.h"
@@ -21,6 +22,7 @@ public:
             try {
                 store_ = std::make_unique<DocumentStore>(path_);
                 listeners_ = std::make_unique<LiveListeners>(*store_);
+                rules_ = std::make_unique<AccessRules>(*store_);
             } catch (...) {
                 openError_ = std::current_exception();
                 throw;
@@ -32,8 +34,13 @@ public:
         store();
         return *listeners_;
     }
+    AccessRules& rules() {
+        store();
+        return *rules_;
+    }
     void close() {
         listeners_.reset();
+        rules_.reset();
         store_.reset();
     }
 
@@ -41,10 +48,12 @@ private:
     QString path_;
     std::unique_ptr<DocumentStore> store_;
     std::unique_ptr<LiveListeners> listeners_;
+    std::unique_ptr<AccessRules> rules_;
     std::exception_ptr openError_;
 };
 
-DatabaseHost::DatabaseHost(QString path, QObject* parent) : QObject(parent), worker_(new DatabaseWorker(std::move(path))) {
+DatabaseHost::DatabaseHost(QString path, QObject* parent)
+    : QObject(parent), worker_(new DatabaseWorker(std::move(path))) {
     thread_.setObjectName(QStringLiteral("document store"));
     worker_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
@@ -53,7 +62,8 @@ DatabaseHost::DatabaseHost(QString path, QObject* parent) : QObject(parent), wor
 
 DatabaseHost::~DatabaseHost() {
     listeners_.clear();
-    QMetaObject::invokeMethod(worker_, [worker = worker_] { worker->close(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_, [worker = worker_] { worker->close(); }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
 }
@@ -101,24 +111,34 @@ QCoro::Task<> DatabaseHost::open() {
     return run<void>([](DatabaseWorker& worker) { worker.store(); });
 }
 
-QCoro::Task<engine::db::DocumentSnapshot> DatabaseHost::get(QString path, QString /*uid*/) {
-    return run<engine::db::DocumentSnapshot>(
-        [path](DatabaseWorker& worker) { return makeDocumentSnapshot(path, worker.store().get(path)); });
+QCoro::Task<engine::db::DocumentSnapshot> DatabaseHost::get(QString path, QString uid) {
+    return run<engine::db::DocumentSnapshot>([path, uid](DatabaseWorker& worker) {
+        worker.rules().checkRead(uid, path);
+        return makeDocumentSnapshot(path, worker.store().get(path));
+    });
 }
 
-QCoro::Task<QList<engine::db::DocumentSnapshot>> DatabaseHost::query(engine::db::Query query, QString /*uid*/) {
-    return run<QList<engine::db::DocumentSnapshot>>([query](DatabaseWorker& worker) {
+QCoro::Task<QList<engine::db::DocumentSnapshot>> DatabaseHost::query(engine::db::Query query, QString uid) {
+    return run<QList<engine::db::DocumentSnapshot>>([query, uid](DatabaseWorker& worker) {
+        worker.rules().checkQuery(uid, query, false);
         return makeQuerySnapshot(query.collection, {}, worker.store().query(query)).documents;
     });
 }
 
-QCoro::Task<qint64> DatabaseHost::count(engine::db::Query query, QString /*uid*/) {
-    return run<qint64>([query](DatabaseWorker& worker) { return worker.store().count(query); });
+QCoro::Task<qint64> DatabaseHost::count(engine::db::Query query, QString uid) {
+    return run<qint64>([query, uid](DatabaseWorker& worker) {
+        worker.rules().checkQuery(uid, query, true);
+        return worker.store().count(query);
+    });
 }
 
-QCoro::Task<> DatabaseHost::commit(engine::db::Batch batch, QString /*uid*/) {
-    return run<void>([batch](DatabaseWorker& worker) {
-        const CommitResult result = worker.store().commit(batch);
+QCoro::Task<> DatabaseHost::commit(engine::db::Batch batch, QString uid) {
+    return run<void>([batch, uid](DatabaseWorker& worker) {
+        AccessRules& rules = worker.rules();
+        const CommitResult result = worker.store().commit(
+            batch, [&rules, &uid](const engine::db::Write& write, const auto& before, const auto& after) {
+                rules.checkWrite(uid, write, before, after);
+            });
         worker.listeners().afterCommit(result);
     });
 }
@@ -151,7 +171,8 @@ ListenerId DatabaseHost::startListener(Callbacks callbacks, Add add) {
     };
     QMetaObject::invokeMethod(worker_, [worker = worker_, id, add = std::move(add), toHost, fail] {
         try {
-            add(worker->listeners(), id,
+            add(
+                *worker, id,
                 [toHost](const Snapshot& snapshot) {
                     toHost([snapshot](DatabaseHost& host, ListenerId id) { host.deliver(id, snapshot); });
                 },
@@ -165,7 +186,8 @@ ListenerId DatabaseHost::startListener(Callbacks callbacks, Add add) {
 
 void DatabaseHost::deliver(ListenerId id, const engine::db::QuerySnapshot& snapshot) {
     const auto found = listeners_.find(id);
-    if (found != listeners_.end() && found->second.onQuery) engine::runGuarded([&] { found->second.onQuery(snapshot); });
+    if (found != listeners_.end() && found->second.onQuery)
+        engine::runGuarded([&] { found->second.onQuery(snapshot); });
 }
 
 void DatabaseHost::deliver(ListenerId id, const engine::db::DocumentSnapshot& snapshot) {
@@ -174,19 +196,24 @@ void DatabaseHost::deliver(ListenerId id, const engine::db::DocumentSnapshot& sn
         engine::runGuarded([&] { found->second.onDocument(snapshot); });
 }
 
-ListenerId DatabaseHost::listen(engine::db::Query query, QString /*uid*/, QueryEvent onSnapshot, ErrorEvent onError) {
+ListenerId DatabaseHost::listen(engine::db::Query query, QString uid, QueryEvent onSnapshot,
+                                ErrorEvent onError) {
     return startListener<engine::db::QuerySnapshot>(
         Callbacks{std::move(onSnapshot), {}, std::move(onError)},
-        [query](LiveListeners& listeners, ListenerId id, auto deliver, auto fail) {
-            listeners.addQuery(id, query, deliver, fail);
+        [query, uid](DatabaseWorker& worker, ListenerId id, auto deliver, auto fail) {
+            AccessRules* rules = &worker.rules();
+            worker.listeners().addQuery(id, query, deliver, fail,
+                                        [rules, uid, query] { rules->checkQuery(uid, query, false); });
         });
 }
 
-ListenerId DatabaseHost::listen(QString path, QString /*uid*/, DocumentEvent onSnapshot, ErrorEvent onError) {
+ListenerId DatabaseHost::listen(QString path, QString uid, DocumentEvent onSnapshot, ErrorEvent onError) {
     return startListener<engine::db::DocumentSnapshot>(
         Callbacks{{}, std::move(onSnapshot), std::move(onError)},
-        [path](LiveListeners& listeners, ListenerId id, auto deliver, auto fail) {
-            listeners.addDocument(id, path, deliver, fail);
+        [path, uid](DatabaseWorker& worker, ListenerId id, auto deliver, auto fail) {
+            AccessRules* rules = &worker.rules();
+            worker.listeners().addDocument(id, path, deliver, fail,
+                                           [rules, uid, path] { rules->checkRead(uid, path); });
         });
 }
 

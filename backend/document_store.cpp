@@ -43,13 +43,20 @@ bool isInequality(FilterOp op) {
 
 const char* sqlOperator(FilterOp op) {
     switch (op) {
-        case FilterOp::Equal: return "=";
-        case FilterOp::NotEqual: return "<>";
-        case FilterOp::Less: return "<";
-        case FilterOp::LessOrEqual: return "<=";
-        case FilterOp::Greater: return ">";
-        case FilterOp::GreaterOrEqual: return ">=";
-        default: return "=";
+        case FilterOp::Equal:
+            return "=";
+        case FilterOp::NotEqual:
+            return "<>";
+        case FilterOp::Less:
+            return "<";
+        case FilterOp::LessOrEqual:
+            return "<=";
+        case FilterOp::Greater:
+            return ">";
+        case FilterOp::GreaterOrEqual:
+            return ">=";
+        default:
+            return "=";
     }
 }
 
@@ -79,7 +86,8 @@ DocumentStore::DocumentStore(const QString& path) : connection_(path) {
 
 std::optional<StoredDocument> DocumentStore::get(const QString& documentPath) {
     const DocumentPath path = DocumentPath::parse(documentPath);
-    Statement& statement = connection_.prepare("SELECT data FROM documents WHERE collection = ?1 AND id = ?2");
+    Statement& statement =
+        connection_.prepare("SELECT data FROM documents WHERE collection = ?1 AND id = ?2");
     statement.bind(1, path.collection).bind(2, path.id);
     if (!statement.step()) return std::nullopt;
     return StoredDocument{path.id, statement.blob(0)};
@@ -117,10 +125,11 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
         splitFieldPath(order.field);
         const std::string alias = "o" + std::to_string(++joined);
         const std::string join = "field_index " + alias;
-        const std::string on = alias + ".collection = " + collection + " AND " + alias + ".field = " + bind(order.field);
+        const std::string on =
+            alias + ".collection = " + collection + " AND " + alias + ".field = " + bind(order.field);
         if (from.empty())
-            from = join + " CROSS JOIN documents d ON d.collection = " + alias + ".collection AND d.id = " + alias +
-                   ".id AND " + on;
+            from = join + " CROSS JOIN documents d ON d.collection = " + alias +
+                   ".collection AND d.id = " + alias + ".id AND " + on;
         else
             from += " JOIN " + join + " ON " + alias + ".id = d.id AND " + on;
         sortColumns << QString::fromStdString(alias + ".value");
@@ -133,13 +142,15 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
             if (filter.op == FilterOp::In) {
                 const QVariantList ids = filter.value.toList();
                 if (ids.isEmpty() || ids.size() > kMaxInValues)
-                    throw DatabaseError(ErrorCode::InvalidArgument,
-                                        QStringLiteral("An \"in\" filter takes 1 to %1 values").arg(kMaxInValues));
+                    throw DatabaseError(
+                        ErrorCode::InvalidArgument,
+                        QStringLiteral("An \"in\" filter takes 1 to %1 values").arg(kMaxInValues));
                 std::string list;
                 for (const QVariant& id : ids) list += (list.empty() ? "" : ", ") + bind(idOf(id));
                 where += " AND d.id IN (" + list + ")";
             } else if (filter.op == FilterOp::ArrayContains) {
-                throw DatabaseError(ErrorCode::InvalidArgument, QStringLiteral("A document id is not a list"));
+                throw DatabaseError(ErrorCode::InvalidArgument,
+                                    QStringLiteral("A document id is not a list"));
             } else {
                 where += std::string(" AND d.id ") + sqlOperator(filter.op) + " " + bind(idOf(filter.value));
             }
@@ -147,8 +158,10 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
         }
         splitFieldPath(filter.field);
         const std::string field = bind(filter.field);
-        const std::string exists = "EXISTS (SELECT 1 FROM field_index f WHERE f.collection = d.collection AND f.id = d.id "
-                                   "AND f.field = " + field + " AND ";
+        const std::string exists =
+            "EXISTS (SELECT 1 FROM field_index f WHERE f.collection = d.collection AND f.id = d.id "
+            "AND f.field = " +
+            field + " AND ";
         switch (filter.op) {
             case FilterOp::Equal:
             case FilterOp::NotEqual:
@@ -158,8 +171,8 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
             case FilterOp::Less:
             case FilterOp::LessOrEqual:
                 where += " AND " + exists + "f.value " + sqlOperator(filter.op) + " " +
-                         bind(ValueCodec::sortKey(filter.value)) + " AND f.value >= " +
-                         bind(ValueCodec::typeLowerBound(filter.value)) + ")";
+                         bind(ValueCodec::sortKey(filter.value)) +
+                         " AND f.value >= " + bind(ValueCodec::typeLowerBound(filter.value)) + ")";
                 break;
             case FilterOp::Greater:
             case FilterOp::GreaterOrEqual:
@@ -169,19 +182,25 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
                 break;
             case FilterOp::In: {
                 if (filter.value.typeId() != QMetaType::QVariantList)
-                    throw DatabaseError(ErrorCode::InvalidArgument, QStringLiteral("An \"in\" filter takes a list"));
+                    throw DatabaseError(ErrorCode::InvalidArgument,
+                                        QStringLiteral("An \"in\" filter takes a list"));
                 const QVariantList values = filter.value.toList();
                 if (values.isEmpty() || values.size() > kMaxInValues)
-                    throw DatabaseError(ErrorCode::InvalidArgument,
-                                        QStringLiteral("An \"in\" filter takes 1 to %1 values").arg(kMaxInValues));
+                    throw DatabaseError(
+                        ErrorCode::InvalidArgument,
+                        QStringLiteral("An \"in\" filter takes 1 to %1 values").arg(kMaxInValues));
                 std::string list;
-                for (const QVariant& value : values) list += (list.empty() ? "" : ", ") + bind(ValueCodec::sortKey(value));
+                for (const QVariant& value : values)
+                    list += (list.empty() ? "" : ", ") + bind(ValueCodec::sortKey(value));
                 where += " AND " + exists + "f.value IN (" + list + "))";
                 break;
             }
             case FilterOp::ArrayContains:
-                where += " AND EXISTS (SELECT 1 FROM array_index a WHERE a.collection = d.collection AND a.id = d.id "
-                         "AND a.field = " + field + " AND a.value = " + bind(ValueCodec::sortKey(filter.value)) + ")";
+                where +=
+                    " AND EXISTS (SELECT 1 FROM array_index a WHERE a.collection = d.collection AND a.id = "
+                    "d.id "
+                    "AND a.field = " +
+                    field + " AND a.value = " + bind(ValueCodec::sortKey(filter.value)) + ")";
                 break;
         }
     }
@@ -203,11 +222,13 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
         std::string equalSoFar;
         for (qsizetype i = 0; i < cursor.values.size(); ++i) {
             const bool isId = columns[i] == QLatin1String("d.id");
-            const std::string value = isId ? bind(idOf(cursor.values[i])) : bind(ValueCodec::sortKey(cursor.values[i]));
+            const std::string value =
+                isId ? bind(idOf(cursor.values[i])) : bind(ValueCodec::sortKey(cursor.values[i]));
             const std::string column = columns[i].toStdString();
             // Past the cursor in the query's direction: after it at the start, before it at the end.
             const bool greater = atStart != directions[i];
-            any += (any.empty() ? "(" : " OR (") + equalSoFar + column + (greater ? " > " : " < ") + value + ")";
+            any +=
+                (any.empty() ? "(" : " OR (") + equalSoFar + column + (greater ? " > " : " < ") + value + ")";
             equalSoFar += column + " = " + value + " AND ";
         }
         if (cursor.inclusive) any += " OR (" + equalSoFar.substr(0, equalSoFar.size() - 5) + ")";
@@ -218,14 +239,15 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
 
     // A limited count counts at most the limit, as the limited query would return.
     if (counting) {
-        plan.sql = query.limit ? "SELECT count(*) FROM (SELECT 1 FROM " + from + " WHERE " + where + " LIMIT " +
-                                     bind(qint64(std::max(0, *query.limit))) + ")"
+        plan.sql = query.limit ? "SELECT count(*) FROM (SELECT 1 FROM " + from + " WHERE " + where +
+                                     " LIMIT " + bind(qint64(std::max(0, *query.limit))) + ")"
                                : "SELECT count(*) FROM " + from + " WHERE " + where;
         return plan;
     }
     std::string orderBy;
     for (qsizetype i = 0; i < sortColumns.size(); ++i)
-        orderBy += (orderBy.empty() ? "" : ", ") + sortColumns[i].toStdString() + (descending[i] ? " DESC" : "");
+        orderBy +=
+            (orderBy.empty() ? "" : ", ") + sortColumns[i].toStdString() + (descending[i] ? " DESC" : "");
     // Ties, and queries without an order, go by document id.
     const bool lastDescending = !descending.isEmpty() && descending.last();
     if (!sortColumns.contains(QStringLiteral("d.id")))
@@ -268,7 +290,8 @@ qint64 DocumentStore::count(const engine::db::Query& query) {
     return statement.step() ? statement.integer(0) : 0;
 }
 
-void DocumentStore::storeDocument(const QString& collection, const QString& id, const std::optional<QVariantMap>& before,
+void DocumentStore::storeDocument(const QString& collection, const QString& id,
+                                  const std::optional<QVariantMap>& before,
                                   const std::optional<QVariantMap>& after) {
     const IndexEntries old = before ? indexEntries(*before) : IndexEntries();
     const IndexEntries now = after ? indexEntries(*after) : IndexEntries();
@@ -278,24 +301,39 @@ void DocumentStore::storeDocument(const QString& collection, const QString& id, 
         for (const auto& [field, key] : from)
             if (!to.contains({field, key}))
                 connection_
-                    .prepare("DELETE FROM " + name + " WHERE collection = ?1 AND field = ?2 AND value = ?3 AND id = ?4")
-                    .bind(1, collection).bind(2, field).bind(3, key).bind(4, id).run();
+                    .prepare("DELETE FROM " + name +
+                             " WHERE collection = ?1 AND field = ?2 AND value = ?3 AND id = ?4")
+                    .bind(1, collection)
+                    .bind(2, field)
+                    .bind(3, key)
+                    .bind(4, id)
+                    .run();
         for (const auto& [field, key] : to)
             if (!from.contains({field, key}))
-                connection_.prepare("INSERT INTO " + name + "(collection, field, value, id) VALUES (?1, ?2, ?3, ?4)")
-                    .bind(1, collection).bind(2, field).bind(3, key).bind(4, id).run();
+                connection_
+                    .prepare("INSERT INTO " + name + "(collection, field, value, id) VALUES (?1, ?2, ?3, ?4)")
+                    .bind(1, collection)
+                    .bind(2, field)
+                    .bind(3, key)
+                    .bind(4, id)
+                    .run();
     };
     sync("field_index", old.fields, now.fields);
     sync("array_index", old.arrayElements, now.arrayElements);
     if (after)
         connection_.prepare("INSERT OR REPLACE INTO documents(collection, id, data) VALUES (?1, ?2, ?3)")
-            .bind(1, collection).bind(2, id).bind(3, ValueCodec::encodeDocument(*after)).run();
+            .bind(1, collection)
+            .bind(2, id)
+            .bind(3, ValueCodec::encodeDocument(*after))
+            .run();
     else
         connection_.prepare("DELETE FROM documents WHERE collection = ?1 AND id = ?2")
-            .bind(1, collection).bind(2, id).run();
+            .bind(1, collection)
+            .bind(2, id)
+            .run();
 }
 
-CommitResult DocumentStore::commit(const engine::db::Batch& batch) {
+CommitResult DocumentStore::commit(const engine::db::Batch& batch, const WriteCheck& check) {
     CommitResult result{commitClock(), {}, {}};
     Transaction transaction(connection_);
     for (const auto& write : batch) {
@@ -305,7 +343,9 @@ CommitResult DocumentStore::commit(const engine::db::Batch& batch) {
             stored ? std::optional(ValueCodec::decodeDocument(stored->data)) : std::nullopt;
         std::optional<QVariantMap> after;
         switch (write.kind) {
-            case engine::db::WriteKind::Set: after = applySet(write.data, result.time); break;
+            case engine::db::WriteKind::Set:
+                after = applySet(write.data, result.time);
+                break;
             case engine::db::WriteKind::Merge:
                 after = applyMerge(before.value_or(QVariantMap()), write.data, result.time);
                 break;
@@ -315,9 +355,11 @@ CommitResult DocumentStore::commit(const engine::db::Batch& batch) {
                                         QStringLiteral("No document to update: %1").arg(write.path));
                 after = applyUpdate(*before, write.data, result.time);
                 break;
-            case engine::db::WriteKind::Delete: break;
+            case engine::db::WriteKind::Delete:
+                break;
         }
         if (!before && !after) continue;
+        if (check) check(write, before, after);
         storeDocument(path.collection, path.id, before, after);
         result.documents.insert(path.full());
         result.collections.insert(path.collection);

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,8 +44,14 @@ public:
     std::vector<StoredDocument> query(const engine::db::Query& query);
     qint64 count(const engine::db::Query& query);
 
+    // Asked for each write with the document before and after it; throwing
+    // refuses the whole batch.
+    using WriteCheck =
+        std::function<void(const engine::db::Write& write, const std::optional<QVariantMap>& before,
+                           const std::optional<QVariantMap>& after)>;
+
     // All writes in one transaction: every one is applied or none is.
-    CommitResult commit(const engine::db::Batch& batch);
+    CommitResult commit(const engine::db::Batch& batch, const WriteCheck& check = {});
 
 private:
     struct Plan;

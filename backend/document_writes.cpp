@@ -14,7 +14,9 @@ using engine::FieldValue;
 using engine::db::DatabaseError;
 using engine::db::ErrorCode;
 
-bool isMarker(const QVariant& value) { return value.metaType() == QMetaType::fromType<FieldValue>(); }
+bool isMarker(const QVariant& value) {
+    return value.metaType() == QMetaType::fromType<FieldValue>();
+}
 
 bool isDeleteMarker(const QVariant& value) {
     return isMarker(value) && value.value<FieldValue>().kind() == FieldValue::Kind::Delete;
@@ -23,12 +25,14 @@ bool isDeleteMarker(const QVariant& value) {
 // The stored number plus the step; a stored value that is no number counts
 // as 0. Integers stay integers (saturating) unless either side is a real.
 QVariant incremented(const QVariant& stored, const QVariant& step) {
-    const bool storedIsNumber = stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Double;
+    const bool storedIsNumber =
+        stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Double;
     const QVariant base = storedIsNumber ? stored : QVariant(qlonglong(0));
     if (base.typeId() == QMetaType::LongLong && step.typeId() == QMetaType::LongLong) {
         qlonglong sum = 0;
         if (__builtin_add_overflow(base.toLongLong(), step.toLongLong(), &sum))
-            sum = step.toLongLong() > 0 ? std::numeric_limits<qlonglong>::max() : std::numeric_limits<qlonglong>::min();
+            sum = step.toLongLong() > 0 ? std::numeric_limits<qlonglong>::max()
+                                        : std::numeric_limits<qlonglong>::min();
         return sum;
     }
     return base.toDouble() + step.toDouble();
@@ -36,14 +40,19 @@ QVariant incremented(const QVariant& stored, const QVariant& step) {
 
 // The value a marker stands for, given what the field held before. A field
 // delete is only known where the write can remove a field.
-QVariant resolveMarker(const FieldValue& marker, const QVariant& stored, engine::Timestamp now, const QString& path) {
+QVariant resolveMarker(const FieldValue& marker, const QVariant& stored, engine::Timestamp now,
+                       const QString& path) {
     switch (marker.kind()) {
-        case FieldValue::Kind::ServerTimestamp: return QVariant::fromValue(now);
-        case FieldValue::Kind::Increment: return incremented(stored, ValueCodec::normalize(marker.operand(), path));
-        case FieldValue::Kind::Delete: break;
+        case FieldValue::Kind::ServerTimestamp:
+            return QVariant::fromValue(now);
+        case FieldValue::Kind::Increment:
+            return incremented(stored, ValueCodec::normalize(marker.operand(), path));
+        case FieldValue::Kind::Delete:
+            break;
     }
-    throw DatabaseError(ErrorCode::InvalidArgument,
-                        QStringLiteral("A field delete can only be merged or updated (field \"%1\")").arg(path));
+    throw DatabaseError(
+        ErrorCode::InvalidArgument,
+        QStringLiteral("A field delete can only be merged or updated (field \"%1\")").arg(path));
 }
 
 // Replaces markers inside a value that is written as a whole.
@@ -59,8 +68,9 @@ QVariant resolveAll(const QVariant& value, engine::Timestamp now, const QString&
         QVariantList list = value.toList();
         for (QVariant& element : list) {
             if (isMarker(element))
-                throw DatabaseError(ErrorCode::InvalidArgument,
-                                    QStringLiteral("A field marker cannot stand inside a list (field \"%1\")").arg(path));
+                throw DatabaseError(
+                    ErrorCode::InvalidArgument,
+                    QStringLiteral("A field marker cannot stand inside a list (field \"%1\")").arg(path));
             element = resolveAll(element, now, path);
         }
         return list;
@@ -68,7 +78,8 @@ QVariant resolveAll(const QVariant& value, engine::Timestamp now, const QString&
     return ValueCodec::normalize(value, path);
 }
 
-QVariantMap mergeInto(QVariantMap stored, const QVariantMap& data, engine::Timestamp now, const QString& prefix) {
+QVariantMap mergeInto(QVariantMap stored, const QVariantMap& data, engine::Timestamp now,
+                      const QString& prefix) {
     for (auto entry = data.constBegin(); entry != data.constEnd(); ++entry) {
         const QString path = prefix.isEmpty() ? entry.key() : prefix + '.' + entry.key();
         const QVariant before = stored.value(entry.key());
@@ -116,7 +127,8 @@ void collect(IndexEntries& entries, const QVariant& value, const QString& path) 
     }
     entries.fields.emplace(path, ValueCodec::sortKey(value));
     if (value.typeId() == QMetaType::QVariantList)
-        for (const QVariant& element : value.toList()) entries.arrayElements.emplace(path, ValueCodec::sortKey(element));
+        for (const QVariant& element : value.toList())
+            entries.arrayElements.emplace(path, ValueCodec::sortKey(element));
 }
 
 }  // namespace

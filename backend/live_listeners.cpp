@@ -27,8 +27,9 @@ QuerySnapshot makeQuerySnapshot(const QString& collection, const std::vector<Sto
     QuerySnapshot snapshot;
     for (int i = 0; i < static_cast<int>(before.size()); ++i)
         if (!newIndex.contains(before[i].id))
-            snapshot.changes.push_back(
-                {ChangeType::Removed, makeDocumentSnapshot(collection + '/' + before[i].id, before[i]), i, -1});
+            snapshot.changes.push_back({ChangeType::Removed,
+                                        makeDocumentSnapshot(collection + '/' + before[i].id, before[i]), i,
+                                        -1});
     for (int i = 0; i < static_cast<int>(after.size()); ++i) {
         DocumentSnapshot document = makeDocumentSnapshot(collection + '/' + after[i].id, after[i]);
         const auto old = oldIndex.constFind(after[i].id);
@@ -41,14 +42,16 @@ QuerySnapshot makeQuerySnapshot(const QString& collection, const std::vector<Sto
     return snapshot;
 }
 
-void LiveListeners::addQuery(ListenerId id, const engine::db::Query& query, QueryDelivery deliver, Failure fail) {
-    QueryListener listener{query, std::move(deliver), std::move(fail), {}};
+void LiveListeners::addQuery(ListenerId id, const engine::db::Query& query, QueryDelivery deliver,
+                             Failure fail, Admission admit) {
+    QueryListener listener{query, std::move(deliver), std::move(fail), std::move(admit), {}};
     refresh(listener, true);
     queries_.insert_or_assign(id, std::move(listener));
 }
 
-void LiveListeners::addDocument(ListenerId id, const QString& path, DocumentDelivery deliver, Failure fail) {
-    DocumentListener listener{path, std::move(deliver), std::move(fail), std::nullopt};
+void LiveListeners::addDocument(ListenerId id, const QString& path, DocumentDelivery deliver, Failure fail,
+                                Admission admit) {
+    DocumentListener listener{path, std::move(deliver), std::move(fail), std::move(admit), std::nullopt};
     refresh(listener, true);
     documents_.insert_or_assign(id, std::move(listener));
 }
@@ -59,6 +62,7 @@ void LiveListeners::remove(ListenerId id) {
 }
 
 void LiveListeners::refresh(QueryListener& listener, bool first) {
+    if (listener.admit) listener.admit();
     ++runs_;
     std::vector<StoredDocument> result = store_.query(listener.query);
     if (!first && result == listener.last) return;
@@ -68,6 +72,7 @@ void LiveListeners::refresh(QueryListener& listener, bool first) {
 }
 
 void LiveListeners::refresh(DocumentListener& listener, bool first) {
+    if (listener.admit) listener.admit();
     std::optional<StoredDocument> stored = store_.get(listener.path);
     if (!first && stored == listener.last) return;
     listener.last = std::move(stored);
@@ -75,11 +80,14 @@ void LiveListeners::refresh(DocumentListener& listener, bool first) {
 }
 
 template <class Listeners>
-void LiveListeners::refreshOrFail(Listeners& listeners, ListenerId id) {
+void LiveListeners::refreshOrFail(Listeners& listeners, ListenerId id, bool run) {
     const auto found = listeners.find(id);
     if (found == listeners.end()) return;
     try {
-        refresh(found->second, false);
+        if (run)
+            refresh(found->second, false);
+        else if (found->second.admit)
+            found->second.admit();
     } catch (...) {
         const Failure fail = std::move(found->second.fail);
         listeners.erase(found);
@@ -88,15 +96,23 @@ void LiveListeners::refreshOrFail(Listeners& listeners, ListenerId id) {
 }
 
 void LiveListeners::afterCommit(const CommitResult& commit) {
+    // A change of stores or users may end someone's right to listen: then
+    // every listener is asked again, and only the touched ones run.
+    const bool rightsMayChange =
+        commit.collections.contains("stores") || commit.collections.contains("users");
     // A delivery may add or remove listeners: go by id, not by iterator.
-    std::vector<ListenerId> ids;
-    for (const auto& [id, listener] : queries_)
-        if (commit.collections.contains(listener.query.collection)) ids.push_back(id);
-    for (ListenerId id : ids) refreshOrFail(queries_, id);
+    std::vector<std::pair<ListenerId, bool>> ids;
+    for (const auto& [id, listener] : queries_) {
+        const bool touched = commit.collections.contains(listener.query.collection);
+        if (touched || rightsMayChange) ids.emplace_back(id, touched);
+    }
+    for (const auto& [id, run] : ids) refreshOrFail(queries_, id, run);
     ids.clear();
-    for (const auto& [id, listener] : documents_)
-        if (commit.documents.contains(listener.path)) ids.push_back(id);
-    for (ListenerId id : ids) refreshOrFail(documents_, id);
+    for (const auto& [id, listener] : documents_) {
+        const bool touched = commit.documents.contains(listener.path);
+        if (touched || rightsMayChange) ids.emplace_back(id, touched);
+    }
+    for (const auto& [id, run] : ids) refreshOrFail(documents_, id, run);
 }
 
 }  // namespace backend

@@ -23,12 +23,17 @@ public:
     using DocumentDelivery = std::function<void(const engine::db::DocumentSnapshot&)>;
     // A listener whose query fails is told so and removed.
     using Failure = std::function<void(const std::exception_ptr&)>;
+    // Throws when the listener may no longer read what it listens to; asked
+    // before each run and whenever memberships may have changed.
+    using Admission = std::function<void()>;
 
     explicit LiveListeners(DocumentStore& store) : store_(store) {}
 
     // Throw for a query or path that cannot run; nothing is added then.
-    void addQuery(ListenerId id, const engine::db::Query& query, QueryDelivery deliver, Failure fail);
-    void addDocument(ListenerId id, const QString& path, DocumentDelivery deliver, Failure fail);
+    void addQuery(ListenerId id, const engine::db::Query& query, QueryDelivery deliver, Failure fail,
+                  Admission admit = {});
+    void addDocument(ListenerId id, const QString& path, DocumentDelivery deliver, Failure fail,
+                     Admission admit = {});
     void remove(ListenerId id);
     void afterCommit(const CommitResult& commit);
 
@@ -41,19 +46,21 @@ private:
         engine::db::Query query;
         QueryDelivery deliver;
         Failure fail;
+        Admission admit;
         std::vector<StoredDocument> last;
     };
     struct DocumentListener {
         QString path;
         DocumentDelivery deliver;
         Failure fail;
+        Admission admit;
         std::optional<StoredDocument> last;
     };
 
     void refresh(QueryListener& listener, bool first);
     void refresh(DocumentListener& listener, bool first);
     template <class Listeners>
-    void refreshOrFail(Listeners& listeners, ListenerId id);
+    void refreshOrFail(Listeners& listeners, ListenerId id, bool run);
 
     DocumentStore& store_;
     std::map<ListenerId, QueryListener> queries_;
@@ -62,8 +69,10 @@ private:
 };
 
 // The snapshot of a query result with its changes against the previous one.
-engine::db::QuerySnapshot makeQuerySnapshot(const QString& collection, const std::vector<StoredDocument>& before,
+engine::db::QuerySnapshot makeQuerySnapshot(const QString& collection,
+                                            const std::vector<StoredDocument>& before,
                                             const std::vector<StoredDocument>& after);
-engine::db::DocumentSnapshot makeDocumentSnapshot(const QString& path, const std::optional<StoredDocument>& stored);
+engine::db::DocumentSnapshot makeDocumentSnapshot(const QString& path,
+                                                  const std::optional<StoredDocument>& stored);
 
 }  // namespace backend

@@ -10,13 +10,15 @@ using engine::db::DatabaseError;
 using engine::db::ErrorCode;
 
 SqliteConnection::SqliteConnection(const QString& path) {
-    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &db_,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int opened =
+        sqlite3_open_v2(path.toUtf8().constData(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
         const QString reason = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DatabaseError(ErrorCode::Unavailable, QStringLiteral("Cannot open the database %1: %2").arg(path, reason));
+        throw DatabaseError(ErrorCode::Unavailable,
+                            QStringLiteral("Cannot open the database %1: %2").arg(path, reason));
     }
     sqlite3_extended_result_codes(db_, 1);
 }
@@ -32,7 +34,8 @@ void SqliteConnection::fail(const char* what) const {
                            : (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT
                                ? ErrorCode::Unavailable
                                : ErrorCode::Internal;
-    throw DatabaseError(kind, QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db_))));
+    throw DatabaseError(
+        kind, QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db_))));
 }
 
 void SqliteConnection::exec(const char* sql) {
@@ -43,8 +46,8 @@ Statement& SqliteConnection::prepare(const std::string& sql) {
     auto& slot = statements_[sql];
     if (!slot) {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement,
-                               nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                               &statement, nullptr) != SQLITE_OK) {
             statements_.erase(sql);
             fail("SQL cannot be prepared");
         }
@@ -53,7 +56,9 @@ Statement& SqliteConnection::prepare(const std::string& sql) {
     return slot->reset();
 }
 
-Statement::~Statement() { sqlite3_finalize(statement_); }
+Statement::~Statement() {
+    sqlite3_finalize(statement_);
+}
 
 Statement& Statement::reset() {
     sqlite3_reset(statement_);
@@ -63,15 +68,15 @@ Statement& Statement::reset() {
 
 Statement& Statement::bind(int index, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    if (sqlite3_bind_text(statement_, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) !=
-        SQLITE_OK)
+    if (sqlite3_bind_text(statement_, index, utf8.constData(), static_cast<int>(utf8.size()),
+                          SQLITE_TRANSIENT) != SQLITE_OK)
         connection_.fail("Binding failed");
     return *this;
 }
 
 Statement& Statement::bind(int index, const QByteArray& blob) {
-    if (sqlite3_bind_blob(statement_, index, blob.constData(), static_cast<int>(blob.size()), SQLITE_TRANSIENT) !=
-        SQLITE_OK)
+    if (sqlite3_bind_blob(statement_, index, blob.constData(), static_cast<int>(blob.size()),
+                          SQLITE_TRANSIENT) != SQLITE_OK)
         connection_.fail("Binding failed");
     return *this;
 }
@@ -98,9 +103,13 @@ QByteArray Statement::blob(int column) const {
     return QByteArray(bytes, sqlite3_column_bytes(statement_, column));
 }
 
-qint64 Statement::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+qint64 Statement::integer(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
 
-Transaction::Transaction(SqliteConnection& connection) : connection_(connection) { connection_.exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(SqliteConnection& connection) : connection_(connection) {
+    connection_.exec("BEGIN IMMEDIATE");
+}
 
 Transaction::~Transaction() {
     if (!done_) sqlite3_exec(connection_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);

@@ -38,7 +38,8 @@ private:
 
 class Statement {
 public:
-    Statement(SqliteConnection& connection, sqlite3_stmt* statement) : connection_(connection), statement_(statement) {}
+    Statement(SqliteConnection& connection, sqlite3_stmt* statement)
+        : connection_(connection), statement_(statement) {}
     ~Statement();
 
     Statement& reset();
@@ -47,7 +48,10 @@ public:
     Statement& bind(int index, qint64 number);
     // True while a row is there.
     bool step();
-    void run() { while (step()) {} }
+    void run() {
+        while (step()) {
+        }
+    }
 
     QString text(int column) const;
     QByteArray blob(int column) const;

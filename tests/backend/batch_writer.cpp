@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     for (qlonglong batch = 0;; ++batch) {
         engine::db::Batch writes;
         for (int i = 0; i < 50; ++i)
-            writes.push_back({engine::db::WriteKind::Set, QStringLiteral("stores/s1/requests/b%1_%2").arg(batch).arg(i),
+            writes.push_back({engine::db::WriteKind::Set,
+                              QStringLiteral("stores/s1/requests/b%1_%2").arg(batch).arg(i),
                               {{"batch", batch}, {"payload", QString(200, QChar('x' + i % 3))}}});
         store.commit(writes);
         std::printf("%lld\n", batch);

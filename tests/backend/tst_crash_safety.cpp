@@ -32,7 +32,8 @@ private slots:
         const qlonglong batches = documents / 50;
         QVERIFY2(batches >= reported + 1, "a batch reported as committed is missing");
         for (qlonglong batch = 0; batch < batches; ++batch)
-            QCOMPARE(store.count(Query{"stores/s1/requests", {Filter{"batch", FilterOp::Equal, batch}}, {}, {}, {}, {}}),
+            QCOMPARE(store.count(Query{
+                         "stores/s1/requests", {Filter{"batch", FilterOp::Equal, batch}}, {}, {}, {}, {}}),
                      qint64(50));
     }
 };

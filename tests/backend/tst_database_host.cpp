@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "backend/database_host.h"
+#include "backend/document_store.h"
 #include "engine/database/database_error.h"
 #include "tests/support/await_task.h"
 
@@ -14,6 +15,18 @@ const QString kProducts = QStringLiteral("stores/s1/products");
 
 engine::db::Batch setProduct(const QString& id, const QString& name) {
     return {{WriteKind::Set, kProducts + '/' + id, {{"name", name}}}};
+}
+
+// A store whose owner writes and whose employee reads, written straight into
+// the file as the membership operations would.
+QString seededFile(const QString& path) {
+    backend::DocumentStore store(path);
+    store.commit({{WriteKind::Set,
+                   "stores/s1",
+                   {{"employees", QVariantMap{{"owner", "owner"}, {"clerk", "employee"}}}}},
+                  {WriteKind::Set, "users/owner", {{"stores", QVariantMap{{"s1", "owner"}}}}},
+                  {WriteKind::Set, "users/clerk", {{"stores", QVariantMap{{"s1", "employee"}}}}}});
+    return path;
 }
 
 template <class T>
@@ -36,55 +49,59 @@ class DatabaseHostTest : public QObject {
 
 private slots:
     void writesAndReadsComeBackOnTheCallersThread() {
-        DatabaseHost host(dir_.filePath("a.sqlite"));
+        DatabaseHost host(seededFile(dir_.filePath("a.sqlite")));
         testing::awaitTask(host.open());
-        testing::awaitTask(host.commit(setProduct("p1", "ABC 6kg"), "u1"));
-        const auto snapshot = testing::awaitTask(host.get(kProducts + "/p1", "u1"));
+        testing::awaitTask(host.commit(setProduct("p1", "ABC 6kg"), "owner"));
+        const auto snapshot = testing::awaitTask(host.get(kProducts + "/p1", "clerk"));
         QVERIFY(snapshot.exists());
         QCOMPARE(snapshot.data->value("name"), QVariant("ABC 6kg"));
-        QCOMPARE(testing::awaitTask(host.count(Query{kProducts, {}, {}, {}, {}, {}}, "u1")), qint64(1));
-        QCOMPARE(testing::awaitTask(host.query(Query{kProducts, {}, {}, {}, {}, {}}, "u1")).size(), 1);
+        QCOMPARE(testing::awaitTask(host.count(Query{kProducts, {}, {}, {}, {}, {}}, "clerk")), qint64(1));
+        QCOMPARE(testing::awaitTask(host.query(Query{kProducts, {}, {}, {}, {}, {}}, "clerk")).size(), 1);
+        // The rules apply to every call.
+        QCOMPARE(failureOf(host.commit(setProduct("p2", "x"), "clerk")), QStringLiteral("permission-denied"));
+        QCOMPARE(failureOf(host.get(kProducts + "/p1", "stranger")), QStringLiteral("permission-denied"));
     }
 
     void oneCallersWriteReachesAnothersListener() {
-        DatabaseHost host(dir_.filePath("b.sqlite"));
+        DatabaseHost host(seededFile(dir_.filePath("b.sqlite")));
         QList<QStringList> seen;
         bool onUiThread = true;
-        const auto id = host.listen(
-            Query{kProducts, {}, {{"name"}}, {}, {}, {}}, "first",
-            [&](const engine::db::QuerySnapshot& snapshot) {
-                onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
-                QStringList names;
-                for (const auto& document : snapshot.documents) names << document.data->value("name").toString();
-                seen << names;
-            },
-            {});
+        const auto id = host.listen(Query{kProducts, {}, {{"name"}}, {}, {}, {}}, "clerk",
+                                    [&](const engine::db::QuerySnapshot& snapshot) {
+                                        onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
+                                        QStringList names;
+                                        for (const auto& document : snapshot.documents)
+                                            names << document.data->value("name").toString();
+                                        seen << names;
+                                    },
+                                    {});
         QTRY_COMPARE(seen, QList<QStringList>({{}}));
-        testing::awaitTask(host.commit(setProduct("p2", "CO2 2kg"), "second"));
+        testing::awaitTask(host.commit(setProduct("p2", "CO2 2kg"), "owner"));
         QTRY_COMPARE(seen, QList<QStringList>({{}, {"CO2 2kg"}}));
-        testing::awaitTask(host.commit(setProduct("p1", "ABC 6kg"), "second"));
+        testing::awaitTask(host.commit(setProduct("p1", "ABC 6kg"), "owner"));
         QTRY_COMPARE(seen.size(), 3);
         QCOMPARE(seen.last(), QStringList({"ABC 6kg", "CO2 2kg"}));
         QVERIFY(onUiThread);
 
         host.stop(id);
-        testing::awaitTask(host.commit(setProduct("p3", "Water 9L"), "second"));
+        testing::awaitTask(host.commit(setProduct("p3", "Water 9L"), "owner"));
         // The round trip of a read passes any event the commit could have sent.
-        testing::awaitTask(host.get(kProducts + "/p3", "first"));
+        testing::awaitTask(host.get(kProducts + "/p3", "clerk"));
         QCOMPARE(seen.size(), 3);
     }
 
     void badListenerIsToldWhy() {
         DatabaseHost host(dir_.filePath("c.sqlite"));
         QString error;
-        host.listen("stores", "u1", [](const engine::db::DocumentSnapshot&) {},
-                    [&](const std::exception_ptr& e) {
-                        try {
-                            std::rethrow_exception(e);
-                        } catch (const engine::db::DatabaseError& databaseError) {
-                            error = databaseError.codeName();
-                        }
-                    });
+        host.listen(
+            "stores", "owner", [](const engine::db::DocumentSnapshot&) {},
+            [&](const std::exception_ptr& e) {
+                try {
+                    std::rethrow_exception(e);
+                } catch (const engine::db::DatabaseError& databaseError) {
+                    error = databaseError.codeName();
+                }
+            });
         QTRY_COMPARE(error, QStringLiteral("invalid-argument"));
     }
 
@@ -96,7 +113,7 @@ private slots:
         file.close();
         DatabaseHost host(path);
         QCOMPARE(failureOf(host.open()), QStringLiteral("unavailable"));
-        QCOMPARE(failureOf(host.commit(setProduct("p1", "x"), "u1")), QStringLiteral("unavailable"));
+        QCOMPARE(failureOf(host.commit(setProduct("p1", "x"), "owner")), QStringLiteral("unavailable"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray(4096, 'x'));
     }

@@ -15,10 +15,18 @@ using engine::db::WriteKind;
 
 namespace {
 
-Write set(const QString& path, const QVariantMap& data) { return {WriteKind::Set, path, data}; }
-Write merge(const QString& path, const QVariantMap& data) { return {WriteKind::Merge, path, data}; }
-Write update(const QString& path, const QVariantMap& data) { return {WriteKind::Update, path, data}; }
-Write erase(const QString& path) { return {WriteKind::Delete, path, {}}; }
+Write set(const QString& path, const QVariantMap& data) {
+    return {WriteKind::Set, path, data};
+}
+Write merge(const QString& path, const QVariantMap& data) {
+    return {WriteKind::Merge, path, data};
+}
+Write update(const QString& path, const QVariantMap& data) {
+    return {WriteKind::Update, path, data};
+}
+Write erase(const QString& path) {
+    return {WriteKind::Delete, path, {}};
+}
 
 // The error code a call fails with, or "" when it succeeds.
 template <class F>
@@ -64,10 +72,12 @@ private slots:
 
     void mergeJoinsNestedMapsKeyByKey() {
         store_->commit({set("users/u1", {{"name", "Amel"}, {"stores", QVariantMap{{"s1", "owner"}}}})});
-        store_->commit({merge("users/u1", {{"stores", QVariantMap{{"s2", "employee"}}}, {"phone", "+213550"}})});
-        QCOMPARE(*read("users/u1"), QVariantMap({{"name", "Amel"},
-                                                 {"phone", "+213550"},
-                                                 {"stores", QVariantMap{{"s1", "owner"}, {"s2", "employee"}}}}));
+        store_->commit(
+            {merge("users/u1", {{"stores", QVariantMap{{"s2", "employee"}}}, {"phone", "+213550"}})});
+        QCOMPARE(*read("users/u1"),
+                 QVariantMap({{"name", "Amel"},
+                              {"phone", "+213550"},
+                              {"stores", QVariantMap{{"s1", "owner"}, {"s2", "employee"}}}}));
         // A merge into nothing makes the document.
         store_->commit({merge("users/u2", {{"a", QVariantMap{{"b", true}}}})});
         QCOMPARE(*read("users/u2"), QVariantMap({{"a", QVariantMap{{"b", true}}}}));
@@ -76,9 +86,10 @@ private slots:
     void updateSetsDottedPaths() {
         store_->commit({set("stores/s1", {{"employees", QVariantMap{{"u1", "owner"}}}, {"name", "A"}})});
         store_->commit({update("stores/s1", {{"employees.u2", "manager"}, {"address.city", "Oran"}})});
-        QCOMPARE(*read("stores/s1"), QVariantMap({{"name", "A"},
-                                                  {"employees", QVariantMap{{"u1", "owner"}, {"u2", "manager"}}},
-                                                  {"address", QVariantMap{{"city", "Oran"}}}}));
+        QCOMPARE(*read("stores/s1"),
+                 QVariantMap({{"name", "A"},
+                              {"employees", QVariantMap{{"u1", "owner"}, {"u2", "manager"}}},
+                              {"address", QVariantMap{{"city", "Oran"}}}}));
     }
 
     void updateOfAMissingDocumentFailsTheWholeBatch() {
@@ -101,10 +112,11 @@ private slots:
         const qint64 before = QDateTime::currentMSecsSinceEpoch() * 1000;
         const auto marker = QVariant::fromValue(engine::FieldValue::serverTimestamp());
         const QVariantMap dates{{"done", marker}};
-        const auto result =
-            store_->commit({set("stores/s1", {{"createdAt", marker}}), merge("stores/s1/requests/r1", {{"dates", dates}})});
+        const auto result = store_->commit(
+            {set("stores/s1", {{"createdAt", marker}}), merge("stores/s1/requests/r1", {{"dates", dates}})});
         const auto createdAt = read("stores/s1")->value("createdAt").value<engine::Timestamp>();
-        const auto done = read("stores/s1/requests/r1")->value("dates").toMap()["done"].value<engine::Timestamp>();
+        const auto done =
+            read("stores/s1/requests/r1")->value("dates").toMap()["done"].value<engine::Timestamp>();
         QCOMPARE(createdAt, result.time);
         QCOMPARE(done, result.time);
         QVERIFY(createdAt.microsecondsSinceEpoch() >= before);
@@ -131,11 +143,14 @@ private slots:
 
     void fieldDeletesRemoveFields() {
         const auto gone = QVariant::fromValue(engine::FieldValue::deleteField());
-        store_->commit({set("users/u1", {{"name", "Amel"}, {"stores", QVariantMap{{"s1", "owner"}, {"s2", "admin"}}}})});
+        store_->commit(
+            {set("users/u1", {{"name", "Amel"}, {"stores", QVariantMap{{"s1", "owner"}, {"s2", "admin"}}}})});
         store_->commit({update("users/u1", {{"stores.s2", gone}, {"missing.path", gone}})});
         store_->commit({merge("users/u1", {{"name", gone}})});
         QCOMPARE(*read("users/u1"), QVariantMap({{"stores", QVariantMap{{"s1", "owner"}}}}));
-        QCOMPARE(failureOf([&] { store_->commit({set("users/u2", {{"a", gone}})}); }),
+        QCOMPARE(failureOf([&] {
+                     store_->commit({set("users/u2", {{"a", gone}})});
+                 }),
                  QStringLiteral("invalid-argument"));
         QVERIFY(!read("users/u2"));
     }
@@ -154,7 +169,9 @@ private slots:
     void badInputIsRefusedAndWritesNothing() {
         QFETCH(Write, write);
         store_->commit({set("stores/s0", {{"a", 1}})});
-        QCOMPARE(failureOf([&] { store_->commit({set("stores/ok", {{"x", 1}}), write}); }),
+        QCOMPARE(failureOf([&] {
+                     store_->commit({set("stores/ok", {{"x", 1}}), write});
+                 }),
                  QStringLiteral("invalid-argument"));
         QVERIFY(!read("stores/ok"));
         QCOMPARE(*read("stores/s0"), QVariantMap({{"a", qlonglong(1)}}));

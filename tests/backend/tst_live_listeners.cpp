@@ -14,7 +14,9 @@ namespace {
 
 const QString kRequests = QStringLiteral("stores/s1/requests");
 
-Write set(const QString& path, const QVariantMap& data) { return {WriteKind::Set, path, data}; }
+Write set(const QString& path, const QVariantMap& data) {
+    return {WriteKind::Set, path, data};
+}
 
 // What one listener received: per snapshot, its ids and its changes ("+r1", "~r1", "-r1").
 struct Received {
@@ -34,21 +36,20 @@ class LiveListenersTest : public QObject {
     void commit(const engine::db::Batch& batch) { listeners_->afterCommit(store_->commit(batch)); }
 
     void listen(backend::ListenerId id, const Query& query, Received& received) {
-        listeners_->addQuery(
-            id, query,
-            [&received](const engine::db::QuerySnapshot& snapshot) {
-                QStringList ids;
-                for (const auto& document : snapshot.documents) ids << document.id;
-                QStringList changes;
-                for (const auto& change : snapshot.changes)
-                    changes << (change.type == ChangeType::Added      ? "+"
-                                : change.type == ChangeType::Modified ? "~"
-                                                                      : "-") +
-                                   change.document.id;
-                received.ids << ids;
-                received.changes << changes;
-            },
-            {});
+        listeners_->addQuery(id, query,
+                             [&received](const engine::db::QuerySnapshot& snapshot) {
+                                 QStringList ids;
+                                 for (const auto& document : snapshot.documents) ids << document.id;
+                                 QStringList changes;
+                                 for (const auto& change : snapshot.changes)
+                                     changes << (change.type == ChangeType::Added      ? "+"
+                                                 : change.type == ChangeType::Modified ? "~"
+                                                                                       : "-") +
+                                                    change.document.id;
+                                 received.ids << ids;
+                                 received.changes << changes;
+                             },
+                             {});
     }
 
 private slots:
@@ -62,7 +63,8 @@ private slots:
 
     void oneSnapshotPerCommitThatChangesTheResult() {
         Received pending;
-        listen(1, Query{kRequests, {{"status", FilterOp::Equal, "pending"}}, {{"quantity"}}, {}, {}, {}}, pending);
+        listen(1, Query{kRequests, {{"status", FilterOp::Equal, "pending"}}, {{"quantity"}}, {}, {}, {}},
+               pending);
         QCOMPARE(pending.ids, QList<QStringList>({{"r1"}}));
         QCOMPARE(pending.changes, QList<QStringList>({{"+r1"}}));
 
@@ -81,7 +83,8 @@ private slots:
         Received all;
         listen(1, Query{kRequests, {}, {}, {}, {}, {}}, all);
         const auto runs = listeners_->runs();
-        commit({set("stores/s1/clients/c1", {{"firstName", "Nadia"}}), set("stores/s2/requests/r1", {{"a", 1}})});
+        commit({set("stores/s1/clients/c1", {{"firstName", "Nadia"}}),
+                set("stores/s2/requests/r1", {{"a", 1}})});
         QCOMPARE(listeners_->runs(), runs);
         QCOMPARE(all.ids.size(), 1);
     }
@@ -91,7 +94,8 @@ private slots:
         Received second;
         listen(1, Query{kRequests, {}, {{"quantity", true}}, 1, {}, {}}, first);
         listen(2, Query{kRequests, {}, {{"quantity", true}}, 1, {}, {}}, second);
-        for (int i = 10; i < 15; ++i) commit({set(kRequests + QStringLiteral("/n%1").arg(i), {{"quantity", i}})});
+        for (int i = 10; i < 15; ++i)
+            commit({set(kRequests + QStringLiteral("/n%1").arg(i), {{"quantity", i}})});
         QCOMPARE(first.ids.size(), 6);
         QCOMPARE(first.ids, second.ids);
         QCOMPARE(first.ids.last(), QStringList({"n14"}));
@@ -100,13 +104,12 @@ private slots:
     void documentListenerFollowsOneDocument() {
         QList<bool> exists;
         QList<QVariant> names;
-        listeners_->addDocument(
-            7, "stores/s1",
-            [&](const engine::db::DocumentSnapshot& snapshot) {
-                exists << snapshot.exists();
-                names << (snapshot.data ? snapshot.data->value("name") : QVariant());
-            },
-            {});
+        listeners_->addDocument(7, "stores/s1",
+                                [&](const engine::db::DocumentSnapshot& snapshot) {
+                                    exists << snapshot.exists();
+                                    names << (snapshot.data ? snapshot.data->value("name") : QVariant());
+                                },
+                                {});
         commit({set("stores/s1", {{"name", "Feu Stop"}})});
         commit({set("stores/s2", {{"name", "Other"}})});
         commit({{WriteKind::Delete, "stores/s1", {}}});

@@ -16,7 +16,9 @@ namespace {
 
 const QString kClients = QStringLiteral("stores/s1/clients");
 
-QVariant null() { return QVariant::fromValue(nullptr); }
+QVariant null() {
+    return QVariant::fromValue(nullptr);
+}
 
 Query clients(QList<Filter> filters = {}, QList<OrderBy> orders = {}, std::optional<int> limit = {}) {
     return Query{kClients, std::move(filters), std::move(orders), limit, std::nullopt, std::nullopt};
@@ -57,8 +59,12 @@ private slots:
             return W{engine::db::WriteKind::Set, kClients + '/' + id, data};
         };
         store_->commit({
-            set("c1", {{"name", "amel"}, {"age", qlonglong(30)}, {"tags", QVariantList{"vip", "oran"}}, {"city", "Oran"}}),
-            set("c2", {{"name", "Béatrice"}, {"age", 25.5}, {"tags", QVariantList{"oran"}}, {"city", null()}}),
+            set("c1", {{"name", "amel"},
+                       {"age", qlonglong(30)},
+                       {"tags", QVariantList{"vip", "oran"}},
+                       {"city", "Oran"}}),
+            set("c2",
+                {{"name", "Béatrice"}, {"age", 25.5}, {"tags", QVariantList{"oran"}}, {"city", null()}}),
             set("c3", {{"name", "Zineb"}, {"age", "forty"}, {"city", "Alger"}}),
             set("c4", {{"name", "amine"}, {"age", qlonglong(41)}, {"city", "Oran"}}),
             set("c5", {{"name", "Amel"}, {"city", "Blida"}}),  // no age
@@ -81,8 +87,7 @@ private slots:
             << clients({}, {{"age", true}}) << QStringList{"c3", "c4", "c6", "c1", "c2"};
         QTest::newRow("range stays within numbers")
             << clients({{"age", FilterOp::GreaterOrEqual, qlonglong(30)}}) << QStringList{"c1", "c6", "c4"};
-        QTest::newRow("less than a number")
-            << clients({{"age", FilterOp::Less, 30.0}}) << QStringList{"c2"};
+        QTest::newRow("less than a number") << clients({{"age", FilterOp::Less, 30.0}}) << QStringList{"c2"};
         QTest::newRow("not equal needs the field")
             << clients({{"city", FilterOp::NotEqual, "Oran"}}) << QStringList{"c2", "c3", "c5"};
         QTest::newRow("in") << clients({{"city", FilterOp::In, QVariantList{"Alger", "Blida"}}})
@@ -92,16 +97,16 @@ private slots:
         QTest::newRow("document ids")
             << clients({{"__name__", FilterOp::In, QVariantList{"c4", "stores/s1/clients/c2", "nope"}}})
             << QStringList{"c2", "c4"};
-        QTest::newRow("two orders")
-            << clients({{"city", FilterOp::Equal, "Oran"}}, {{"age"}, {"name", true}}) << QStringList{"c6", "c1", "c4"};
+        QTest::newRow("two orders") << clients({{"city", FilterOp::Equal, "Oran"}}, {{"age"}, {"name", true}})
+                                    << QStringList{"c6", "c1", "c4"};
         QTest::newRow("limit") << clients({}, {{"name"}}, 2) << QStringList{"c5", "c2"};
     }
     void filtersAndOrders() {
         QFETCH(Query, query);
         QFETCH(QStringList, expected);
         QCOMPARE(ids(query), expected);
-        QCOMPARE(store_->count(query), qint64(query.limit ? std::min<qsizetype>(*query.limit, expected.size())
-                                                          : expected.size()));
+        QCOMPARE(store_->count(query),
+                 qint64(query.limit ? std::min<qsizetype>(*query.limit, expected.size()) : expected.size()));
     }
 
     void cursors_data() {
@@ -111,15 +116,19 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         using C = std::optional<Cursor>;
         const C none;
-        QTest::newRow("start at") << false << C(Cursor{{"amel"}, true}) << none << QStringList{"c1", "c6", "c4"};
-        QTest::newRow("start after") << false << C(Cursor{{"amel"}, false}) << none << QStringList{"c6", "c4"};
-        QTest::newRow("end before") << false << none << C(Cursor{{"amine"}, false}) << QStringList{"c5", "c2", "c3", "c1", "c6"};
-        QTest::newRow("prefix range") << false << C(Cursor{{"ame"}, true}) << C(Cursor{{QString("ame") + QChar(0xf8ff)}, true})
-                                      << QStringList{"c1", "c6"};
-        QTest::newRow("descending start after") << true << C(Cursor{{"amel"}, false}) << none
-                                                << QStringList{"c3", "c2", "c5"};
-        QTest::newRow("after a value and an id") << false << C(Cursor{{"amel", "c1"}, false}) << none
-                                                 << QStringList{"c6", "c4"};
+        QTest::newRow("start at") << false << C(Cursor{{"amel"}, true}) << none
+                                  << QStringList{"c1", "c6", "c4"};
+        QTest::newRow("start after") << false << C(Cursor{{"amel"}, false}) << none
+                                     << QStringList{"c6", "c4"};
+        QTest::newRow("end before") << false << none << C(Cursor{{"amine"}, false})
+                                    << QStringList{"c5", "c2", "c3", "c1", "c6"};
+        QTest::newRow("prefix range")
+            << false << C(Cursor{{"ame"}, true}) << C(Cursor{{QString("ame") + QChar(0xf8ff)}, true})
+            << QStringList{"c1", "c6"};
+        QTest::newRow("descending start after")
+            << true << C(Cursor{{"amel"}, false}) << none << QStringList{"c3", "c2", "c5"};
+        QTest::newRow("after a value and an id")
+            << false << C(Cursor{{"amel", "c1"}, false}) << none << QStringList{"c6", "c4"};
     }
     void cursors() {
         QFETCH(bool, descending);

@@ -11,9 +11,15 @@ using engine::Timestamp;
 
 namespace {
 
-QVariant ts(qint64 us) { return QVariant::fromValue(Timestamp::fromMicrosecondsSinceEpoch(us)); }
-QVariant geo(double lat, double lng) { return QVariant::fromValue(GeoPoint{lat, lng}); }
-QVariant null() { return QVariant::fromValue(nullptr); }
+QVariant ts(qint64 us) {
+    return QVariant::fromValue(Timestamp::fromMicrosecondsSinceEpoch(us));
+}
+QVariant geo(double lat, double lng) {
+    return QVariant::fromValue(GeoPoint{lat, lng});
+}
+QVariant null() {
+    return QVariant::fromValue(nullptr);
+}
 
 }  // namespace
 
@@ -44,8 +50,8 @@ private slots:
     }
 
     void smallerIntegerTypesBecomeIntegers() {
-        const QVariantMap back =
-            ValueCodec::decodeDocument(ValueCodec::encodeDocument({{"n", 5}, {"f", 1.5f}, {"l", QStringList{"a"}}}));
+        const QVariantMap back = ValueCodec::decodeDocument(
+            ValueCodec::encodeDocument({{"n", 5}, {"f", 1.5f}, {"l", QStringList{"a"}}}));
         QCOMPARE(back["n"], QVariant(qlonglong(5)));
         QCOMPARE(back["f"], QVariant(1.5));
         QCOMPARE(back["l"], QVariant(QVariantList{"a"}));

@@ -1,0 +1,274 @@
+#include <QtTest>
+
+#include "backend/access_rules.h"
+#include "backend/document_store.h"
+#include "backend/live_listeners.h"
+#include "engine/database/database_error.h"
+#include "engine/values/field_value.h"
+
+using backend::AccessRules;
+using backend::DocumentStore;
+using engine::db::FilterOp;
+using engine::db::Query;
+using engine::db::Write;
+using engine::db::WriteKind;
+
+namespace {
+
+Write set(const QString& path, const QVariantMap& data) {
+    return {WriteKind::Set, path, data};
+}
+Write merge(const QString& path, const QVariantMap& data) {
+    return {WriteKind::Merge, path, data};
+}
+Write update(const QString& path, const QVariantMap& data) {
+    return {WriteKind::Update, path, data};
+}
+Write erase(const QString& path) {
+    return {WriteKind::Delete, path, {}};
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Write)
+
+// A store with an owner, an admin, a manager, an employee and a carrier; a
+// stranger; and a user whose own document claims a role the store does not give.
+class AccessRulesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    std::unique_ptr<DocumentStore> store_;
+    std::unique_ptr<AccessRules> rules_;
+
+    // Commits as the user; "" when allowed, else the error code.
+    QString commitAs(const QString& uid, const engine::db::Batch& batch) {
+        try {
+            store_->commit(batch, [&](const Write& w, const auto& before, const auto& after) {
+                rules_->checkWrite(uid, w, before, after);
+            });
+        } catch (const engine::db::DatabaseError& error) {
+            return error.codeName();
+        }
+        return {};
+    }
+    template <class F>
+    QString outcome(F call) {
+        try {
+            call();
+        } catch (const engine::db::DatabaseError& error) {
+            return error.codeName();
+        }
+        return {};
+    }
+
+private slots:
+    void init() {
+        QFile::remove(dir_.filePath("db.sqlite"));
+        store_ = std::make_unique<DocumentStore>(dir_.filePath("db.sqlite"));
+        rules_ = std::make_unique<AccessRules>(*store_);
+        const QVariantMap employees{{"owner", "owner"},     {"admin", "admin"},
+                                    {"manager", "manager"}, {"employee", "employee"},
+                                    {"carrier", "carrier"}, {"pretender", "employee"}};
+        engine::db::Batch seed{set("stores/s1", {{"name", "Feu Stop"},
+                                                 {"employees", employees},
+                                                 {"invites", QVariantMap{{"guest", "employee"}}}}),
+                               set("stores/s1/products/p1", {{"name", "ABC 6kg"}}),
+                               set("stores/s1/clients/c1", {{"firstName", "Nadia"}}),
+                               set("users/stranger", {{"name", "S"}}),
+                               set("users/guest", {{"invites", QVariantMap{{"s1", "employee"}}}}),
+                               set("users/pretender", {{"stores", QVariantMap{{"s1", "owner"}}}})};
+        for (auto it = employees.constBegin(); it != employees.constEnd(); ++it)
+            if (it.key() != "pretender")
+                seed << set("users/" + it.key(), {{"name", it.key()}, {"stores", QVariantMap{{"s1", *it}}}});
+        store_->commit(seed);  // written as the membership operations would
+    }
+
+    void rolesNeedBothSidesToAgree() {
+        QCOMPARE(rules_->roleIn("manager", "s1"), std::optional(AccessRules::Role::Manager));
+        QCOMPARE(rules_->roleIn("pretender", "s1"), std::nullopt);
+        QCOMPARE(rules_->roleIn("stranger", "s1"), std::nullopt);
+        QCOMPARE(rules_->roleIn("", "s1"), std::nullopt);
+    }
+
+    void reads_data() {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("member reads the store") << "carrier"
+                                                << "stores/s1"
+                                                << "";
+        QTest::newRow("invitee reads the store") << "guest"
+                                                 << "stores/s1"
+                                                 << "";
+        QTest::newRow("stranger reads the store") << "stranger"
+                                                  << "stores/s1"
+                                                  << "permission-denied";
+        QTest::newRow("pretender reads the store") << "pretender"
+                                                   << "stores/s1"
+                                                   << "permission-denied";
+        QTest::newRow("nobody signed in") << ""
+                                          << "stores/s1"
+                                          << "permission-denied";
+        QTest::newRow("employee reads products") << "employee"
+                                                 << "stores/s1/products/p1"
+                                                 << "";
+        QTest::newRow("carrier reads products") << "carrier"
+                                                << "stores/s1/products/p1"
+                                                << "permission-denied";
+        QTest::newRow("carrier reads clients") << "carrier"
+                                               << "stores/s1/clients/c1"
+                                               << "";
+        QTest::newRow("stranger reads clients") << "stranger"
+                                                << "stores/s1/clients/c1"
+                                                << "permission-denied";
+        QTest::newRow("own user document") << "stranger"
+                                           << "users/stranger"
+                                           << "";
+        QTest::newRow("a member's colleague") << "employee"
+                                              << "users/manager"
+                                              << "";
+        QTest::newRow("an invitee of one's store") << "manager"
+                                                   << "users/guest"
+                                                   << "";
+        QTest::newRow("a stranger's document") << "employee"
+                                               << "users/stranger"
+                                               << "permission-denied";
+        QTest::newRow("unknown collection") << "owner"
+                                            << "stores/s1/secrets/x"
+                                            << "permission-denied";
+    }
+    void reads() {
+        QFETCH(QString, uid);
+        QFETCH(QString, path);
+        QFETCH(QString, result);
+        QCOMPARE(outcome([&] { rules_->checkRead(uid, path); }), result);
+    }
+
+    void queries() {
+        const Query members{
+            "users", {{"__name__", FilterOp::In, QVariantList{"owner", "carrier", "guest"}}}, {}, {}, {}, {}};
+        QCOMPARE(outcome([&] { rules_->checkQuery("manager", members, false); }), QString());
+        QCOMPARE(outcome([&] { rules_->checkQuery("stranger", members, false); }),
+                 QStringLiteral("permission-denied"));
+        const Query byEmail{"users", {{"email", FilterOp::Equal, "a@b.dz"}}, {}, {}, {}, {}};
+        QCOMPARE(outcome([&] { rules_->checkQuery("stranger", byEmail, true); }), QString());
+        QCOMPARE(outcome([&] { rules_->checkQuery("stranger", byEmail, false); }),
+                 QStringLiteral("permission-denied"));
+        const Query allStores{"stores", {}, {}, {}, {}, {}};
+        QCOMPARE(outcome([&] { rules_->checkQuery("owner", allStores, false); }),
+                 QStringLiteral("permission-denied"));
+        const Query products{"stores/s1/products", {}, {}, {}, {}, {}};
+        QCOMPARE(outcome([&] { rules_->checkQuery("employee", products, false); }), QString());
+        QCOMPARE(outcome([&] { rules_->checkQuery("carrier", products, false); }),
+                 QStringLiteral("permission-denied"));
+    }
+
+    void writes_data() {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<Write>("write");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("manager saves a product")
+            << "manager" << merge("stores/s1/products/p1", {{"name", "x"}}) << "";
+        QTest::newRow("employee saves a product")
+            << "employee" << merge("stores/s1/products/p1", {{"name", "x"}}) << "permission-denied";
+        QTest::newRow("manager deletes a product")
+            << "manager" << erase("stores/s1/products/p1") << "permission-denied";
+        QTest::newRow("admin deletes a product") << "admin" << erase("stores/s1/products/p1") << "";
+        QTest::newRow("employee saves a client")
+            << "employee" << set("stores/s1/clients/c2", {{"a", 1}}) << "";
+        QTest::newRow("carrier saves a client")
+            << "carrier" << set("stores/s1/clients/c2", {{"a", 1}}) << "permission-denied";
+        QTest::newRow("employee saves a request")
+            << "employee" << set("stores/s1/requests/r1", {{"a", 1}}) << "permission-denied";
+        QTest::newRow("manager saves a request")
+            << "manager" << set("stores/s1/requests/r1", {{"a", 1}}) << "";
+        QTest::newRow("stranger writes a product")
+            << "stranger" << set("stores/s1/products/p9", {{"a", 1}}) << "permission-denied";
+        QTest::newRow("pretender writes a product")
+            << "pretender" << set("stores/s1/products/p9", {{"a", 1}}) << "permission-denied";
+        QTest::newRow("admin saves the store")
+            << "admin" << merge("stores/s1", {{"name", "Feu Stop 2"}}) << "";
+        QTest::newRow("manager saves the store")
+            << "manager" << merge("stores/s1", {{"name", "x"}}) << "permission-denied";
+        QTest::newRow("admin makes someone owner")
+            << "admin" << update("stores/s1", {{"employees.stranger", "owner"}}) << "permission-denied";
+        QTest::newRow("owner deletes the store document")
+            << "owner" << erase("stores/s1") << "permission-denied";
+        QTest::newRow("user edits own name") << "employee" << merge("users/employee", {{"name", "E"}}) << "";
+        QTest::newRow("user promotes self")
+            << "employee" << update("users/employee", {{"stores.s1", "owner"}}) << "permission-denied";
+        QTest::newRow("user joins a store alone")
+            << "stranger" << update("users/stranger", {{"stores.s1", "employee"}}) << "permission-denied";
+        QTest::newRow("user claims an existing store")
+            << "stranger" << update("users/stranger", {{"stores.s1", "owner"}}) << "permission-denied";
+        QTest::newRow("user accepts own invitation alone")
+            << "guest" << update("users/guest", {{"stores.s1", "employee"}}) << "permission-denied";
+        QTest::newRow("user reactivates")
+            << "stranger" << merge("users/stranger", {{"active", true}}) << "permission-denied";
+        QTest::newRow("user writes another user")
+            << "owner" << merge("users/employee", {{"name", "x"}}) << "permission-denied";
+        QTest::newRow("nobody signed in") << "" << merge("users/x", {{"name", "x"}}) << "permission-denied";
+        QTest::newRow("new account") << "newcomer"
+                                     << set("users/newcomer",
+                                            {{"uid", "newcomer"}, {"active", true}, {"requestDelete", false}})
+                                     << "";
+    }
+    void writes() {
+        QFETCH(QString, uid);
+        QFETCH(Write, write);
+        QFETCH(QString, result);
+        QCOMPARE(commitAs(uid, {write}), result);
+    }
+
+    void refusedWriteLeavesTheBatchUnwritten() {
+        QCOMPARE(commitAs("manager",
+                          {set("stores/s1/products/p2", {{"name", "new"}}), erase("stores/s1/products/p1")}),
+                 QStringLiteral("permission-denied"));
+        QVERIFY(!store_->get("stores/s1/products/p2"));
+        QVERIFY(store_->get("stores/s1/products/p1"));
+    }
+
+    void creatingAStoreTakesTheUserThenTheStore() {
+        QCOMPARE(commitAs("stranger", {update("users/stranger", {{"stores.s2", "owner"}})}), QString());
+        QCOMPARE(
+            commitAs("employee", {set("stores/s2", {{"name", "Mine"},
+                                                    {"employees", QVariantMap{{"employee", "owner"}}}})}),
+            QStringLiteral("permission-denied"));
+        QCOMPARE(commitAs("stranger",
+                          {set("stores/s2",
+                               {{"name", "Mine"},
+                                {"employees", QVariantMap{{"stranger", "owner"}, {"employee", "admin"}}}})}),
+                 QStringLiteral("permission-denied"));
+        QCOMPARE(
+            commitAs("stranger", {set("stores/s2", {{"name", "Mine"},
+                                                    {"employees", QVariantMap{{"stranger", "owner"}}}})}),
+            QString());
+        QCOMPARE(rules_->roleIn("stranger", "s2"), std::optional(AccessRules::Role::Owner));
+    }
+
+    void listenersLoseWhatTheyMayNoLongerRead() {
+        backend::LiveListeners listeners(*store_);
+        QStringList errors;
+        int snapshots = 0;
+        const Query products{"stores/s1/products", {}, {}, {}, {}, {}};
+        listeners.addQuery(
+            1, products, [&](const engine::db::QuerySnapshot&) { ++snapshots; },
+            [&](const std::exception_ptr&) { errors << "ended"; },
+            [&] { rules_->checkQuery("employee", products, false); });
+        QCOMPARE(snapshots, 1);
+        // The membership operation removes the employee from both sides.
+        listeners.afterCommit(store_->commit(
+            {update("stores/s1",
+                    {{"employees.employee", QVariant::fromValue(engine::FieldValue::deleteField())}}),
+             update("users/employee",
+                    {{"stores.s1", QVariant::fromValue(engine::FieldValue::deleteField())}})}));
+        QCOMPARE(errors, QStringList({"ended"}));
+        QCOMPARE(listeners.size(), std::size_t(0));
+        listeners.afterCommit(store_->commit({set("stores/s1/products/p5", {{"name", "later"}})}));
+        QCOMPARE(snapshots, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(AccessRulesTest)
+#include "tst_access_rules.moc"
