@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "tests/backend/writes.h"
+
 #include "backend/access_rules.h"
 #include "backend/document_store.h"
 #include "backend/live_listeners.h"
@@ -12,23 +14,12 @@ using engine::db::FilterOp;
 using engine::db::Query;
 using engine::db::Write;
 using engine::db::WriteKind;
+using testing::erase;
+using testing::merge;
+using testing::set;
+using testing::update;
 
-namespace {
-
-Write set(const QString& path, const QVariantMap& data) {
-    return {WriteKind::Set, path, data};
-}
-Write merge(const QString& path, const QVariantMap& data) {
-    return {WriteKind::Merge, path, data};
-}
-Write update(const QString& path, const QVariantMap& data) {
-    return {WriteKind::Update, path, data};
-}
-Write erase(const QString& path) {
-    return {WriteKind::Delete, path, {}};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Q_DECLARE_METATYPE(Write)
 
@@ -52,16 +43,6 @@ class AccessRulesTest : public QObject {
         }
         return {};
     }
-    template <class F>
-    QString outcome(F call) {
-        try {
-            call();
-        } catch (const engine::db::DatabaseError& error) {
-            return error.codeName();
-        }
-        return {};
-    }
-
 private slots:
     void init() {
         QFile::remove(dir_.filePath("db.sqlite"));
@@ -142,25 +123,25 @@ private slots:
         QFETCH(QString, uid);
         QFETCH(QString, path);
         QFETCH(QString, result);
-        QCOMPARE(outcome([&] { rules_->checkRead(uid, path); }), result);
+        QCOMPARE(testing::errorCodeOf([&] { rules_->checkRead(uid, path); }), result);
     }
 
     void queries() {
         const Query members{
             "users", {{"__name__", FilterOp::In, QVariantList{"owner", "carrier", "guest"}}}, {}, {}, {}, {}};
-        QCOMPARE(outcome([&] { rules_->checkQuery("manager", members, false); }), QString());
-        QCOMPARE(outcome([&] { rules_->checkQuery("stranger", members, false); }),
+        QCOMPARE(testing::errorCodeOf([&] { rules_->checkQuery("manager", members, false); }), QString());
+        QCOMPARE(testing::errorCodeOf([&] { rules_->checkQuery("stranger", members, false); }),
                  QStringLiteral("permission-denied"));
         const Query byEmail{"users", {{"email", FilterOp::Equal, "a@b.dz"}}, {}, {}, {}, {}};
-        QCOMPARE(outcome([&] { rules_->checkQuery("stranger", byEmail, true); }), QString());
-        QCOMPARE(outcome([&] { rules_->checkQuery("stranger", byEmail, false); }),
+        QCOMPARE(testing::errorCodeOf([&] { rules_->checkQuery("stranger", byEmail, true); }), QString());
+        QCOMPARE(testing::errorCodeOf([&] { rules_->checkQuery("stranger", byEmail, false); }),
                  QStringLiteral("permission-denied"));
         const Query allStores{"stores", {}, {}, {}, {}, {}};
-        QCOMPARE(outcome([&] { rules_->checkQuery("owner", allStores, false); }),
+        QCOMPARE(testing::errorCodeOf([&] { rules_->checkQuery("owner", allStores, false); }),
                  QStringLiteral("permission-denied"));
         const Query products{"stores/s1/products", {}, {}, {}, {}, {}};
-        QCOMPARE(outcome([&] { rules_->checkQuery("employee", products, false); }), QString());
-        QCOMPARE(outcome([&] { rules_->checkQuery("carrier", products, false); }),
+        QCOMPARE(testing::errorCodeOf([&] { rules_->checkQuery("employee", products, false); }), QString());
+        QCOMPARE(testing::errorCodeOf([&] { rules_->checkQuery("carrier", products, false); }),
                  QStringLiteral("permission-denied"));
     }
 

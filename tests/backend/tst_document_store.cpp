@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "tests/backend/writes.h"
+
 #include "backend/document_store.h"
 #include "backend/value_codec.h"
 #include "engine/database/database_error.h"
@@ -12,34 +14,12 @@ using engine::db::Batch;
 using engine::db::DatabaseError;
 using engine::db::Write;
 using engine::db::WriteKind;
+using testing::erase;
+using testing::merge;
+using testing::set;
+using testing::update;
 
-namespace {
-
-Write set(const QString& path, const QVariantMap& data) {
-    return {WriteKind::Set, path, data};
-}
-Write merge(const QString& path, const QVariantMap& data) {
-    return {WriteKind::Merge, path, data};
-}
-Write update(const QString& path, const QVariantMap& data) {
-    return {WriteKind::Update, path, data};
-}
-Write erase(const QString& path) {
-    return {WriteKind::Delete, path, {}};
-}
-
-// The error code a call fails with, or "" when it succeeds.
-template <class F>
-QString failureOf(F call) {
-    try {
-        call();
-    } catch (const DatabaseError& error) {
-        return error.codeName();
-    }
-    return {};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Q_DECLARE_METATYPE(engine::db::Write)
 
@@ -93,7 +73,7 @@ private slots:
     }
 
     void updateOfAMissingDocumentFailsTheWholeBatch() {
-        const QString code = failureOf([&] {
+        const QString code = testing::errorCodeOf([&] {
             store_->commit({set("stores/s1/products/p1", {{"name", "ABC 6kg"}}),
                             update("stores/s1/products/missing", {{"name", "x"}})});
         });
@@ -148,7 +128,7 @@ private slots:
         store_->commit({update("users/u1", {{"stores.s2", gone}, {"missing.path", gone}})});
         store_->commit({merge("users/u1", {{"name", gone}})});
         QCOMPARE(*read("users/u1"), QVariantMap({{"stores", QVariantMap{{"s1", "owner"}}}}));
-        QCOMPARE(failureOf([&] {
+        QCOMPARE(testing::errorCodeOf([&] {
                      store_->commit({set("users/u2", {{"a", gone}})});
                  }),
                  QStringLiteral("invalid-argument"));
@@ -169,7 +149,7 @@ private slots:
     void badInputIsRefusedAndWritesNothing() {
         QFETCH(Write, write);
         store_->commit({set("stores/s0", {{"a", 1}})});
-        QCOMPARE(failureOf([&] {
+        QCOMPARE(testing::errorCodeOf([&] {
                      store_->commit({set("stores/ok", {{"x", 1}}), write});
                  }),
                  QStringLiteral("invalid-argument"));

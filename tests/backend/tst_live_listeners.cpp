@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "tests/backend/writes.h"
+
 #include "backend/live_listeners.h"
 
 using backend::DocumentStore;
@@ -9,14 +11,11 @@ using engine::db::FilterOp;
 using engine::db::Query;
 using engine::db::Write;
 using engine::db::WriteKind;
+using testing::set;
 
 namespace {
 
 const QString kRequests = QStringLiteral("stores/s1/requests");
-
-Write set(const QString& path, const QVariantMap& data) {
-    return {WriteKind::Set, path, data};
-}
 
 // What one listener received: per snapshot, its ids and its changes ("+r1", "~r1", "-r1").
 struct Received {
