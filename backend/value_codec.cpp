@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/database/database_error.h"
+#include "engine/database/values.h"
 #include "engine/values/geo_point.h"
 #include "engine/values/timestamp.h"
 
@@ -33,13 +34,6 @@ enum TypeRank : char {
     kMap = 0x09,
 };
 constexpr char kEnd = 0x00;
-
-QString typeName(const QVariant& value) { return QString::fromLatin1(value.metaType().name()); }
-
-[[noreturn]] void unsupported(const QVariant& value, const QString& fieldPath) {
-    throw DatabaseError(ErrorCode::InvalidArgument,
-                        QStringLiteral("Unsupported value of type %1 at field \"%2\"").arg(typeName(value), fieldPath));
-}
 
 // Big-endian bytes whose unsigned order is the signed order.
 void appendOrdered(QByteArray& out, qint64 value) {
@@ -197,46 +191,10 @@ char rankOf(const QVariant& raw) {
 
 }  // namespace
 
-bool ValueCodec::isNull(const QVariant& value) {
-    return value.typeId() == QMetaType::UnknownType || value.typeId() == QMetaType::Nullptr;
-}
+bool ValueCodec::isNull(const QVariant& value) { return engine::db::isNullValue(value); }
 
 QVariant ValueCodec::normalize(const QVariant& value, const QString& fieldPath) {
-    switch (value.typeId()) {
-        case QMetaType::UnknownType:
-        case QMetaType::Nullptr: return QVariant::fromValue(nullptr);
-        case QMetaType::Bool:
-        case QMetaType::LongLong:
-        case QMetaType::Double:
-        case QMetaType::QString:
-        case QMetaType::QByteArray:
-        case QMetaType::QVariantList:
-        case QMetaType::QVariantMap: return value;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar: return QVariant(value.toLongLong());
-        case QMetaType::ULongLong:
-        case QMetaType::ULong: {
-            const qulonglong number = value.toULongLong();
-            if (number > static_cast<qulonglong>(std::numeric_limits<qlonglong>::max())) unsupported(value, fieldPath);
-            return QVariant(static_cast<qlonglong>(number));
-        }
-        case QMetaType::Float: return QVariant(static_cast<double>(value.toFloat()));
-        case QMetaType::QStringList: {
-            const QStringList texts = value.toStringList();
-            return QVariant(QVariantList(texts.cbegin(), texts.cend()));
-        }
-        default: break;
-    }
-    if (value.metaType() == QMetaType::fromType<engine::Timestamp>() ||
-        value.metaType() == QMetaType::fromType<engine::GeoPoint>())
-        return value;
-    unsupported(value, fieldPath);
+    return engine::db::normalizeValue(value, fieldPath);
 }
 
 QByteArray ValueCodec::encodeDocument(const QVariantMap& data) { return toCborMap(data, QString()).toCborValue().toCbor(); }

@@ -2,6 +2,7 @@
 
 namespace engine {
 class Engine;
+class CloudDatabasePlugin;
 class DeepLinksPlugin;
 class WindowManagerPlugin;
 }  // namespace engine
@@ -13,9 +14,11 @@ public:
     static void init(engine::Engine& engine);
 
     static engine::DeepLinksPlugin* deepLinks() { return deepLinks_; }
+    static engine::CloudDatabasePlugin* cloudDatabase() { return cloudDatabase_; }
     static engine::WindowManagerPlugin* windowManager() { return windowManager_; }
 
 private:
     static inline engine::DeepLinksPlugin* deepLinks_ = nullptr;
+    static inline engine::CloudDatabasePlugin* cloudDatabase_ = nullptr;
     static inline engine::WindowManagerPlugin* windowManager_ = nullptr;
 };

@@ -1,8 +1,12 @@
 #include "plugins/cloud_database/cloud_database_plugin.h"
 
+#include "engine/plugin_registrar.h"
+#include "plugins/cloud_database/cloud_database_bridge.h"
+
 namespace plugins {
 
-// Publishes nothing yet: its service is written later.
-void registerCloudDatabasePlugin(engine::PluginRegistrar& /*registrar*/) {}
+void registerCloudDatabasePlugin(engine::PluginRegistrar& registrar) {
+    registrar.publish(std::make_shared<CloudDatabaseBridge>(CloudDatabaseBridge::defaultDatabaseFile()));
+}
 
 }  // namespace plugins

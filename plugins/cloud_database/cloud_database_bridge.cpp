@@ -1,0 +1,116 @@
+#include "plugins/cloud_database/cloud_database_bridge.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "backend/database_host.h"
+#include "backend/document_path.h"
+#include "engine/async/ui_loop.h"
+#include "engine/database/database_error.h"
+
+namespace plugins {
+
+// The store and the caller. Live queries hold it weakly, so a listener that
+// outlives the bridge ends instead of keeping the store open.
+struct BridgeConnection {
+    QString file;
+    std::shared_ptr<backend::DatabaseHost> host;
+    QString uid;
+
+    backend::DatabaseHost& open() {
+        if (!host) {
+            // A folder that cannot be made shows as the store's own open error.
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            host = std::make_shared<backend::DatabaseHost>(file);
+        }
+        return *host;
+    }
+};
+
+namespace {
+
+// Starts a listener when the stream is listened to and stops it when the
+// subscription ends. The store ends a listener after its error, so the stream
+// ends too.
+template <class Snapshot, class Target>
+engine::Stream<Snapshot> listenerStream(std::weak_ptr<BridgeConnection> weak, Target target) {
+    return engine::Stream<Snapshot>([weak, target](const engine::SinkPtr<Snapshot>& sink) {
+        const auto connection = weak.lock();
+        if (!connection) {
+            engine::postToUiLoop([sink] {
+                sink->error(std::make_exception_ptr(engine::db::DatabaseError(
+                    engine::db::ErrorCode::Unavailable, QStringLiteral("The document database is closed"))));
+                sink->done();
+            });
+            return;
+        }
+        backend::DatabaseHost& host = connection->open();
+        const backend::ListenerId id = host.listen(
+            target, connection->uid, [sink](const Snapshot& snapshot) { sink->data(snapshot); },
+            [sink](const std::exception_ptr& error) {
+                sink->error(error);
+                sink->done();
+            });
+        sink->onEnd([host = std::weak_ptr(connection->host), id] {
+            if (const auto running = host.lock()) running->stop(id);
+        });
+    });
+}
+
+}  // namespace
+
+CloudDatabaseBridge::CloudDatabaseBridge(QString databaseFile)
+    : connection_(std::make_shared<BridgeConnection>()) {
+    connection_->file = std::move(databaseFile);
+}
+
+CloudDatabaseBridge::CloudDatabaseBridge(std::shared_ptr<backend::DatabaseHost> host)
+    : connection_(std::make_shared<BridgeConnection>()) {
+    connection_->host = std::move(host);
+}
+
+CloudDatabaseBridge::~CloudDatabaseBridge() = default;
+
+void CloudDatabaseBridge::setCallerUid(QString uid) {
+    connection_->uid = std::move(uid);
+}
+
+QString CloudDatabaseBridge::callerUid() const {
+    return connection_->uid;
+}
+
+QCoro::Task<engine::db::DocumentSnapshot> CloudDatabaseBridge::get(QString documentPath) {
+    return connection_->open().get(std::move(documentPath), connection_->uid);
+}
+
+QCoro::Task<QList<engine::db::DocumentSnapshot>> CloudDatabaseBridge::query(engine::db::Query query) {
+    return connection_->open().query(std::move(query), connection_->uid);
+}
+
+QCoro::Task<qint64> CloudDatabaseBridge::count(engine::db::Query query) {
+    return connection_->open().count(std::move(query), connection_->uid);
+}
+
+QCoro::Task<> CloudDatabaseBridge::commit(engine::db::Batch batch) {
+    return connection_->open().commit(std::move(batch), connection_->uid);
+}
+
+engine::Stream<engine::db::DocumentSnapshot> CloudDatabaseBridge::watch(QString documentPath) {
+    return listenerStream<engine::db::DocumentSnapshot>(connection_, std::move(documentPath));
+}
+
+engine::Stream<engine::db::QuerySnapshot> CloudDatabaseBridge::watch(engine::db::Query query) {
+    return listenerStream<engine::db::QuerySnapshot>(connection_, std::move(query));
+}
+
+QString CloudDatabaseBridge::newDocumentId() {
+    return backend::newDocumentId();
+}
+
+QString CloudDatabaseBridge::defaultDatabaseFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/backend/documents.sqlite");
+}
+
+}  // namespace plugins

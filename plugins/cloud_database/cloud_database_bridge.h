@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "engine/plugins/cloud_database_plugin.h"
+
+namespace backend {
+class DatabaseHost;
+}
+
+namespace plugins {
+
+struct BridgeConnection;
+
+// The document database of this machine as the logic reaches it: every call
+// goes to the store's own thread on behalf of the caller set here.
+class CloudDatabaseBridge : public engine::CloudDatabasePlugin {
+public:
+    // Opens the store file on the first call.
+    explicit CloudDatabaseBridge(QString databaseFile);
+    // Shares a store that is already running, as two users of one machine do.
+    explicit CloudDatabaseBridge(std::shared_ptr<backend::DatabaseHost> host);
+    ~CloudDatabaseBridge() override;
+
+    // The signed-in user every later call is made for; empty when nobody is.
+    void setCallerUid(QString uid);
+    QString callerUid() const;
+
+    QCoro::Task<engine::db::DocumentSnapshot> get(QString documentPath) override;
+    QCoro::Task<QList<engine::db::DocumentSnapshot>> query(engine::db::Query query) override;
+    QCoro::Task<qint64> count(engine::db::Query query) override;
+    QCoro::Task<> commit(engine::db::Batch batch) override;
+    engine::Stream<engine::db::DocumentSnapshot> watch(QString documentPath) override;
+    engine::Stream<engine::db::QuerySnapshot> watch(engine::db::Query query) override;
+    QString newDocumentId() override;
+
+    // Where the store lives for the signed-in user of this machine.
+    static QString defaultDatabaseFile();
+
+private:
+    std::shared_ptr<BridgeConnection> connection_;
+};
+
+}  // namespace plugins

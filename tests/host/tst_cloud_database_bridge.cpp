@@ -1,0 +1,124 @@
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "engine/database/database_error.h"
+#include "engine/engine.h"
+#include "engine/plugins/plugin_names.h"
+#include "engine/root_view.h"
+#include "host/platform_plugins.h"
+#include "plugins/cloud_database/cloud_database_bridge.h"
+#include "tests/support/await_task.h"
+#include "tests/support/stream_recorder.h"
+
+using engine::db::WriteKind;
+using plugins::CloudDatabaseBridge;
+
+namespace {
+
+template <class T>
+QString failureOf(QCoro::Task<T> task) {
+    try {
+        testing::awaitTask(std::move(task));
+    } catch (const engine::db::DatabaseError& error) {
+        return error.codeName();
+    }
+    return {};
+}
+
+const engine::db::Batch kOwnUserDocument{{WriteKind::Set, "users/u1", {{"uid", "u1"}}}};
+
+}  // namespace
+
+// The bridge between the logic and the store: where the file lives, when it
+// is opened, and on whose behalf each call is made.
+class CloudDatabaseBridgeTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void theHostPublishesTheBridgeWithoutOpeningAnything() {
+        engine::RootView view;
+        engine::Engine engine(engine::EngineProject(QStringLiteral("/nonexistent/data")), &view);
+        host::registerPlatformPlugins(engine);
+        auto* database = engine.plugin<engine::CloudDatabasePlugin>(engine::plugin_names::kCloudDatabase);
+        QVERIFY(dynamic_cast<CloudDatabaseBridge*>(database));
+
+        const QString file = CloudDatabaseBridge::defaultDatabaseFile();
+        QCOMPARE(file, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                           "/backend/documents.sqlite");
+        QVERIFY(!QFileInfo::exists(file));
+    }
+
+    void theFileAndItsFolderAreMadeByTheFirstCall() {
+        const QString file = dir_.filePath("deep/er/documents.sqlite");
+        CloudDatabaseBridge bridge(file);
+        bridge.setCallerUid("u1");
+        QVERIFY(!QFileInfo::exists(dir_.filePath("deep")));
+        QCOMPARE(bridge.newDocumentId().size(), 20);
+        QVERIFY(!QFileInfo::exists(dir_.filePath("deep")));
+
+        testing::awaitTask(bridge.commit(kOwnUserDocument));
+        QVERIFY(QFileInfo::exists(file));
+        QCOMPARE(testing::awaitTask(bridge.get("users/u1")).data->value("uid"), QVariant("u1"));
+    }
+
+    void everyCallIsMadeForTheCallerSetLast() {
+        CloudDatabaseBridge bridge(dir_.filePath("caller.sqlite"));
+        QCOMPARE(bridge.callerUid(), QString());
+        QCOMPARE(failureOf(bridge.commit(kOwnUserDocument)), QString("permission-denied"));
+        bridge.setCallerUid("u1");
+        QCOMPARE(failureOf(bridge.commit(kOwnUserDocument)), QString());
+        bridge.setCallerUid("u2");
+        QCOMPARE(failureOf(bridge.get("users/u1")), QString("permission-denied"));
+    }
+
+    void aFileThatIsNoDatabaseFailsEveryCallAndStaysAsItWas() {
+        const QString file = dir_.filePath("notes.sqlite");
+        QFile notes(file);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        const QByteArray text = QByteArray("These are my notes, not a database.\n").repeated(200);
+        notes.write(text);
+        notes.close();
+
+        CloudDatabaseBridge bridge(file);
+        bridge.setCallerUid("u1");
+        QCOMPARE(failureOf(bridge.get("users/u1")), QString("unavailable"));
+        QCOMPARE(failureOf(bridge.commit(kOwnUserDocument)), QString("unavailable"));
+        QCOMPARE(failureOf(bridge.count({"stores/s1/clients", {}, {}, {}, {}, {}})), QString("unavailable"));
+
+        testing::StreamRecorder<engine::db::DocumentSnapshot> watched(
+            bridge.watch(QStringLiteral("users/u1")));
+        QTRY_VERIFY(watched.done());
+        QCOMPARE(watched.errors().size(), std::size_t(1));
+        QVERIFY2(watched.errors()[0].contains("unavailable"), qPrintable(watched.errors()[0]));
+
+        QVERIFY(notes.open(QIODevice::ReadOnly));
+        QCOMPARE(notes.readAll(), text);
+    }
+
+    void aListenerEndsWithTheBridge() {
+        auto bridge = std::make_unique<CloudDatabaseBridge>(dir_.filePath("closing.sqlite"));
+        bridge->setCallerUid("u1");
+        testing::awaitTask(bridge->commit(kOwnUserDocument));
+        testing::StreamRecorder<engine::db::DocumentSnapshot> watched(
+            bridge->watch(QStringLiteral("users/u1")));
+        QTRY_COMPARE(watched.values().size(), std::size_t(1));
+
+        // A stream made while the bridge lived, listened to after it is gone, says so.
+        const auto later = bridge->watch(QStringLiteral("users/u1"));
+        bridge.reset();
+        testing::StreamRecorder<engine::db::DocumentSnapshot> late(later);
+        QTRY_VERIFY(late.done());
+        QCOMPARE(late.errors().size(), std::size_t(1));
+        QVERIFY(late.values().empty());
+        // Cancelling the first one after its store closed is harmless.
+        watched.cancel();
+        QVERIFY(!watched.isActive());
+    }
+};
+
+QTEST_MAIN(CloudDatabaseBridgeTest)
+#include "tst_cloud_database_bridge.moc"
