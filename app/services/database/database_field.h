@@ -16,6 +16,10 @@ inline QVariant serverTimestamp() {
 inline QVariant increment(qlonglong step) {
     return QVariant::fromValue(engine::FieldValue::increment(step));
 }
+// An int step picks the integer form rather than being ambiguous.
+inline QVariant increment(int step) {
+    return increment(qlonglong(step));
+}
 inline QVariant increment(double step) {
     return QVariant::fromValue(engine::FieldValue::increment(step));
 }

@@ -55,7 +55,6 @@ void checkDocumentData(const QVariantMap& data) {
 }
 
 void checkUpdateFields(const QVariantMap& fields) {
-    if (fields.isEmpty()) invalid(QStringLiteral("An update needs at least one field"));
     for (auto entry = fields.constBegin(); entry != fields.constEnd(); ++entry) {
         engine::db::splitFieldPath(entry.key());
         checkValue(*entry, entry.key());

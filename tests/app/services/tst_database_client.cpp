@@ -179,7 +179,7 @@ private slots:
         const DocumentReference product = db().doc(kProducts + "/p1");
         const qint64 before = nowMicroseconds();
         testing::awaitTask(product.set({{"createdAt", DatabaseField::serverTimestamp()},
-                                        {"db_quantity", DatabaseField::increment(qlonglong(2))},
+                                        {"db_quantity", DatabaseField::increment(2)},
                                         {"note", "old"}}));
         const qint64 after = nowMicroseconds() + 1000;
         auto data = *testing::awaitTask(product.get()).data;
@@ -434,7 +434,8 @@ private slots:
         });
         row("a bad write among good ones", [=](Database db) {
             WriteBatch batch = db.batch();
-            batch.set(db.doc(kProducts + "/p1"), {{"name", "ABC"}}).update(db.doc(kProducts + "/p2"), {});
+            batch.set(db.doc(kProducts + "/p1"), {{"name", "ABC"}})
+                .update(db.doc(kProducts + "/p2"), {{"a..b", 1}});
             return commit(batch);
         });
     }
