@@ -16,6 +16,7 @@ public:
     QString id() const;
 
     DocumentReference doc(const QString& id) const;
-    // A document with a new automatic id; nothing is written.
+    // A document with a new automatic id; nothing is written. Throws
+    // DatabaseError(unavailable) when there is no database to make the id.
     DocumentReference doc() const;
 };
