@@ -76,20 +76,28 @@ QCborMap toCborMap(const QVariantMap& map, const QString& prefix) {
 QCborValue toCbor(const QVariant& raw, const QString& fieldPath) {
     const QVariant value = ValueCodec::normalize(raw, fieldPath);
     switch (value.typeId()) {
-        case QMetaType::Nullptr: return QCborValue(nullptr);
-        case QMetaType::Bool: return QCborValue(value.toBool());
-        case QMetaType::LongLong: return QCborValue(value.toLongLong());
-        case QMetaType::Double: return QCborValue(value.toDouble());
-        case QMetaType::QString: return QCborValue(value.toString());
-        case QMetaType::QByteArray: return QCborValue(value.toByteArray());
+        case QMetaType::Nullptr:
+            return QCborValue(nullptr);
+        case QMetaType::Bool:
+            return QCborValue(value.toBool());
+        case QMetaType::LongLong:
+            return QCborValue(value.toLongLong());
+        case QMetaType::Double:
+            return QCborValue(value.toDouble());
+        case QMetaType::QString:
+            return QCborValue(value.toString());
+        case QMetaType::QByteArray:
+            return QCborValue(value.toByteArray());
         case QMetaType::QVariantList: {
             QCborArray array;
             const QVariantList list = value.toList();
             for (qsizetype i = 0; i < list.size(); ++i) array.append(toCbor(list[i], fieldPath));
             return array;
         }
-        case QMetaType::QVariantMap: return toCborMap(value.toMap(), fieldPath);
-        default: break;
+        case QMetaType::QVariantMap:
+            return toCborMap(value.toMap(), fieldPath);
+        default:
+            break;
     }
     if (value.metaType() == QMetaType::fromType<engine::Timestamp>())
         return QCborValue(kTimestampTag, value.value<engine::Timestamp>().microsecondsSinceEpoch());
@@ -100,13 +108,20 @@ QCborValue toCbor(const QVariant& raw, const QString& fieldPath) {
 QVariant fromCbor(const QCborValue& value) {
     switch (value.type()) {
         case QCborValue::Null:
-        case QCborValue::Undefined: return QVariant::fromValue(nullptr);
-        case QCborValue::False: return false;
-        case QCborValue::True: return true;
-        case QCborValue::Integer: return QVariant(static_cast<qlonglong>(value.toInteger()));
-        case QCborValue::Double: return value.toDouble();
-        case QCborValue::String: return value.toString();
-        case QCborValue::ByteArray: return value.toByteArray();
+        case QCborValue::Undefined:
+            return QVariant::fromValue(nullptr);
+        case QCborValue::False:
+            return false;
+        case QCborValue::True:
+            return true;
+        case QCborValue::Integer:
+            return QVariant(static_cast<qlonglong>(value.toInteger()));
+        case QCborValue::Double:
+            return value.toDouble();
+        case QCborValue::String:
+            return value.toString();
+        case QCborValue::ByteArray:
+            return value.toByteArray();
         case QCborValue::Array: {
             QVariantList list;
             for (const QCborValue& element : value.toArray()) list << fromCbor(element);
@@ -121,13 +136,15 @@ QVariant fromCbor(const QCborValue& value) {
         }
         case QCborValue::Tag:
             if (value.tag() == kTimestampTag)
-                return QVariant::fromValue(engine::Timestamp::fromMicrosecondsSinceEpoch(value.taggedValue().toInteger()));
+                return QVariant::fromValue(
+                    engine::Timestamp::fromMicrosecondsSinceEpoch(value.taggedValue().toInteger()));
             if (value.tag() == kGeoPointTag) {
                 const QCborArray pair = value.taggedValue().toArray();
                 return QVariant::fromValue(engine::GeoPoint{pair.at(0).toDouble(), pair.at(1).toDouble()});
             }
             break;
-        default: break;
+        default:
+            break;
     }
     throw DatabaseError(ErrorCode::Internal, QStringLiteral("A stored value cannot be read"));
 }
@@ -135,8 +152,12 @@ QVariant fromCbor(const QCborValue& value) {
 void appendKey(QByteArray& out, const QVariant& raw) {
     const QVariant value = ValueCodec::normalize(raw, QString());
     switch (value.typeId()) {
-        case QMetaType::Nullptr: out.append(kNull); return;
-        case QMetaType::Bool: out.append(kBoolean).append(value.toBool() ? '\x01' : '\x00'); return;
+        case QMetaType::Nullptr:
+            out.append(kNull);
+            return;
+        case QMetaType::Bool:
+            out.append(kBoolean).append(value.toBool() ? '\x01' : '\x00');
+            return;
         case QMetaType::LongLong: {
             // Integers and doubles compare by value: the double first, then
             // what a large integer has beyond the double's precision.
@@ -153,8 +174,14 @@ void appendKey(QByteArray& out, const QVariant& raw) {
             appendOrdered(out, value.toDouble());
             appendOrdered(out, qint64(0));
             return;
-        case QMetaType::QString: out.append(kString); appendEscaped(out, value.toString().toUtf8()); return;
-        case QMetaType::QByteArray: out.append(kBytes); appendEscaped(out, value.toByteArray()); return;
+        case QMetaType::QString:
+            out.append(kString);
+            appendEscaped(out, value.toString().toUtf8());
+            return;
+        case QMetaType::QByteArray:
+            out.append(kBytes);
+            appendEscaped(out, value.toByteArray());
+            return;
         case QMetaType::QVariantList:
             out.append(kArray);
             for (const QVariant& element : value.toList()) appendKey(out, element);
@@ -170,7 +197,8 @@ void appendKey(QByteArray& out, const QVariant& raw) {
             out.append(kEnd);
             return;
         }
-        default: break;
+        default:
+            break;
     }
     if (value.metaType() == QMetaType::fromType<engine::Timestamp>()) {
         out.append(kTimestamp);
@@ -191,13 +219,17 @@ char rankOf(const QVariant& raw) {
 
 }  // namespace
 
-bool ValueCodec::isNull(const QVariant& value) { return engine::db::isNullValue(value); }
+bool ValueCodec::isNull(const QVariant& value) {
+    return engine::db::isNullValue(value);
+}
 
 QVariant ValueCodec::normalize(const QVariant& value, const QString& fieldPath) {
     return engine::db::normalizeValue(value, fieldPath);
 }
 
-QByteArray ValueCodec::encodeDocument(const QVariantMap& data) { return toCborMap(data, QString()).toCborValue().toCbor(); }
+QByteArray ValueCodec::encodeDocument(const QVariantMap& data) {
+    return toCborMap(data, QString()).toCborValue().toCbor();
+}
 
 QVariantMap ValueCodec::decodeDocument(const QByteArray& stored) {
     QCborParserError error;
@@ -213,8 +245,12 @@ QByteArray ValueCodec::sortKey(const QVariant& value) {
     return key;
 }
 
-QByteArray ValueCodec::typeLowerBound(const QVariant& value) { return QByteArray(1, rankOf(value)); }
+QByteArray ValueCodec::typeLowerBound(const QVariant& value) {
+    return QByteArray(1, rankOf(value));
+}
 
-QByteArray ValueCodec::typeUpperBound(const QVariant& value) { return QByteArray(1, static_cast<char>(rankOf(value) + 1)); }
+QByteArray ValueCodec::typeUpperBound(const QVariant& value) {
+    return QByteArray(1, static_cast<char>(rankOf(value) + 1));
+}
 
 }  // namespace backend

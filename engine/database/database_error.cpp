@@ -9,13 +9,20 @@ DatabaseError::DatabaseError(ErrorCode code, const QString& message)
 
 QString DatabaseError::codeName(ErrorCode code) {
     switch (code) {
-        case ErrorCode::PermissionDenied: return QStringLiteral("permission-denied");
-        case ErrorCode::NotFound: return QStringLiteral("not-found");
-        case ErrorCode::InvalidArgument: return QStringLiteral("invalid-argument");
-        case ErrorCode::Unavailable: return QStringLiteral("unavailable");
-        case ErrorCode::FailedPrecondition: return QStringLiteral("failed-precondition");
-        case ErrorCode::Aborted: return QStringLiteral("aborted");
-        case ErrorCode::Internal: return QStringLiteral("internal");
+        case ErrorCode::PermissionDenied:
+            return QStringLiteral("permission-denied");
+        case ErrorCode::NotFound:
+            return QStringLiteral("not-found");
+        case ErrorCode::InvalidArgument:
+            return QStringLiteral("invalid-argument");
+        case ErrorCode::Unavailable:
+            return QStringLiteral("unavailable");
+        case ErrorCode::FailedPrecondition:
+            return QStringLiteral("failed-precondition");
+        case ErrorCode::Aborted:
+            return QStringLiteral("aborted");
+        case ErrorCode::Internal:
+            return QStringLiteral("internal");
     }
     return QStringLiteral("internal");
 }

@@ -5,7 +5,15 @@
 
 namespace engine::db {
 
-enum class ErrorCode { PermissionDenied, NotFound, InvalidArgument, Unavailable, FailedPrecondition, Aborted, Internal };
+enum class ErrorCode {
+    PermissionDenied,
+    NotFound,
+    InvalidArgument,
+    Unavailable,
+    FailedPrecondition,
+    Aborted,
+    Internal
+};
 
 // A refused or failed database operation: a code the caller can act on and
 // a message for people.

@@ -8,8 +8,8 @@
 namespace engine::db {
 
 struct DocumentSnapshot {
-    QString path;  // "stores/s1/products/p1"
-    QString id;    // "p1"
+    QString path;                     // "stores/s1/products/p1"
+    QString id;                       // "p1"
     std::optional<QVariantMap> data;  // nothing when the document does not exist
 
     bool exists() const { return data.has_value(); }

@@ -25,7 +25,9 @@ public:
     // The step of an increment.
     QVariant operand() const { return operand_; }
 
-    bool operator==(const FieldValue& other) const { return kind_ == other.kind_ && operand_ == other.operand_; }
+    bool operator==(const FieldValue& other) const {
+        return kind_ == other.kind_ && operand_ == other.operand_;
+    }
 
 private:
     FieldValue(Kind kind, QVariant operand) : kind_(kind), operand_(std::move(operand)) {}
