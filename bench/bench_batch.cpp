@@ -165,5 +165,5 @@ int main(int argc, char** argv) {
         summary.printRatio("batch/raw [" + std::to_string(documents) + " documents already stored]",
                            sized("batch/store", documents), sized("batch/raw", documents), 2);
     benchmark::Shutdown();
-    return 0;
+    return summary.anyFailed() ? 1 : 0;
 }

@@ -145,5 +145,5 @@ int main(int argc, char** argv) {
     }
     const bool ok = checkOtherCollectionWrite(dataFor(sizes.back()));
     benchmark::Shutdown();
-    return ok ? 0 : 1;
+    return ok && !summary.anyFailed() ? 0 : 1;
 }

@@ -105,5 +105,5 @@ int main(int argc, char** argv) {
                            sized("query/plain", documents), 3);
     }
     benchmark::Shutdown();
-    return 0;
+    return summary.anyFailed() ? 1 : 0;
 }

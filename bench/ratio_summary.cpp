@@ -4,9 +4,11 @@
 
 void RatioSummary::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
+    for (const Run& run : runs) {
+        failed_ = failed_ || run.error_occurred;
         if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
             seconds_[run.run_name.function_name] = run.real_accumulated_time / double(run.iterations);
+    }
 }
 
 std::optional<double> RatioSummary::secondsPerIteration(const std::string& name) const {

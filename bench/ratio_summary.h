@@ -16,6 +16,10 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override;
 
+    // True when a benchmark stopped with an error, such as a baseline that
+    // disagrees with the store: the program then fails.
+    bool anyFailed() const { return failed_; }
+
     // Seconds per iteration of the benchmark registered under this name, if it ran.
     std::optional<double> secondsPerIteration(const std::string& name) const;
 
@@ -30,6 +34,7 @@ private:
     std::optional<double> ratio(const std::string& measured, const std::string& baseline) const;
 
     std::map<std::string, double> seconds_;
+    bool failed_ = false;
 };
 
 // Benchmark names with the collection size, e.g. "query/store/10000".
