@@ -1,6 +1,7 @@
 #include "backend/document_store.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <chrono>
 
 #include "backend/document_path.h"
@@ -112,14 +113,20 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
     }
 
     // Each order field joins its index entries; a document without the field
-    // is left out. The first one drives the scan.
+    // is left out. The first one drives the scan, and the filters, cursors and
+    // ties go by its id, so the index gives the whole order and a document is
+    // read only once it is kept.
+    const bool driven = std::any_of(orders.cbegin(), orders.cend(),
+                                    [](const auto& order) { return order.field != kDocumentIdField; });
+    const std::string owner = driven ? "o1" : "d";
+    const QString ownerId = QString::fromStdString(owner + ".id");
     std::string from;
     QStringList sortColumns;
     const std::string collection = bind(query.collection);
     int joined = 0;
     for (const auto& order : orders) {
         if (order.field == kDocumentIdField) {
-            sortColumns << QStringLiteral("d.id");
+            sortColumns << ownerId;
             continue;
         }
         splitFieldPath(order.field);
@@ -131,12 +138,12 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
             from = join + " CROSS JOIN documents d ON d.collection = " + alias +
                    ".collection AND d.id = " + alias + ".id AND " + on;
         else
-            from += " JOIN " + join + " ON " + alias + ".id = d.id AND " + on;
+            from += " JOIN " + join + " ON " + alias + ".id = " + owner + ".id AND " + on;
         sortColumns << QString::fromStdString(alias + ".value");
     }
     if (from.empty()) from = "documents d";
 
-    std::string where = "d.collection = " + collection;
+    std::string where = owner + ".collection = " + collection;
     for (const auto& filter : query.filters) {
         if (filter.field == kDocumentIdField) {
             if (filter.op == FilterOp::In) {
@@ -147,21 +154,22 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
                         QStringLiteral("An \"in\" filter takes 1 to %1 values").arg(kMaxInValues));
                 std::string list;
                 for (const QVariant& id : ids) list += (list.empty() ? "" : ", ") + bind(idOf(id));
-                where += " AND d.id IN (" + list + ")";
+                where += " AND " + owner + ".id IN (" + list + ")";
             } else if (filter.op == FilterOp::ArrayContains) {
                 throw DatabaseError(ErrorCode::InvalidArgument,
                                     QStringLiteral("A document id is not a list"));
             } else {
-                where += std::string(" AND d.id ") + sqlOperator(filter.op) + " " + bind(idOf(filter.value));
+                where += " AND " + owner + ".id " + sqlOperator(filter.op) + " " + bind(idOf(filter.value));
             }
             continue;
         }
         splitFieldPath(filter.field);
         const std::string field = bind(filter.field);
-        const std::string exists =
-            "EXISTS (SELECT 1 FROM field_index f WHERE f.collection = d.collection AND f.id = d.id "
-            "AND f.field = " +
-            field + " AND ";
+        const std::string exists = "EXISTS (SELECT 1 FROM field_index f WHERE f.collection = " + owner +
+                                   ".collection AND f.id = " + owner +
+                                   ".id "
+                                   "AND f.field = " +
+                                   field + " AND ";
         switch (filter.op) {
             case FilterOp::Equal:
             case FilterOp::NotEqual:
@@ -196,11 +204,11 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
                 break;
             }
             case FilterOp::ArrayContains:
-                where +=
-                    " AND EXISTS (SELECT 1 FROM array_index a WHERE a.collection = d.collection AND a.id = "
-                    "d.id "
-                    "AND a.field = " +
-                    field + " AND a.value = " + bind(ValueCodec::sortKey(filter.value)) + ")";
+                where += " AND EXISTS (SELECT 1 FROM array_index a WHERE a.collection = " + owner +
+                         ".collection AND a.id = " + owner +
+                         ".id "
+                         "AND a.field = " +
+                         field + " AND a.value = " + bind(ValueCodec::sortKey(filter.value)) + ")";
                 break;
         }
     }
@@ -215,13 +223,13 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
             throw DatabaseError(ErrorCode::InvalidArgument,
                                 QStringLiteral("A cursor has more values than the query has orders"));
         if (cursor.values.size() == columns.size() + 1) {
-            columns << QStringLiteral("d.id");
+            columns << ownerId;
             directions << (directions.isEmpty() ? false : directions.last());
         }
         std::string any;
         std::string equalSoFar;
         for (qsizetype i = 0; i < cursor.values.size(); ++i) {
-            const bool isId = columns[i] == QLatin1String("d.id");
+            const bool isId = columns[i] == ownerId;
             const std::string value =
                 isId ? bind(idOf(cursor.values[i])) : bind(ValueCodec::sortKey(cursor.values[i]));
             const std::string column = columns[i].toStdString();
@@ -250,8 +258,8 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
             (orderBy.empty() ? "" : ", ") + sortColumns[i].toStdString() + (descending[i] ? " DESC" : "");
     // Ties, and queries without an order, go by document id.
     const bool lastDescending = !descending.isEmpty() && descending.last();
-    if (!sortColumns.contains(QStringLiteral("d.id")))
-        orderBy += std::string(orderBy.empty() ? "" : ", ") + "d.id" + (lastDescending ? " DESC" : "");
+    if (!sortColumns.contains(ownerId))
+        orderBy += std::string(orderBy.empty() ? "" : ", ") + owner + ".id" + (lastDescending ? " DESC" : "");
     plan.sql = "SELECT d.id, d.data FROM " + from + " WHERE " + where + " ORDER BY " + orderBy;
     if (query.limit) plan.sql += " LIMIT " + bind(qint64(std::max(0, *query.limit)));
     return plan;

@@ -18,7 +18,12 @@ DocumentSnapshot makeDocumentSnapshot(const QString& path, const std::optional<S
 }
 
 QuerySnapshot makeQuerySnapshot(const QString& collection, const std::vector<StoredDocument>& before,
-                                const std::vector<StoredDocument>& after) {
+                                const std::vector<StoredDocument>& after,
+                                const QList<DocumentSnapshot>& decodedBefore) {
+    const bool reuse = decodedBefore.size() == static_cast<qsizetype>(before.size());
+    auto decodedOld = [&](int i) {
+        return reuse ? decodedBefore[i] : makeDocumentSnapshot(collection + '/' + before[i].id, before[i]);
+    };
     QHash<QString, int> oldIndex;
     for (int i = 0; i < static_cast<int>(before.size()); ++i) oldIndex.insert(before[i].id, i);
     QHash<QString, int> newIndex;
@@ -27,15 +32,15 @@ QuerySnapshot makeQuerySnapshot(const QString& collection, const std::vector<Sto
     QuerySnapshot snapshot;
     for (int i = 0; i < static_cast<int>(before.size()); ++i)
         if (!newIndex.contains(before[i].id))
-            snapshot.changes.push_back({ChangeType::Removed,
-                                        makeDocumentSnapshot(collection + '/' + before[i].id, before[i]), i,
-                                        -1});
+            snapshot.changes.push_back({ChangeType::Removed, decodedOld(i), i, -1});
     for (int i = 0; i < static_cast<int>(after.size()); ++i) {
-        DocumentSnapshot document = makeDocumentSnapshot(collection + '/' + after[i].id, after[i]);
         const auto old = oldIndex.constFind(after[i].id);
+        const bool unchanged = old != oldIndex.constEnd() && before[*old].data == after[i].data;
+        DocumentSnapshot document =
+            unchanged ? decodedOld(*old) : makeDocumentSnapshot(collection + '/' + after[i].id, after[i]);
         if (old == oldIndex.constEnd())
             snapshot.changes.push_back({ChangeType::Added, document, -1, i});
-        else if (before[*old].data != after[i].data)
+        else if (!unchanged)
             snapshot.changes.push_back({ChangeType::Modified, document, *old, i});
         snapshot.documents.push_back(std::move(document));
     }
@@ -44,7 +49,7 @@ QuerySnapshot makeQuerySnapshot(const QString& collection, const std::vector<Sto
 
 void LiveListeners::addQuery(ListenerId id, const engine::db::Query& query, QueryDelivery deliver,
                              Failure fail, Admission admit) {
-    QueryListener listener{query, std::move(deliver), std::move(fail), std::move(admit), {}};
+    QueryListener listener{query, std::move(deliver), std::move(fail), std::move(admit), {}, {}};
     refresh(listener, true);
     queries_.insert_or_assign(id, std::move(listener));
 }
@@ -66,8 +71,10 @@ void LiveListeners::refresh(QueryListener& listener, bool first) {
     ++runs_;
     std::vector<StoredDocument> result = store_.query(listener.query);
     if (!first && result == listener.last) return;
-    const QuerySnapshot snapshot = makeQuerySnapshot(listener.query.collection, listener.last, result);
+    const QuerySnapshot snapshot =
+        makeQuerySnapshot(listener.query.collection, listener.last, result, listener.lastDecoded);
     listener.last = std::move(result);
+    listener.lastDecoded = snapshot.documents;
     listener.deliver(snapshot);
 }
 

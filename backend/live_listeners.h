@@ -48,6 +48,7 @@ private:
         Failure fail;
         Admission admit;
         std::vector<StoredDocument> last;
+        QList<engine::db::DocumentSnapshot> lastDecoded;
     };
     struct DocumentListener {
         QString path;
@@ -69,9 +70,12 @@ private:
 };
 
 // The snapshot of a query result with its changes against the previous one.
+// `decodedBefore`, when given, holds the previous snapshot's documents, so
+// only added and changed documents are decoded again.
 engine::db::QuerySnapshot makeQuerySnapshot(const QString& collection,
                                             const std::vector<StoredDocument>& before,
-                                            const std::vector<StoredDocument>& after);
+                                            const std::vector<StoredDocument>& after,
+                                            const QList<engine::db::DocumentSnapshot>& decodedBefore = {});
 engine::db::DocumentSnapshot makeDocumentSnapshot(const QString& path,
                                                   const std::optional<StoredDocument>& stored);
 
