@@ -34,6 +34,10 @@ struct Address {
     // Every key, absent values as explicit nulls.
     JsonMap json() const;
 
+    // The rough place of this machine from the "ip2location" answer; throws
+    // FormatError without both coordinates.
+    static Address fromIP2Location(const QVariantMap& answer);
+
     // The placeholder: place id 0, point (0, 0), nothing else.
     static Address empty() { return Address{.geopoint = {}, .place_id = 0}; }
     bool isEmpty() const;

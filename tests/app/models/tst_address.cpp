@@ -162,6 +162,48 @@ private slots:
         QCOMPARE(MyGeoPoint::fromJson(value), point);
     }
 
+    void ipAnswerBecomesARoughAddress() {
+        const QVariantMap answer{{"latitude", 36},
+                                 {"longitude", 3.05},
+                                 {"city_name", "Algiers"},
+                                 {"city", QVariantMap{{"translation", QVariantMap{{"value", "Alger"}}}}},
+                                 {"region_name", "Alger"},
+                                 {"country_name", "Algeria"},
+                                 {"country_code", "DZ"},
+                                 {"zip_code", "16000"},
+                                 {"district", "Sidi M'Hamed"},
+                                 {"as_info", QVariantMap{{"as_name", "Djezzy"}}}};
+        const Address address = Address::fromIP2Location(answer);
+        QCOMPARE(address.geopoint, (GeoPoint{36.0, 3.05}));
+        QCOMPARE(address.city, std::optional(u"Alger"_s));
+        QCOMPARE(address.display_name, std::optional(u"Alger, Alger, Algeria"_s));
+        QCOMPARE(address.state, std::optional(u"Alger"_s));
+        QCOMPARE(address.region, address.state);
+        QCOMPARE(address.postcode, std::optional(u"16000"_s));
+        QCOMPARE(address.country_code, std::optional(u"DZ"_s));
+        QCOMPARE(address.district, std::optional(u"Sidi M'Hamed"_s));
+        QCOMPARE(address.firstLine, std::optional(u"Djezzy"_s));
+        QCOMPARE(address.place_id, std::optional<qint64>(0));
+        QCOMPARE(address.osm_id, std::optional<qint64>(0));
+        QVERIFY(address.isNotEmpty());
+        QVERIFY(!address.road);
+    }
+
+    void ipAnswerWithoutTranslationsOrOperator() {
+        const Address address =
+            Address::fromIP2Location({{"latitude", 0.0}, {"longitude", 0}, {"city_name", "Oran"}});
+        QCOMPARE(address.city, std::optional(u"Oran"_s));
+        QCOMPARE(address.display_name, std::optional(u"Oran, null, null"_s));
+        QVERIFY(!address.firstLine);
+        QVERIFY(address.isEmpty());
+    }
+
+    void ipAnswerNeedsBothCoordinates() {
+        QVERIFY_THROWS_EXCEPTION(FormatError, Address::fromIP2Location({{"latitude", 36.7}}));
+        QVERIFY_THROWS_EXCEPTION(FormatError,
+                                 Address::fromIP2Location({{"latitude", "36.7"}, {"longitude", 3.1}}));
+    }
+
     void locationFallsBackToTheDefaultPoint() {
         const LocationData noLatitude = MyLocationData::fromMap({{"longitude", 5.5}, {"accuracy", 3.0}});
         QCOMPARE(noLatitude.accuracy, std::optional(3.0));
