@@ -7,6 +7,8 @@
 #include "models/client_order_by.h"
 #include "models/json_reader.h"
 #include "services/translator.h"
+#include "tests/support/document_difference.h"
+#include "tests/support/fake_model_services.h"
 #include "tests/support/language_switch.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -24,7 +26,7 @@ QVariantMap minimalDocument() {
             {"firstName", "Amine"},
             {"lastName", "Benali"},
             {"phoneNumber", "+213550123456"},
-            {"fireExtinguisherCapacity", 6},
+            {"fireExtinguisherCapacity", qlonglong(6)},
             {"fireExtinguisherUnit", "kg"},
             {"createdAt", QVariant::fromValue(MyDateTime::toTimestamp(kCreated))}};
 }
@@ -95,7 +97,7 @@ private slots:
     void roundTrip() {
         QFETCH(QVariantMap, stored);
         const Client client = Client::fromJson(stored);
-        QCOMPARE(written(client), stored);
+        QCOMPARE(testing::documentDifference(written(client), stored), QString());
         QCOMPARE(client.createdAt, kCreated);
         QCOMPARE(Client::fromJson(client.json().toMap()).json(), client.json());
     }
@@ -184,6 +186,24 @@ private slots:
         else
             stored.remove(key);
         QVERIFY_THROWS_EXCEPTION(FormatError, Client::fromJson(stored));
+    }
+
+    void newClientOfTheSelectedStore() {
+        testing::FakeModelServices services;
+        services.storeId = u"s1"_s;
+        const Client client = Client::empty();
+        QCOMPARE(client.id, u"client-1"_s);
+        QCOMPARE(client.storeID, u"s1"_s);
+        QCOMPARE(client.fireExtinguisherUnit, u"kg"_s);
+        QCOMPARE(client.fireExtinguisherCapacity, Number(0));
+        QVERIFY(client.isNew);
+        QVERIFY(!client.address);
+        QCOMPARE(client.email, std::optional(QString()));
+        QCOMPARE(client.displayName(), u" "_s);
+
+        QCOMPARE(Client::empty(u"c9"_s).id, u"c9"_s);
+        services.storeId.reset();
+        QCOMPARE(Client::empty().storeID, QString());
     }
 
     void displayNameIsNotTrimmed() {
