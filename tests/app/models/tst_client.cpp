@@ -6,6 +6,7 @@
 #include "models/client.h"
 #include "models/client_order_by.h"
 #include "models/json_reader.h"
+#include "services/database/value_checks.h"
 #include "services/translator.h"
 #include "tests/support/document_difference.h"
 #include "tests/support/fake_model_services.h"
@@ -273,6 +274,13 @@ private slots:
         QString text;
         QDebug(&text) << ClientOrderBy(ClientOrderBy::lastName);
         QCOMPARE(text.trimmed(), u"ClientOrderBy.lastName"_s);
+    }
+
+    void storedFormIsAcceptedByTheDatabase() {
+        QVERIFY_THROWS_NO_EXCEPTION(
+            ValueChecks::checkDocumentData(Client::fromJson(fullDocument()).json(true).toMap()));
+        QVERIFY_THROWS_NO_EXCEPTION(
+            ValueChecks::checkDocumentData(Client::fromJson(minimalDocument()).json().toMap()));
     }
 };
 

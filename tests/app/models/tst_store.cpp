@@ -7,6 +7,7 @@
 #include "models/product.h"
 #include "models/store.h"
 #include "models/user.h"
+#include "services/database/value_checks.h"
 #include "tests/support/document_difference.h"
 #include "tests/support/fake_model_services.h"
 
@@ -343,6 +344,12 @@ private slots:
         QVERIFY(store == Store{.id = u"s1"_s});
         QVERIFY(!(store == Store{.id = u"s2"_s}));
         QCOMPARE(qHash(store), size_t(50));
+    }
+
+    void storedFormIsAcceptedByTheDatabase() {
+        const Store store = Store::fromJson(fullDocument());
+        QVERIFY_THROWS_NO_EXCEPTION(ValueChecks::checkDocumentData(store.json(true).toMap()));
+        QVERIFY_THROWS_NO_EXCEPTION(ValueChecks::checkDocumentData(store.json(false).toMap()));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "models/no_firebase_user_exception.h"
 #include "models/store.h"
 #include "models/user.h"
+#include "services/database/value_checks.h"
 #include "tests/support/document_difference.h"
 #include "tests/support/fake_model_services.h"
 
@@ -249,6 +250,13 @@ private slots:
         QCOMPARE(QString::fromStdString(noUser.what()), u"no_user"_s);
         const FirebaseUserExistException exists(u"user_exist"_s);
         QCOMPARE(exists.toString(), u"FirebaseUserExistException: user_exist"_s);
+    }
+
+    void storedFormIsAcceptedByTheDatabase() {
+        QVERIFY_THROWS_NO_EXCEPTION(
+            ValueChecks::checkDocumentData(User::fromJson(fullDocument()).json().toMap()));
+        const User fresh{.uid = u"u1"_s, .newUser = true, .createdAt = kCreated};
+        QVERIFY_THROWS_NO_EXCEPTION(ValueChecks::checkDocumentData(fresh.json().toMap()));
     }
 };
 
