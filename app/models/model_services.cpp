@@ -14,3 +14,7 @@ ModelServices& ModelServices::instance() {
 void ModelServices::setInstance(ModelServices* services) {
     installed = services;
 }
+
+bool ModelServices::isInstalled() {
+    return installed != nullptr;
+}

@@ -20,6 +20,7 @@ public:
     static ModelServices& instance();
     // Not owned; nullptr uninstalls.
     static void setInstance(ModelServices* services);
+    static bool isInstalled();
 
     // The id of the selected store, absent when none is selected.
     virtual std::optional<QString> selectedStoreId() const = 0;

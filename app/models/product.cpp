@@ -1,8 +1,12 @@
 #include "models/product.h"
 
+#include <stdexcept>
+
 #include "extensions/date_formater.h"
 #include "extensions/my_date_time.h"
 #include "models/json_reader.h"
+#include "models/model_services.h"
+#include "models/store.h"
 #include "services/database/document_reference.h"
 
 namespace {
@@ -61,6 +65,21 @@ Product Product::fromJson(const QVariantMap& map) {
         .deleted = json::optionalBool(map, "deleted", false),
         .isNew = json::optionalBool(map, "isNew", false),
     };
+}
+
+Product Product::empty(const QString& fallbackCurrency, std::optional<QString> id) {
+    ModelServices& services = ModelServices::instance();
+    const std::optional<QString> storeId = services.selectedStoreId();
+    if (!storeId) throw std::runtime_error("no store selected");
+    const std::optional<Store> store = services.currentStore();
+    return Product{.id = id.value_or(services.newProductId()),
+                   .name = "",
+                   .storeId = *storeId,
+                   .currency = store ? store->currency : fallbackCurrency,
+                   .prices = {Price{}},
+                   .purchasePrices = {Price{}},
+                   .isActive = true,
+                   .isNew = true};
 }
 
 JsonMap Product::json(bool serverTime) const {

@@ -64,6 +64,9 @@ struct Product {
 
     // Throws FormatError when a required key is missing or of another kind.
     static Product fromJson(const QVariantMap& map);
+    // A new product of the selected store, active, with one tier and one lot
+    // of value 1; throws std::runtime_error when no store is selected.
+    static Product empty(const QString& fallbackCurrency, std::optional<QString> id = std::nullopt);
 
     // "createdAt" is the server-time marker when serverTime is set or the product is new.
     JsonMap json(bool serverTime = false) const;

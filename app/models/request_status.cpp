@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "extensions/my_date_time.h"
 #include "extensions/my_string.h"
+#include "models/product_request.h"
 
 namespace {
 
@@ -52,6 +54,27 @@ QString RequestStatus::icon() const {
 
 QString RequestStatus::tr(const Translator* translator) const {
     return MyString::tr(dateKey(), {}, translator);
+}
+
+std::optional<QString> RequestStatus::orderByValue(const ProductRequest& request) const {
+    std::optional<engine::DateTime> date;
+    switch (value_) {
+        case pending:
+            date = request.createdAt;
+            break;
+        case preparing:
+        case delivering:
+            date = request.acceptDate;
+            break;
+        case done:
+            date = request.doneDate;
+            break;
+        case refused:
+            date = request.refusedDate;
+            break;
+    }
+    if (!date) return std::nullopt;
+    return MyDateTime::formatDate(*date);
 }
 
 QDebug operator<<(QDebug debug, RequestStatus status) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+class ProductRequest;
 class Translator;
 
 // The step a request (order) has reached, in the order of the steps. Stored by name.
@@ -28,6 +29,8 @@ public:
     QString icon() const;
     // The label of the status's date, in the given (else the interface) language.
     QString tr(const Translator* translator = nullptr) const;
+    // The request's date of this status in the short date form; absent when unset.
+    std::optional<QString> orderByValue(const ProductRequest& request) const;
 
 private:
     Value value_;

@@ -9,6 +9,7 @@
 #include "models/product.h"
 #include "services/database/document_reference.h"
 #include "tests/support/document_difference.h"
+#include "tests/support/fake_model_services.h"
 
 using engine::DateTime;
 using engine::Timestamp;
@@ -235,6 +236,27 @@ private slots:
                                                   .expirationDurationForcedNull = true});
         QVERIFY(!cleared.expirationDate);
         QVERIFY(!cleared.expirationDuration);
+    }
+
+    void emptyProductOfTheSelectedStore() {
+        testing::FakeModelServices services;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, Product::empty("DZD"));
+
+        services.storeId = "s1";
+        const Product fallback = Product::empty("DZD");
+        QCOMPARE(fallback.currency, QStringLiteral("DZD"));
+        QCOMPARE(fallback.id, QStringLiteral("product-1"));
+        QCOMPARE(fallback.storeId, QStringLiteral("s1"));
+        QVERIFY(fallback.isActive && fallback.isNew);
+        const QList<Price> one{Price{.value = 1, .quantity = 1}};
+        QCOMPARE(fallback.prices, one);
+        QCOMPARE(fallback.purchasePrices, one);
+        QVERIFY(fallback.offerPrice.isEmpty());
+
+        services.store = Store{.id = "s1", .currency = "EUR"};
+        const Product inStore = Product::empty("DZD", "p9");
+        QCOMPARE(inStore.currency, QStringLiteral("EUR"));
+        QCOMPARE(inStore.id, QStringLiteral("p9"));
     }
 
     void priceForm_data() {
