@@ -8,6 +8,7 @@
 #include "models/json_reader.h"
 #include "models/product.h"
 #include "services/database/document_reference.h"
+#include "services/database/value_checks.h"
 #include "tests/support/document_difference.h"
 #include "tests/support/fake_model_services.h"
 
@@ -117,6 +118,7 @@ private slots:
     void documentRoundTrip() {
         QFETCH(QVariantMap, document);
         const JsonMap written = Product::fromJson(document).json();
+        QVERIFY_THROWS_NO_EXCEPTION(ValueChecks::checkDocumentData(written.toMap()));
         QCOMPARE(testing::documentDifference(written.toMap(), document), QString());
         QCOMPARE(written.keys(), QStringList({"id", "name", "storeId", "currency", "prices", "purchasePrices",
                                               "createdAt", "photos", "flavors", "isActive", "offerPrice",

@@ -7,6 +7,7 @@
 #include "models/json_reader.h"
 #include "models/product_request.h"
 #include "services/database/document_reference.h"
+#include "services/database/value_checks.h"
 #include "services/local_s.h"
 #include "tests/support/await_task.h"
 #include "tests/support/document_difference.h"
@@ -159,6 +160,9 @@ private slots:
         ProductRequest request = ProductRequest::fromJson(document);
         QVERIFY(!request.isNew);
         const JsonMap written = request.json();
+        QVERIFY_THROWS_NO_EXCEPTION(ValueChecks::checkDocumentData(written.toMap()));
+        QVERIFY_THROWS_NO_EXCEPTION(
+            ValueChecks::checkDocumentData(request.json(true, true, true, true).toMap()));
         QCOMPARE(testing::documentDifference(written.toMap(), document), QString());
         QCOMPARE(written.keys(), QStringList({"id",          "storeId",          "clientId",
                                               "autherId",    "productId",        "displayName",
@@ -508,6 +512,11 @@ private slots:
         QCOMPARE(request.price.value.toDouble(), 90.0);  // loading touches no price
         // The total prices the quantity with the tier that applies now.
         QCOMPARE(request.total(), 200.0 - 50 + 85 * 10);
+        // What is saved agrees with itself: the tier written is the one the totals used.
+        const JsonMap saved = request.json();
+        QCOMPARE(saved.value("price").toMap().value("value").toDouble(), 85.0);
+        QCOMPARE(saved.value("price").toMap().value("total").toDouble(), 850.0);
+        QCOMPARE(saved.value("total").toDouble(), 1000.0);
 
         // The signed-in author comes from the session; a loaded product stays.
         services_->products.clear();
