@@ -2,28 +2,14 @@
 
 #include "extensions/my_date_time.h"
 #include "models/json_reader.h"
+#include "models/model_fields.h"
 #include "models/model_services.h"
 #include "utils/app_settings.h"
 
 using json::optionalString;
 
-namespace {
-
-QVariant orNull(const std::optional<QString>& text) {
-    return text ? QVariant(*text) : QVariant::fromValue(nullptr);
-}
-
-template <class T>
-void replace(T& field, const std::optional<T>& value) {
-    if (value) field = *value;
-}
-
-template <class T>
-void replace(std::optional<T>& field, const std::optional<T>& value) {
-    if (value) field = value;
-}
-
-}  // namespace
+using fields::orNull;
+using fields::replace;
 
 Client Client::fromJson(const QVariantMap& map) {
     const auto address = json::optionalMap(map, QStringLiteral("address"));

@@ -5,9 +5,12 @@
 #include "extensions/date_formater.h"
 #include "extensions/my_date_time.h"
 #include "models/json_reader.h"
+#include "models/model_fields.h"
 #include "models/model_services.h"
 #include "models/store.h"
 #include "services/database/document_reference.h"
+
+using fields::orNull;
 
 namespace {
 
@@ -25,10 +28,6 @@ QVariantList writeList(const QList<Record>& records) {
     QVariantList list;
     for (const Record& record : records) list << record.json().toMap();
     return list;
-}
-
-QVariant orNull(const std::optional<QString>& text) {
-    return text ? QVariant(*text) : QVariant::fromValue(nullptr);
 }
 
 }  // namespace

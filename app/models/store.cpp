@@ -4,26 +4,16 @@
 
 #include "extensions/my_date_time.h"
 #include "models/json_reader.h"
+#include "models/model_fields.h"
 #include "models/model_services.h"
 #include "models/user.h"
 
 using namespace Qt::Literals::StringLiterals;
 
+using fields::orNull;
+using fields::replace;
+
 namespace {
-
-QVariant orNull(const std::optional<QString>& text) {
-    return text ? QVariant(*text) : QVariant::fromValue(nullptr);
-}
-
-template <class T>
-void replace(std::optional<T>& field, const std::optional<T>& value) {
-    if (value) field = value;
-}
-
-template <class T>
-void replace(T& field, const std::optional<T>& value) {
-    if (value) field = *value;
-}
 
 // The database takes lists of values, not string lists.
 QVariantList toList(const QStringList& texts) {

@@ -2,26 +2,16 @@
 
 #include "extensions/my_date_time.h"
 #include "models/json_reader.h"
+#include "models/model_fields.h"
 #include "models/model_services.h"
 #include "models/store.h"
 
 using namespace Qt::Literals::StringLiterals;
 
+using fields::orNull;
+using fields::replace;
+
 namespace {
-
-QVariant orNull(const std::optional<QString>& text) {
-    return text ? QVariant(*text) : QVariant::fromValue(nullptr);
-}
-
-template <class T>
-void replace(std::optional<T>& field, const std::optional<T>& value) {
-    if (value) field = value;
-}
-
-template <class T>
-void replace(T& field, const std::optional<T>& value) {
-    if (value) field = *value;
-}
 
 std::optional<Role> roleIn(const User::Roles& roles, const QString& id) {
     const auto found = roles.find(id);
