@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "tests/support/database_errors.h"
+
 #include "backend/database_host.h"
 #include "backend/document_store.h"
 #include "engine/database/database_error.h"
@@ -29,19 +31,11 @@ QString seededFile(const QString& path) {
     return path;
 }
 
-template <class T>
-QString failureOf(QCoro::Task<T> task) {
-    try {
-        testing::awaitTask(std::move(task));
-    } catch (const engine::db::DatabaseError& error) {
-        return error.codeName();
-    }
-    return {};
-}
-
 }  // namespace
 
 // The store on its own thread as callers on the UI thread use it.
+using testing::failureOf;
+
 class DatabaseHostTest : public QObject {
     Q_OBJECT
 

@@ -1,6 +1,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "tests/support/database_errors.h"
+
 #include "engine/database/database_error.h"
 #include "engine/engine.h"
 #include "engine/plugins/plugin_names.h"
@@ -15,22 +17,14 @@ using plugins::CloudDatabaseBridge;
 
 namespace {
 
-template <class T>
-QString failureOf(QCoro::Task<T> task) {
-    try {
-        testing::awaitTask(std::move(task));
-    } catch (const engine::db::DatabaseError& error) {
-        return error.codeName();
-    }
-    return {};
-}
-
 const engine::db::Batch kOwnUserDocument{{WriteKind::Set, "users/u1", {{"uid", "u1"}}}};
 
 }  // namespace
 
 // The bridge between the logic and the store: where the file lives, when it
 // is opened, and on whose behalf each call is made.
+using testing::failureOf;
+
 class CloudDatabaseBridgeTest : public QObject {
     Q_OBJECT
 

@@ -1,6 +1,8 @@
 #include <QPoint>
 #include <QtTest>
+
 #include <memory>
+#include "tests/support/database_errors.h"
 
 #include "backend/database_host.h"
 #include "backend/document_store.h"
@@ -35,17 +37,6 @@ void seedStore(const QString& file) {
          {WriteKind::Set, "users/u2", {{"uid", "u2"}, {"stores", QVariantMap{{"s1", "employee"}}}}}});
 }
 
-// The code of the database error the task fails with; empty when it succeeds.
-template <class T>
-QString failureOf(QCoro::Task<T> task) {
-    try {
-        testing::awaitTask(std::move(task));
-    } catch (const engine::db::DatabaseError& error) {
-        return error.codeName();
-    }
-    return {};
-}
-
 QStringList idsOf(const QList<engine::db::DocumentSnapshot>& documents) {
     QStringList ids;
     for (const auto& document : documents) ids << document.id;
@@ -68,6 +59,8 @@ Q_DECLARE_METATYPE(Call)
 Q_DECLARE_METATYPE(Direction)
 
 // The client over the real bridge over the real store on a temporary file.
+using testing::failureOf;
+
 class DatabaseClientTest : public QObject {
     Q_OBJECT
 
