@@ -34,8 +34,6 @@ QString seededFile(const QString& path) {
 }  // namespace
 
 // The store on its own thread as callers on the UI thread use it.
-using testing::failureOf;
-
 class DatabaseHostTest : public QObject {
     Q_OBJECT
 
@@ -115,3 +113,5 @@ private slots:
 
 QTEST_GUILESS_MAIN(DatabaseHostTest)
 #include "tst_database_host.moc"
+
+using testing::failureOf;

@@ -23,8 +23,6 @@ const engine::db::Batch kOwnUserDocument{{WriteKind::Set, "users/u1", {{"uid", "
 
 // The bridge between the logic and the store: where the file lives, when it
 // is opened, and on whose behalf each call is made.
-using testing::failureOf;
-
 class CloudDatabaseBridgeTest : public QObject {
     Q_OBJECT
 
@@ -116,3 +114,5 @@ private slots:
 
 QTEST_MAIN(CloudDatabaseBridgeTest)
 #include "tst_cloud_database_bridge.moc"
+
+using testing::failureOf;

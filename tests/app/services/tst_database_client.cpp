@@ -59,8 +59,6 @@ Q_DECLARE_METATYPE(Call)
 Q_DECLARE_METATYPE(Direction)
 
 // The client over the real bridge over the real store on a temporary file.
-using testing::failureOf;
-
 class DatabaseClientTest : public QObject {
     Q_OBJECT
 
@@ -476,3 +474,5 @@ private slots:
 
 QTEST_MAIN(DatabaseClientTest)
 #include "tst_database_client.moc"
+
+using testing::failureOf;
