@@ -10,6 +10,7 @@
 using backend::DatabaseHost;
 using engine::db::Query;
 using engine::db::WriteKind;
+using testing::failureOf;
 
 namespace {
 
@@ -113,5 +114,3 @@ private slots:
 
 QTEST_GUILESS_MAIN(DatabaseHostTest)
 #include "tst_database_host.moc"
-
-using testing::failureOf;

@@ -14,6 +14,7 @@
 
 using engine::db::WriteKind;
 using plugins::CloudDatabaseBridge;
+using testing::failureOf;
 
 namespace {
 
@@ -114,5 +115,3 @@ private slots:
 
 QTEST_MAIN(CloudDatabaseBridgeTest)
 #include "tst_cloud_database_bridge.moc"
-
-using testing::failureOf;

@@ -21,6 +21,7 @@
 using engine::db::FilterOp;
 using engine::db::WriteKind;
 using Direction = DatabaseQuery::Direction;
+using testing::failureOf;
 
 namespace {
 
@@ -474,5 +475,3 @@ private slots:
 
 QTEST_MAIN(DatabaseClientTest)
 #include "tst_database_client.moc"
-
-using testing::failureOf;
