@@ -1,0 +1,110 @@
+#include "backend/accounts/identity_token_signer.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <unistd.h>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "backend/accounts/account_error.h"
+#include "backend/accounts/base64_url.h"
+
+namespace backend {
+
+namespace {
+
+AccountError keyFileError(const QString& keyFile, const QString& reason) {
+    return AccountError(QStringLiteral("internal-error"),
+                        QStringLiteral("The token key file %1 cannot be used: %2").arg(keyFile, reason));
+}
+
+AccountError invalidToken(const QString& why) {
+    return AccountError(QStringLiteral("invalid-token"), QStringLiteral("The identity token %1.").arg(why));
+}
+
+// Created with O_EXCL and mode 0600 so the key is never readable by others,
+// not even for a moment between creating and restricting the file.
+void writeOwnerOnly(const QString& keyFile, const QByteArray& secretKey) {
+    const QByteArray path = QFile::encodeName(keyFile);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw keyFileError(keyFile, QString::fromLocal8Bit(strerror(errno)));
+    const bool written = ::write(fd, secretKey.constData(), secretKey.size()) == secretKey.size();
+    const bool synced = written && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced) {
+        ::unlink(path.constData());
+        throw keyFileError(keyFile, QStringLiteral("writing failed"));
+    }
+}
+
+}  // namespace
+
+IdentityTokenSigner::IdentityTokenSigner(const QString& keyFile)
+    : secretKey_(crypto_sign_SECRETKEYBYTES, '\0'), publicKey_(crypto_sign_PUBLICKEYBYTES, '\0') {
+    if (sodium_init() < 0) throw keyFileError(keyFile, QStringLiteral("libsodium cannot start"));
+    auto* secret = reinterpret_cast<unsigned char*>(secretKey_.data());
+    auto* pub = reinterpret_cast<unsigned char*>(publicKey_.data());
+    QFile file(keyFile);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) throw keyFileError(keyFile, file.errorString());
+        const QByteArray stored = file.read(crypto_sign_SECRETKEYBYTES + 1);
+        if (stored.size() != crypto_sign_SECRETKEYBYTES)
+            throw keyFileError(keyFile, QStringLiteral("it holds no Ed25519 key"));
+        secretKey_ = stored;
+        secret = reinterpret_cast<unsigned char*>(secretKey_.data());
+        crypto_sign_ed25519_sk_to_pk(pub, secret);
+    } else {
+        crypto_sign_keypair(pub, secret);
+        writeOwnerOnly(keyFile, secretKey_);
+    }
+}
+
+IdentityTokenSigner::~IdentityTokenSigner() {
+    sodium_memzero(secretKey_.data(), secretKey_.size());
+}
+
+QString IdentityTokenSigner::sign(const IdentityClaims& claims) const {
+    const QJsonObject payload{{"uid", claims.uid},
+                              {"email", claims.email},
+                              {"email_verified", claims.emailVerified},
+                              {"sign_in_provider", claims.signInProvider},
+                              {"iat", claims.issuedAt},
+                              {"exp", claims.expiresAt}};
+    const QByteArray encodedPayload =
+        base64Url::encode(QJsonDocument(payload).toJson(QJsonDocument::Compact));
+    QByteArray signature(crypto_sign_BYTES, '\0');
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
+                         reinterpret_cast<const unsigned char*>(encodedPayload.constData()),
+                         encodedPayload.size(),
+                         reinterpret_cast<const unsigned char*>(secretKey_.constData()));
+    return QString::fromLatin1(encodedPayload + '.' + base64Url::encode(signature));
+}
+
+IdentityClaims IdentityTokenSigner::verify(const QString& token, qint64 now) const {
+    const QList<QByteArray> parts = token.toLatin1().split('.');
+    if (parts.size() != 2) throw invalidToken(QStringLiteral("is not in the expected form"));
+    const auto signature = base64Url::decode(parts[1]);
+    if (!signature || signature->size() != crypto_sign_BYTES)
+        throw invalidToken(QStringLiteral("has no readable signature"));
+    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature->constData()),
+                                    reinterpret_cast<const unsigned char*>(parts[0].constData()),
+                                    parts[0].size(),
+                                    reinterpret_cast<const unsigned char*>(publicKey_.constData())) != 0)
+        throw invalidToken(QStringLiteral("was not signed by this server"));
+
+    // Signed by us, so the payload is ours; still refuse one that lacks a field.
+    const auto payloadJson = base64Url::decode(parts[0]);
+    const QJsonObject payload = payloadJson ? QJsonDocument::fromJson(*payloadJson).object() : QJsonObject();
+    for (const char* field : {"uid", "email", "email_verified", "sign_in_provider", "iat", "exp"})
+        if (!payload.contains(QLatin1String(field))) throw invalidToken(QStringLiteral("lacks a claim"));
+    IdentityClaims claims{payload["uid"].toString(),          payload["email"].toString(),
+                          payload["email_verified"].toBool(), payload["sign_in_provider"].toString(),
+                          payload["iat"].toInteger(),         payload["exp"].toInteger()};
+    if (now >= claims.expiresAt)
+        throw AccountError(QStringLiteral("expired-token"),
+                           QStringLiteral("The identity token has expired."));
+    return claims;
+}
+
+}  // namespace backend

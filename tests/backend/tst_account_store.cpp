@@ -1,0 +1,253 @@
+#include <QtTest>
+
+#include "backend/accounts/account_error.h"
+#include "backend/accounts/account_store.h"
+#include "backend/accounts/base64_url.h"
+
+using backend::AccountError;
+using backend::AccountSession;
+using backend::AccountStore;
+using backend::IdentityClaims;
+
+namespace {
+
+// The code of the AccountError the call throws, or an empty string when it succeeds.
+template <class Call>
+QString errorCode(Call&& call) {
+    try {
+        call();
+    } catch (const AccountError& error) {
+        return error.code();
+    }
+    return {};
+}
+
+QStringList* capturedLog = nullptr;
+
+void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (capturedLog) capturedLog->append(message);
+}
+
+QByteArray readFileOrEmpty(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString amel = QStringLiteral("amel@feustop.dz");
+const QString amelPassword = QStringLiteral("secret1");
+
+}  // namespace
+
+class AccountStoreTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    qint64 now_ = 1'750'000'000;
+    std::unique_ptr<AccountStore> store_;
+    QString amelUid_;
+
+    std::unique_ptr<AccountStore> openStore(const QString& folder) {
+        return std::make_unique<AccountStore>(folder, [this] { return now_; });
+    }
+
+private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        QDir(dir_.path()).removeRecursively();
+        store_ = openStore(dir_.path());
+        amelUid_ = store_->signUp(amel, amelPassword).uid;
+    }
+    void cleanup() { store_.reset(); }
+
+    void signUp_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("new account, six characters") << "nadia@feustop.dz"
+                                                     << "abcdef"
+                                                     << "";
+        QTest::newRow("six Arabic letters") << "karim@feustop.dz"
+                                            << "كلمةسر"
+                                            << "";
+        QTest::newRow("same e-mail in other case") << " AMEL@FeuStop.DZ"
+                                                   << "another1"
+                                                   << "email-already-in-use";
+        QTest::newRow("five characters") << "nadia@feustop.dz"
+                                         << "abcde"
+                                         << "weak-password";
+        QTest::newRow("five emoji, ten UTF-16 units") << "nadia@feustop.dz"
+                                                      << "🧯🧯🧯🧯🧯"
+                                                      << "weak-password";
+        QTest::newRow("no at sign") << "nadia.feustop.dz"
+                                    << "abcdef"
+                                    << "invalid-email";
+        QTest::newRow("no domain") << "nadia@"
+                                   << "abcdef"
+                                   << "invalid-email";
+        QTest::newRow("space inside") << "na dia@feustop.dz"
+                                      << "abcdef"
+                                      << "invalid-email";
+        QTest::newRow("empty") << ""
+                               << "abcdef"
+                               << "invalid-email";
+    }
+    void signUp() {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QString, code);
+        AccountSession session;
+        QCOMPARE(errorCode([&] { session = store_->signUp(email, password); }), code);
+        if (!code.isEmpty()) return;
+
+        QCOMPARE(session.uid.size(), 28);
+        QVERIFY(session.uid != amelUid_);
+        const auto account = store_->account(session.uid);
+        QVERIFY(account);
+        QCOMPARE(account->email, email);
+        QCOMPARE(account->emailVerified, false);
+        QCOMPARE(account->providers, QStringList{"password"});
+        QCOMPARE(account->created, now_);
+        QCOMPARE(store_->signIn(email, password).uid, session.uid);
+    }
+
+    void signIn_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("right password") << amel << amelPassword << "";
+        QTest::newRow("e-mail in other case") << "Amel@FEUSTOP.dz" << amelPassword << "";
+        QTest::newRow("unknown e-mail") << "nobody@feustop.dz" << amelPassword << "user-not-found";
+        QTest::newRow("wrong password") << amel << "secret2"
+                                        << "wrong-password";
+        QTest::newRow("password in other case") << amel << "Secret1"
+                                                << "wrong-password";
+        QTest::newRow("empty password") << amel << ""
+                                        << "wrong-password";
+    }
+    void signIn() {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QString, code);
+        AccountSession session;
+        QCOMPARE(errorCode([&] { session = store_->signIn(email, password); }), code);
+        if (code.isEmpty()) QCOMPARE(session.uid, amelUid_);
+    }
+
+    void identityTokenCarriesTheClaimsForOneHour() {
+        const AccountSession session = store_->signIn(amel, amelPassword);
+        const IdentityClaims expected{amelUid_, amel, false, "password", now_, now_ + 3600};
+        QCOMPARE(store_->verifyToken(session.idToken, now_), expected);
+        QCOMPARE(store_->verifyToken(session.idToken, now_ + 3599), expected);
+        QCOMPARE(errorCode([&] { store_->verifyToken(session.idToken, now_ + 3600); }), "expired-token");
+    }
+
+    void foreignTamperedAndMalformedTokensAreRefused() {
+        const QString token = store_->signIn(amel, amelPassword).idToken;
+        const QString signature = token.section('.', 1);
+
+        QTemporaryDir otherDir;
+        const auto otherStore = openStore(otherDir.path());
+        const QString foreign = otherStore->signUp(amel, amelPassword).idToken;
+
+        QByteArray payload = *backend::base64Url::decode(token.section('.', 0, 0).toLatin1());
+        payload.replace("\"email_verified\":false", "\"email_verified\":true");
+        const QString tampered = QString::fromLatin1(backend::base64Url::encode(payload)) + '.' + signature;
+
+        const QList<std::pair<const char*, QString>> cases{
+            {"signed by another key", foreign},
+            {"payload changed, signature kept", tampered},
+            {"signature of another token", foreign.section('.', 0, 0) + '.' + signature},
+            {"no signature", token.section('.', 0, 0)},
+            {"extra part", token + ".AAAA"},
+            {"not base64url", "%%%." + signature},
+            {"empty", ""},
+        };
+        for (const auto& [name, candidate] : cases)
+            QVERIFY2(errorCode([&] { store_->verifyToken(candidate, now_); }) == "invalid-token", name);
+    }
+
+    void refreshGivesFreshTokensAndSpendsTheOldOne() {
+        const AccountSession first = store_->signIn(amel, amelPassword);
+        now_ += 2 * 3600;
+        QCOMPARE(errorCode([&] { store_->verifyToken(first.idToken, now_); }), "expired-token");
+
+        const AccountSession second = store_->refresh(first.refreshToken);
+        QCOMPARE(second.uid, amelUid_);
+        QVERIFY(second.refreshToken != first.refreshToken);
+        const IdentityClaims claims = store_->verifyToken(second.idToken, now_);
+        QCOMPARE(claims.uid, amelUid_);
+        QCOMPARE(claims.expiresAt, now_ + 3600);
+
+        QCOMPARE(errorCode([&] { store_->refresh(first.refreshToken); }), "invalid-refresh-token");
+        QCOMPARE(store_->refresh(second.refreshToken).uid, amelUid_);
+    }
+
+    void signOutRevokesOnlyThatSession() {
+        const AccountSession phone = store_->signIn(amel, amelPassword);
+        const AccountSession laptop = store_->signIn(amel, amelPassword);
+        store_->signOut(phone.refreshToken);
+        QCOMPARE(errorCode([&] { store_->refresh(phone.refreshToken); }), "invalid-refresh-token");
+        QCOMPARE(store_->refresh(laptop.refreshToken).uid, amelUid_);
+        QCOMPARE(errorCode([&] { store_->signOut(phone.refreshToken); }), "");
+    }
+
+    void accountsAndTokenKeySurviveARestart() {
+        const AccountSession session = store_->signIn(amel, amelPassword);
+        store_ = openStore(dir_.path());
+        QCOMPARE(store_->verifyToken(session.idToken, now_).uid, amelUid_);
+        QCOMPARE(store_->refresh(session.refreshToken).uid, amelUid_);
+        QCOMPARE(store_->signIn(amel, amelPassword).uid, amelUid_);
+        QCOMPARE(QFile::permissions(dir_.filePath("token_key")),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    }
+
+    void unreadableKeyFileIsAClearError() {
+        store_.reset();
+        QFile key(dir_.filePath("token_key"));
+        QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write("short");
+        key.close();
+        QCOMPARE(errorCode([&] { openStore(dir_.path()); }), "internal-error");
+    }
+
+    void secretsNeverReachTheDatabaseOrTheLog() {
+        const QString password = QStringLiteral("Zq9-kept-secret");
+        const QString wrongGuess = QStringLiteral("Wrong-guess-77");
+        QStringList log;
+        capturedLog = &log;
+        const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+
+        const AccountSession signedUp = store_->signUp("nadia@feustop.dz", password);
+        const AccountSession signedIn = store_->signIn("nadia@feustop.dz", password);
+        const AccountSession refreshed = store_->refresh(signedIn.refreshToken);
+        QCOMPARE(errorCode([&] { store_->signIn("nadia@feustop.dz", wrongGuess); }), "wrong-password");
+        store_->signOut(signedUp.refreshToken);
+
+        qInstallMessageHandler(previous);
+        capturedLog = nullptr;
+        // The log does record these events, so an empty log cannot pass by accident.
+        QVERIFY(log.join('\n').contains(signedUp.uid));
+
+        const auto storedBytes = [&] {
+            return readFileOrEmpty(dir_.filePath("accounts.sqlite")) +
+                   readFileOrEmpty(dir_.filePath("accounts.sqlite-wal"));
+        };
+        const QByteArray whileOpen = storedBytes();
+        store_.reset();
+        const QByteArray stored = whileOpen + storedBytes();
+        QVERIFY(stored.contains("nadia@feustop.dz"));
+
+        QStringList secrets{password, wrongGuess};
+        for (const AccountSession& session : {signedUp, signedIn, refreshed})
+            secrets << session.idToken << session.refreshToken;
+        for (const QString& secret : secrets) {
+            QVERIFY2(!stored.contains(secret.toUtf8()), qPrintable(secret));
+            QVERIFY2(!log.join('\n').contains(secret), qPrintable(secret));
+        }
+        for (const AccountSession& session : {signedUp, signedIn, refreshed})
+            QVERIFY(!stored.contains(*backend::base64Url::decode(session.refreshToken.toLatin1())));
+    }
+};
+
+QTEST_GUILESS_MAIN(AccountStoreTest)
+#include "tst_account_store.moc"
