@@ -30,7 +30,8 @@ struct AccountSession {
 
 // E-mail/password accounts and their tokens, kept in <folder>/accounts.sqlite
 // with the token key beside it. Passwords are kept only as argon2id hashes and
-// refresh tokens only as hashes. Refusals throw AccountError.
+// refresh tokens only as hashes. Refusals throw AccountError; a failing
+// database file throws DatabaseError.
 class AccountStore {
 public:
     // Seconds since the epoch; tests replace it to move time forward.

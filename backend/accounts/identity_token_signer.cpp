@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cerrno>
+#include <cstring>
 
 #include "backend/accounts/account_error.h"
 #include "backend/accounts/base64_url.h"
