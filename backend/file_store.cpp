@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 
 #include "engine/database/database_error.h"
 
