@@ -19,8 +19,6 @@ using testing::merge;
 using testing::set;
 using testing::update;
 
-namespace {}  // namespace
-
 Q_DECLARE_METATYPE(Write)
 
 // A store with an owner, an admin, a manager, an employee and a carrier; a

@@ -19,8 +19,6 @@ using testing::merge;
 using testing::set;
 using testing::update;
 
-namespace {}  // namespace
-
 Q_DECLARE_METATYPE(engine::db::Write)
 
 class DocumentStoreTest : public QObject {

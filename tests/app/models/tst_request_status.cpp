@@ -1,5 +1,7 @@
 #include <QtTest>
+
 #include <chrono>
+#include "tests/support/debug_text.h"
 
 #include "engine/local_settings.h"
 #include "models/expiration_status.h"
@@ -9,6 +11,7 @@
 
 using engine::DateTime;
 using namespace std::chrono_literals;
+using testing::debugText;
 
 Q_DECLARE_METATYPE(std::optional<RequestStatus>)
 Q_DECLARE_METATYPE(std::optional<ExpirationStatus>)
@@ -18,13 +21,6 @@ Q_DECLARE_METATYPE(RequestStatus)
 namespace {
 
 constexpr std::chrono::seconds kDay = 24h;
-
-template <class T>
-QString debugText(const T& value) {
-    QString text;
-    QDebug(&text) << value;
-    return text.trimmed();
-}
 
 }  // namespace
 

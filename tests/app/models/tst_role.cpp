@@ -1,25 +1,18 @@
 #include <QtTest>
 
+#include "tests/support/debug_text.h"
+
 #include "models/provider_id.h"
 #include "models/role.h"
 #include "services/translation_loader.h"
 #include "services/translator.h"
 #include "utils/assets.h"
 
+using testing::debugText;
+
 Q_DECLARE_METATYPE(std::optional<Role>)
 Q_DECLARE_METATYPE(std::optional<ProviderId>)
 Q_DECLARE_METATYPE(std::optional<QString>)
-
-namespace {
-
-template <class T>
-QString debugText(const T& value) {
-    QString text;
-    QDebug(&text) << value;
-    return text.trimmed();
-}
-
-}  // namespace
 
 class RoleTest : public QObject {
     Q_OBJECT

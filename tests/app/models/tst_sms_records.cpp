@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "tests/support/debug_text.h"
+
 #include "engine/local_settings.h"
 #include "models/json_reader.h"
 #include "models/request_sms.h"
@@ -7,19 +9,9 @@
 #include "utils/assets.h"
 
 using engine::DateTime;
+using testing::debugText;
 
 Q_DECLARE_METATYPE(SIMProvider)
-
-namespace {
-
-template <class T>
-QString debugText(const T& value) {
-    QString text;
-    QDebug(&text) << value;
-    return text.trimmed();
-}
-
-}  // namespace
 
 class SmsRecordsTest : public QObject {
     Q_OBJECT
