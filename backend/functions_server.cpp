@@ -4,7 +4,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <atomic>
 
 #include "backend/access_rules.h"
 #include "backend/accounts/account_error.h"
@@ -87,14 +86,13 @@ FunctionsServer::FunctionsServer(const QString& dataFolder, const QString& docum
     if (port_ <= 0) throw DatabaseError(ErrorCode::Unavailable, QStringLiteral("Cannot listen on 127.0.0.1"));
     files_->setBaseUrl(baseUrl());
 
-    std::atomic<bool> finished = false;
-    thread_ = std::thread([this, &finished] {
+    thread_ = std::thread([this] {
         server_->listen_after_bind();
-        finished = true;
+        listenEnded_ = true;
     });
     // stop() only takes effect once the accept loop runs, so wait for it
     // here; the socket already queues connections, so this is brief.
-    while (!server_->is_running() && !finished) std::this_thread::yield();
+    while (!server_->is_running() && !listenEnded_) std::this_thread::yield();
 }
 
 FunctionsServer::~FunctionsServer() {

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<FileStore> files_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
+    std::atomic<bool> listenEnded_ = false;
     int port_ = 0;
 };
 
