@@ -1,8 +1,14 @@
 #include "plugins/secure_storage/secure_storage_plugin.h"
 
+#include "engine/plugin_registrar.h"
+#include "plugins/secure_storage/secure_storage.h"
+
 namespace plugins {
 
-// Publishes nothing yet: its service is written later.
-void registerSecureStoragePlugin(engine::PluginRegistrar& /*registrar*/) {}
+void registerSecureStoragePlugin(engine::PluginRegistrar& registrar) {
+    registrar.publish(std::make_shared<SecureStorage>(QStringLiteral("Tavok Quilm"),
+                                                      SecureStorage::defaultFallbackFile(),
+                                                      SecureStorage::keyStoreWanted()));
+}
 
 }  // namespace plugins
