@@ -110,6 +110,22 @@ void FileStore::remove(const QString& uid, const QString& link) {
     transaction.commit();
 }
 
+void FileStore::removeUnder(const QString& prefix) {
+    // A whole folder only: "stores/s1" must not reach "stores/s10".
+    if (!prefix.endsWith(QLatin1Char('/')))
+        fail(ErrorCode::InvalidArgument, QStringLiteral("Not a folder path: %1").arg(prefix));
+    segmentsOf(prefix.chopped(1));
+    Transaction transaction(records_);
+    records_.prepare("DELETE FROM files WHERE substr(path, 1, length(?1)) = ?1")
+        .reset()
+        .bind(1, prefix)
+        .run();
+    QDir folder(diskPath(prefix));
+    if (folder.exists() && !folder.removeRecursively())
+        fail(ErrorCode::Unavailable, QStringLiteral("Cannot delete the files under %1").arg(prefix));
+    transaction.commit();
+}
+
 FileStore::Record FileStore::recordOf(const QString& link) {
     // The stored path is one encoded segment after "files", so links keep
     // working whatever address the server has.

@@ -44,6 +44,10 @@ public:
     // The file a link names; the link's token must be the file's own.
     StoredFile read(const QString& link);
     void remove(const QString& uid, const QString& link);
+    // Deletes every file whose path starts with the prefix ("stores/<id>/"),
+    // records and bytes alike. No rights are checked: the back end calls it
+    // on behalf of a caller it has already checked.
+    void removeUnder(const QString& prefix);
 
 private:
     struct Record {
