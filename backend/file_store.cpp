@@ -99,6 +99,15 @@ StoredFile FileStore::read(const QString& link) {
     return {file.readAll(), record.contentType};
 }
 
+QString FileStore::downloadUrl(const QString& path) {
+    segmentsOf(path);
+    Statement& found = records_.prepare("SELECT token FROM files WHERE path = ?1").reset().bind(1, path);
+    if (!found.step()) fail(ErrorCode::NotFound, QStringLiteral("No file at %1").arg(path));
+    const QString token = found.text(0);
+    found.reset();
+    return linkOf(path, token);
+}
+
 void FileStore::remove(const QString& uid, const QString& link) {
     const Record record = recordOf(link);
     checkWrite(uid, record.path);

@@ -43,6 +43,8 @@ public:
                 const Progress& progress = {});
     // The file a link names; the link's token must be the file's own.
     StoredFile read(const QString& link);
+    // The download link of a stored path; throws not-found when nothing is stored there.
+    QString downloadUrl(const QString& path);
     void remove(const QString& uid, const QString& link);
     // Deletes every file whose path starts with the prefix ("stores/<id>/"),
     // records and bytes alike. No rights are checked: the back end calls it
