@@ -2,13 +2,18 @@
 
 #include <httplib.h>
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <optional>
 
 #include "backend/access_rules.h"
 #include "backend/accounts/account_error.h"
 #include "backend/document_store.h"
 #include "backend/file_store.h"
+#include "backend/sms_gateway.h"
+#include "backend/sms_reminder.h"
+#include "backend/store_deletion.h"
 #include "backend/value_codec.h"
 #include "engine/database/database_error.h"
 
@@ -39,6 +44,8 @@ int statusOf(ErrorCode code) {
             return 404;
         case ErrorCode::InvalidArgument:
             return 400;
+        case ErrorCode::Aborted:
+            return 409;
         default:
             return 500;
     }
@@ -58,27 +65,50 @@ void answer(httplib::Response& res, Handler handler) {
     }
 }
 
-}  // namespace
+const QString kBadToken = QStringLiteral("Missing, invalid or expired identity token");
 
-QMap<QString, QString> FunctionsServer::defaultRemoteSettings() {
-    return {{"version", "1.0.0+10"}, {"sms_price", "0"}, {"sms_sender_url", ""}};
+// The request body as a JSON object; answers 400 and gives nothing otherwise.
+std::optional<QJsonObject> jsonBody(const httplib::Request& req, httplib::Response& res) {
+    QJsonParseError parseError;
+    const QJsonDocument body = QJsonDocument::fromJson(QByteArray::fromStdString(req.body), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !body.isObject()) {
+        sendError(res, 400, QStringLiteral("The body must be a JSON object"));
+        return std::nullopt;
+    }
+    return body.object();
 }
 
+// A document id named in the body; answers 400 and gives nothing when it is
+// missing, not a text or not a single path segment.
+std::optional<QString> idIn(const QJsonObject& body, const QString& key, httplib::Response& res) {
+    const QString id = body.value(key).toString();
+    if (id.isEmpty() || id.contains(QLatin1Char('/'))) {
+        sendError(res, 400, QStringLiteral("The body must name the document in \"%1\"").arg(key));
+        return std::nullopt;
+    }
+    return id;
+}
+
+}  // namespace
+
 FunctionsServer::FunctionsServer(const QString& dataFolder, const QString& documentsPath,
-                                 const QMap<QString, QString>& remoteSettings, AccountStore::Clock clock)
-    : remoteSettings_(defaultRemoteSettings()),
+                                 const DeploymentSettings& settings, AccountStore::Clock clock)
+    : settings_(settings),
       clock_(std::move(clock)),
       accounts_(std::make_unique<AccountStore>(dataFolder, clock_)),
       documents_(std::make_unique<DocumentStore>(documentsPath)),
       files_(std::make_unique<FileStore>(dataFolder, *documents_)),
       server_(std::make_unique<httplib::Server>()) {
-    for (auto it = remoteSettings.constBegin(); it != remoteSettings.constEnd(); ++it)
-        if (remoteSettings_.contains(it.key())) remoteSettings_[it.key()] = it.value();
-
     server_->Get("/fetch_remote_config",
                  [this](const httplib::Request&, httplib::Response& res) { fetchRemoteConfig(res); });
     server_->Post("/stockValue",
                   [this](const httplib::Request& req, httplib::Response& res) { stockValue(req, res); });
+    server_->Post("/delete_store",
+                  [this](const httplib::Request& req, httplib::Response& res) { deleteStore(req, res); });
+    server_->Get("/ip2location",
+                 [this](const httplib::Request& req, httplib::Response& res) { ip2location(req, res); });
+    server_->Post("/sms-send",
+                  [this](const httplib::Request& req, httplib::Response& res) { smsSend(req, res); });
     server_->Get("/files/.+",
                  [this](const httplib::Request& req, httplib::Response& res) { file(req, res); });
 
@@ -111,8 +141,12 @@ void FunctionsServer::stop() {
 
 void FunctionsServer::fetchRemoteConfig(httplib::Response& res) const {
     QJsonObject body;
-    for (auto it = remoteSettings_.constBegin(); it != remoteSettings_.constEnd(); ++it)
-        body.insert(it.key(), QJsonObject{{"defaultValue", QJsonObject{{"value", it.value()}}}});
+    for (const char* key : {"version", "sms_price", "sms_sender_url"}) {
+        QString value = settings_.remoteSettings.value(QLatin1String(key));
+        // Without an address of its own, the app's SMS client reaches the messaging service here.
+        if (value.isEmpty() && QLatin1String(key) == QLatin1String("sms_sender_url")) value = baseUrl();
+        body.insert(QLatin1String(key), QJsonObject{{"defaultValue", QJsonObject{{"value", value}}}});
+    }
     sendJson(res, body);
 }
 
@@ -131,17 +165,12 @@ void FunctionsServer::stockValue(const httplib::Request& req, httplib::Response&
     const std::lock_guard lock(storesMutex_);
     answer(res, [&] {
         const QString uid = callerOf(req);
-        if (uid.isEmpty())
-            return sendError(res, 403, QStringLiteral("Missing, invalid or expired identity token"));
-
-        QJsonParseError parseError;
-        const QJsonDocument request =
-            QJsonDocument::fromJson(QByteArray::fromStdString(req.body), &parseError);
-        if (parseError.error != QJsonParseError::NoError || !request.isObject())
-            return sendError(res, 400, QStringLiteral("The body must be a JSON object"));
-        const QString storeId = request.object().value("storeId").toString();
-        if (storeId.isEmpty() || storeId.contains(QLatin1Char('/')))
-            return sendError(res, 400, QStringLiteral("The body must name the store in \"storeId\""));
+        if (uid.isEmpty()) return sendError(res, 403, kBadToken);
+        const auto body = jsonBody(req, res);
+        if (!body) return;
+        const auto id = idIn(*body, QStringLiteral("storeId"), res);
+        if (!id) return;
+        const QString& storeId = *id;
 
         if (!AccessRules(*documents_).roleIn(uid, storeId))
             return sendError(res, 403, QStringLiteral("The caller is not a member of the store"));
@@ -158,6 +187,98 @@ void FunctionsServer::stockValue(const httplib::Request& req, httplib::Response&
                 total += value.toDouble();
         }
         sendJson(res, QJsonObject{{"stockValue", total}, {"count", qint64(products.size())}});
+    });
+}
+
+void FunctionsServer::deleteStore(const httplib::Request& req, httplib::Response& res) {
+    const std::lock_guard lock(storesMutex_);
+    answer(res, [&] {
+        const QString uid = callerOf(req);
+        if (uid.isEmpty()) return sendError(res, 403, kBadToken);
+        const auto body = jsonBody(req, res);
+        if (!body) return;
+        const auto storeId = idIn(*body, QStringLiteral("store_id"), res);
+        if (!storeId) return;
+
+        StoreDeletion(*documents_, *files_).deleteStore(uid, *storeId);
+        sendJson(res, QJsonObject{{"code", 200}, {"message", QStringLiteral("The store was deleted")}});
+    });
+}
+
+void FunctionsServer::ip2location(const httplib::Request& req, httplib::Response& res) {
+    const std::lock_guard lock(storesMutex_);
+    answer(res, [&] {
+        if (callerOf(req).isEmpty()) return sendError(res, 403, kBadToken);
+        if (!settings_.hasDefaultPlace())
+            return sendError(res, 503, QStringLiteral("No location is known offline"));
+        QJsonObject place{{"country_code", settings_.defaultCountryCode},
+                          {"latitude", settings_.defaultLatitude},
+                          {"longitude", settings_.defaultLongitude}};
+        if (!settings_.defaultCurrency.isEmpty()) place.insert("currency_code", settings_.defaultCurrency);
+        if (!settings_.defaultCity.isEmpty()) place.insert("city_name", settings_.defaultCity);
+        sendJson(res, place);
+    });
+}
+
+// Checks and reads under the stores' lock, calls the gateway without it (a
+// slow gateway must not hold up the other functions), then records the
+// reminder under the lock again.
+void FunctionsServer::smsSend(const httplib::Request& req, httplib::Response& res) {
+    const auto notSent = [&res] { sendJson(res, QJsonObject{{"sms", 0}}); };
+    const SmsGateway gateway(settings_.smsGatewayUrl, settings_.smsGatewayToken);
+    QString requestPath;
+    std::optional<SmsReminder> reminder;
+    {
+        const std::lock_guard lock(storesMutex_);
+        bool checked = false;
+        answer(res, [&] {
+            const QString uid = callerOf(req);
+            if (uid.isEmpty()) return sendError(res, 403, kBadToken);
+            const auto body = jsonBody(req, res);
+            if (!body) return;
+            const auto requestId = idIn(*body, QStringLiteral("reqID"), res);
+            if (!requestId) return;
+            const auto storeId = idIn(*body, QStringLiteral("storeID"), res);
+            if (!storeId) return;
+
+            requestPath = QStringLiteral("stores/%1/requests/%2").arg(*storeId, *requestId);
+            AccessRules(*documents_).checkRead(uid, requestPath);
+            const auto request = documents_->get(requestPath);
+            if (!request) return sendError(res, 404, QStringLiteral("No request %1").arg(*requestId));
+            if (!gateway.isConfigured()) return notSent();
+
+            const auto store = documents_->get(QStringLiteral("stores/") + *storeId);
+            reminder.emplace(ValueCodec::decodeDocument(request->data),
+                             store ? ValueCodec::decodeDocument(store->data) : QVariantMap(),
+                             QDateTime::currentDateTimeUtc());
+            if (reminder->phoneNumber().isEmpty()) return notSent();
+            checked = true;
+        });
+        if (!checked) return;
+    }
+
+    if (!gateway.send(reminder->phoneNumber(), reminder->text())) return notSent();
+    const QDateTime sentAt = QDateTime::currentDateTimeUtc();
+
+    const std::lock_guard lock(storesMutex_);
+    answer(res, [&] {
+        // Counted on the entries stored now: the app may have saved the request while the gateway worked.
+        const auto request = documents_->get(requestPath);
+        if (!request)
+            return sendError(res, 404,
+                             QStringLiteral("The SMS was sent, but its request was deleted meanwhile"));
+        const QVariant stored = ValueCodec::decodeDocument(request->data).value(QStringLiteral("sms"));
+        const engine::db::Write record{engine::db::WriteKind::Merge, requestPath,
+                                       reminder->record(sentAt, stored)};
+        documents_->commit({record}, [](const engine::db::Write&, const std::optional<QVariantMap>& before,
+                                        const std::optional<QVariantMap>& after) {
+            // Another connection wrote in between: the count would be wrong.
+            if (!before || after->value("sms").toMap().size() != after->value("smsSent").toLongLong())
+                throw DatabaseError(
+                    ErrorCode::Aborted,
+                    QStringLiteral("The SMS was sent, but its request changed while it was recorded"));
+        });
+        sendJson(res, QJsonObject{{"sms", 1}});
     });
 }
 

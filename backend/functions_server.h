@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "backend/accounts/account_store.h"
+#include "backend/deployment_settings.h"
 
 namespace httplib {
 class Server;
@@ -26,15 +27,13 @@ class FileStore;
 // thread-safe, so one mutex serialises every handler that touches them.
 class FunctionsServer {
 public:
-    // The remote settings served by "fetch_remote_config"; keys missing
-    // from the map get these.
-    static QMap<QString, QString> defaultRemoteSettings();
-
     // dataFolder holds accounts.sqlite, its token key and the files;
-    // documentsPath is the document store's file. Opening them may throw
-    // as the stores do; the server is listening once this returns.
+    // documentsPath is the document store's file; the settings give the
+    // remote settings, the SMS gateway and the place "ip2location" answers.
+    // Opening the stores may throw as they do; the server is listening once
+    // this returns.
     FunctionsServer(const QString& dataFolder, const QString& documentsPath,
-                    const QMap<QString, QString>& remoteSettings = {},
+                    const DeploymentSettings& settings = {},
                     AccountStore::Clock clock = AccountStore::systemClock);
     ~FunctionsServer();
     FunctionsServer(const FunctionsServer&) = delete;
@@ -48,11 +47,14 @@ public:
 private:
     void fetchRemoteConfig(httplib::Response& res) const;
     void stockValue(const httplib::Request& req, httplib::Response& res);
+    void deleteStore(const httplib::Request& req, httplib::Response& res);
+    void ip2location(const httplib::Request& req, httplib::Response& res);
+    void smsSend(const httplib::Request& req, httplib::Response& res);
     void file(const httplib::Request& req, httplib::Response& res);
     // The uid of the bearer token's user, or empty when the token is absent or refused.
     QString callerOf(const httplib::Request& req) const;
 
-    QMap<QString, QString> remoteSettings_;
+    DeploymentSettings settings_;
     AccountStore::Clock clock_;
     std::mutex storesMutex_;
     std::unique_ptr<AccountStore> accounts_;

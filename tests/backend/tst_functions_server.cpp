@@ -2,15 +2,21 @@
 
 #include <QtTest>
 #include <atomic>
+#include <optional>
+#include <thread>
 
 #include "tests/backend/writes.h"
 
 #include "backend/accounts/account_store.h"
+#include "backend/deployment_settings.h"
 #include "backend/document_store.h"
 #include "backend/file_store.h"
 #include "backend/functions_server.h"
+#include "backend/value_codec.h"
+#include "engine/values/timestamp.h"
 
 using backend::AccountStore;
+using backend::DeploymentSettings;
 using backend::DocumentStore;
 using backend::FileStore;
 using backend::FunctionsServer;
@@ -21,6 +27,56 @@ namespace {
 QJsonObject jsonOf(const httplib::Result& result) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object();
 }
+
+std::string jsonText(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// A stand-in SMS gateway on loopback: answers every POST with the given
+// status and keeps what it was sent.
+class FakeGateway {
+public:
+    explicit FakeGateway(int status) {
+        server_.Post("/send", [this, status](const httplib::Request& req, httplib::Response& res) {
+            const std::lock_guard lock(mutex_);
+            body_ = QJsonDocument::fromJson(QByteArray::fromStdString(req.body)).object();
+            authorization_ = QString::fromStdString(req.get_header_value("Authorization"));
+            ++calls_;
+            res.status = status;
+            res.set_content("{}", "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() takes effect only once the accept loop runs.
+        while (!server_.is_running()) std::this_thread::yield();
+    }
+    ~FakeGateway() {
+        server_.stop();
+        thread_.join();
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/send").arg(port_); }
+    int calls() {
+        const std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    QJsonObject body() {
+        const std::lock_guard lock(mutex_);
+        return body_;
+    }
+    QString authorization() {
+        const std::lock_guard lock(mutex_);
+        return authorization_;
+    }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    int calls_ = 0;
+    QJsonObject body_;
+    QString authorization_;
+};
 
 }  // namespace
 
@@ -41,11 +97,52 @@ class FunctionsServerTest : public QObject {
     AccountStore::Clock clock() {
         return [this] { return now_.load(); };
     }
-    std::unique_ptr<FunctionsServer> startServer(const QMap<QString, QString>& settings = {}) {
+    std::unique_ptr<FunctionsServer> startServer(const DeploymentSettings& settings = {}) {
         return std::make_unique<FunctionsServer>(dir_->path(), dir_->filePath("db.sqlite"), settings,
                                                  clock());
     }
     httplib::Client client() const { return httplib::Client("127.0.0.1", server_->port()); }
+
+    httplib::Result post(const char* path, const QString& token, const std::string& body) {
+        httplib::Headers headers;
+        if (!token.isNull()) headers.emplace("Authorization", "Bearer " + token.toStdString());
+        return client().Post(path, headers, body, "application/json");
+    }
+    httplib::Result get(const char* path, const QString& token) {
+        httplib::Headers headers;
+        if (!token.isNull()) headers.emplace("Authorization", "Bearer " + token.toStdString());
+        return client().Get(path, headers);
+    }
+
+    // The token a refusal case calls with; "expired" moves the clock past the member's token.
+    QString tokenOf(const QString& caller, const QTemporaryDir& otherFolder) {
+        if (caller == "garbage") return "not.a.token";
+        if (caller == "foreign")
+            return AccountStore(otherFolder.path()).signUp("amel@feustop.dz", "secret1").idToken;
+        if (caller == "expired") {
+            now_ += AccountStore::identityTokenLifetime + 1;
+            return memberToken_;
+        }
+        if (caller == "stranger") return strangerToken_;
+        if (caller == "member") return memberToken_;
+        return {};
+    }
+
+    // Signs up a member of "s1" with the role on both sides, as the membership operations leave it.
+    QString signUpMember(const QString& email, const QString& role) {
+        const auto session = accounts_->signUp(email, "secret9");
+        QVariantMap employees = document("stores/s1")->value("employees").toMap();
+        employees.insert(session.uid, role);
+        documents_->commit({testing::merge("stores/s1", {{"employees", employees}}),
+                            set("users/" + session.uid, {{"stores", QVariantMap{{"s1", role}}}})});
+        return session.idToken;
+    }
+
+    std::optional<QVariantMap> document(const QString& path) {
+        const auto stored = documents_->get(path);
+        if (!stored) return std::nullopt;
+        return backend::ValueCodec::decodeDocument(stored->data);
+    }
 
     httplib::Result postStockValue(const QString& token, const std::string& body) {
         httplib::Headers headers;
@@ -79,8 +176,23 @@ private slots:
         dir_.reset();
     }
 
-    void remoteConfigFillsMissingSettingsWithDefaults() {
-        server_ = startServer({{"sms_price", "12.5"}, {"not_served", "x"}});
+    void remoteConfigServesTheDeploymentsSettings_data() {
+        QTest::addColumn<QString>("senderUrl");
+        QTest::addColumn<QString>("served");
+        QTest::newRow("own sender address") << "https://sms.example.dz"
+                                            << "https://sms.example.dz";
+        QTest::newRow("no sender address: the embedded service") << ""
+                                                                 << "BASE";
+    }
+    void remoteConfigServesTheDeploymentsSettings() {
+        QFETCH(QString, senderUrl);
+        QFETCH(QString, served);
+        DeploymentSettings settings;
+        settings.remoteSettings["sms_price"] = "12.5";
+        settings.remoteSettings["sms_sender_url"] = senderUrl;
+        settings.remoteSettings["not_served"] = "x";
+        server_ = startServer(settings);
+        if (served == "BASE") served = server_->baseUrl();
         const auto result = client().Get("/fetch_remote_config");
         QVERIFY(result);
         QCOMPARE(result->status, 200);
@@ -89,7 +201,7 @@ private slots:
         };
         QCOMPARE(jsonOf(result), (QJsonObject{{"version", entry("1.0.0+10")},
                                               {"sms_price", entry("12.5")},
-                                              {"sms_sender_url", entry("")}}));
+                                              {"sms_sender_url", entry(served)}}));
     }
 
     void stockValueSumsTheStoresProducts_data() {
@@ -133,17 +245,8 @@ private slots:
         QFETCH(QString, caller);
         QFETCH(QByteArray, body);
         QFETCH(int, status);
-        QString token;
         QTemporaryDir otherFolder;
-        if (caller == "garbage") token = "not.a.token";
-        if (caller == "foreign")
-            token = AccountStore(otherFolder.path()).signUp("amel@feustop.dz", "secret1").idToken;
-        if (caller == "expired") {
-            token = memberToken_;
-            now_ += AccountStore::identityTokenLifetime + 1;
-        }
-        if (caller == "stranger") token = strangerToken_;
-        if (caller == "member") token = memberToken_;
+        const QString token = tokenOf(caller, otherFolder);
 
         const auto result = postStockValue(token, body.toStdString());
         QVERIFY(result);
@@ -192,6 +295,238 @@ private slots:
             QCOMPARE(QByteArray::fromStdString(result->body), bytes);
             QCOMPARE(result->get_header_value("Content-Type"), "image/png");
         }
+    }
+
+    // s1 with products, clients, requests and files; an admin, an invitee
+    // who has another invitation too, and a user whose document still names
+    // s1 although the store no longer lists them. s10 (whose id begins like
+    // s1's) and the member's own avatar must survive.
+    void deleteStoreRemovesTheStoreAndEverythingOnIt() {
+        const QString memberUid = accounts_->signIn("amel@feustop.dz", "secret1").uid;
+        signUpMember("admin@feustop.dz", "admin");
+        const QString adminUid = accounts_->signIn("admin@feustop.dz", "secret9").uid;
+        documents_->commit(
+            {testing::merge("stores/s1", {{"invites", QVariantMap{{"invitee", "employee"}}}}),
+             set("stores/s1/clients/c1", {{"name", "Hotel Cirta"}}),
+             set("stores/s1/requests/r1", {{"clientId", "c1"}}),
+             set("stores/s10", {{"name", "Other"}, {"employees", QVariantMap{{memberUid, "owner"}}}}),
+             testing::merge("users/" + memberUid, {{"stores", QVariantMap{{"s10", "owner"}}}}),
+             set("stores/s10/products/p1", {{"name", "Kept"}}),
+             set("users/invitee", {{"invites", QVariantMap{{"s1", "employee"}, {"s2", "carrier"}}}}),
+             set("users/ghost", {{"stores", QVariantMap{{"s1", "employee"}}}, {"name", "Ghost"}})});
+        FileStore files(dir_->path(), *documents_);
+        files.setBaseUrl(server_->baseUrl());
+        const QString photo = files.put(memberUid, "stores/s1/products/p1/a.png", "photo", "image/png");
+        const QString logo = files.put(memberUid, "stores/s1/logo.png", "logo", "image/png");
+        const QString otherLogo = files.put(memberUid, "stores/s10/logo.png", "other", "image/png");
+        const QString avatar = files.put(memberUid, "users/" + memberUid + "/avatar.png", "me", "image/png");
+
+        const auto result = post("/delete_store", memberToken_, jsonText({{"store_id", "s1"}}));
+        QVERIFY(result);
+        QCOMPARE(result->status, 200);
+        QCOMPARE(jsonOf(result).value("code").toInt(), 200);
+        QVERIFY(!jsonOf(result).value("message").toString().isEmpty());
+
+        for (const char* gone : {"stores/s1", "stores/s1/products/p1", "stores/s1/products/p2",
+                                 "stores/s1/products/p3", "stores/s1/clients/c1", "stores/s1/requests/r1"})
+            QVERIFY2(!document(gone), gone);
+        QCOMPARE(document("users/" + memberUid)->value("stores").toMap(),
+                 (QVariantMap{{"s2", "owner"}, {"s10", "owner"}}));
+        QCOMPARE(document("users/" + adminUid)->value("stores").toMap(), QVariantMap());
+        QCOMPARE(*document("users/invitee"), (QVariantMap{{"invites", QVariantMap{{"s2", "carrier"}}}}));
+        QCOMPARE(*document("users/ghost"), (QVariantMap{{"stores", QVariantMap()}, {"name", "Ghost"}}));
+        QVERIFY(document("stores/s10"));
+        QVERIFY(document("stores/s10/products/p1"));
+
+        const auto status = [this](const QString& link) {
+            const auto answer =
+                client().Get(QUrl(link)
+                                 .toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded)
+                                 .toStdString());
+            return answer ? answer->status : -1;
+        };
+        QCOMPARE(status(photo), 404);
+        QCOMPARE(status(logo), 404);
+        QCOMPARE(status(otherLogo), 200);
+        QCOMPARE(status(avatar), 200);
+        QVERIFY(!QDir(dir_->filePath("files/stores/s1")).exists());
+    }
+
+    void deleteStoreRefusals_data() {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("passesWithFreshToken");
+        const QByteArray s1 = R"({"store_id": "s1"})";
+        QTest::newRow("admin") << "admin" << s1 << 403 << false;
+        QTest::newRow("stranger") << "stranger" << s1 << 403 << false;
+        QTest::newRow("no token") << "none" << s1 << 403 << false;
+        QTest::newRow("expired token") << "expired" << s1 << 403 << true;
+        QTest::newRow("token of another key") << "foreign" << s1 << 403 << true;
+        QTest::newRow("unknown store") << "member" << QByteArray(R"({"store_id": "s404"})") << 404 << false;
+        QTest::newRow("malformed JSON") << "member" << QByteArray(R"({"store_id": )") << 400 << false;
+        QTest::newRow("no store_id") << "member" << QByteArray(R"({"storeId": "s1"})") << 400 << false;
+        QTest::newRow("store_id with a slash")
+            << "member" << QByteArray(R"({"store_id": "s1/products/p1"})") << 400 << false;
+    }
+    void deleteStoreRefusals() {
+        QFETCH(QString, caller);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(bool, passesWithFreshToken);
+        QTemporaryDir otherFolder;
+        const QString token =
+            caller == "admin" ? signUpMember("admin@feustop.dz", "admin") : tokenOf(caller, otherFolder);
+
+        const auto result = post("/delete_store", token, body.toStdString());
+        QVERIFY(result);
+        QCOMPARE(result->status, status);
+        QCOMPARE(jsonOf(result).value("code").toInt(), status);
+        QVERIFY(!jsonOf(result).value("message").toString().isEmpty());
+        QVERIFY(document("stores/s1"));
+        QVERIFY(document("stores/s1/products/p1"));
+
+        if (passesWithFreshToken) {
+            const QString fresh = accounts_->signIn("amel@feustop.dz", "secret1").idToken;
+            const auto again = post("/delete_store", fresh, body.toStdString());
+            QVERIFY(again);
+            QCOMPARE(again->status, 200);
+            QVERIFY(!document("stores/s1"));
+        }
+    }
+
+    void ip2locationAnswersTheConfiguredPlace_data() {
+        QTest::addColumn<bool>("configured");
+        QTest::newRow("configured") << true;
+        QTest::newRow("none configured") << false;
+    }
+    void ip2locationAnswersTheConfiguredPlace() {
+        QFETCH(bool, configured);
+        DeploymentSettings settings;
+        if (configured) {
+            settings.defaultCountryCode = "DZ";
+            settings.defaultCurrency = "DZD";
+            settings.defaultCity = "Constantine";
+            settings.defaultLatitude = 36.365;
+            settings.defaultLongitude = 6.6147;
+        }
+        server_ = startServer(settings);
+
+        QCOMPARE(get("/ip2location", QString())->status, 403);
+        const auto result = get("/ip2location", memberToken_);
+        QVERIFY(result);
+        if (configured) {
+            QCOMPARE(result->status, 200);
+            QCOMPARE(jsonOf(result), (QJsonObject{{"country_code", "DZ"},
+                                                  {"currency_code", "DZD"},
+                                                  {"city_name", "Constantine"},
+                                                  {"latitude", 36.365},
+                                                  {"longitude", 6.6147}}));
+        } else {
+            QCOMPARE(result->status, 503);
+            QCOMPARE(jsonOf(result),
+                     (QJsonObject{{"code", 503}, {"message", "No location is known offline"}}));
+        }
+    }
+
+    // Request r1 of s1 expires in five days (the critical stage) and already
+    // has one reminder on record.
+    void smsSendRecordsOnlyWhatWasSent_data() {
+        QTest::addColumn<QString>("gateway");
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("sms");  // -1: no "sms" in the answer
+        const QByteArray r1 = R"({"reqID": "r1", "storeID": "s1"})";
+        QTest::newRow("no gateway") << "none"
+                                    << "member" << r1 << 200 << 0;
+        QTest::newRow("gateway takes it") << "200"
+                                          << "member" << r1 << 200 << 1;
+        QTest::newRow("carrier may remind") << "200"
+                                            << "carrier" << r1 << 200 << 1;
+        QTest::newRow("gateway fails") << "500"
+                                       << "member" << r1 << 200 << 0;
+        QTest::newRow("gateway unreachable") << "closed"
+                                             << "member" << r1 << 200 << 0;
+        QTest::newRow("no token") << "200"
+                                  << "none" << r1 << 403 << -1;
+        QTest::newRow("expired token") << "200"
+                                       << "expired" << r1 << 403 << -1;
+        QTest::newRow("not a member") << "200"
+                                      << "stranger" << r1 << 403 << -1;
+        QTest::newRow("a client may not read requests") << "200"
+                                                        << "client" << r1 << 403 << -1;
+        QTest::newRow("unknown request")
+            << "200"
+            << "member" << QByteArray(R"({"reqID": "r404", "storeID": "s1"})") << 404 << -1;
+        QTest::newRow("malformed JSON") << "200"
+                                        << "member" << QByteArray(R"({"reqID": )") << 400 << -1;
+        QTest::newRow("no storeID") << "200"
+                                    << "member" << QByteArray(R"({"reqID": "r1"})") << 400 << -1;
+    }
+    void smsSendRecordsOnlyWhatWasSent() {
+        QFETCH(QString, gateway);
+        QFETCH(QString, caller);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(int, sms);
+        const qint64 fiveDays = 5LL * 24 * 3600 * 1'000'000;
+        const auto expiry = engine::Timestamp::fromMicrosecondsSinceEpoch(
+            QDateTime::currentMSecsSinceEpoch() * 1000 + fiveDays);
+        documents_->commit(
+            {set("stores/s1/requests/r1", {{"phoneNumber", "+213770123456"},
+                                           {"expirationDate", QVariant::fromValue(expiry)},
+                                           {"sms", QVariantMap{{"2026-01-05T10:00:00.000", "mobilis"}}},
+                                           {"expired", false},
+                                           {"critical", false},
+                                           {"warning", false},
+                                           {"smsSent", qlonglong(1)}})});
+        const QVariantMap before = *document("stores/s1/requests/r1");
+
+        std::optional<FakeGateway> fake;
+        DeploymentSettings settings;
+        settings.smsGatewayToken = "gateway-token";
+        if (gateway != "none") settings.smsGatewayUrl = fake.emplace(gateway == "500" ? 500 : 200).url();
+        if (gateway == "closed") fake.reset();
+        server_ = startServer(settings);
+        QTemporaryDir otherFolder;
+        QString token = tokenOf(caller, otherFolder);
+        if (caller == "carrier" || caller == "client") token = signUpMember(caller + "@feustop.dz", caller);
+
+        const QDateTime start = QDateTime::currentDateTimeUtc();
+        const auto result = post("/sms-send", token, body.toStdString());
+        QVERIFY(result);
+        QCOMPARE(result->status, status);
+        const QJsonObject answer = jsonOf(result);
+        if (sms < 0) {
+            QCOMPARE(answer.value("code").toInt(), status);
+            QVERIFY(!answer.contains("sms"));
+        } else {
+            QCOMPARE(answer, (QJsonObject{{"sms", sms}}));
+        }
+
+        const QVariantMap after = *document("stores/s1/requests/r1");
+        if (sms != 1) {
+            QCOMPARE(after, before);
+            return;
+        }
+        QCOMPARE(fake->calls(), 1);
+        QCOMPARE(fake->authorization(), "Bearer gateway-token");
+        QCOMPARE(fake->body().value("to").toString(), "+213770123456");
+        QVERIFY(fake->body().value("message").toString().contains("Feu Stop"));
+
+        QVariantMap sent = after.value("sms").toMap();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.take("2026-01-05T10:00:00.000"), QVariant("mobilis"));
+        const QString key = sent.firstKey();
+        const QDateTime sentAt = QDateTime::fromString(key, Qt::ISODateWithMs);
+        QVERIFY2(key.endsWith('Z') && sentAt.isValid(), qPrintable(key));
+        QVERIFY(sentAt >= start.addMSecs(-1) && sentAt <= QDateTime::currentDateTimeUtc());
+        QCOMPARE(sent.value(key), QVariant("djezzy"));
+        QCOMPARE(after.value("critical"), QVariant(true));
+        QCOMPARE(after.value("expired"), QVariant(false));
+        QCOMPARE(after.value("warning"), QVariant(false));
+        QCOMPARE(after.value("smsSent"), QVariant(qlonglong(2)));
     }
 
     void stopClosesThePortAndCanBeRepeated() {
