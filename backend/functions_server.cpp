@@ -262,22 +262,31 @@ void FunctionsServer::smsSend(const httplib::Request& req, httplib::Response& re
 
     const std::lock_guard lock(storesMutex_);
     answer(res, [&] {
-        // Counted on the entries stored now: the app may have saved the request while the gateway worked.
-        const auto request = documents_->get(requestPath);
-        if (!request)
-            return sendError(res, 404,
-                             QStringLiteral("The SMS was sent, but its request was deleted meanwhile"));
-        const QVariant stored = ValueCodec::decodeDocument(request->data).value(QStringLiteral("sms"));
-        const engine::db::Write record{engine::db::WriteKind::Merge, requestPath,
-                                       reminder->record(sentAt, stored)};
-        documents_->commit({record}, [](const engine::db::Write&, const std::optional<QVariantMap>& before,
-                                        const std::optional<QVariantMap>& after) {
-            // Another connection wrote in between: the count would be wrong.
-            if (!before || after->value("sms").toMap().size() != after->value("smsSent").toLongLong())
-                throw DatabaseError(
-                    ErrorCode::Aborted,
-                    QStringLiteral("The SMS was sent, but its request changed while it was recorded"));
-        });
+        // Counted on the entries stored now: the app may have saved the request while the gateway
+        // worked. Its connection may even write between this read and the commit: then read again.
+        for (int attempt = 1;; ++attempt) {
+            const auto request = documents_->get(requestPath);
+            if (!request)
+                return sendError(res, 404,
+                                 QStringLiteral("The SMS was sent, but its request was deleted meanwhile"));
+            const QVariant stored = ValueCodec::decodeDocument(request->data).value(QStringLiteral("sms"));
+            const engine::db::Write record{engine::db::WriteKind::Merge, requestPath,
+                                           reminder->record(sentAt, stored)};
+            try {
+                documents_->commit({record}, [](const engine::db::Write&,
+                                                const std::optional<QVariantMap>& before,
+                                                const std::optional<QVariantMap>& after) {
+                    if (!before || after->value("sms").toMap().size() != after->value("smsSent").toLongLong())
+                        throw DatabaseError(
+                            ErrorCode::Aborted,
+                            QStringLiteral(
+                                "The SMS was sent, but its request changed while it was recorded"));
+                });
+                break;
+            } catch (const DatabaseError& error) {
+                if (error.code() != ErrorCode::Aborted || attempt == 3) throw;
+            }
+        }
         sendJson(res, QJsonObject{{"sms", 1}});
     });
 }
