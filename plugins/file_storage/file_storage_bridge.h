@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QThread>
+
+#include "engine/plugins/file_storage_plugin.h"
+
+namespace plugins {
+
+class FileStorageWorker;
+
+// The files of this machine as the logic reaches them: the file store runs
+// on a thread of its own, on behalf of the caller set here; results and
+// upload events come back as events of the UI loop.
+class FileStorageBridge : public engine::FileStoragePlugin {
+public:
+    // The files live under dataFolder; the rights checks read the documents
+    // file. Both are opened on the first call.
+    FileStorageBridge(QString dataFolder, QString documentsFile);
+    ~FileStorageBridge() override;
+    FileStorageBridge(const FileStorageBridge&) = delete;
+    FileStorageBridge& operator=(const FileStorageBridge&) = delete;
+
+    // The signed-in user every later call is made for; empty when nobody is,
+    // and then uploads and deletions are refused.
+    void setCallerUid(QString uid);
+    QString callerUid() const { return uid_; }
+    // The address of the server that answers download links; links are
+    // "<base>/files/...". Until it is known, no link is handed out.
+    void setBaseUrl(QString base);
+    QString baseUrl() const { return base_; }
+
+    engine::Stream<engine::UploadEvent> upload(QString path, QByteArray bytes, QString contentType) override;
+    QCoro::Task<QString> downloadUrl(QString path) override;
+    // Throws DatabaseError(invalid-argument) for text that is no download link.
+    QString pathOfUrl(QString downloadUrl) const override;
+    QCoro::Task<> remove(QString downloadUrl) override;
+
+private:
+    template <class T, class Work>
+    QCoro::Task<T> run(Work work);
+
+    QThread thread_;
+    FileStorageWorker* worker_;
+    QString uid_;
+    QString base_;
+};
+
+}  // namespace plugins
