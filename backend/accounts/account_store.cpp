@@ -9,17 +9,34 @@
 #include <QRegularExpression>
 
 #include "backend/accounts/account_error.h"
+#include "backend/accounts/account_schema.h"
+#include "backend/accounts/action_codes.h"
+#include "backend/accounts/action_mail.h"
 #include "backend/accounts/base64_url.h"
 #include "backend/accounts/identity_token_signer.h"
+#include "backend/accounts/mail_outbox.h"
+#include "backend/accounts/secret_hash.h"
 #include "backend/sqlite_connection.h"
 
 Q_LOGGING_CATEGORY(accountsLog, "tavok.backend.accounts")
 
 namespace backend {
 
+struct AccountStore::Stored {
+    Account account;
+    QString passwordHash;  // empty without the password provider
+    QString googleSubject;
+    qint64 lastSignIn = 0;
+};
+
 namespace {
 
 const QString passwordProvider = QStringLiteral("password");
+const QString googleProvider = QStringLiteral("google.com");
+
+const std::string storedColumns =
+    "uid, email, email_verified, providers, created, display_name, photo_url, phone_number, password_hash,"
+    " google_subject, last_sign_in";
 
 // Case folding, not just lower-casing, so "STRASSE@x.dz" and "straße@x.dz" collide as users expect.
 QString emailKey(const QString& email) {
@@ -60,23 +77,56 @@ bool passwordMatches(const QString& storedHash, const QString& password) {
     return matches;
 }
 
-QByteArray refreshTokenHash(const QString& token) {
-    const QByteArray bytes = token.toLatin1();
-    QByteArray hash(crypto_generichash_BYTES, '\0');
-    crypto_generichash(reinterpret_cast<unsigned char*>(hash.data()), hash.size(),
-                       reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(), nullptr, 0);
-    return hash;
-}
-
 QString newRefreshToken() {
     QByteArray bytes(32, '\0');
     randombytes_buf(bytes.data(), bytes.size());
     return QString::fromLatin1(base64Url::encode(bytes));
 }
 
+QString providersText(const QStringList& providers) {
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(providers)).toJson(QJsonDocument::Compact));
+}
+
+QVariantMap googleProfileMap(const GoogleProfile& profile) {
+    return {{"sub", profile.subject},
+            {"email", profile.email},
+            {"email_verified", profile.emailVerified},
+            {"name", profile.name},
+            {"given_name", profile.givenName},
+            {"family_name", profile.familyName},
+            {"picture", profile.picture}};
+}
+
 AccountError userNotFound() {
     return AccountError(QStringLiteral("user-not-found"),
                         QStringLiteral("There is no account with this e-mail."));
+}
+
+AccountError invalidEmail() {
+    return AccountError(QStringLiteral("invalid-email"), QStringLiteral("The e-mail address is not valid."));
+}
+
+AccountError emailAlreadyInUse() {
+    return AccountError(QStringLiteral("email-already-in-use"),
+                        QStringLiteral("An account already uses this e-mail."));
+}
+
+AccountError wrongPassword() {
+    return AccountError(QStringLiteral("wrong-password"), QStringLiteral("The password is wrong."));
+}
+
+void requireStrong(const QString& password) {
+    if (password.toUcs4().size() < AccountStore::minimumPasswordLength)
+        throw AccountError(QStringLiteral("weak-password"),
+                           QStringLiteral("The password must have at least %1 characters.")
+                               .arg(AccountStore::minimumPasswordLength));
+}
+
+void requireGoogleIdentity(const GoogleProfile& profile) {
+    if (profile.subject.isEmpty() || !isValidEmail(profile.email.trimmed()))
+        throw AccountError(QStringLiteral("invalid-credential"),
+                           QStringLiteral("The Google sign-in gave no account id or no valid e-mail."));
 }
 
 }  // namespace
@@ -90,15 +140,9 @@ AccountStore::AccountStore(const QString& folder, Clock clock) : clock_(std::mov
     signer_ = std::make_unique<IdentityTokenSigner>(QDir(folder).filePath(QStringLiteral("token_key")));
     connection_ =
         std::make_unique<SqliteConnection>(QDir(folder).filePath(QStringLiteral("accounts.sqlite")));
-    connection_->exec("PRAGMA journal_mode=WAL");
-    connection_->exec("PRAGMA synchronous=FULL");
-    connection_->exec(
-        "CREATE TABLE IF NOT EXISTS accounts(uid TEXT PRIMARY KEY, email TEXT NOT NULL,"
-        " email_key TEXT NOT NULL UNIQUE, email_verified INTEGER NOT NULL, providers TEXT NOT NULL,"
-        " created INTEGER NOT NULL, password_hash TEXT NOT NULL)");
-    connection_->exec(
-        "CREATE TABLE IF NOT EXISTS refresh_tokens(token_hash BLOB PRIMARY KEY, uid TEXT NOT NULL,"
-        " provider TEXT NOT NULL, created INTEGER NOT NULL)");
+    prepareAccountSchema(*connection_);
+    actionCodes_ = std::make_unique<ActionCodes>(*connection_);
+    outbox_ = std::make_unique<MailOutbox>(folder);
 }
 
 AccountStore::~AccountStore() = default;
@@ -109,36 +153,26 @@ qint64 AccountStore::systemClock() {
 
 AccountSession AccountStore::signUp(const QString& email, const QString& password) {
     const QString trimmed = email.trimmed();
-    if (!isValidEmail(trimmed))
-        throw AccountError(QStringLiteral("invalid-email"),
-                           QStringLiteral("The e-mail address is not valid."));
-    if (password.toUcs4().size() < minimumPasswordLength)
-        throw AccountError(
-            QStringLiteral("weak-password"),
-            QStringLiteral("The password must have at least %1 characters.").arg(minimumPasswordLength));
+    if (!isValidEmail(trimmed)) throw invalidEmail();
+    requireStrong(password);
     // Hashing is slow on purpose; it runs before the write lock is taken.
     const QString hash = hashPassword(password);
 
     Transaction transaction(*connection_);
-    if (accountWhere(
-            "SELECT uid, email, email_verified, providers, created FROM accounts WHERE email_key = ?",
-            emailKey(trimmed)))
-        throw AccountError(QStringLiteral("email-already-in-use"),
-                           QStringLiteral("An account already uses this e-mail."));
-    const Account account{randomUid(), trimmed, false, {passwordProvider}, clock_()};
+    if (storedWhere("email_key", emailKey(trimmed))) throw emailAlreadyInUse();
+    const qint64 now = clock_();
+    const Account account{randomUid(), trimmed, false, {passwordProvider}, now, {}, {}, {}};
     connection_
         ->prepare(
-            "INSERT INTO accounts(uid, email, email_key, email_verified, providers, created, password_hash)"
-            " VALUES(?, ?, ?, 0, ?, ?, ?)")
+            "INSERT INTO accounts(uid, email, email_key, email_verified, providers, created, password_hash,"
+            " last_sign_in) VALUES(?, ?, ?, 0, ?, ?, ?, ?)")
         .bind(1, account.uid)
         .bind(2, account.email)
         .bind(3, emailKey(trimmed))
-        .bind(
-            4,
-            QString::fromUtf8(
-                QJsonDocument(QJsonArray::fromStringList(account.providers)).toJson(QJsonDocument::Compact)))
+        .bind(4, providersText(account.providers))
         .bind(5, account.created)
         .bind(6, hash)
+        .bind(7, now)
         .run();
     AccountSession session = startSession(account, passwordProvider);
     transaction.commit();
@@ -147,25 +181,21 @@ AccountSession AccountStore::signUp(const QString& email, const QString& passwor
 }
 
 AccountSession AccountStore::signIn(const QString& email, const QString& password) {
-    const auto found = accountWhere(
-        "SELECT uid, email, email_verified, providers, created FROM accounts WHERE email_key = ?",
-        emailKey(email));
+    const auto found = storedWhere("email_key", emailKey(email));
     if (!found) {
         qCInfo(accountsLog) << "Sign-in refused: user-not-found";
         throw userNotFound();
     }
-    Statement& hash =
-        connection_->prepare("SELECT password_hash FROM accounts WHERE uid = ?").bind(1, found->uid);
-    const QString storedHash = hash.step() ? hash.text(0) : QString();
-    hash.reset();
-    if (!passwordMatches(storedHash, password)) {
-        qCInfo(accountsLog) << "Sign-in refused for" << found->uid << ": wrong-password";
-        throw AccountError(QStringLiteral("wrong-password"), QStringLiteral("The password is wrong."));
+    // An account made with Google has no hash, so no password opens it.
+    if (!passwordMatches(found->passwordHash, password)) {
+        qCInfo(accountsLog) << "Sign-in refused for" << found->account.uid << ": wrong-password";
+        throw wrongPassword();
     }
     Transaction transaction(*connection_);
-    AccountSession session = startSession(*found, passwordProvider);
+    recordSignIn(found->account.uid);
+    AccountSession session = startSession(found->account, passwordProvider);
     transaction.commit();
-    qCInfo(accountsLog) << "Signed in:" << found->uid;
+    qCInfo(accountsLog) << "Signed in:" << found->account.uid;
     return session;
 }
 
@@ -176,7 +206,7 @@ IdentityClaims AccountStore::verifyToken(const QString& token, qint64 now) const
 AccountSession AccountStore::refresh(const QString& refreshToken) {
     Transaction transaction(*connection_);
     Statement& lookup = connection_->prepare("SELECT uid, provider FROM refresh_tokens WHERE token_hash = ?")
-                            .bind(1, refreshTokenHash(refreshToken));
+                            .bind(1, secretHash(refreshToken));
     if (!lookup.step())
         throw AccountError(QStringLiteral("invalid-refresh-token"),
                            QStringLiteral("The session has ended; please sign in again."));
@@ -184,7 +214,7 @@ AccountSession AccountStore::refresh(const QString& refreshToken) {
     const QString provider = lookup.text(1);
     lookup.reset();
     connection_->prepare("DELETE FROM refresh_tokens WHERE token_hash = ?")
-        .bind(1, refreshTokenHash(refreshToken))
+        .bind(1, secretHash(refreshToken))
         .run();
     const auto found = account(uid);
     if (!found) throw userNotFound();
@@ -195,24 +225,262 @@ AccountSession AccountStore::refresh(const QString& refreshToken) {
 
 void AccountStore::signOut(const QString& refreshToken) {
     connection_->prepare("DELETE FROM refresh_tokens WHERE token_hash = ?")
-        .bind(1, refreshTokenHash(refreshToken))
+        .bind(1, secretHash(refreshToken))
         .run();
 }
 
 std::optional<Account> AccountStore::account(const QString& uid) const {
-    return accountWhere("SELECT uid, email, email_verified, providers, created FROM accounts WHERE uid = ?",
-                        uid);
+    const auto stored = storedWhere("uid", uid);
+    if (!stored) return std::nullopt;
+    return stored->account;
 }
 
-std::optional<Account> AccountStore::accountWhere(const std::string& sql, const QString& key) const {
-    Statement& row = connection_->prepare(sql).bind(1, key);
+AccountSession AccountStore::signInWithGoogle(const GoogleProfile& profile) {
+    requireGoogleIdentity(profile);
+    Transaction transaction(*connection_);
+    Account account;
+    bool isNewUser = false;
+    if (const auto holder = storedWhere("google_subject", profile.subject)) {
+        account = holder->account;
+    } else if (const auto sameEmail = storedWhere("email_key", emailKey(profile.email))) {
+        // Google vouches for the address, so the owner of that address is this
+        // person. An unverified address proves nothing, and an account already
+        // tied to another Google id keeps it.
+        if (!profile.emailVerified || sameEmail->account.providers.contains(googleProvider)) {
+            qCInfo(accountsLog) << "Google sign-in refused for" << sameEmail->account.uid
+                                << ": account-exists-with-different-credential";
+            throw AccountError(QStringLiteral("account-exists-with-different-credential"),
+                               QStringLiteral("An account already uses this e-mail; sign in with its password"
+                                              " first, then link Google to it."));
+        }
+        account = sameEmail->account;
+        account.providers << googleProvider;
+        account.emailVerified = true;
+        connection_
+            ->prepare(
+                "UPDATE accounts SET providers = ?, google_subject = ?, email_verified = 1 WHERE uid = ?")
+            .bind(1, providersText(account.providers))
+            .bind(2, profile.subject)
+            .bind(3, account.uid)
+            .run();
+        qCInfo(accountsLog) << "Google linked by its verified e-mail:" << account.uid;
+    } else {
+        account = Account{randomUid(),
+                          profile.email.trimmed(),
+                          profile.emailVerified,
+                          {googleProvider},
+                          clock_(),
+                          profile.name,
+                          profile.picture,
+                          QString()};
+        connection_
+            ->prepare(
+                "INSERT INTO accounts(uid, email, email_key, email_verified, providers, created,"
+                " password_hash, display_name, photo_url, google_subject)"
+                " VALUES(?, ?, ?, ?, ?, ?, '', ?, ?, ?)")
+            .bind(1, account.uid)
+            .bind(2, account.email)
+            .bind(3, emailKey(account.email))
+            .bind(4, qint64(account.emailVerified))
+            .bind(5, providersText(account.providers))
+            .bind(6, account.created)
+            .bind(7, account.displayName)
+            .bind(8, account.photoUrl)
+            .bind(9, profile.subject)
+            .run();
+        isNewUser = true;
+        qCInfo(accountsLog) << "Account created with Google:" << account.uid;
+    }
+    recordSignIn(account.uid);
+    AccountSession session = startSession(account, googleProvider);
+    session.isNewUser = isNewUser;
+    session.profile = googleProfileMap(profile);
+    transaction.commit();
+    qCInfo(accountsLog) << "Signed in with Google:" << account.uid;
+    return session;
+}
+
+AccountSession AccountStore::linkGoogle(const QString& uid, const GoogleProfile& profile) {
+    requireGoogleIdentity(profile);
+    Transaction transaction(*connection_);
+    Account account = storedOrThrow(uid).account;
+    if (const auto holder = storedWhere("google_subject", profile.subject);
+        holder && holder->account.uid != uid)
+        throw AccountError(QStringLiteral("credential-already-in-use"),
+                           QStringLiteral("This Google account is already linked to another account."));
+    if (account.providers.contains(googleProvider))
+        throw AccountError(QStringLiteral("provider-already-linked"),
+                           QStringLiteral("A Google account is already linked to this account."));
+    account.providers << googleProvider;
+    connection_->prepare("UPDATE accounts SET providers = ?, google_subject = ? WHERE uid = ?")
+        .bind(1, providersText(account.providers))
+        .bind(2, profile.subject)
+        .bind(3, uid)
+        .run();
+    AccountSession session = startSession(account, googleProvider);
+    session.profile = googleProfileMap(profile);
+    transaction.commit();
+    qCInfo(accountsLog) << "Google linked:" << uid;
+    return session;
+}
+
+void AccountStore::unlink(const QString& uid, const QString& provider) {
+    Transaction transaction(*connection_);
+    QStringList providers = storedOrThrow(uid).account.providers;
+    if (!providers.contains(provider))
+        throw AccountError(QStringLiteral("no-such-provider"),
+                           QStringLiteral("This sign-in method is not linked to the account."));
+    providers.removeAll(provider);
+    writeProviders(uid, providers);
+    // The credential goes with its provider, so it cannot open the account any more.
+    if (provider == googleProvider)
+        connection_->prepare("UPDATE accounts SET google_subject = NULL WHERE uid = ?").bind(1, uid).run();
+    if (provider == passwordProvider)
+        connection_->prepare("UPDATE accounts SET password_hash = '' WHERE uid = ?").bind(1, uid).run();
+    transaction.commit();
+    qCInfo(accountsLog) << "Provider" << provider << "unlinked:" << uid;
+}
+
+void AccountStore::reauthenticate(const QString& uid, const QString& email, const QString& password) {
+    const Stored stored = storedOrThrow(uid);
+    if (emailKey(email) != emailKey(stored.account.email))
+        throw AccountError(QStringLiteral("user-mismatch"),
+                           QStringLiteral("This e-mail does not belong to the signed-in account."));
+    if (!passwordMatches(stored.passwordHash, password)) {
+        qCInfo(accountsLog) << "Re-authentication refused for" << uid << ": wrong-password";
+        throw wrongPassword();
+    }
+    Transaction transaction(*connection_);
+    recordSignIn(uid);
+    transaction.commit();
+}
+
+void AccountStore::updatePassword(const QString& uid, const QString& newPassword) {
+    const Stored stored = storedOrThrow(uid);
+    requireStrong(newPassword);
+    requireRecentSignIn(stored);
+    const QString hash = hashPassword(newPassword);
+
+    Transaction transaction(*connection_);
+    QStringList providers = storedOrThrow(uid).account.providers;
+    if (!providers.contains(passwordProvider)) providers << passwordProvider;
+    writeProviders(uid, providers);
+    connection_->prepare("UPDATE accounts SET password_hash = ? WHERE uid = ?")
+        .bind(1, hash)
+        .bind(2, uid)
+        .run();
+    revokeSessions(uid);
+    transaction.commit();
+    qCInfo(accountsLog) << "Password changed, sessions ended:" << uid;
+}
+
+void AccountStore::updateProfile(const QString& uid, const std::optional<QString>& displayName,
+                                 const std::optional<QString>& photoUrl) {
+    Transaction transaction(*connection_);
+    storedOrThrow(uid);
+    if (displayName)
+        connection_->prepare("UPDATE accounts SET display_name = ? WHERE uid = ?")
+            .bind(1, *displayName)
+            .bind(2, uid)
+            .run();
+    if (photoUrl)
+        connection_->prepare("UPDATE accounts SET photo_url = ? WHERE uid = ?")
+            .bind(1, *photoUrl)
+            .bind(2, uid)
+            .run();
+    transaction.commit();
+}
+
+void AccountStore::sendEmailVerification(const QString& uid, const MailSettings& settings) {
+    const Stored stored = storedOrThrow(uid);
+    sendActionMail(ActionKind::VerifyEmail, uid, stored.account.email, settings);
+}
+
+void AccountStore::sendPasswordResetEmail(const QString& email, const MailSettings& settings) {
+    if (!isValidEmail(email.trimmed())) throw invalidEmail();
+    const auto stored = storedWhere("email_key", emailKey(email));
+    if (!stored) throw userNotFound();
+    sendActionMail(ActionKind::ResetPassword, stored->account.uid, stored->account.email, settings);
+}
+
+void AccountStore::verifyBeforeUpdateEmail(const QString& uid, const QString& newEmail,
+                                           const MailSettings& settings) {
+    const Stored stored = storedOrThrow(uid);
+    const QString trimmed = newEmail.trimmed();
+    if (!isValidEmail(trimmed)) throw invalidEmail();
+    if (const auto holder = storedWhere("email_key", emailKey(trimmed)); holder && holder->account.uid != uid)
+        throw emailAlreadyInUse();
+    requireRecentSignIn(stored);
+    sendActionMail(ActionKind::VerifyAndChangeEmail, uid, trimmed, settings);
+}
+
+void AccountStore::confirmPasswordReset(const QString& code, const QString& newPassword) {
+    // The code is checked first, and a weak password leaves it unspent, so the
+    // user can try again from the same mail.
+    actionCodes_->find(code, {ActionKind::ResetPassword}, clock_());
+    requireStrong(newPassword);
+    const QString hash = hashPassword(newPassword);
+
+    Transaction transaction(*connection_);
+    const ActionCode record = actionCodes_->find(code, {ActionKind::ResetPassword}, clock_());
+    QStringList providers = storedOrThrow(record.uid).account.providers;
+    if (!providers.contains(passwordProvider)) providers << passwordProvider;
+    writeProviders(record.uid, providers);
+    connection_->prepare("UPDATE accounts SET password_hash = ? WHERE uid = ?")
+        .bind(1, hash)
+        .bind(2, record.uid)
+        .run();
+    actionCodes_->spend(code);
+    revokeSessions(record.uid);
+    transaction.commit();
+    qCInfo(accountsLog) << "Password reset, sessions ended:" << record.uid;
+}
+
+void AccountStore::applyActionCode(const QString& code) {
+    Transaction transaction(*connection_);
+    const ActionCode record =
+        actionCodes_->find(code, {ActionKind::VerifyEmail, ActionKind::VerifyAndChangeEmail}, clock_());
+    if (!storedWhere("uid", record.uid)) throw userNotFound();
+    if (record.kind == ActionKind::VerifyEmail) {
+        connection_->prepare("UPDATE accounts SET email_verified = 1 WHERE uid = ?")
+            .bind(1, record.uid)
+            .run();
+    } else {
+        if (const auto holder = storedWhere("email_key", emailKey(record.email));
+            holder && holder->account.uid != record.uid)
+            throw emailAlreadyInUse();
+        connection_->prepare("UPDATE accounts SET email = ?, email_key = ?, email_verified = 1 WHERE uid = ?")
+            .bind(1, record.email)
+            .bind(2, emailKey(record.email))
+            .bind(3, record.uid)
+            .run();
+    }
+    actionCodes_->spend(code);
+    transaction.commit();
+    qCInfo(accountsLog) << "Action applied:" << actionMode(record.kind) << "for" << record.uid;
+}
+
+std::optional<AccountStore::Stored> AccountStore::storedWhere(const char* column, const QString& key) const {
+    Statement& row =
+        connection_->prepare("SELECT " + storedColumns + " FROM accounts WHERE " + column + " = ?")
+            .bind(1, key);
     if (!row.step()) return std::nullopt;
     QStringList providers;
     for (const auto& provider : QJsonDocument::fromJson(row.text(3).toUtf8()).array())
         providers << provider.toString();
-    Account found{row.text(0), row.text(1), row.integer(2) != 0, providers, row.integer(4)};
+    Stored found{{row.text(0), row.text(1), row.integer(2) != 0, providers, row.integer(4), row.text(5),
+                  row.text(6), row.text(7)},
+                 row.text(8),
+                 row.text(9),
+                 row.integer(10)};
     row.reset();
     return found;
+}
+
+AccountStore::Stored AccountStore::storedOrThrow(const QString& uid) const {
+    auto stored = storedWhere("uid", uid);
+    if (!stored) throw userNotFound();
+    return std::move(*stored);
 }
 
 // Runs inside the caller's transaction.
@@ -220,14 +488,56 @@ AccountSession AccountStore::startSession(const Account& account, const QString&
     const qint64 now = clock_();
     const QString refreshToken = newRefreshToken();
     connection_->prepare("INSERT INTO refresh_tokens(token_hash, uid, provider, created) VALUES(?, ?, ?, ?)")
-        .bind(1, refreshTokenHash(refreshToken))
+        .bind(1, secretHash(refreshToken))
         .bind(2, account.uid)
         .bind(3, provider)
         .bind(4, now)
         .run();
     const IdentityClaims claims{account.uid, account.email, account.emailVerified,
                                 provider,    now,           now + identityTokenLifetime};
-    return {account.uid, signer_->sign(claims), refreshToken};
+    AccountSession session;
+    session.uid = account.uid;
+    session.idToken = signer_->sign(claims);
+    session.refreshToken = refreshToken;
+    session.provider = provider;
+    return session;
+}
+
+void AccountStore::recordSignIn(const QString& uid) {
+    connection_->prepare("UPDATE accounts SET last_sign_in = ? WHERE uid = ?")
+        .bind(1, clock_())
+        .bind(2, uid)
+        .run();
+}
+
+void AccountStore::requireRecentSignIn(const Stored& stored) const {
+    if (clock_() - stored.lastSignIn > recentSignInWindow) {
+        qCInfo(accountsLog) << "Change refused for" << stored.account.uid << ": requires-recent-login";
+        throw AccountError(QStringLiteral("requires-recent-login"),
+                           QStringLiteral("Please sign in again before making this change."));
+    }
+}
+
+void AccountStore::writeProviders(const QString& uid, const QStringList& providers) {
+    connection_->prepare("UPDATE accounts SET providers = ? WHERE uid = ?")
+        .bind(1, providersText(providers))
+        .bind(2, uid)
+        .run();
+}
+
+void AccountStore::revokeSessions(const QString& uid) {
+    connection_->prepare("DELETE FROM refresh_tokens WHERE uid = ?").bind(1, uid).run();
+}
+
+// The code is stored, the mail written, and only then the code committed:
+// a mail that could not be written leaves no code behind.
+void AccountStore::sendActionMail(ActionKind kind, const QString& uid, const QString& to,
+                                  const MailSettings& settings) {
+    Transaction transaction(*connection_);
+    const QString code = actionCodes_->issue({kind, uid, to, clock_() + actionCodeLifetime});
+    outbox_->send(actionMail(kind, to, code, settings), clock_());
+    transaction.commit();
+    qCInfo(accountsLog) << "Mail written to the outbox:" << actionMode(kind) << "for" << uid;
 }
 
 }  // namespace backend

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,9 @@ namespace backend {
 
 class SqliteConnection;
 class IdentityTokenSigner;
+class ActionCodes;
+class MailOutbox;
+enum class ActionKind;
 
 struct Account {
     QString uid;
@@ -19,6 +23,26 @@ struct Account {
     bool emailVerified = false;
     QStringList providers;
     qint64 created = 0;  // seconds since the epoch
+    QString displayName;
+    QString photoUrl;
+    QString phoneNumber;
+};
+
+// What Google's user-info endpoint said about the holder of an access token.
+struct GoogleProfile {
+    QString subject;  // Google's stable id of the account
+    QString email;
+    bool emailVerified = false;
+    QString name;
+    QString givenName;
+    QString familyName;
+    QString picture;
+};
+
+// Where the link of an account mail leads and in which language it is written.
+struct MailSettings {
+    QString continueUrl;
+    QString language = QStringLiteral("en");  // "en", "ar" or "fr"; others fall back to English
 };
 
 // What a successful sign-up, sign-in or refresh hands to the client.
@@ -26,12 +50,18 @@ struct AccountSession {
     QString uid;
     QString idToken;
     QString refreshToken;
+    bool isNewUser = false;
+    // The provider's profile map ("given_name", "family_name", "picture", ...); empty for e-mail.
+    QVariantMap profile;
+    QString provider;
 };
 
-// E-mail/password accounts and their tokens, kept in <folder>/accounts.sqlite
-// with the token key beside it. Passwords are kept only as argon2id hashes and
-// refresh tokens only as hashes. Refusals throw AccountError; a failing
-// database file throws DatabaseError.
+// E-mail/password and Google accounts and their tokens, kept in
+// <folder>/accounts.sqlite with the token key beside it and the account mails
+// in <folder>/outbox. Passwords are kept only as argon2id hashes, refresh
+// tokens and action codes only as hashes. Refusals throw AccountError; a
+// failing database file throws DatabaseError. Several stores may open one
+// folder at once (each from its own thread).
 class AccountStore {
 public:
     // Seconds since the epoch; tests replace it to move time forward.
@@ -53,15 +83,55 @@ public:
     void signOut(const QString& refreshToken);
     std::optional<Account> account(const QString& uid) const;
 
+    // Google: signs in the account holding this Google id, else the account
+    // with the same verified e-mail (Google is added to its providers), else
+    // a new one.
+    AccountSession signInWithGoogle(const GoogleProfile& profile);
+    // Adds Google to a signed-in account; refused when another account holds that Google id.
+    AccountSession linkGoogle(const QString& uid, const GoogleProfile& profile);
+    void unlink(const QString& uid, const QString& provider);
+    // Confirms the account by its password; later sensitive changes count as recent.
+    void reauthenticate(const QString& uid, const QString& email, const QString& password);
+    // Sets a new password (adding the password provider when missing);
+    // refused unless the last sign-in is recent. Ends every session of the
+    // account, so each device signs in again with the new password.
+    void updatePassword(const QString& uid, const QString& newPassword);
+    void updateProfile(const QString& uid, const std::optional<QString>& displayName,
+                       const std::optional<QString>& photoUrl);
+
+    // Account mails, written to the outbox with a one-time code in their link.
+    void sendEmailVerification(const QString& uid, const MailSettings& settings);
+    void sendPasswordResetEmail(const QString& email, const MailSettings& settings);
+    void verifyBeforeUpdateEmail(const QString& uid, const QString& newEmail, const MailSettings& settings);
+    // Spends a code: a reset code sets the new password; a verification or
+    // e-mail change code applies it. Spent, unknown or expired codes are refused.
+    void confirmPasswordReset(const QString& code, const QString& newPassword);
+    void applyActionCode(const QString& code);
+
+    // Seconds after which an action code is refused.
+    static constexpr qint64 actionCodeLifetime = 3600;
+    // Seconds a sign-in counts as recent for sensitive changes.
+    static constexpr qint64 recentSignInWindow = 300;
+
     static qint64 systemClock();
 
 private:
-    std::optional<Account> accountWhere(const std::string& sql, const QString& key) const;
+    // An account with what only the store sees: its password hash, Google id and last sign-in.
+    struct Stored;
+    std::optional<Stored> storedWhere(const char* column, const QString& key) const;
+    Stored storedOrThrow(const QString& uid) const;
     AccountSession startSession(const Account& account, const QString& provider);
+    void recordSignIn(const QString& uid);
+    void requireRecentSignIn(const Stored& stored) const;
+    void writeProviders(const QString& uid, const QStringList& providers);
+    void revokeSessions(const QString& uid);
+    void sendActionMail(ActionKind kind, const QString& uid, const QString& to, const MailSettings& settings);
 
     Clock clock_;
     std::unique_ptr<SqliteConnection> connection_;
     std::unique_ptr<IdentityTokenSigner> signer_;
+    std::unique_ptr<ActionCodes> actionCodes_;
+    std::unique_ptr<MailOutbox> outbox_;
 };
 
 }  // namespace backend

@@ -25,19 +25,27 @@ AccountError invalidToken(const QString& why) {
     return AccountError(QStringLiteral("invalid-token"), QStringLiteral("The identity token %1.").arg(why));
 }
 
-// Created with O_EXCL and mode 0600 so the key is never readable by others,
-// not even for a moment between creating and restricting the file.
-void writeOwnerOnly(const QString& keyFile, const QByteArray& secretKey) {
+// Written under a private name (O_EXCL, mode 0600, so never readable by
+// others) and linked into place: a store opening the same folder at the same
+// moment either finds no key or the whole of one, never a half-written file.
+// False when another key got there first.
+bool publishOwnerOnly(const QString& keyFile, const QByteArray& secretKey) {
+    QByteArray suffix(8, '\0');
+    randombytes_buf(suffix.data(), suffix.size());
     const QByteArray path = QFile::encodeName(keyFile);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const QByteArray draft = path + ".new-" + suffix.toHex();
+    const int fd = ::open(draft.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) throw keyFileError(keyFile, QString::fromLocal8Bit(strerror(errno)));
     const bool written = ::write(fd, secretKey.constData(), secretKey.size()) == secretKey.size();
     const bool synced = written && ::fsync(fd) == 0;
     ::close(fd);
-    if (!synced) {
-        ::unlink(path.constData());
-        throw keyFileError(keyFile, QStringLiteral("writing failed"));
-    }
+    const int linked = synced ? ::link(draft.constData(), path.constData()) : -1;
+    const int linkError = errno;
+    ::unlink(draft.constData());
+    if (!synced) throw keyFileError(keyFile, QStringLiteral("writing failed"));
+    if (linked == 0) return true;
+    if (linkError == EEXIST) return false;
+    throw keyFileError(keyFile, QString::fromLocal8Bit(strerror(linkError)));
 }
 
 }  // namespace
@@ -45,21 +53,18 @@ void writeOwnerOnly(const QString& keyFile, const QByteArray& secretKey) {
 IdentityTokenSigner::IdentityTokenSigner(const QString& keyFile)
     : secretKey_(crypto_sign_SECRETKEYBYTES, '\0'), publicKey_(crypto_sign_PUBLICKEYBYTES, '\0') {
     if (sodium_init() < 0) throw keyFileError(keyFile, QStringLiteral("libsodium cannot start"));
-    auto* secret = reinterpret_cast<unsigned char*>(secretKey_.data());
     auto* pub = reinterpret_cast<unsigned char*>(publicKey_.data());
-    QFile file(keyFile);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) throw keyFileError(keyFile, file.errorString());
-        const QByteArray stored = file.read(crypto_sign_SECRETKEYBYTES + 1);
-        if (stored.size() != crypto_sign_SECRETKEYBYTES)
-            throw keyFileError(keyFile, QStringLiteral("it holds no Ed25519 key"));
-        secretKey_ = stored;
-        secret = reinterpret_cast<unsigned char*>(secretKey_.data());
-        crypto_sign_ed25519_sk_to_pk(pub, secret);
-    } else {
-        crypto_sign_keypair(pub, secret);
-        writeOwnerOnly(keyFile, secretKey_);
+    if (!QFile::exists(keyFile)) {
+        crypto_sign_keypair(pub, reinterpret_cast<unsigned char*>(secretKey_.data()));
+        if (publishOwnerOnly(keyFile, secretKey_)) return;
     }
+    QFile file(keyFile);
+    if (!file.open(QIODevice::ReadOnly)) throw keyFileError(keyFile, file.errorString());
+    const QByteArray stored = file.read(crypto_sign_SECRETKEYBYTES + 1);
+    if (stored.size() != crypto_sign_SECRETKEYBYTES)
+        throw keyFileError(keyFile, QStringLiteral("it holds no Ed25519 key"));
+    secretKey_ = stored;
+    crypto_sign_ed25519_sk_to_pk(pub, reinterpret_cast<const unsigned char*>(secretKey_.constData()));
 }
 
 IdentityTokenSigner::~IdentityTokenSigner() {

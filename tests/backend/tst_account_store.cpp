@@ -1,8 +1,13 @@
+#include <sodium.h>
+#include <sqlite3.h>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 #include "backend/accounts/account_error.h"
 #include "backend/accounts/account_store.h"
 #include "backend/accounts/base64_url.h"
+#include "backend/accounts/secret_hash.h"
 
 using backend::AccountError;
 using backend::AccountSession;
@@ -26,6 +31,44 @@ QStringList* capturedLog = nullptr;
 
 void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
     if (capturedLog) capturedLog->append(message);
+}
+
+// Writes an accounts file the way the first release laid it out: one account
+// with a password and one refresh token, none of the later columns.
+void writeFirstReleaseFile(const QString& folder, const QString& uid, const QString& email,
+                           const QString& password, const QString& refreshToken) {
+    char hash[crypto_pwhash_STRBYTES];
+    const QByteArray utf8 = password.toUtf8();
+    QVERIFY(crypto_pwhash_str(hash, utf8.constData(), utf8.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0);
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QDir(folder).filePath("accounts.sqlite").toUtf8().constData(), &db), SQLITE_OK);
+    const auto exec = [db](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
+    QCOMPARE(exec("CREATE TABLE accounts(uid TEXT PRIMARY KEY, email TEXT NOT NULL,"
+                  " email_key TEXT NOT NULL UNIQUE, email_verified INTEGER NOT NULL, providers TEXT NOT NULL,"
+                  " created INTEGER NOT NULL, password_hash TEXT NOT NULL)"),
+             SQLITE_OK);
+    QCOMPARE(exec("CREATE TABLE refresh_tokens(token_hash BLOB PRIMARY KEY, uid TEXT NOT NULL,"
+                  " provider TEXT NOT NULL, created INTEGER NOT NULL)"),
+             SQLITE_OK);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO accounts VALUES(?, ?, ?, 1, '[\"password\"]', 1700000000, ?)", -1,
+                       &insert, nullptr);
+    const QByteArray uidText = uid.toUtf8(), emailText = email.toUtf8(), key = email.toCaseFolded().toUtf8();
+    sqlite3_bind_text(insert, 1, uidText.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, emailText.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 3, key.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 4, hash, -1, SQLITE_TRANSIENT);
+    QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_finalize(insert);
+    const QByteArray tokenHash = backend::secretHash(refreshToken);
+    sqlite3_prepare_v2(db, "INSERT INTO refresh_tokens VALUES(?, ?, 'password', 1700000000)", -1, &insert,
+                       nullptr);
+    sqlite3_bind_blob(insert, 1, tokenHash.constData(), tokenHash.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, uidText.constData(), -1, SQLITE_TRANSIENT);
+    QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
 }
 
 QByteArray readFileOrEmpty(const QString& path) {
@@ -208,6 +251,67 @@ private slots:
         key.write("short");
         key.close();
         QCOMPARE(errorCode([&] { openStore(dir_.path()); }), "internal-error");
+    }
+
+    void firstReleaseFileKeepsItsAccounts() {
+        QTemporaryDir folder;
+        const QString uid = QStringLiteral("OldAccountOldAccountOldAcco1");
+        writeFirstReleaseFile(folder.path(), uid, "karim@feustop.dz", "old-secret", "old-refresh-token");
+        if (QTest::currentTestFailed()) return;
+
+        for (int opening = 0; opening < 2; ++opening) {
+            const auto store = openStore(folder.path());
+            const auto account = store->account(uid);
+            QVERIFY(account);
+            QCOMPARE(account->email, "karim@feustop.dz");
+            QVERIFY(account->emailVerified);
+            QCOMPARE(account->providers, QStringList{"password"});
+            QCOMPARE(account->created, 1700000000);
+            QCOMPARE(account->displayName, "");
+            QCOMPARE(store->signIn("karim@feustop.dz", "old-secret").uid, uid);
+        }
+        const auto store = openStore(folder.path());
+        QCOMPARE(store->refresh("old-refresh-token").uid, uid);
+        // The added columns work: a Google id, a profile and a recent sign-in.
+        const auto google =
+            store->signInWithGoogle({"google-karim", "karim@feustop.dz", true, "Karim B", "", "", ""});
+        QCOMPARE(google.uid, uid);
+        QCOMPARE(store->account(uid)->providers, (QStringList{"password", "google.com"}));
+        store->updateProfile(uid, QStringLiteral("Karim B."), std::nullopt);
+        QCOMPARE(store->account(uid)->displayName, "Karim B.");
+        store->updatePassword(uid, "new-secret");
+        QCOMPARE(store->signIn("karim@feustop.dz", "new-secret").uid, uid);
+    }
+
+    void twoStoresOpenOneNewFolderAtOnce() {
+        // Two threads open the same folder at start-up; the race is narrow, so it is run many times.
+        for (int round = 0; round < 60; ++round) {
+            QTemporaryDir folder;
+            std::unique_ptr<AccountStore> stores[2];
+            QString failures[2];
+            std::atomic<bool> go = false;
+            const auto open = [&](int i) {
+                while (!go) std::this_thread::yield();
+                try {
+                    stores[i] = openStore(folder.path());
+                } catch (const std::exception& error) {
+                    failures[i] = QString::fromUtf8(error.what());
+                }
+            };
+            std::thread first(open, 0), second(open, 1);
+            go = true;
+            first.join();
+            second.join();
+            QVERIFY2(failures[0].isEmpty() && failures[1].isEmpty(), qPrintable(failures[0] + failures[1]));
+
+            // One key and one set of tables: each store accepts what the other issued.
+            const AccountSession session =
+                stores[0]->signInWithGoogle({"google-amel", amel, true, "", "", "", ""});
+            QCOMPARE(stores[1]->verifyToken(session.idToken, now_).uid, session.uid);
+            QCOMPARE(stores[1]->refresh(session.refreshToken).uid, session.uid);
+            QCOMPARE(stores[1]->signInWithGoogle({"google-amel", amel, true, "", "", "", ""}).uid,
+                     session.uid);
+        }
     }
 
     void secretsNeverReachTheDatabaseOrTheLog() {
