@@ -68,6 +68,10 @@ DeploymentSettings DeploymentSettings::load(const QString& file) {
         read.text("project/storageBucket", settings.storageBucket);
         read.text("project/measurementId", settings.measurementId);
 
+        double port = settings.functionsPort;
+        read.number("functions/port", port, 0, 65535);
+        settings.functionsPort = int(port);
+
         read.text("web/site", settings.webSite);
 
         read.text("google/clientId", settings.googleClientId);
@@ -76,6 +80,12 @@ DeploymentSettings DeploymentSettings::load(const QString& file) {
         read.text("google/userInfoEndpoint", settings.googleUserInfoEndpoint);
 
         read.text("sms/gatewayUrl", settings.smsGatewayUrl);
+
+        read.text("services/ipGeolocation", settings.ipGeolocationUrl);
+        read.text("services/nominatim", settings.nominatimUrl);
+        read.text("services/reverseGeocoder", settings.reverseGeocoderUrl);
+        read.text("services/routing", settings.routingUrl);
+        read.text("analytics/collectUrl", settings.analyticsCollectUrl);
 
         read.text("remote/version", settings.remoteSettings[QStringLiteral("version")]);
         read.text("remote/sms_price", settings.remoteSettings[QStringLiteral("sms_price")]);
@@ -122,6 +132,11 @@ QMap<QString, QString> DeploymentSettings::publicValues() const {
         {QStringLiteral("google/authorizationEndpoint"), googleAuthorizationEndpoint},
         {QStringLiteral("google/tokenEndpoint"), googleTokenEndpoint},
         {QStringLiteral("google/userInfoEndpoint"), googleUserInfoEndpoint},
+        {QStringLiteral("services/ipGeolocation"), ipGeolocationUrl},
+        {QStringLiteral("services/nominatim"), nominatimUrl},
+        {QStringLiteral("services/reverseGeocoder"), reverseGeocoderUrl},
+        {QStringLiteral("services/routing"), routingUrl},
+        {QStringLiteral("analytics/collectUrl"), analyticsCollectUrl},
     };
     for (auto it = remoteSettings.constBegin(); it != remoteSettings.constEnd(); ++it)
         values.insert(QStringLiteral("remote/") + it.key(), it.value());

@@ -20,6 +20,11 @@ struct DeploymentSettings {
     QString storageBucket = QStringLiteral("tavok-local");
     QString measurementId;  // empty: analytics stays off
 
+    // The loopback port of the functions server. Download links carry it and
+    // are stored in documents, so it stays the same from run to run; when it
+    // is taken, a free port is used for that run. 0: any free port.
+    int functionsPort = 47813;
+
     // The product's web site: continue address of the account mails.
     QString webSite = QStringLiteral("https://tavok.app");
 
@@ -33,6 +38,15 @@ struct DeploymentSettings {
     // SMS gateway of the messaging service; empty: no SMS is sent.
     QString smsGatewayUrl;
     QString smsGatewayToken;  // secret
+
+    // Outside web services the app calls: their addresses only. Their keys are
+    // read by the app from its own environment (TAVOK_ROUTING_API_KEY,
+    // TAVOK_ANALYTICS_API_SECRET).
+    QString ipGeolocationUrl = QStringLiteral("https://ipapi.co/");
+    QString nominatimUrl = QStringLiteral("https://nominatim.openstreetmap.org");
+    QString reverseGeocoderUrl = QStringLiteral("https://geocode.xyz");
+    QString routingUrl = QStringLiteral("https://api.openrouteservice.org");
+    QString analyticsCollectUrl = QStringLiteral("https://www.google-analytics.com/mp/collect");
 
     // Remote settings served by "fetch_remote_config". An empty SMS sender
     // address means the embedded messaging service's own address.

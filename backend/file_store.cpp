@@ -47,6 +47,8 @@ QString newToken() {
 
 FileStore::FileStore(const QString& folder, DocumentStore& documents)
     : folder_(folder), rules_(documents), records_(QDir(folder).filePath(QStringLiteral("files.sqlite"))) {
+    records_.exec("PRAGMA journal_mode=WAL");
+    records_.exec("PRAGMA synchronous=FULL");
     records_.exec(
         "CREATE TABLE IF NOT EXISTS files(path TEXT PRIMARY KEY, content_type TEXT NOT NULL,"
         " size INTEGER NOT NULL, token TEXT NOT NULL)");

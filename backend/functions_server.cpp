@@ -112,7 +112,16 @@ FunctionsServer::FunctionsServer(const QString& dataFolder, const QString& docum
     server_->Get("/files/.+",
                  [this](const httplib::Request& req, httplib::Response& res) { file(req, res); });
 
-    port_ = server_->bind_to_any_port("127.0.0.1");
+    // httplib's default also sets SO_REUSEPORT, which would let a second copy
+    // share the port and receive half of our requests.
+    server_->set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    if (settings_.functionsPort > 0 && server_->bind_to_port("127.0.0.1", settings_.functionsPort))
+        port_ = settings_.functionsPort;
+    else
+        port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw DatabaseError(ErrorCode::Unavailable, QStringLiteral("Cannot listen on 127.0.0.1"));
     files_->setBaseUrl(baseUrl());
 

@@ -21,6 +21,9 @@ SqliteConnection::SqliteConnection(const QString& path) {
                             QStringLiteral("Cannot open the database %1: %2").arg(path, reason));
     }
     sqlite3_extended_result_codes(db_, 1);
+    // The bridges and the functions server each keep a connection to the same
+    // files: a writer waits for another's commit instead of failing at once.
+    sqlite3_busy_timeout(db_, 5000);
 }
 
 SqliteConnection::~SqliteConnection() {

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/plugins/plugin_names.h"
+#include "host/backend_bridges.h"
 #include "plugins/backend_core/backend_core_plugin.h"
 #include "plugins/cloud_database/cloud_database_plugin.h"
 #include "plugins/connectivity/connectivity_plugin.h"
@@ -39,6 +40,7 @@ void registerPlatformPlugins(engine::Engine& engine) {
         {names::kWindowManager, plugins::registerWindowManagerPlugin},
     };
     for (const auto& [name, registration] : plugins) registration(engine.registrarForPlugin(name));
+    connectBackendBridges(engine);
 }
 
 }  // namespace host

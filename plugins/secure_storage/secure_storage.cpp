@@ -36,7 +36,8 @@ bool keyStoreMissing(QKeychain::Error error) {
 }  // namespace
 
 SecureStorage::SecureStorage(QString service, QString fallbackFile, bool useKeyStore)
-    : service_(std::move(service)), fallback_(std::move(fallbackFile)), useKeyStore_(useKeyStore) {}
+    : state_(std::make_shared<State>(
+          State{std::move(service), OwnerOnlyFile(std::move(fallbackFile)), useKeyStore})) {}
 
 QString SecureStorage::defaultFallbackFile() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
@@ -48,45 +49,48 @@ bool SecureStorage::keyStoreWanted() {
 }
 
 QCoro::Task<std::optional<QString>> SecureStorage::read(QString key) {
-    if (useKeyStore_) {
-        const auto job = jobFor<QKeychain::ReadPasswordJob>(service_, key);
+    const auto state = state_;
+    if (state->useKeyStore) {
+        const auto job = jobFor<QKeychain::ReadPasswordJob>(state->service, key);
         auto done = finish(*job);
         const QKeychain::Error error = co_await done;
         if (error == QKeychain::NoError) co_return job->textData();
         if (keyStoreMissing(error)) {
             qCInfo(secureStorageLog) << "No key store; using the private file:" << job->errorString();
-            useKeyStore_ = false;
+            state->useKeyStore = false;
         }
     }
     // Also after "not found": a secret may have been kept while the key store was away.
-    co_return fallback_.read(key);
+    co_return state->fallback.read(key);
 }
 
 QCoro::Task<> SecureStorage::write(QString key, QString value) {
-    if (useKeyStore_) {
-        const auto job = jobFor<QKeychain::WritePasswordJob>(service_, key);
+    const auto state = state_;
+    if (state->useKeyStore) {
+        const auto job = jobFor<QKeychain::WritePasswordJob>(state->service, key);
         job->setTextData(value);
         auto done = finish(*job);
         const QKeychain::Error error = co_await done;
         if (error == QKeychain::NoError) {
             // One place holds the secret: an older copy in the file would outlive a later removal.
-            fallback_.remove(key);
+            state->fallback.remove(key);
             co_return;
         }
         qCInfo(secureStorageLog) << "The key store refused the secret; using the private file";
-        useKeyStore_ = false;
+        state->useKeyStore = false;
     }
-    fallback_.write(key, value);
+    state->fallback.write(key, value);
 }
 
 QCoro::Task<> SecureStorage::remove(QString key) {
-    if (useKeyStore_) {
-        const auto job = jobFor<QKeychain::DeletePasswordJob>(service_, key);
+    const auto state = state_;
+    if (state->useKeyStore) {
+        const auto job = jobFor<QKeychain::DeletePasswordJob>(state->service, key);
         auto done = finish(*job);
         const QKeychain::Error error = co_await done;
-        if (keyStoreMissing(error)) useKeyStore_ = false;
+        if (keyStoreMissing(error)) state->useKeyStore = false;
     }
-    fallback_.remove(key);
+    state->fallback.remove(key);
 }
 
 }  // namespace plugins

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "engine/plugins/secure_storage_plugin.h"
 #include "plugins/secure_storage/owner_only_file.h"
@@ -9,7 +10,8 @@ namespace plugins {
 
 // The desktop's key store (Secret Service, KWallet) through QtKeychain; when
 // none answers, the owner-only file. A key store that failed once is not asked
-// again in this run, so a missing one costs one failed call.
+// again in this run, so a missing one costs one failed call. Calls still
+// running when the object goes finish on their own copy of its state.
 class SecureStorage : public engine::SecureStoragePlugin {
 public:
     SecureStorage(QString service, QString fallbackFile, bool useKeyStore = true);
@@ -24,9 +26,12 @@ public:
     static bool keyStoreWanted();
 
 private:
-    QString service_;
-    OwnerOnlyFile fallback_;
-    bool useKeyStore_;
+    struct State {
+        QString service;
+        OwnerOnlyFile fallback;
+        bool useKeyStore;
+    };
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace plugins

@@ -529,6 +529,21 @@ private slots:
         QCOMPARE(after.value("smsSent"), QVariant(qlonglong(2)));
     }
 
+    void keepsItsPortAcrossRunsAndFallsBackWhenTaken() {
+        // A port that was free a moment ago stands for the deployment's port.
+        const int chosen = server_->port();
+        server_.reset();
+        DeploymentSettings settings;
+        settings.functionsPort = chosen;
+        const auto first = startServer(settings);
+        QCOMPARE(first->port(), chosen);
+        QCOMPARE(first->baseUrl(), QString("http://127.0.0.1:%1").arg(chosen));
+        // Taken (another copy runs): this run still starts, on another port.
+        const auto second = startServer(settings);
+        QVERIFY(second->port() > 0 && second->port() != chosen);
+        QVERIFY(httplib::Client("127.0.0.1", second->port()).Get("/fetch_remote_config"));
+    }
+
     void stopClosesThePortAndCanBeRepeated() {
         const int port = server_->port();
         QVERIFY(client().Get("/fetch_remote_config"));

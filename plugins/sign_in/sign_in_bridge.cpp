@@ -1,0 +1,399 @@
+#include "plugins/sign_in/sign_in_bridge.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+
+#include "backend/accounts/google_user_info.h"
+#include "engine/async/detach.h"
+
+Q_LOGGING_CATEGORY(signInLog, "tavok.sign_in")
+
+namespace plugins {
+
+using backend::AccountSession;
+using backend::AccountStore;
+using engine::SignInError;
+
+namespace {
+
+const QString passwordProvider = QStringLiteral("password");
+const QString googleProvider = QStringLiteral("google.com");
+
+// An identity token is renewed this many seconds before it expires.
+constexpr qint64 renewalMargin = 300;
+
+qint64 now() {
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+engine::SignInAccount toSignInAccount(const backend::Account& account) {
+    return {account.uid,      account.email,       account.emailVerified, account.displayName,
+            account.photoUrl, account.phoneNumber, account.providers};
+}
+
+SignInError noCurrentUser() {
+    return SignInError(QStringLiteral("no-current-user"), QStringLiteral("Nobody is signed in."));
+}
+
+// True for refusals that mean the session is over for good.
+bool endsSession(const SignInError& error) {
+    return error.code() == QLatin1String("invalid-refresh-token") ||
+           error.code() == QLatin1String("user-not-found");
+}
+
+// The account of a uid, read on the accounts thread.
+backend::Account accountOf(AccountStore& store, const QString& uid) {
+    auto account = store.account(uid);
+    if (!account)
+        throw backend::AccountError(QStringLiteral("user-not-found"),
+                                    QStringLiteral("The account no longer exists."));
+    return *account;
+}
+
+}  // namespace
+
+template <class T>
+QCoro::Task<T> SignInBridge::whileAlive(QCoro::Task<T> task) {
+    engine::Completer<T> result;
+    auto relay = [](QCoro::Task<T> work, engine::Completer<T> done,
+                    std::weak_ptr<char> alive) -> QCoro::Task<> {
+        std::exception_ptr error;
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await work;
+                if (!alive.expired()) done.complete();
+            } else {
+                T value = co_await work;
+                if (!alive.expired()) done.complete(std::move(value));
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (error && !alive.expired()) done.completeError(error);
+    };
+    engine::detach(relay(std::move(task), result, lifetime_));
+    if constexpr (std::is_void_v<T>) {
+        co_await result.future();
+    } else {
+        T value = co_await result.future();
+        co_return value;
+    }
+}
+
+SignInBridge::SignInBridge(QString accountsFolder, std::shared_ptr<engine::SecureStoragePlugin> secrets,
+                           Google google)
+    : accounts_(std::move(accountsFolder)), secrets_(std::move(secrets)), google_(std::move(google)) {}
+
+SignInBridge::~SignInBridge() = default;
+
+void SignInBridge::onCallerChanged(std::function<void(const QString&)> listener) {
+    callerChanged_ = std::move(listener);
+}
+
+const QString& SignInBridge::signedInUid() const {
+    if (!session_) throw noCurrentUser();
+    return session_->tokens.uid;
+}
+
+QCoro::Task<> SignInBridge::restoreSession() {
+    std::optional<QString> stored;
+    try {
+        auto reading = whileAlive(secrets_->read(QString::fromLatin1(refreshTokenKey)));
+        stored = co_await reading;
+    } catch (const std::exception& error) {
+        qCWarning(signInLog) << "The stored session cannot be read:" << error.what();
+    }
+    if (!stored || stored->isEmpty()) {
+        publish(std::nullopt);
+        co_return;
+    }
+    bool ended = false;
+    try {
+        auto refreshing = accounts_.run<AccountSession>(
+            [token = *stored](AccountStore& store) { return store.refresh(token); });
+        AccountSession session = co_await refreshing;
+        auto starting = startSession(std::move(session));
+        co_await starting;
+        qCInfo(signInLog) << "Session restored";
+    } catch (const SignInError& error) {
+        // A session ended elsewhere (password changed, signed out) is forgotten here too.
+        qCInfo(signInLog) << "The stored session has ended:" << error.code();
+        ended = true;
+    } catch (const std::exception& error) {
+        // The token may still be good once the accounts file can be read again: keep it.
+        qCWarning(signInLog) << "The session cannot be restored now:" << error.what();
+        publish(std::nullopt);
+    }
+    if (ended) {
+        auto forgetting = forgetSession();
+        co_await forgetting;
+    }
+}
+
+engine::Stream<std::optional<engine::SignInAccount>> SignInBridge::accountChanges() {
+    return account_.stream();
+}
+
+std::optional<engine::SignInAccount> SignInBridge::currentAccount() const {
+    return account_.value().value_or(std::nullopt);
+}
+
+void SignInBridge::publish(std::optional<engine::SignInAccount> account) {
+    const QString uid = account ? account->uid : QString();
+    if (callerChanged_) callerChanged_(uid);
+    if (account_.hasValue() && *account_.value() == account) return;
+    account_.add(std::move(account));
+}
+
+// Keeps the session, stores its refresh token and tells everyone who is signed in.
+QCoro::Task<engine::SignInOutcome> SignInBridge::startSession(AccountSession session) {
+    const QString uid = session.uid;
+    auto reading =
+        accounts_.run<backend::Account>([uid](AccountStore& store) { return accountOf(store, uid); });
+    const backend::Account account = co_await reading;
+    auto storing = whileAlive(secrets_->write(QString::fromLatin1(refreshTokenKey), session.refreshToken));
+    co_await storing;
+    engine::SignInOutcome outcome{toSignInAccount(account), session.isNewUser, session.profile,
+                                  session.provider};
+    session_ = Session{std::move(session), now() + AccountStore::identityTokenLifetime};
+    publish(outcome.account);
+    co_return outcome;
+}
+
+QCoro::Task<> SignInBridge::forgetSession() {
+    session_.reset();
+    try {
+        auto removing = whileAlive(secrets_->remove(QString::fromLatin1(refreshTokenKey)));
+        co_await removing;
+    } catch (const std::exception& error) {
+        qCWarning(signInLog) << "The stored session cannot be removed:" << error.what();
+    }
+    publish(std::nullopt);
+}
+
+QCoro::Task<engine::SignInOutcome> SignInBridge::signInWithEmail(QString email, QString password) {
+    auto signingIn = accounts_.run<AccountSession>(
+        [email, password](AccountStore& store) { return store.signIn(email, password); });
+    AccountSession session = co_await signingIn;
+    session.provider = passwordProvider;
+    auto starting = startSession(std::move(session));
+    engine::SignInOutcome outcome = co_await starting;
+    co_return outcome;
+}
+
+QCoro::Task<engine::SignInOutcome> SignInBridge::createAccount(QString email, QString password) {
+    auto signingUp = accounts_.run<AccountSession>(
+        [email, password](AccountStore& store) { return store.signUp(email, password); });
+    AccountSession session = co_await signingUp;
+    session.isNewUser = true;
+    session.provider = passwordProvider;
+    auto starting = startSession(std::move(session));
+    engine::SignInOutcome outcome = co_await starting;
+    co_return outcome;
+}
+
+QCoro::Task<engine::SignInOutcome> SignInBridge::signInWithGoogle(engine::GoogleCredential credential) {
+    // The back end asks Google who holds the token; nothing the app says about the account counts.
+    auto signingIn = accounts_.run<AccountSession>([endpoint = google_.flow.userInfoEndpoint.toString(),
+                                                    token = credential.accessToken](AccountStore& store) {
+        return store.signInWithGoogle(backend::GoogleUserInfo(endpoint).fetch(token));
+    });
+    AccountSession session = co_await signingIn;
+    auto starting = startSession(std::move(session));
+    engine::SignInOutcome outcome = co_await starting;
+    co_return outcome;
+}
+
+QCoro::Task<engine::SignInOutcome> SignInBridge::linkWithGoogle(engine::GoogleCredential credential) {
+    const QString uid = signedInUid();
+    auto linking = accounts_.run<AccountSession>([uid, endpoint = google_.flow.userInfoEndpoint.toString(),
+                                                  token = credential.accessToken](AccountStore& store) {
+        AccountSession linked = store.linkGoogle(uid, backend::GoogleUserInfo(endpoint).fetch(token));
+        // The current sign-in goes on; the session the link opened is not needed.
+        store.signOut(linked.refreshToken);
+        linked.idToken.clear();
+        linked.refreshToken.clear();
+        return linked;
+    });
+    const AccountSession linked = co_await linking;
+    auto reloading = reload();
+    co_await reloading;
+    co_return engine::SignInOutcome{*currentAccount(), false, linked.profile, googleProvider};
+}
+
+QCoro::Task<> SignInBridge::reauthenticate(QString email, QString password) {
+    const QString uid = signedInUid();
+    auto confirming = accounts_.run<void>(
+        [uid, email, password](AccountStore& store) { store.reauthenticate(uid, email, password); });
+    co_await confirming;
+}
+
+QCoro::Task<> SignInBridge::unlink(QString providerId) {
+    const QString uid = signedInUid();
+    auto unlinking =
+        accounts_.run<void>([uid, providerId](AccountStore& store) { store.unlink(uid, providerId); });
+    co_await unlinking;
+    auto reloading = reload();
+    co_await reloading;
+}
+
+QCoro::Task<QString> SignInBridge::idToken(bool forceRefresh) {
+    if (!session_) throw noCurrentUser();
+    if (forceRefresh || now() >= session_->expiresAt - renewalMargin) {
+        const QString refreshToken = session_->tokens.refreshToken;
+        std::exception_ptr ended;
+        try {
+            auto refreshing = accounts_.run<AccountSession>(
+                [refreshToken](AccountStore& store) { return store.refresh(refreshToken); });
+            AccountSession renewed = co_await refreshing;
+            auto storing =
+                whileAlive(secrets_->write(QString::fromLatin1(refreshTokenKey), renewed.refreshToken));
+            co_await storing;
+            session_ = Session{std::move(renewed), now() + AccountStore::identityTokenLifetime};
+        } catch (const SignInError& error) {
+            // The session was ended elsewhere (a new password, a deleted account).
+            if (!endsSession(error)) throw;
+            ended = std::current_exception();
+        }
+        if (ended) {
+            auto forgetting = forgetSession();
+            co_await forgetting;
+            std::rethrow_exception(ended);
+        }
+    }
+    co_return session_->tokens.idToken;
+}
+
+QCoro::Task<QString> SignInBridge::signInProvider() {
+    if (!session_) throw noCurrentUser();
+    co_return session_->tokens.provider;
+}
+
+QCoro::Task<> SignInBridge::reload() {
+    const QString uid = signedInUid();
+    std::exception_ptr ended;
+    try {
+        auto reading =
+            accounts_.run<backend::Account>([uid](AccountStore& store) { return accountOf(store, uid); });
+        const backend::Account account = co_await reading;
+        if (session_ && session_->tokens.uid == uid) publish(toSignInAccount(account));
+    } catch (const SignInError& error) {
+        if (!endsSession(error)) throw;
+        ended = std::current_exception();
+    }
+    if (ended) {
+        auto forgetting = forgetSession();
+        co_await forgetting;
+        std::rethrow_exception(ended);
+    }
+}
+
+QCoro::Task<> SignInBridge::updatePassword(QString newPassword) {
+    const QString uid = signedInUid();
+    auto updating = accounts_.run<void>(
+        [uid, newPassword](AccountStore& store) { store.updatePassword(uid, newPassword); });
+    co_await updating;
+}
+
+QCoro::Task<> SignInBridge::updateProfile(std::optional<QString> displayName,
+                                          std::optional<QString> photoUrl) {
+    const QString uid = signedInUid();
+    auto updating = accounts_.run<void>([uid, displayName, photoUrl](AccountStore& store) {
+        store.updateProfile(uid, displayName, photoUrl);
+    });
+    co_await updating;
+    auto reloading = reload();
+    co_await reloading;
+}
+
+backend::MailSettings SignInBridge::mailSettings(const engine::EmailActionSettings& settings) const {
+    return {settings.continueUrl, languageCode_};
+}
+
+QCoro::Task<> SignInBridge::verifyBeforeUpdateEmail(QString newEmail, engine::EmailActionSettings settings) {
+    const QString uid = signedInUid();
+    auto sending = accounts_.run<void>([uid, newEmail, mail = mailSettings(settings)](AccountStore& store) {
+        store.verifyBeforeUpdateEmail(uid, newEmail, mail);
+    });
+    co_await sending;
+}
+
+QCoro::Task<> SignInBridge::sendEmailVerification(engine::EmailActionSettings settings) {
+    const QString uid = signedInUid();
+    auto sending = accounts_.run<void>([uid, mail = mailSettings(settings)](AccountStore& store) {
+        store.sendEmailVerification(uid, mail);
+    });
+    co_await sending;
+}
+
+QCoro::Task<> SignInBridge::sendPasswordResetEmail(QString email, engine::EmailActionSettings settings) {
+    auto sending = accounts_.run<void>([email, mail = mailSettings(settings)](AccountStore& store) {
+        store.sendPasswordResetEmail(email, mail);
+    });
+    co_await sending;
+}
+
+QCoro::Task<> SignInBridge::confirmPasswordReset(QString code, QString newPassword) {
+    auto confirming = accounts_.run<void>(
+        [code, newPassword](AccountStore& store) { store.confirmPasswordReset(code, newPassword); });
+    co_await confirming;
+}
+
+QCoro::Task<> SignInBridge::applyActionCode(QString code) {
+    auto applying = accounts_.run<void>([code](AccountStore& store) { store.applyActionCode(code); });
+    co_await applying;
+    if (session_) {
+        auto reloading = reload();
+        co_await reloading;
+    }
+}
+
+void SignInBridge::setLanguageCode(QString code) {
+    languageCode_ = std::move(code);
+}
+
+QCoro::Task<> SignInBridge::signOut() {
+    if (session_) {
+        const QString refreshToken = session_->tokens.refreshToken;
+        try {
+            auto revoking =
+                accounts_.run<void>([refreshToken](AccountStore& store) { store.signOut(refreshToken); });
+            co_await revoking;
+        } catch (const std::exception& error) {
+            // Signing out here must work even when the accounts file cannot be written.
+            qCWarning(signInLog) << "The session could not be revoked:" << error.what();
+        }
+    }
+    auto forgetting = forgetSession();
+    co_await forgetting;
+}
+
+QCoro::Task<> SignInBridge::registerGoogleProvider(QString clientId) {
+    google_.flow.clientId = std::move(clientId);
+    googleFlow_.reset();
+    co_return;
+}
+
+QCoro::Task<std::optional<engine::GoogleAccount>> SignInBridge::googleSignIn() {
+    if (google_.flow.clientId.isEmpty())
+        throw SignInError(QStringLiteral("operation-not-allowed"),
+                          QStringLiteral("Google sign-in is not set up for this installation."));
+    if (!googleFlow_)
+        googleFlow_ = std::make_unique<GoogleInstalledAppFlow>(google_.flow, google_.openBrowser);
+    auto signingIn = googleFlow_->signIn();
+    std::optional<engine::GoogleAccount> account = co_await signingIn;
+    if (account) googleAccount_ = account;
+    co_return account;
+}
+
+std::optional<engine::GoogleAccount> SignInBridge::googleCurrentAccount() const {
+    return googleAccount_;
+}
+
+QCoro::Task<> SignInBridge::googleSignOut() {
+    if (googleFlow_) googleFlow_->cancel();
+    googleAccount_.reset();
+    co_return;
+}
+
+}  // namespace plugins
