@@ -2,9 +2,12 @@
 
 namespace engine {
 class Engine;
+class BackendCorePlugin;
 class CloudDatabasePlugin;
+class ConnectivityPlugin;
 class DeepLinksPlugin;
 class FileStoragePlugin;
+class SignInPlugin;
 class WindowManagerPlugin;
 }  // namespace engine
 
@@ -15,13 +18,19 @@ public:
     static void init(engine::Engine& engine);
 
     static engine::DeepLinksPlugin* deepLinks() { return deepLinks_; }
+    static engine::BackendCorePlugin* backendCore() { return backendCore_; }
     static engine::CloudDatabasePlugin* cloudDatabase() { return cloudDatabase_; }
+    static engine::ConnectivityPlugin* connectivity() { return connectivity_; }
+    static engine::SignInPlugin* signIn() { return signIn_; }
     static engine::WindowManagerPlugin* windowManager() { return windowManager_; }
     static engine::FileStoragePlugin* fileStorage() { return fileStorage_; }
 
 private:
     static inline engine::DeepLinksPlugin* deepLinks_ = nullptr;
+    static inline engine::BackendCorePlugin* backendCore_ = nullptr;
     static inline engine::CloudDatabasePlugin* cloudDatabase_ = nullptr;
+    static inline engine::ConnectivityPlugin* connectivity_ = nullptr;
+    static inline engine::SignInPlugin* signIn_ = nullptr;
     static inline engine::WindowManagerPlugin* windowManager_ = nullptr;
     static inline engine::FileStoragePlugin* fileStorage_ = nullptr;
 };

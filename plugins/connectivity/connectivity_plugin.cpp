@@ -1,8 +1,12 @@
 #include "plugins/connectivity/connectivity_plugin.h"
 
+#include "engine/plugin_registrar.h"
+#include "plugins/connectivity/connectivity_watcher.h"
+
 namespace plugins {
 
-// Publishes nothing yet: its service is written later.
-void registerConnectivityPlugin(engine::PluginRegistrar& /*registrar*/) {}
+void registerConnectivityPlugin(engine::PluginRegistrar& registrar) {
+    registrar.publish(std::make_shared<ConnectivityWatcher>());
+}
 
 }  // namespace plugins

@@ -1,0 +1,39 @@
+#include "interceptors/cloud_functions_middleware.h"
+
+#include "engine/plugins/backend_core_plugin.h"
+#include "interceptors/must_send_inter_septor.h"
+#include "utils/platform_plugins.h"
+
+QCoro::Task<CFunRuturnResult> HttpsCallable::operator()(QVariant payload) const {
+    const HttpClient client = auth_ ? functions_->authClient() : functions_->client();
+    HttpRequest request = client.newRequest(QLatin1Char('/') + name_, method_);
+    request.body = std::move(payload);
+    auto calling = client.fetch(std::move(request));
+    const HttpResponse response = co_await std::move(calling);
+    co_return CFunRuturnResult::fromAny(response);
+}
+
+CloudFunctionsMiddleware& CloudFunctionsMiddleware::instance() {
+    // Lives until the program ends, past the application object.
+    static auto* functions = [] {
+        const engine::BackendCorePlugin* backend = PlatformPlugins::backendCore();
+        return new CloudFunctionsMiddleware(backend ? backend->functionsBaseUrl() : QString());
+    }();
+    return *functions;
+}
+
+CloudFunctionsMiddleware::CloudFunctionsMiddleware(const QString& baseUrl)
+    : baseUrl_(baseUrl),
+      client_(MustSendInterSeptor::mustSendClient().copyWith(baseUrl)),
+      authClient_(MustSendInterSeptor::authMustSendClient().copyWith(baseUrl)) {}
+
+HttpsCallable CloudFunctionsMiddleware::httpsCallable(const QString& name, bool auth,
+                                                      HttpMethod method) const {
+    return HttpsCallable(*this, name, auth, method);
+}
+
+void CloudFunctionsMiddleware::setBaseUrl(const QString& baseUrl) {
+    baseUrl_ = baseUrl;
+    client_ = client_.copyWith(baseUrl);
+    authClient_ = authClient_.copyWith(baseUrl);
+}

@@ -1,0 +1,74 @@
+#include "interceptors/must_send_inter_septor.h"
+
+#include <QTimer>
+
+#include "engine/async/completer.h"
+#include "engine/plugins/connectivity_plugin.h"
+#include "interceptors/auth_interceptor.h"
+#include "utils/platform_plugins.h"
+
+MustSendInterSeptor::MustSendInterSeptor(const HttpClient& client, engine::ConnectivityPlugin* connectivity)
+    : client_(client.weak()), connectivity_(connectivity) {}
+
+MustSendInterSeptor::MustSendInterSeptor(const HttpClient& client)
+    : MustSendInterSeptor(client, PlatformPlugins::connectivity()) {}
+
+HttpClient& MustSendInterSeptor::mustSendClient() {
+    // Lives until the program ends, past the application object.
+    static auto* client = new HttpClient();
+    return *client;
+}
+
+HttpClient& MustSendInterSeptor::authMustSendClient() {
+    static auto* client = new HttpClient();
+    return *client;
+}
+
+void MustSendInterSeptor::init() {
+    mustSendClient().interceptors().append(std::make_shared<MustSendInterSeptor>(mustSendClient()));
+    HttpClient& auth = authMustSendClient();
+    auth.interceptors().append(std::make_shared<AuthInterceptor>(auth));
+    auth.interceptors().append(std::make_shared<MustSendInterSeptor>(auth));
+}
+
+QCoro::Task<Handled<HttpError>> MustSendInterSeptor::onError(HttpError error) {
+    if (!error.response() || error.response()->statusCode != 403) co_return Reject{std::move(error)};
+    auto connecting = waitInternet();
+    co_await std::move(connecting);
+    std::optional<HttpError> repeatError;
+    try {
+        auto repeating = sendReq(error.request());
+        HttpResponse response = co_await std::move(repeating);
+        co_return Resolve{std::move(response)};
+    } catch (const HttpError& failure) {
+        repeatError = failure;
+    }
+    co_return Reject{std::move(*repeatError)};
+}
+
+QCoro::Task<HttpResponse> MustSendInterSeptor::sendReq(HttpRequest request) {
+    const auto client = client_.lock();
+    if (!client)
+        throw HttpError(HttpError::Type::Unknown, request, std::nullopt, "The client of the request is gone");
+    auto sending = client->resend(request);
+    HttpResponse response = co_await std::move(sending);
+    co_return response;
+}
+
+QCoro::Task<> MustSendInterSeptor::waitInternet() {
+    if (!connectivity_) co_return;
+    engine::Completer<void> connected;
+    // Listening before reading the state, so a change in between is not missed.
+    engine::Subscription changes = connectivity_->stateChanges().listen(
+        [connected](engine::ConnectivityState state) mutable {
+            if (state == engine::ConnectivityState::Connected) connected.complete();
+        },
+        [connected](const std::exception_ptr&) mutable { connected.complete(); });
+    if (connectivity_->state() == engine::ConnectivityState::Connected) co_return;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [connected]() mutable { connected.complete(); });
+    limit.start(waitInternetLimit);
+    auto waiting = connected.future();
+    co_await std::move(waiting);
+}
