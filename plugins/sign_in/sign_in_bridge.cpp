@@ -261,12 +261,15 @@ QCoro::Task<QString> SignInBridge::idToken(bool forceRefresh) {
             std::rethrow_exception(ended);
         }
     }
-    co_return session_->tokens.idToken;
+    // A copy: QCoro's co_return moves from a member it is handed.
+    const QString token = session_->tokens.idToken;
+    co_return token;
 }
 
 QCoro::Task<QString> SignInBridge::signInProvider() {
     if (!session_) throw noCurrentUser();
-    co_return session_->tokens.provider;
+    const QString provider = session_->tokens.provider;
+    co_return provider;
 }
 
 QCoro::Task<> SignInBridge::reload() {
