@@ -1,5 +1,7 @@
 #include "backend/database_host.h"
 
+#include <QTimer>
+
 #include "backend/access_rules.h"
 #include "backend/document_path.h"
 #include "backend/document_store.h"
@@ -27,6 +29,7 @@ public:
                 openError_ = std::current_exception();
                 throw;
             }
+            watchOutsideCommits();
         }
         return *store_;
     }
@@ -39,13 +42,35 @@ public:
         return *rules_;
     }
     void close() {
+        delete outsideCommits_;
+        outsideCommits_ = nullptr;
         listeners_.reset();
         rules_.reset();
         store_.reset();
     }
 
 private:
+    // The functions server writes through a connection of its own (store
+    // deletion, SMS records); its commits reach the listeners too.
+    void watchOutsideCommits() {
+        seenVersion_ = store_->dataVersion();
+        outsideCommits_ = new QTimer(this);
+        outsideCommits_->setInterval(outsideCommitCheck);
+        connect(outsideCommits_, &QTimer::timeout, this, [this] {
+            if (!listeners_ || listeners_->size() == 0) return;
+            const qint64 version = store_->dataVersion();
+            if (version == seenVersion_) return;
+            seenVersion_ = version;
+            listeners_->afterOutsideCommit();
+        });
+        outsideCommits_->start();
+    }
+
+    static constexpr std::chrono::milliseconds outsideCommitCheck{300};
+
     QString path_;
+    QTimer* outsideCommits_ = nullptr;
+    qint64 seenVersion_ = 0;
     std::unique_ptr<DocumentStore> store_;
     std::unique_ptr<LiveListeners> listeners_;
     std::unique_ptr<AccessRules> rules_;

@@ -46,6 +46,7 @@ void readSecret(const char* variable, QString& target) {
 
 DeploymentSettings DeploymentSettings::load(const QString& file) {
     DeploymentSettings settings;
+    settings.functionsPort = defaultFunctionsPort;
     const QFileInfo info(file);
     if (info.exists()) {
         // QSettings reads an unreadable file as an empty one: check first.

@@ -21,9 +21,11 @@ struct DeploymentSettings {
     QString measurementId;  // empty: analytics stays off
 
     // The loopback port of the functions server. Download links carry it and
-    // are stored in documents, so it stays the same from run to run; when it
-    // is taken, a free port is used for that run. 0: any free port.
-    int functionsPort = 47813;
+    // are stored in documents, so a deployment keeps it from run to run
+    // (load() gives defaultFunctionsPort); when it is taken, a free port is
+    // used for that run. 0: any free port, as servers made in code use.
+    static constexpr int defaultFunctionsPort = 47813;
+    int functionsPort = 0;
 
     // The product's web site: continue address of the account mails.
     QString webSite = QStringLiteral("https://tavok.app");

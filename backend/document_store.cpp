@@ -91,7 +91,11 @@ std::optional<StoredDocument> DocumentStore::get(const QString& documentPath) {
         connection_.prepare("SELECT data FROM documents WHERE collection = ?1 AND id = ?2");
     statement.bind(1, path.collection).bind(2, path.id);
     if (!statement.step()) return std::nullopt;
-    return StoredDocument{path.id, statement.blob(0)};
+    StoredDocument found{path.id, statement.blob(0)};
+    // Until reset, a statement with a row holds its read snapshot, and later
+    // reads would miss the commits of other connections.
+    statement.reset();
+    return found;
 }
 
 DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool counting) {
@@ -295,7 +299,16 @@ std::vector<StoredDocument> DocumentStore::query(const engine::db::Query& query)
 qint64 DocumentStore::count(const engine::db::Query& query) {
     const Plan plan = this->plan(query, true);
     Statement& statement = bound(connection_, plan.sql, plan.bindings);
-    return statement.step() ? statement.integer(0) : 0;
+    const qint64 counted = statement.step() ? statement.integer(0) : 0;
+    statement.reset();
+    return counted;
+}
+
+qint64 DocumentStore::dataVersion() {
+    Statement& statement = connection_.prepare("PRAGMA data_version").reset();
+    const qint64 version = statement.step() ? statement.integer(0) : 0;
+    statement.reset();
+    return version;
 }
 
 void DocumentStore::storeDocument(const QString& collection, const QString& id,

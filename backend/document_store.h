@@ -43,6 +43,9 @@ public:
     std::optional<StoredDocument> get(const QString& documentPath);
     std::vector<StoredDocument> query(const engine::db::Query& query);
     qint64 count(const engine::db::Query& query);
+    // Changes whenever another connection commits to the file; this
+    // connection's own commits leave it as it is.
+    qint64 dataVersion();
 
     // Asked for each write with the document before and after it; throwing
     // refuses the whole batch.

@@ -83,6 +83,38 @@ private slots:
         QCOMPARE(seen.size(), 3);
     }
 
+    void commitsOfAnotherConnectionReachTheListeners() {
+        const QString file = seededFile(dir_.filePath("outside.sqlite"));
+        DatabaseHost host(file);
+        QList<int> sizes;
+        QStringList documentNames;
+        host.listen(Query{kProducts, {}, {}, {}, {}, {}}, "clerk",
+                    [&](const engine::db::QuerySnapshot& snapshot) { sizes << snapshot.documents.size(); },
+                    {});
+        host.listen(kProducts + "/p1", "clerk",
+                    [&](const engine::db::DocumentSnapshot& snapshot) {
+                        documentNames
+                            << (snapshot.exists() ? snapshot.data->value("name").toString() : QString("-"));
+                    },
+                    {});
+        QTRY_COMPARE(sizes, QList<int>{0});
+        QTRY_COMPARE(documentNames, QStringList{"-"});
+
+        // As the functions server writes: its own connection to the same file.
+        backend::DocumentStore outside(file);
+        outside.commit(setProduct("p1", "ABC 6kg"));
+        QTRY_COMPARE(sizes, QList<int>({0, 1}));
+        QTRY_COMPARE(documentNames, QStringList({"-", "ABC 6kg"}));
+        outside.commit({{WriteKind::Delete, kProducts + "/p1", {}}});
+        QTRY_COMPARE(sizes, QList<int>({0, 1, 0}));
+        QTRY_COMPARE(documentNames, QStringList({"-", "ABC 6kg", "-"}));
+        // A commit elsewhere that changes no result tells nobody.
+        outside.commit({{WriteKind::Set, "stores/s2", {{"name", "other"}}}});
+        testing::awaitTask(host.commit(setProduct("p9", "Foam 6L"), "owner"));
+        QTRY_COMPARE(sizes, QList<int>({0, 1, 0, 1}));
+        QCOMPARE(documentNames.size(), 3);
+    }
+
     void badListenerIsToldWhy() {
         DatabaseHost host(dir_.filePath("c.sqlite"));
         QString error;

@@ -40,6 +40,8 @@ private slots:
         QVERIFY(settings.smsGatewayUrl.isEmpty());
         QVERIFY(!settings.hasDefaultPlace());
         QVERIFY(settings.apiKey.isEmpty());
+        // Download links carry the port: a deployment keeps one from run to run.
+        QCOMPARE(settings.functionsPort, DeploymentSettings::defaultFunctionsPort);
     }
 
     // The documented sample shows every default: loading it changes nothing.
@@ -50,6 +52,7 @@ private slots:
         QCOMPARE(settings.publicValues(), DeploymentSettings().publicValues());
         QCOMPARE(settings.smsGatewayUrl, DeploymentSettings().smsGatewayUrl);
         QVERIFY(!settings.hasDefaultPlace());
+        QCOMPARE(settings.functionsPort, DeploymentSettings::defaultFunctionsPort);
     }
 
     void fileOverridesTheDefaultsButNeverGivesSecrets() {
@@ -63,6 +66,8 @@ private slots:
             "[sms]\n"
             "gatewayUrl=https://sms.example.dz/send\n"
             "gatewayToken=token-from-the-file\n"
+            "[functions]\n"
+            "port=0\n"
             "[remote]\n"
             "sms_price=12.5\n"
             "[location]\n"
@@ -73,6 +78,7 @@ private slots:
             "longitude=-0.6308\n");
         const DeploymentSettings settings = DeploymentSettings::load(path);
         QCOMPARE(settings.projectId, "feustop-prod");
+        QCOMPARE(settings.functionsPort, 0);
         QCOMPARE(settings.appId, DeploymentSettings().appId);
         QCOMPARE(settings.googleClientId, "1234.apps.example");
         QCOMPARE(settings.smsGatewayUrl, "https://sms.example.dz/send");

@@ -27,16 +27,19 @@ class BackendCoreBridgeTest : public QObject {
         return std::make_unique<BackendCoreBridge>(dir_->filePath("deployment.ini"), dir_->filePath("data"),
                                                    dir_->filePath("data/documents.sqlite"));
     }
+    // Any free port: the deployment's fixed one may be in use by a test running beside this one.
     void writeDeployment(const QByteArray& content) {
         QFile file(dir_->filePath("deployment.ini"));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(content), content.size());
+        const QByteArray withPort = content + "\n[functions]\nport=0\n";
+        QCOMPARE(file.write(withPort), withPort.size());
     }
 
 private slots:
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
         qunsetenv("TAVOK_API_KEY");
+        writeDeployment({});
     }
     void cleanup() { qunsetenv("TAVOK_API_KEY"); }
 
