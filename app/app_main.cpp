@@ -3,6 +3,8 @@
 #include "engine/async/detach.h"
 #include "engine/engine.h"
 #include "engine/error_guard.h"
+#include "engine/plugins/backend_core_plugin.h"
+#include "engine/plugins/sign_in_plugin.h"
 #include "engine/plugins/window_manager_plugin.h"
 #include "services/interface_locale.h"
 #include "services/local_s.h"
@@ -21,6 +23,20 @@ void showStartWindow() {
     window->center();
     window->show();
     window->focus();
+}
+
+QCoro::Task<> registerGoogleProvider() {
+    auto* signIn = PlatformPlugins::signIn();
+    auto* backend = PlatformPlugins::backendCore();
+    if (!signIn || !backend) co_return;
+    try {
+        auto registering = signIn->registerGoogleProvider(
+            backend->deploymentSettings().value(QStringLiteral("google/clientId")));
+        co_await registering;
+    } catch (const std::exception& error) {
+        FileLogger::log(QStringLiteral("Google sign-in is not available: ") +
+                        QString::fromUtf8(error.what()));
+    }
 }
 
 }  // namespace
@@ -53,13 +69,21 @@ QCoro::Task<> runMain() {
     //    Until it exists, the start window is shown at the end of the sequence.
     // 4. Start loading the translations of the current locale.
     LocalS::translationLoader();
-    // 5. Start the cloud back end with the built-in options.
+    // 5. Start the cloud back end. Its options are the deployment's, which the
+    //    back end reads itself, so the project's API key never passes through here.
+    if (auto* backend = PlatformPlugins::backendCore()) {
+        auto starting = backend->initializeApp(engine::BackendOptions{});
+        co_await starting;
+    }
     // 6. Keep the screen awake.
     // 7. Attach the token and retry interceptors to the HTTP clients.
     // 8. Together: the first translation load, notifications, remote settings, analytics.
     co_await LocalS::loadLocaleFile().future();
     // 9. Crash reporting.
-    // 10. Register the desktop Google sign-in provider.
+    // 10. Register the desktop Google sign-in provider. Without it only Google
+    //     sign-in is missing, so a failure is logged and start-up goes on.
+    auto registeringGoogle = registerGoogleProvider();
+    co_await registeringGoogle;
     // 11. The initial route.
 
     // 12. Run the app in the interface language.

@@ -15,7 +15,15 @@ class AppStartTest : public QObject {
         env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
         env.insert("XDG_DATA_HOME", home_.filePath("data"));
         env.insert("XDG_RUNTIME_DIR", home_.filePath("runtime"));
+        env.insert("TAVOK_DEPLOYMENT_FILE", home_.filePath("deployment.ini"));
+        env.insert("TAVOK_SECURE_STORAGE", "file");
         return env;
+    }
+
+    // Where the embedded back end keeps its accounts, once it has started.
+    QString accountsFile() const {
+        QDirIterator files(home_.path(), {"accounts.sqlite"}, QDir::Files, QDirIterator::Subdirectories);
+        return files.hasNext() ? files.next() : QString();
     }
 
     QStringList logLines() const {
@@ -30,6 +38,11 @@ private slots:
         QVERIFY(QDir(home_.path()).mkpath("runtime"));
         QFile::setPermissions(home_.filePath("runtime"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // Any free port for the functions: the deployment's own may be taken by another test.
+        QFile deployment(home_.filePath("deployment.ini"));
+        QVERIFY(deployment.open(QIODevice::WriteOnly));
+        deployment.write("[functions]\nport=0\n");
+        deployment.close();
 
         QProcess first;
         first.setProcessEnvironment(environment());
@@ -42,6 +55,8 @@ private slots:
                  qPrintable(lines[0]));
         QVERIFY2(QRegularExpression("^\\[" + stamp + "\\] Starting runMain$").match(lines[1]).hasMatch(),
                  qPrintable(lines[1]));
+        // The start-up sequence started the embedded back end.
+        QTRY_VERIFY_WITH_TIMEOUT(!accountsFile().isEmpty(), 20000);
 
         QProcess second;
         second.setProcessEnvironment(environment());
