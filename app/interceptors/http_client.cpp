@@ -55,6 +55,28 @@ HttpError asHttpError(const std::exception_ptr& thrown, const HttpRequest& reque
     }
 }
 
+// Passes a request, a response or an error through the interceptors in order
+// until one settles the call; what passed them all comes back as PassOn.
+template <class T>
+QCoro::Task<Handled<T>> throughChain(HttpClient::Interceptors chain, HttpRequest request,
+                                     QCoro::Task<Handled<T>> (Interceptor::*phase)(T), T value) {
+    for (const auto& interceptor : chain) {
+        std::exception_ptr thrown;
+        std::optional<Handled<T>> handled;
+        try {
+            auto step = ((*interceptor).*phase)(std::move(value));
+            handled = co_await std::move(step);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        if (thrown) co_return Reject{asHttpError(thrown, request)};
+        auto* passed = std::get_if<PassOn<T>>(&*handled);
+        if (!passed) co_return std::move(*handled);
+        value = std::move(passed->value);
+    }
+    co_return PassOn<T>{std::move(value)};
+}
+
 }  // namespace
 
 HttpClient::HttpClient(BaseOptions options)
@@ -90,28 +112,15 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request) const {
     const HttpClient self = *this;
     // Interceptors added while a call runs take part from the next call on.
     const Interceptors chain = shared_->interceptors;
+
+    auto requestPhase = throughChain<HttpRequest>(chain, request, &Interceptor::interceptRequest, request);
+    Handled<HttpRequest> prepared = co_await std::move(requestPhase);
+    if (auto* resolved = std::get_if<Resolve>(&prepared)) co_return std::move(resolved->response);
+    if (auto* rejected = std::get_if<Reject>(&prepared)) throw std::move(rejected->error);
+    request = std::get<PassOn<HttpRequest>>(std::move(prepared)).value;
+
     std::optional<HttpResponse> response;
     std::optional<HttpError> error;
-
-    for (const auto& interceptor : chain) {
-        std::exception_ptr thrown;
-        std::optional<Handled<HttpRequest>> handled;
-        try {
-            auto step = interceptor->interceptRequest(request);
-            handled = co_await std::move(step);
-        } catch (...) {
-            thrown = std::current_exception();
-        }
-        if (thrown) throw asHttpError(thrown, request);
-        if (auto* passed = std::get_if<PassOn<HttpRequest>>(&*handled)) {
-            request = std::move(passed->value);
-        } else if (auto* resolved = std::get_if<Resolve>(&*handled)) {
-            co_return std::move(resolved->response);
-        } else {
-            throw std::get<Reject>(std::move(*handled)).error;
-        }
-    }
-
     try {
         auto sending = self.send(request);
         response = co_await std::move(sending);
@@ -120,46 +129,20 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request) const {
     }
 
     if (response) {
-        for (const auto& interceptor : chain) {
-            std::exception_ptr thrown;
-            std::optional<Handled<HttpResponse>> handled;
-            try {
-                auto step = interceptor->interceptResponse(*response);
-                handled = co_await std::move(step);
-            } catch (...) {
-                thrown = std::current_exception();
-            }
-            if (thrown) throw asHttpError(thrown, request);
-            if (auto* passed = std::get_if<PassOn<HttpResponse>>(&*handled)) {
-                response = std::move(passed->value);
-            } else if (auto* resolved = std::get_if<Resolve>(&*handled)) {
-                co_return std::move(resolved->response);
-            } else {
-                throw std::get<Reject>(std::move(*handled)).error;
-            }
-        }
-        co_return std::move(*response);
+        auto responsePhase =
+            throughChain<HttpResponse>(chain, request, &Interceptor::interceptResponse, std::move(*response));
+        Handled<HttpResponse> answered = co_await std::move(responsePhase);
+        if (auto* rejected = std::get_if<Reject>(&answered)) throw std::move(rejected->error);
+        if (auto* resolved = std::get_if<Resolve>(&answered)) co_return std::move(resolved->response);
+        co_return std::get<PassOn<HttpResponse>>(std::move(answered)).value;
     }
 
-    for (const auto& interceptor : chain) {
-        std::exception_ptr thrown;
-        std::optional<Handled<HttpError>> handled;
-        try {
-            auto step = interceptor->interceptError(*error);
-            handled = co_await std::move(step);
-        } catch (...) {
-            thrown = std::current_exception();
-        }
-        if (thrown) throw asHttpError(thrown, request);
-        if (auto* passed = std::get_if<PassOn<HttpError>>(&*handled)) {
-            error = std::move(passed->value);
-        } else if (auto* resolved = std::get_if<Resolve>(&*handled)) {
-            co_return std::move(resolved->response);
-        } else {
-            throw std::get<Reject>(std::move(*handled)).error;
-        }
-    }
-    throw std::move(*error);
+    auto errorPhase =
+        throughChain<HttpError>(chain, request, &Interceptor::interceptError, std::move(*error));
+    Handled<HttpError> handled = co_await std::move(errorPhase);
+    if (auto* resolved = std::get_if<Resolve>(&handled)) co_return std::move(resolved->response);
+    if (auto* rejected = std::get_if<Reject>(&handled)) throw std::move(rejected->error);
+    throw std::get<PassOn<HttpError>>(std::move(handled)).value;
 }
 
 QCoro::Task<HttpResponse> HttpClient::resend(const HttpRequest& failed) const {

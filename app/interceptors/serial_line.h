@@ -30,8 +30,6 @@ public:
 
     // Completes when every earlier caller's turn has ended.
     QCoro::Task<Turn> take();
-    // Callers waiting behind the current holder.
-    std::size_t waiting() const { return state_->waiting.size(); }
 
 private:
     std::shared_ptr<State> state_ = std::make_shared<State>();

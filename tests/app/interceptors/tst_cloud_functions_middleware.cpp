@@ -181,6 +181,15 @@ private slots:
         QCOMPARE(result.data.value("from").toString(), "other");
     }
 
+    void withoutASignInServiceACallFailsClearly() {
+        AuthTokenType::setSignInPlugin(nullptr);  // and the host registered none here
+        const int before = fake_.requestCount("/stockValue");
+        const QString failure = failureOf(functions().httpsCallable("stockValue", true, HttpMethod::post)());
+        AuthTokenType::setSignInPlugin(signIn_.get());
+        QCOMPARE(failure, "The sign-in service is not available");
+        QCOMPARE(fake_.requestCount("/stockValue"), before);
+    }
+
     // The real functions server refuses an expired token; the caller refreshes it and sends again.
     void expiredTokenIsRefreshedAfterA403() {
         std::atomic<bool> tokensLookExpired = false;
