@@ -12,11 +12,21 @@
 
 void PlatformPlugins::init(engine::Engine& engine) {
     namespace names = engine::plugin_names;
-    deepLinks_ = engine.plugin<engine::DeepLinksPlugin>(names::kDeepLinks);
-    backendCore_ = engine.plugin<engine::BackendCorePlugin>(names::kBackendCore);
-    cloudDatabase_ = engine.plugin<engine::CloudDatabasePlugin>(names::kCloudDatabase);
-    connectivity_ = engine.plugin<engine::ConnectivityPlugin>(names::kConnectivity);
-    signIn_ = engine.plugin<engine::SignInPlugin>(names::kSignIn);
-    windowManager_ = engine.plugin<engine::WindowManagerPlugin>(names::kWindowManager);
-    fileStorage_ = engine.plugin<engine::FileStoragePlugin>(names::kFileStorage);
+    install({engine.plugin<engine::DeepLinksPlugin>(names::kDeepLinks),
+             engine.plugin<engine::BackendCorePlugin>(names::kBackendCore),
+             engine.plugin<engine::CloudDatabasePlugin>(names::kCloudDatabase),
+             engine.plugin<engine::ConnectivityPlugin>(names::kConnectivity),
+             engine.plugin<engine::SignInPlugin>(names::kSignIn),
+             engine.plugin<engine::WindowManagerPlugin>(names::kWindowManager),
+             engine.plugin<engine::FileStoragePlugin>(names::kFileStorage)});
+}
+
+void PlatformPlugins::install(const Set& plugins) {
+    deepLinks_ = plugins.deepLinks;
+    backendCore_ = plugins.backendCore;
+    cloudDatabase_ = plugins.cloudDatabase;
+    connectivity_ = plugins.connectivity;
+    signIn_ = plugins.signIn;
+    windowManager_ = plugins.windowManager;
+    fileStorage_ = plugins.fileStorage;
 }

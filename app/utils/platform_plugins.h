@@ -15,7 +15,20 @@ class WindowManagerPlugin;
 // starts. A plugin the host did not publish is null.
 class PlatformPlugins {
 public:
+    // The plugins by interface; a missing one is null.
+    struct Set {
+        engine::DeepLinksPlugin* deepLinks = nullptr;
+        engine::BackendCorePlugin* backendCore = nullptr;
+        engine::CloudDatabasePlugin* cloudDatabase = nullptr;
+        engine::ConnectivityPlugin* connectivity = nullptr;
+        engine::SignInPlugin* signIn = nullptr;
+        engine::WindowManagerPlugin* windowManager = nullptr;
+        engine::FileStoragePlugin* fileStorage = nullptr;
+    };
+
     static void init(engine::Engine& engine);
+    // Tests put the bridges of a temporary back end in place; not owned.
+    static void install(const Set& plugins);
 
     static engine::DeepLinksPlugin* deepLinks() { return deepLinks_; }
     static engine::BackendCorePlugin* backendCore() { return backendCore_; }

@@ -1,0 +1,100 @@
+#include "tests/support/temporary_backend.h"
+
+#include <QDir>
+
+#include "backend/document_store.h"
+#include "backend/functions_server.h"
+#include "interceptors/auth_interceptor.h"
+#include "interceptors/cloud_functions_middleware.h"
+#include "interceptors/must_send_inter_septor.h"
+#include "plugins/cloud_database/cloud_database_bridge.h"
+#include "plugins/file_storage/file_storage_bridge.h"
+#include "plugins/secure_storage/secure_storage.h"
+#include "plugins/sign_in/sign_in_bridge.h"
+#include "tests/support/await_task.h"
+#include "utils/platform_plugins.h"
+
+namespace testing {
+
+Device::Device(const QString& folder, const QString& name, const QString& functionsBaseUrl)
+    : secrets_(std::make_shared<plugins::SecureStorage>("tavok-test", folder + "/" + name + "-secrets.json",
+                                                        false)),
+      signIn_(std::make_unique<plugins::SignInBridge>(folder, secrets_, plugins::SignInBridge::Google{})),
+      database_(std::make_unique<plugins::CloudDatabaseBridge>(folder + "/documents.sqlite")),
+      files_(std::make_unique<plugins::FileStorageBridge>(folder, folder + "/documents.sqlite")) {
+    files_->setBaseUrl(functionsBaseUrl);
+    signIn_->onCallerChanged([this](const QString& uid) {
+        database_->setCallerUid(uid);
+        files_->setCallerUid(uid);
+    });
+    awaitTask(signIn_->restoreSession());
+}
+
+Device::~Device() = default;
+
+void Device::install() {
+    PlatformPlugins::install(
+        {nullptr, nullptr, database_.get(), nullptr, signIn_.get(), nullptr, files_.get()});
+}
+
+QString Device::signUp(const QString& email, const QString& password) {
+    return awaitTask(signIn_->createAccount(email, password)).account.uid;
+}
+
+QString Device::signIn(const QString& email, const QString& password) {
+    return awaitTask(signIn_->signInWithEmail(email, password)).account.uid;
+}
+
+void Device::signOut() {
+    awaitTask(signIn_->signOut());
+}
+
+TemporaryBackend::TemporaryBackend()
+    : functions_(std::make_unique<backend::FunctionsServer>(dir_.path(), documentsFile())) {
+    devices_.push_back(std::make_unique<Device>(dir_.path(), "first", functions_->baseUrl()));
+    device().install();
+    CloudFunctionsMiddleware::instance().setBaseUrl(functions_->baseUrl());
+    // Once per program, as at start-up: the clients keep their interceptors.
+    static const bool attached = [] {
+        AuthInterceptor::init();
+        MustSendInterSeptor::init();
+        return true;
+    }();
+    Q_UNUSED(attached);
+}
+
+TemporaryBackend::~TemporaryBackend() {
+    PlatformPlugins::install({});
+    devices_.clear();
+    functions_->stop();
+}
+
+QString TemporaryBackend::documentsFile() const {
+    return dir_.filePath("documents.sqlite");
+}
+
+Device& TemporaryBackend::addDevice() {
+    const QString name = QStringLiteral("device-%1").arg(devices_.size() + 1);
+    devices_.push_back(std::make_unique<Device>(dir_.path(), name, functions_->baseUrl()));
+    return *devices_.back();
+}
+
+void TemporaryBackend::seedStore(const QString& storeId, const QMap<QString, QString>& roleByUid,
+                                 const QVariantMap& storeFields) {
+    backend::DocumentStore store(documentsFile());
+    QVariantMap employees;
+    engine::db::Batch batch;
+    for (auto it = roleByUid.constBegin(); it != roleByUid.constEnd(); ++it) {
+        employees.insert(it.key(), it.value());
+        batch.append({engine::db::WriteKind::Merge,
+                      "users/" + it.key(),
+                      {{"uid", it.key()}, {"stores", QVariantMap{{storeId, it.value()}}}}});
+    }
+    QVariantMap fields = storeFields;
+    fields.insert("id", storeId);
+    fields.insert("employees", employees);
+    batch.prepend({engine::db::WriteKind::Set, "stores/" + storeId, fields});
+    store.commit(batch);
+}
+
+}  // namespace testing

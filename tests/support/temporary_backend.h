@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+namespace backend {
+class FunctionsServer;
+}
+namespace plugins {
+class CloudDatabaseBridge;
+class FileStorageBridge;
+class SecureStorage;
+class SignInBridge;
+}  // namespace plugins
+
+namespace testing {
+
+// One device of a temporary back end: the bridges the logic reaches, joined
+// as the host joins them (they act for whoever is signed in here).
+class Device {
+public:
+    Device(const QString& folder, const QString& name, const QString& functionsBaseUrl);
+    ~Device();
+
+    plugins::SignInBridge& signIn() { return *signIn_; }
+    plugins::CloudDatabaseBridge& database() { return *database_; }
+    plugins::FileStorageBridge& files() { return *files_; }
+
+    // Makes this device the one the logic's services use.
+    void install();
+    // Creates an account, signs it in here, and gives its uid.
+    QString signUp(const QString& email, const QString& password = QStringLiteral("a-Passw0rd-1"));
+    QString signIn(const QString& email, const QString& password = QStringLiteral("a-Passw0rd-1"));
+    void signOut();
+
+private:
+    std::shared_ptr<plugins::SecureStorage> secrets_;
+    std::unique_ptr<plugins::SignInBridge> signIn_;
+    std::unique_ptr<plugins::CloudDatabaseBridge> database_;
+    std::unique_ptr<plugins::FileStorageBridge> files_;
+};
+
+// The whole embedded back end on a temporary folder: documents, accounts,
+// files and the functions server on a free loopback port. The first device is
+// installed for the logic (its database, sign-in and file storage, the cloud
+// functions' address); more devices share the same back end, as a second
+// computer of the same company would.
+class TemporaryBackend {
+public:
+    TemporaryBackend();
+    ~TemporaryBackend();
+
+    QString folder() const { return dir_.path(); }
+    QString documentsFile() const;
+    backend::FunctionsServer& functions() { return *functions_; }
+    Device& device() { return *devices_.front(); }
+    Device& addDevice();
+
+    // A store with its members, written straight into the documents as the
+    // membership operations leave them: the store's "employees" and each
+    // member's "stores" agree. Other fields of the store document may be given.
+    void seedStore(const QString& storeId, const QMap<QString, QString>& roleByUid,
+                   const QVariantMap& storeFields = {});
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<backend::FunctionsServer> functions_;
+    std::vector<std::unique_ptr<Device>> devices_;
+};
+
+}  // namespace testing
