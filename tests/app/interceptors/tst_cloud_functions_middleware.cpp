@@ -181,6 +181,16 @@ private slots:
         QCOMPARE(result.data.value("from").toString(), "other");
     }
 
+    // The base of the SMS client: a copy on the messaging service's address carries the token too.
+    void theTokenClientCarriesTheToken() {
+        fake_.script("/sms-send", FakeCloudFunctions::Answer::json({{"sms", 1}}));
+        const HttpClient sms = AuthInterceptor::authClient().copyWith(fake_.baseUrl());
+        const HttpResponse response =
+            testing::awaitTask(sms.fetch(sms.newRequest("/sms-send", HttpMethod::post)));
+        QCOMPARE(response.data.toMap().value("sms").toInt(), 1);
+        QVERIFY(fake_.requestsTo("/sms-send").last().headers.value("authorization") == currentToken());
+    }
+
     void withoutASignInServiceACallFailsClearly() {
         AuthTokenType::setSignInPlugin(nullptr);  // and the host registered none here
         const int before = fake_.requestCount("/stockValue");
