@@ -1,0 +1,24 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QString>
+#include <memory>
+
+class MeasurementProtocolClient;
+
+// Usage analytics: launches and screen views through the measurement-protocol
+// client, which is active only with a measurement id and an API secret
+// configured and once the service has taken the launch event.
+class AnalyticService {
+public:
+    // Starts the client and reports "app_launch". Never fails: any failure
+    // leaves the client inactive.
+    static QCoro::Task<> init();
+    // Whether the client is active: the router adds its screen observer only then.
+    static bool isWinClientInitialized() { return winClient_ != nullptr; }
+    // Reports the screen with the active client; a failure is printed, never thrown.
+    static void screenView(const QString& screenName);
+
+private:
+    static inline std::shared_ptr<MeasurementProtocolClient> winClient_;
+};

@@ -1,0 +1,97 @@
+#include "services/web/web_service_client.h"
+
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <memory>
+
+#include "engine/async/completer.h"
+#include "services/web/web_service_error.h"
+
+namespace {
+
+// Deleting a reply that is still running aborts it; nothing reaches the
+// finished handler afterwards.
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const {
+        reply->disconnect();
+        reply->abort();
+        reply->deleteLater();
+    }
+};
+using ReplyHandle = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+// Only the host goes into error texts: queries and headers may carry keys.
+std::string transportFailure(const QUrl& url, QNetworkReply::NetworkError error) {
+    const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
+    return QStringLiteral("The request to %1 failed (%2)")
+        .arg(url.host(), name ? QString::fromLatin1(name) : QString::number(error))
+        .toStdString();
+}
+
+std::string statusFailure(const QUrl& url, int status) {
+    return QStringLiteral("%1 answered with HTTP status %2").arg(url.host()).arg(status).toStdString();
+}
+
+}  // namespace
+
+WebServiceClient::WebServiceClient(QUrl base, Headers headers, std::chrono::milliseconds transferTimeout)
+    : base_(std::move(base)), headers_(std::move(headers)), transferTimeout_(transferTimeout) {}
+
+QNetworkAccessManager& WebServiceClient::network() {
+    // Kept for the life of the program; never destroyed after the application object.
+    static auto* manager = new QNetworkAccessManager();
+    return *manager;
+}
+
+QUrl WebServiceClient::url(const QString& path, const Query& query) const {
+    QUrl target = base_;
+    if (!path.isEmpty()) {
+        QString basePath = base_.path();
+        while (basePath.endsWith(QLatin1Char('/'))) basePath.chop(1);
+        QString relative = path;
+        while (relative.startsWith(QLatin1Char('/'))) relative.remove(0, 1);
+        target.setPath(basePath + QLatin1Char('/') + relative);
+    }
+    if (!query.isEmpty()) {
+        QByteArrayList pairs;
+        for (const auto& [key, value] : query)
+            pairs << QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+        target.setQuery(QString::fromLatin1(pairs.join('&')), QUrl::StrictMode);
+    }
+    return target;
+}
+
+QCoro::Task<QByteArray> WebServiceClient::get(QString path, Query query) const {
+    auto request = send("GET", url(path, query), {}, {});
+    QByteArray body = co_await request;
+    co_return body;
+}
+
+QCoro::Task<QByteArray> WebServiceClient::post(QString path, QByteArray body, QByteArray contentType,
+                                               Query query) const {
+    auto request = send("POST", url(path, query), std::move(body), std::move(contentType));
+    QByteArray answer = co_await request;
+    co_return answer;
+}
+
+QCoro::Task<QByteArray> WebServiceClient::send(QByteArray verb, QUrl url, QByteArray body,
+                                               QByteArray contentType) const {
+    QNetworkRequest request(url);
+    for (const auto& [name, value] : headers_) request.setRawHeader(name, value);
+    if (!contentType.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    if (transferTimeout_.count() > 0) request.setTransferTimeout(int(transferTimeout_.count()));
+
+    ReplyHandle reply(verb == "GET" ? network().get(request)
+                                    : network().sendCustomRequest(request, verb, body));
+    engine::Completer<void> finished;
+    QObject::connect(reply.get(), &QNetworkReply::finished, [finished]() mutable { finished.complete(); });
+    auto waiting = finished.future();
+    co_await waiting;
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 0) throw WebServiceError(transportFailure(url, reply->error()), 0);
+    if (status < 200 || status > 299) throw WebServiceError(statusFailure(url, status), status);
+    co_return reply->readAll();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QByteArray>
+#include <QList>
+#include <QUrl>
+#include <chrono>
+#include <utility>
+
+class QNetworkAccessManager;
+
+// A plain HTTP client of one outside web service: its base address and the
+// headers every request carries. No token, no retry. Requests fail with a
+// WebServiceError on a transport error or a status outside 200-299.
+class WebServiceClient {
+public:
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
+    // Query keys and values as the user wrote them; every character that
+    // would change the query's meaning ("&", "+", "%", "#") is encoded.
+    using Query = QList<std::pair<QString, QString>>;
+
+    explicit WebServiceClient(QUrl base, Headers headers = {},
+                              std::chrono::milliseconds transferTimeout = std::chrono::milliseconds(0));
+
+    // The answer's body. The path is taken relative to the base's own path; an empty
+    // path is the base itself.
+    QCoro::Task<QByteArray> get(QString path, Query query = {}) const;
+    QCoro::Task<QByteArray> post(QString path, QByteArray body, QByteArray contentType,
+                                 Query query = {}) const;
+
+    QUrl url(const QString& path, const Query& query = {}) const;
+
+    // The transport all these clients share, made on first use.
+    static QNetworkAccessManager& network();
+
+private:
+    QCoro::Task<QByteArray> send(QByteArray verb, QUrl url, QByteArray body, QByteArray contentType) const;
+
+    QUrl base_;
+    Headers headers_;
+    std::chrono::milliseconds transferTimeout_;
+};

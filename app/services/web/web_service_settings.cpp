@@ -1,0 +1,60 @@
+#include "services/web/web_service_settings.h"
+
+#include "engine/plugins/backend_core_plugin.h"
+#include "utils/platform_plugins.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+QString WebServiceSettings::value(const QString& key, const QString& fallback) {
+    // Read each time: the back-end core publishes its settings only once started.
+    QMap<QString, QString> values;
+    if (values_) {
+        values = *values_;
+    } else if (auto* core = PlatformPlugins::backendCore()) {
+        values = core->deploymentSettings();
+    }
+    const QString configured = values.value(key).trimmed();
+    return configured.isEmpty() ? fallback : configured;
+}
+
+QUrl WebServiceSettings::ipGeolocation() {
+    QString address = value(u"services/ipGeolocation"_s, u"https://ipapi.co/"_s);
+    if (!address.endsWith(u'/')) address += u'/';
+    return QUrl(address);
+}
+
+QUrl WebServiceSettings::nominatim() {
+    return QUrl(value(u"services/nominatim"_s, u"https://nominatim.openstreetmap.org"_s));
+}
+
+QUrl WebServiceSettings::reverseGeocoder() {
+    return QUrl(value(u"services/reverseGeocoder"_s, u"https://geocode.xyz"_s));
+}
+
+QUrl WebServiceSettings::routing() {
+    return QUrl(value(u"services/routing"_s, u"https://api.openrouteservice.org"_s));
+}
+
+QUrl WebServiceSettings::analyticsCollect() {
+    return QUrl(value(u"analytics/collectUrl"_s, u"https://www.google-analytics.com/mp/collect"_s));
+}
+
+QString WebServiceSettings::measurementId() {
+    return value(u"project/measurementId"_s, {});
+}
+
+QString WebServiceSettings::webSite() {
+    return value(u"web/site"_s, u"https://tavok.app"_s);
+}
+
+QString WebServiceSettings::routingApiKey() {
+    return qEnvironmentVariable("TAVOK_ROUTING_API_KEY").trimmed();
+}
+
+QString WebServiceSettings::analyticsApiSecret() {
+    return qEnvironmentVariable("TAVOK_ANALYTICS_API_SECRET").trimmed();
+}
+
+void WebServiceSettings::setValues(std::optional<QMap<QString, QString>> values) {
+    values_ = std::move(values);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+// Where the outside web services answer and how the app identifies itself to
+// them. Addresses come from the deployment's public settings, which the
+// back-end core hands over once it has started, else from the public
+// services. Keys of those services come from the environment only.
+class WebServiceSettings {
+public:
+    // Ends in "/": the service's paths are relative to it.
+    static QUrl ipGeolocation();
+    static QUrl nominatim();
+    static QUrl reverseGeocoder();
+    static QUrl routing();
+    // The measurement protocol's collect address.
+    static QUrl analyticsCollect();
+    // Empty: the measurement-protocol analytics stay off.
+    static QString measurementId();
+    // The product's web site, the contact given to the services.
+    static QString webSite();
+
+    // TAVOK_ROUTING_API_KEY and TAVOK_ANALYTICS_API_SECRET.
+    static QString routingApiKey();
+    static QString analyticsApiSecret();
+
+    // Values read instead of the back-end core's (tests point the services at
+    // their fakes); nothing reverts to the back-end core's.
+    static void setValues(std::optional<QMap<QString, QString>> values);
+
+private:
+    static QString value(const QString& key, const QString& fallback);
+
+    static inline std::optional<QMap<QString, QString>> values_;
+};
