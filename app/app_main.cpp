@@ -6,8 +6,13 @@
 #include "engine/plugins/backend_core_plugin.h"
 #include "engine/plugins/sign_in_plugin.h"
 #include "engine/plugins/window_manager_plugin.h"
+#include "interceptors/auth_interceptor.h"
+#include "interceptors/must_send_inter_septor.h"
+#include "services/analytics/analytic_service.h"
+#include "services/analytics/crahslytics_service.h"
 #include "services/interface_locale.h"
 #include "services/local_s.h"
+#include "services/remote_service.h"
 #include "utils/assets.h"
 #include "utils/file_logger.h"
 #include "utils/platform_plugins.h"
@@ -44,7 +49,8 @@ QCoro::Task<> registerGoogleProvider() {
 void logUncaughtError(const std::exception_ptr& error, const QString& stack) {
     FileLogger::log("[AsyncZoneError]: " + engine::describeError(error) + "\n\t\t[AsyncZoneStack]:\n" +
                     stack + "\n[AsyncZoneEnd]");
-    // Crash reporting receives the error here once it exists; it is switched off in this build.
+    // Switched off in this build: the log entry above is the only record.
+    CrahslyticsService::instance().onMainError(error, stack);
 }
 
 void installErrorGuard() {
@@ -76,10 +82,26 @@ QCoro::Task<> runMain() {
         co_await starting;
     }
     // 6. Keep the screen awake.
-    // 7. Attach the token and retry interceptors to the HTTP clients.
-    // 8. Together: the first translation load, notifications, remote settings, analytics.
-    co_await LocalS::loadLocaleFile().future();
+    // 7. Attach the token and retry interceptors to the HTTP clients, before any function is called.
+    AuthInterceptor::init();
+    MustSendInterSeptor::init();
+    // 8. Together: the first translation load, notifications, remote settings and
+    //    analytics (the last two never fail). The step fails, once all have
+    //    ended, when the translations failed.
+    auto translations = LocalS::loadLocaleFile().future();
+    auto remoteSettings = RemoteService::init();
+    auto analytics = AnalyticService::init();
+    std::exception_ptr translationFailure;
+    try {
+        co_await translations;
+    } catch (...) {
+        translationFailure = std::current_exception();
+    }
+    co_await remoteSettings;
+    co_await analytics;
+    if (translationFailure) std::rethrow_exception(translationFailure);
     // 9. Crash reporting.
+    CrahslyticsService::instance().init();
     // 10. Register the desktop Google sign-in provider. Without it only Google
     //     sign-in is missing, so a failure is logged and start-up goes on.
     auto registeringGoogle = registerGoogleProvider();
