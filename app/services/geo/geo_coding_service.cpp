@@ -19,7 +19,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The IP-geolocation service answers pages for browsers only.
+// The IP-geolocation service is asked with the headers of a browser page load.
 WebServiceClient ipGeolocationClient() {
     return WebServiceClient(
         WebServiceSettings::ipGeolocation(),
