@@ -23,8 +23,7 @@ QVariant RecordedRequest::jsonBody() const {
     return QJsonDocument::fromJson(body).toVariant();
 }
 
-FakeWebServer::FakeWebServer()
-    : started_(std::chrono::steady_clock::now()), server_(std::make_unique<httplib::Server>()) {
+FakeWebServer::FakeWebServer() : server_(std::make_unique<httplib::Server>()) {
     const auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     server_->Get(".*", handler);
     server_->Post(".*", handler);
@@ -100,9 +99,7 @@ void FakeWebServer::handle(const httplib::Request& req, httplib::Response& res) 
                              .query = {},
                              .headers = {},
                              .body = QByteArray::fromStdString(req.body),
-                             .arrivedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now() - started_)
-                                              .count()};
+                             .arrived = std::chrono::steady_clock::now()};
     for (const auto& [key, value] : req.params)
         recorded.query.insert(QString::fromStdString(key), QString::fromStdString(value));
     for (const auto& [name, value] : req.headers)

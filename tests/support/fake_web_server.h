@@ -43,7 +43,7 @@ struct RecordedRequest {
     QMultiMap<QString, QString> query;     // decoded, "+" read as a space as servers do
     QMap<QByteArray, QByteArray> headers;  // names in lower case
     QByteArray body;
-    qint64 arrivedMs = 0;  // since the server started
+    std::chrono::steady_clock::time_point arrived{};
 
     QString queryValue(const QString& key) const { return query.value(key); }
     QVariant jsonBody() const;
@@ -82,7 +82,6 @@ private:
     QHash<QString, FakeAnswer> answers_;
     QHash<QString, QList<FakeAnswer>> queued_;
     QList<RecordedRequest> requests_;
-    std::chrono::steady_clock::time_point started_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     std::atomic<bool> listenEnded_ = false;

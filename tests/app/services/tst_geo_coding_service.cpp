@@ -324,20 +324,24 @@ private slots:
     }
 
     void nominatimRequestsAreSpacedByTheThrottle() {
-        NominatimClient::throttle().setInterval(300ms);
+        constexpr auto interval = 300ms;
+        NominatimClient::throttle().setInterval(interval);
         nominatim_->setAnswer("/search", FakeAnswer::json(QVariantList()));
 
+        const auto asked = std::chrono::steady_clock::now();
         auto first = GeoCodingService::search(u"Oran"_s);
         auto second = GeoCodingService::search(u"Blida"_s);
         testing::awaitTask(std::move(first));
         testing::awaitTask(std::move(second));
         NominatimClient::throttle().setInterval(10ms);
 
+        // Both were asked for at once; the second had to wait its turn.
         const auto requests = nominatim_->requests();
         QCOMPARE(requests.size(), 2);
-        // A little slack: the first request may reach the server later than it left.
-        QVERIFY2(requests[1].arrivedMs - requests[0].arrivedMs >= 250,
-                 qPrintable(QString::number(requests[1].arrivedMs - requests[0].arrivedMs)));
+        QCOMPARE(requests[1].queryValue("q"), u"Blida"_s);
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(requests[1].arrived - asked);
+        QVERIFY2(waited >= interval, qPrintable(QString::number(waited.count())));
     }
 
     void ip2AddressReadsTheCloudFunctionsAnswer_data() {
