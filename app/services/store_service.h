@@ -1,0 +1,101 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <utility>
+
+#include "engine/async/persisted_value.h"
+#include "engine/async/stream.h"
+#include "engine/async/value_subject.h"
+#include "interceptors/cloud_functions_middleware.h"
+#include "models/client.h"
+#include "models/product.h"
+#include "models/store.h"
+#include "models/user.h"
+#include "services/database/database.h"
+#include "services/fb_query.h"
+
+// The store the user works in, and the reads and writes of its documents.
+// No instances: every value is made at its first use and kept until the
+// program ends. Refusals fail the returned task with a plain
+// std::runtime_error text ("no permission", "no store found", ...).
+class StoreService {
+public:
+    StoreService() = delete;
+
+    static constexpr const char* kStoreIdKey = "storeID";
+
+    static Database db();
+    static CloudFunctionsMiddleware& funs();
+
+    // ---- Current store -------------------------------------------------
+
+    // The current store, watched live; no value until the signed-in user and
+    // the local choice are known.
+    static engine::ValueSubject<std::optional<Store>>& store();
+    // The current store id: the local choice while the signed-in user belongs to it.
+    static engine::ValueSubject<std::optional<QString>>& storeID();
+    static std::optional<QString> storeIDValue();
+    // The store chosen on this machine; the empty text chooses none.
+    static void changeLocalStoreID(const QString& id);
+    // The current store, waiting up to the given seconds for one; absent on
+    // time-out or failure (logged, never thrown).
+    static QCoro::Task<std::optional<Store>> firstStore(int waitSeconds = 1);
+    // The id stored under "storeID" in the local settings; never throws.
+    static QCoro::Task<std::optional<QString>> firstStoreIDFromStore();
+
+    // New automatic document ids (nothing is written); the last three are in
+    // the current store's collections.
+    static QString newStoreID();
+    static QString newProductId();
+    static QString newClientId();
+    static QString getProductRequestNewID();
+
+    // The store document by id, live; a document that cannot be read reaches
+    // the listener as an error.
+    static engine::Stream<std::optional<Store>> getStoreStream(const QString& storeId);
+    static QCoro::Task<std::optional<User>> getUser(QString uid);
+    // Merges the store's document; admins only, unless an invitation is being
+    // recorded or accepted.
+    static QCoro::Task<> updateStore(Store store, bool acceptInvite = false);
+    static HttpsCallable deleteStoreFun();
+    // Deletes a store the user owns and moves the local choice to the next
+    // store. Failures after the rights check are shown in an error banner.
+    static QCoro::Task<> deleteStore(QString storeId);
+
+    // ---- Products and clients of the current store ---------------------
+
+    // The store's products, live: by name when abc, else newest first.
+    static engine::Stream<QList<Product>> productsStream(bool abc = true);
+    static QCoro::Task<std::optional<Product>> getProductById(QString productId);
+    // Read from the server: whether the document exists, and the product it holds.
+    static QCoro::Task<std::pair<bool, std::optional<Product>>> isProductExist(QString productId);
+    // Never writes the requested-quantity counter, which request saves keep.
+    static QCoro::Task<> updateProduct(Product product);
+    // Also starts the deletion of the product's photos. True once the
+    // document is deleted; a refusal or failure is shown in an error banner
+    // and answers false, so the caller's page stays.
+    static QCoro::Task<bool> deleteProduct(Product product);
+    // The sample products of a new store, each with its own copy of its photo.
+    static QCoro::Task<> newStoreProducts(Store store);
+
+    // One live page of the store's clients.
+    static engine::Stream<QList<Client>> clientsChankStream(FBQuery query);
+    static QCoro::Task<std::optional<Client>> getClient(QString clientId,
+                                                        std::optional<QString> storeID = std::nullopt);
+    static QCoro::Task<std::pair<bool, std::optional<Client>>> isClientExist(QString clientId);
+    // serverTime makes the creation date the server's time.
+    static QCoro::Task<> updateClient(Client client, bool serverTime = false);
+    // Also starts the deletion of the client's photo; answers as deleteProduct.
+    static QCoro::Task<bool> deleteClient(Client client);
+
+    // ---- Requests of the current store (store_service_requests.cpp) -----
+
+private:
+    // The local choice, kept under "storeID".
+    static engine::PersistedValue<std::optional<QString>>& _storeID();
+    // The signed-in user, repeats of the same user and store ids dropped.
+    static engine::Stream<std::optional<User>> userChangeStoreStream();
+};
