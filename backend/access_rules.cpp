@@ -46,6 +46,22 @@ std::pair<QString, QString> storeAndArea(const QString& collectionPath) {
 // The keys a user may not change in the user's own document.
 const QStringList kGuardedUserKeys = {"stores", "invites", "active", "requestDelete"};
 
+// A new account's first document: active, or not yet while its e-mail is
+// unverified; not leaving; and the invitations of the link it came by, which
+// give nothing until the store's own invitation agrees.
+bool mayStartWith(const QString& key, const QVariant& value) {
+    if (key == QLatin1String("active")) return value.typeId() == QMetaType::Bool;
+    if (key == QLatin1String("requestDelete")) return value == QVariant(false);
+    if (key == QLatin1String("invites")) {
+        if (value.typeId() != QMetaType::QVariantMap) return false;
+        const QVariantMap invites = value.toMap();
+        for (const QVariant& role : invites)
+            if (!AccessRules::roleFromName(role)) return false;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<Role> AccessRules::roleFromName(const QVariant& name) {
@@ -121,10 +137,12 @@ void AccessRules::checkRead(const QString& uid, const QString& documentPath) {
 }
 
 void AccessRules::checkQuery(const QString& uid, const engine::db::Query& query, bool counting) {
-    if (uid.isEmpty()) refuse("nobody is signed in");
     validateCollectionPath(query.collection);
+    // The sign-in and sign-up pages ask, before anyone is signed in, how many
+    // profiles hold an e-mail: a number, never a document.
+    if (counting && query.collection == QLatin1String("users")) return;
+    if (uid.isEmpty()) refuse("nobody is signed in");
     if (query.collection == QLatin1String("users")) {
-        if (counting) return;
         // Users are read by id: every id asked for must be readable.
         for (const auto& filter : query.filters) {
             if (filter.field != QLatin1String(engine::db::kDocumentIdField)) continue;
@@ -167,9 +185,11 @@ void AccessRules::checkUserWrite(const QString& uid, const QString& userId,
         const QVariant was = before ? before->value(key) : QVariant();
         const QVariant now = after->value(key);
         if (was == now) continue;
-        // A new account starts active and not leaving.
-        if (!before && ((key == "active" && now == QVariant(true)) ||
-                        (key == "requestDelete" && now == QVariant(false))))
+        if (!before && mayStartWith(key, now)) continue;
+        // The user's own request to delete the account, which signing in again
+        // withdraws; it deactivates the account, which the user never undoes alone.
+        if (before && ((key == "active" && now == QVariant(false)) ||
+                       (key == "requestDelete" && now.typeId() == QMetaType::Bool)))
             continue;
         if (key == QLatin1String("stores")) {
             // The one change a user makes alone: becoming the owner of a store

@@ -134,6 +134,14 @@ private slots:
         QCOMPARE(testing::errorCodeOf([&] { rules_->checkQuery("stranger", byEmail, true); }), QString());
         QCOMPARE(testing::errorCodeOf([&] { rules_->checkQuery("stranger", byEmail, false); }),
                  QStringLiteral("permission-denied"));
+        // The sign-in pages count before anyone is signed in; they never list.
+        QCOMPARE(testing::errorCodeOf([&] { rules_->checkQuery("", byEmail, true); }), QString());
+        QCOMPARE(testing::errorCodeOf([&] { rules_->checkQuery("", byEmail, false); }),
+                 QStringLiteral("permission-denied"));
+        QCOMPARE(testing::errorCodeOf([&] {
+                     rules_->checkQuery("", Query{"stores/s1/products", {}, {}, {}, {}, {}}, true);
+                 }),
+                 QStringLiteral("permission-denied"));
         const Query allStores{"stores", {}, {}, {}, {}, {}};
         QCOMPARE(testing::errorCodeOf([&] { rules_->checkQuery("owner", allStores, false); }),
                  QStringLiteral("permission-denied"));
@@ -192,6 +200,22 @@ private slots:
                                      << set("users/newcomer",
                                             {{"uid", "newcomer"}, {"active", true}, {"requestDelete", false}})
                                      << "";
+        QTest::newRow("new account with an unverified e-mail")
+            << "newcomer" << set("users/newcomer", {{"uid", "newcomer"}, {"active", false}}) << "";
+        QTest::newRow("new account with its link's invitations")
+            << "newcomer" << set("users/newcomer", {{"invites", QVariantMap{{"s1", "manager"}}}}) << "";
+        QTest::newRow("new account invited to no role")
+            << "newcomer" << set("users/newcomer", {{"invites", QVariantMap{{"s1", "king"}}}})
+            << "permission-denied";
+        QTest::newRow("new account already leaving")
+            << "newcomer" << set("users/newcomer", {{"requestDelete", true}}) << "permission-denied";
+        QTest::newRow("user asks for the account's deletion")
+            << "stranger" << merge("users/stranger", {{"active", false}, {"requestDelete", true}}) << "";
+        QTest::newRow("user signs in again after asking")
+            << "stranger" << merge("users/stranger", {{"requestDelete", false}}) << "";
+        QTest::newRow("user invites self later")
+            << "stranger" << merge("users/stranger", {{"invites", QVariantMap{{"s1", "manager"}}}})
+            << "permission-denied";
     }
     void writes() {
         QFETCH(QString, uid);
