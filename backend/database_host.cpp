@@ -6,7 +6,7 @@
 #include "backend/document_path.h"
 #include "backend/document_store.h"
 #include "backend/value_codec.h"
-#include "engine/async/completer.h"
+#include "engine/async/run_on.h"
 #include "engine/database/database_error.h"
 #include "engine/error_guard.h"
 
@@ -97,39 +97,8 @@ DatabaseHost::~DatabaseHost() {
 // back to this thread.
 template <class T, class Work>
 QCoro::Task<T> DatabaseHost::run(Work work) {
-    engine::Completer<T> result;
-    QPointer<DatabaseHost> self(this);
-    QMetaObject::invokeMethod(worker_, [worker = worker_, work = std::move(work), result, self]() mutable {
-        std::exception_ptr error;
-        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-        try {
-            if constexpr (std::is_void_v<T>) {
-                work(*worker);
-                value = true;
-            } else {
-                value = work(*worker);
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        QMetaObject::invokeMethod(self ? static_cast<QObject*>(self.data()) : QCoreApplication::instance(),
-                                  [result, error, value = std::move(value)]() mutable {
-                                      if (error) {
-                                          result.completeError(error);
-                                      } else if constexpr (std::is_void_v<T>) {
-                                          result.complete();
-                                      } else {
-                                          result.complete(std::move(*value));
-                                      }
-                                  });
-    });
-    // Not "co_return co_await": see Completer::future.
-    if constexpr (std::is_void_v<T>) {
-        co_await result.future();
-    } else {
-        T value = co_await result.future();
-        co_return value;
-    }
+    return engine::runOn<T>(worker_, this,
+                            [worker = worker_, work = std::move(work)]() mutable { return work(*worker); });
 }
 
 QCoro::Task<> DatabaseHost::open() {

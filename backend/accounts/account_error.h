@@ -1,25 +1,12 @@
 #pragma once
 
-#include <QString>
-#include <exception>
+#include "engine/auth/sign_in_error.h"
 
 namespace backend {
 
 // A refused account operation: a stable code the screens map to a message
-// ("wrong-password", "expired-token", ...) and an English explanation.
-class AccountError : public std::exception {
-public:
-    AccountError(QString code, QString message)
-        : code_(std::move(code)), message_(std::move(message)), what_(message_.toUtf8()) {}
-
-    const QString& code() const { return code_; }
-    const QString& message() const { return message_; }
-    const char* what() const noexcept override { return what_.constData(); }
-
-private:
-    QString code_;
-    QString message_;
-    QByteArray what_;
-};
+// ("wrong-password", "expired-token", ...) and an English explanation. The
+// same type the sign-in plugin hands to the logic, so refusals cross as they are.
+using AccountError = engine::SignInError;
 
 }  // namespace backend

@@ -45,8 +45,7 @@ bool endsSession(const SignInError& error) {
 backend::Account accountOf(AccountStore& store, const QString& uid) {
     auto account = store.account(uid);
     if (!account)
-        throw backend::AccountError(QStringLiteral("user-not-found"),
-                                    QStringLiteral("The account no longer exists."));
+        throw SignInError(QStringLiteral("user-not-found"), QStringLiteral("The account no longer exists."));
     return *account;
 }
 
