@@ -16,10 +16,15 @@
 
 namespace testing {
 
-Device::Device(const QString& folder, const QString& name, const QString& functionsBaseUrl)
+Device::Device(const QString& folder, const QString& name, const QString& functionsBaseUrl,
+               const GoogleEndpoints& google)
     : secrets_(std::make_shared<plugins::SecureStorage>("tavok-test", folder + "/" + name + "-secrets.json",
                                                         false)),
-      signIn_(std::make_unique<plugins::SignInBridge>(folder, secrets_, plugins::SignInBridge::Google{})),
+      signIn_(std::make_unique<plugins::SignInBridge>(
+          folder, secrets_,
+          plugins::SignInBridge::Google{{QString(), google.clientSecret, google.authorizationEndpoint,
+                                         google.tokenEndpoint, google.userInfoEndpoint},
+                                        google.openBrowser})),
       database_(std::make_unique<plugins::CloudDatabaseBridge>(folder + "/documents.sqlite")),
       files_(std::make_unique<plugins::FileStorageBridge>(folder, folder + "/documents.sqlite")) {
     files_->setBaseUrl(functionsBaseUrl);
@@ -49,9 +54,10 @@ void Device::signOut() {
     awaitTask(signIn_->signOut());
 }
 
-TemporaryBackend::TemporaryBackend()
-    : functions_(std::make_unique<backend::FunctionsServer>(dir_.path(), documentsFile())) {
-    devices_.push_back(std::make_unique<Device>(dir_.path(), "first", functions_->baseUrl()));
+TemporaryBackend::TemporaryBackend(GoogleEndpoints google)
+    : google_(std::move(google)),
+      functions_(std::make_unique<backend::FunctionsServer>(dir_.path(), documentsFile())) {
+    devices_.push_back(std::make_unique<Device>(dir_.path(), "first", functions_->baseUrl(), google_));
     device().install();
     CloudFunctionsMiddleware::instance().setBaseUrl(functions_->baseUrl());
     // Once per program, as at start-up: the clients keep their interceptors.
@@ -75,7 +81,7 @@ QString TemporaryBackend::documentsFile() const {
 
 Device& TemporaryBackend::addDevice() {
     const QString name = QStringLiteral("device-%1").arg(devices_.size() + 1);
-    devices_.push_back(std::make_unique<Device>(dir_.path(), name, functions_->baseUrl()));
+    devices_.push_back(std::make_unique<Device>(dir_.path(), name, functions_->baseUrl(), google_));
     return *devices_.back();
 }
 

@@ -3,6 +3,8 @@
 #include <QMap>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,11 +20,23 @@ class SignInBridge;
 
 namespace testing {
 
+// Where a device's Google sign-in goes (a loopback fake of Google's endpoints)
+// and the browser that opens its login page. The OAuth client id comes later,
+// by registerGoogleProvider, as at start-up. Empty: no Google sign-in.
+struct GoogleEndpoints {
+    QString clientSecret;
+    QUrl authorizationEndpoint;
+    QUrl tokenEndpoint;
+    QUrl userInfoEndpoint;
+    std::function<bool(const QUrl&)> openBrowser;
+};
+
 // One device of a temporary back end: the bridges the logic reaches, joined
 // as the host joins them (they act for whoever is signed in here).
 class Device {
 public:
-    Device(const QString& folder, const QString& name, const QString& functionsBaseUrl);
+    Device(const QString& folder, const QString& name, const QString& functionsBaseUrl,
+           const GoogleEndpoints& google = {});
     ~Device();
 
     plugins::SignInBridge& signIn() { return *signIn_; }
@@ -50,7 +64,8 @@ private:
 // computer of the same company would.
 class TemporaryBackend {
 public:
-    TemporaryBackend();
+    // Every device's Google sign-in uses the given endpoints.
+    explicit TemporaryBackend(GoogleEndpoints google = {});
     ~TemporaryBackend();
 
     QString folder() const { return dir_.path(); }
@@ -67,6 +82,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    GoogleEndpoints google_;
     std::unique_ptr<backend::FunctionsServer> functions_;
     std::vector<std::unique_ptr<Device>> devices_;
 };

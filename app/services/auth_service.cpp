@@ -1,0 +1,370 @@
+#include "services/auth_service.h"
+
+#include <stdexcept>
+
+#include "engine/async/completer.h"
+#include "engine/async/detach.h"
+#include "engine/plugins/backend_core_plugin.h"
+#include "extensions/my_fb_user.h"
+#include "extensions/uri_extension.h"
+#include "models/firebase_user_exist_exception.h"
+#include "models/no_firebase_user_exception.h"
+#include "services/database/collection_reference.h"
+#include "services/database/database_field.h"
+#include "services/database/document_reference.h"
+#include "services/dynamic_link_service.h"
+#include "services/local_s.h"
+#include "services/profile_merge.h"
+#include "services/service_ui.h"
+#include "services/store_service.h"
+#include "utils/platform_plugins.h"
+
+namespace {
+
+using Account = engine::SignInAccount;
+
+engine::SignInPlugin& auth() {
+    auto* plugin = PlatformPlugins::signIn();
+    if (!plugin) throw std::runtime_error("No sign-in service");
+    return *plugin;
+}
+
+Database db() {
+    return Database::instance();
+}
+
+// Our own refusals carry their text as both code and message.
+[[noreturn]] void failSignIn(const QString& text) {
+    throw engine::SignInError(text, text);
+}
+
+std::optional<Account> currentAccount() {
+    return AuthService::firebaseUserStream().value().value_or(std::nullopt);
+}
+
+DatabaseQuery usersWithEmail(const QString& email) {
+    return db()
+        .collection(QStringLiteral("users"))
+        .where(QStringLiteral("email"), engine::db::FilterOp::Equal, email);
+}
+
+QCoro::Task<User::Roles> referrerInvites() {
+    const QUrl link = co_await DynamicLinkService::getReferrerLink();
+    User::Roles invites;
+    if (const auto fromLink = UriExtension::storeInvite(link))
+        for (auto it = fromLink->constBegin(); it != fromLink->constEnd(); ++it)
+            invites.emplace(it.key(), *it);
+    co_return invites;
+}
+
+// The profile of the signed-in account, watched for as long as that account stays.
+struct UserWatch {
+    std::optional<Account> lastAccount;
+    QString watchedUid;
+    engine::Subscription accounts;
+    engine::Subscription document;
+};
+
+void watchDocumentOf(UserWatch& watch, engine::ValueSubject<std::optional<User>>& users,
+                     const std::optional<Account>& account) {
+    const QString uid = account ? account->uid : QString();
+    // A reload of the same account goes on with the same watch.
+    if (!uid.isEmpty() && uid == watch.watchedUid && watch.document.isActive()) return;
+    watch.document.cancel();
+    watch.watchedUid = uid;
+    if (uid.isEmpty()) {
+        users.add(std::nullopt);
+        return;
+    }
+    watch.document = db().doc(QStringLiteral("users/") + uid)
+                         .snapshots()
+                         .listen(
+                             [users](const engine::db::DocumentSnapshot& snapshot) mutable {
+                                 if (!snapshot.data) return users.add(std::nullopt);
+                                 std::optional<User> user;
+                                 try {
+                                     user = User::fromJson(*snapshot.data);
+                                 } catch (...) {
+                                     return users.addError(std::current_exception());
+                                 }
+                                 users.add(std::move(user));
+                             },
+                             [users](const std::exception_ptr& error) mutable { users.addError(error); });
+}
+
+// Google, then confirms that the picked Google account is this account's own
+// before signing in again with it: the sign-in client has no re-authentication
+// by Google credential, and a fresh sign-in as someone else must not happen.
+QCoro::Task<> reauthenticateWithGoogle(Account account) {
+    const std::optional<engine::GoogleAccount> google = co_await auth().googleSignIn();
+    if (!google) failSignIn(QStringLiteral("No google user found"));
+    if (google->email.compare(account.email, Qt::CaseInsensitive) != 0)
+        throw engine::SignInError(QStringLiteral("user-mismatch"),
+                                  QStringLiteral("The Google account is not the one signed in"));
+    const engine::SignInOutcome again = co_await auth().signInWithGoogle(google->credential);
+    if (again.account.uid != account.uid)
+        throw engine::SignInError(QStringLiteral("user-mismatch"),
+                                  QStringLiteral("The Google account is not the one signed in"));
+}
+
+template <class T>
+QCoro::Task<> ignoringFailure(QCoro::Task<T> task) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+engine::ValueSubject<std::optional<Account>>& AuthService::firebaseUserStream() {
+    // Kept until the program ends, never destroyed after Qt has gone.
+    static auto* const subject = [] {
+        auto* made = new engine::ValueSubject<std::optional<Account>>();
+        if (auto* plugin = PlatformPlugins::signIn()) {
+            static engine::Subscription changes = plugin->accountChanges().listen(
+                [made](const std::optional<Account>& account) { made->add(account); },
+                [made](const std::exception_ptr& error) { made->addError(error); });
+        }
+        return made;
+    }();
+    return *subject;
+}
+
+engine::ValueSubject<std::optional<User>>& AuthService::userStream() {
+    static auto* const subject = [] {
+        auto* made = new engine::ValueSubject<std::optional<User>>();
+        auto* watch = new UserWatch();
+        watch->accounts = firebaseUserStream().stream().listen(
+            [made, watch](const std::optional<Account>& account) {
+                const QString lastUid = watch->lastAccount ? watch->lastAccount->uid : QString();
+                if (account && account->uid != lastUid) ServiceUi::instance().focusWindow();
+                watch->lastAccount = account;
+                watchDocumentOf(*watch, *made, account);
+            },
+            [made](const std::exception_ptr& error) { made->addError(error); });
+        return made;
+    }();
+    return *subject;
+}
+
+engine::Stream<User> AuthService::mustUserStream() {
+    return userStream()
+        .stream()
+        .where([](const std::optional<User>& user) { return user.has_value(); })
+        .map([](const std::optional<User>& user) { return *user; });
+}
+
+std::optional<QString> AuthService::uid() {
+    const auto user = userStream().value().value_or(std::nullopt);
+    if (!user) return std::nullopt;
+    return user->uid;
+}
+
+QCoro::Task<std::optional<QString>> AuthService::token(bool forceRefresh) {
+    const auto signedIn = [](const std::optional<Account>& account) {
+        return account && !account->uid.isEmpty();
+    };
+    if (!signedIn(currentAccount())) {
+        engine::Completer<void> arrived;
+        engine::Subscription waiting = firebaseUserStream().stream().listen(
+            [arrived, signedIn](const std::optional<Account>& account) mutable {
+                if (signedIn(account)) arrived.complete();
+            });
+        co_await arrived.future();
+    }
+    const QString token = co_await auth().idToken(forceRefresh);
+    if (token.isEmpty()) co_return std::nullopt;
+    co_return token;
+}
+
+bool AuthService::isCurrentUserCache() {
+    return auth().googleCurrentAccount().has_value() || auth().currentAccount().has_value();
+}
+
+QCoro::Task<bool> AuthService::userExists(QString email) {
+    const qint64 count = co_await usersWithEmail(email).count();
+    co_return count >= 1;
+}
+
+QCoro::Task<> AuthService::emailSignIn(QString email, QString password) {
+    const qint64 count = co_await usersWithEmail(email).count();
+    if (count != 1) throw NoFirebaseUserException(QStringLiteral("no_user"));
+    co_await auth().signInWithEmail(email, password);
+}
+
+QCoro::Task<> AuthService::emailSignUp(QString email, QString firstName, QString lastName, QString password,
+                                       QString phoneNumber) {
+    const qint64 count = co_await usersWithEmail(email).count();
+    if (count == 1) throw FirebaseUserExistException(QStringLiteral("user_exist"));
+    const engine::SignInOutcome result = co_await auth().createAccount(email, password);
+    engine::detach(sendEmailVerification(result.account));
+    const User::Roles invites = co_await referrerInvites();
+    const User oldUser{.uid = result.account.uid,
+                       .active = result.account.emailVerified,
+                       .requestDelete = false,
+                       .email = email,
+                       .firstName = firstName,
+                       .lastName = lastName,
+                       .phoneNumber = phoneNumber,
+                       .stores = {},
+                       .invites = invites};
+    co_await _updateUserData(result, std::nullopt, oldUser);
+}
+
+QCoro::Task<> AuthService::googleSignIn() {
+    const std::optional<engine::GoogleAccount> google = co_await auth().googleSignIn();
+    if (!google) co_return;
+    const engine::SignInOutcome result = co_await auth().signInWithGoogle(google->credential);
+    co_await _updateUserData(result, google);
+}
+
+QCoro::Task<> AuthService::_updateUserData(engine::SignInOutcome result,
+                                           std::optional<engine::GoogleAccount> googleAccount,
+                                           std::optional<User> oldUser) {
+    ProfileMerge::Sources sources{.result = result, .googleAccount = googleAccount, .oldUser = oldUser};
+    const QString uid = !result.account.uid.isEmpty() ? result.account.uid
+                        : oldUser                     ? oldUser->uid
+                                                      : QString();
+    sources.existing = co_await StoreService::getUser(uid);
+    if (!sources.existing) sources.linkInvites = co_await referrerInvites();
+
+    JsonMap json = ProfileMerge::merged(sources).json();
+    if (result.isNewUser) json.insert(QStringLiteral("createdAt"), DatabaseField::serverTimestamp());
+    co_await db().doc(QStringLiteral("users/") + uid).set(json.toMap(), DocumentReference::SetMode::Merge);
+}
+
+QCoro::Task<> AuthService::updateUser(User user) {
+    const std::optional<Account> account = auth().currentAccount();
+    if (!account) throw std::runtime_error("No user found");
+    if (account->displayName != user.displayName())
+        co_await auth().updateProfile(user.displayName(), std::nullopt);
+
+    QVariantMap fields = user.json().toMap();
+    if (user.email && *user.email != account->email) {
+        co_await auth().verifyBeforeUpdateEmail(*user.email, _emailVerificationSettings());
+        // The document keeps the address the account has until the new one is confirmed.
+        if (account->email.isEmpty())
+            fields.remove(QStringLiteral("email"));
+        else
+            fields.insert(QStringLiteral("email"), account->email);
+    }
+    co_await db().doc(QStringLiteral("users/") + user.uid).update(fields);
+}
+
+QCoro::Task<> AuthService::updateImageUrl(QString url) {
+    const std::optional<Account> account = auth().currentAccount();
+    if (!account) throw std::runtime_error("No user found");
+    co_await auth().updateProfile(std::nullopt, url);
+    const QVariantMap fields{{QStringLiteral("avatar"), url}};
+    co_await db().doc(QStringLiteral("users/") + account->uid).update(fields);
+}
+
+QCoro::Task<> AuthService::setPassword(QString password) {
+    if (!auth().currentAccount()) throw std::runtime_error("No user found");
+    co_await auth().updatePassword(password);
+    co_await auth().reload();
+    engine::detach(signOut());
+}
+
+QCoro::Task<> AuthService::changePassword(QString oldPassword, QString newPassword) {
+    const std::optional<Account> account = auth().currentAccount();
+    if (!account) throw std::runtime_error("No user found");
+    if (account->email.isEmpty()) throw std::runtime_error("No email found");
+    co_await auth().reauthenticate(account->email, oldPassword);
+    co_await auth().updatePassword(newPassword);
+    co_await auth().reload();
+    engine::detach(signOut());
+}
+
+QCoro::Task<> AuthService::sendPasswordResetEmail(QString email) {
+    co_await auth().sendPasswordResetEmail(email, _emailVerificationSettings());
+}
+
+QCoro::Task<> AuthService::confirmPasswordReset(QString code, QString newPassword) {
+    co_await auth().confirmPasswordReset(code, newPassword);
+}
+
+QCoro::Task<> AuthService::sendEmailVerification(std::optional<Account> account) {
+    const std::optional<Account> signedIn = auth().currentAccount();
+    const std::optional<Account> target = account ? account : currentAccount();
+    if (!target) co_return;
+    // The sign-in client mails only the account signed in here.
+    if (!signedIn || signedIn->uid != target->uid) failSignIn(QStringLiteral("No user found"));
+    co_await auth().sendEmailVerification(_emailVerificationSettings());
+}
+
+QCoro::Task<> AuthService::linkWithGoogle() {
+    const std::optional<Account> account = currentAccount();
+    if (!account) co_return;
+    if (account->email.isEmpty()) failSignIn(QStringLiteral("No email found"));
+    const std::optional<engine::GoogleAccount> google = co_await auth().googleSignIn();
+    if (!google) failSignIn(QStringLiteral("No google user found"));
+    // A Google account with the account's own e-mail links like any other.
+    const engine::SignInOutcome result = co_await auth().linkWithGoogle(google->credential);
+    if (result.account.uid.isEmpty()) failSignIn(QStringLiteral("No user found"));
+    co_await _updateUserData(result, google);
+    co_await auth().reload();
+}
+
+QCoro::Task<> AuthService::linkWithFacebook() {
+    const std::optional<Account> account = currentAccount();
+    if (!account) co_return;
+    if (account->email.isEmpty()) failSignIn(QStringLiteral("No email found"));
+    // There is no Facebook login on the desktop: the login never gives a token.
+    failSignIn(QStringLiteral("No facebook user found"));
+}
+
+QCoro::Task<> AuthService::unlinkProvider(ProviderId provider) {
+    if (!currentAccount()) co_return;
+    const QString signInProvider = co_await auth().signInProvider();
+    const std::optional<ProviderId> current = ProviderId::fromString(signInProvider);
+    co_await auth().unlink(provider.string());
+    co_await auth().reload();
+    if (current == provider) co_await signOut();
+}
+
+QCoro::Task<> AuthService::deleteAccount(QString password) {
+    const std::optional<Account> account = currentAccount();
+    if (!account) co_return;
+    bool requiresRecentLogin = false;
+    try {
+        if (MyFBUser::has_password_provider(account->providers)) {
+            co_await auth().reauthenticate(account->email, password);
+        } else if (MyFBUser::has_google_com_provider(account->providers)) {
+            co_await reauthenticateWithGoogle(*account);
+        } else if (MyFBUser::has_facebook_com_provider(account->providers)) {
+            co_await linkWithFacebook();
+        }
+        const QVariantMap request{{QStringLiteral("active"), false}, {QStringLiteral("requestDelete"), true}};
+        co_await db().doc(QStringLiteral("users/") + account->uid).update(request);
+    } catch (const engine::SignInError& error) {
+        if (error.code() != QLatin1String("requires-recent-login")) throw;
+        requiresRecentLogin = true;
+    }
+    if (requiresRecentLogin) throw std::runtime_error("Requires recent login");
+}
+
+QCoro::Task<> AuthService::signOut() {
+    StoreService::changeLocalStoreID(QString());
+    // Facebook has no login here, so there is nothing to log out of.
+    QCoro::Task<> google = ignoringFailure(auth().googleSignOut());
+    QCoro::Task<> backEnd = ignoringFailure(auth().signOut());
+    co_await std::move(google);
+    co_await std::move(backEnd);
+}
+
+QCoro::Task<> AuthService::setLanguageCode(std::optional<QString> code) {
+    auth().setLanguageCode(code.value_or(LocalS::languageCode()));
+    co_return;
+}
+
+engine::EmailActionSettings AuthService::_emailVerificationSettings() {
+    QString site;
+    if (const auto* core = PlatformPlugins::backendCore())
+        site = core->deploymentSettings().value(QStringLiteral("web/site"));
+    return {.continueUrl = site.isEmpty() ? QStringLiteral("https://tavok.app") : site,
+            .handleCodeInApp = true,
+            .androidPackageName = QStringLiteral("com.nuvra.tavok"),
+            .androidInstallApp = true};
+}
