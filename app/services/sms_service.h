@@ -1,0 +1,21 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include "interceptors/http_client.h"
+#include "models/product_request.h"
+
+// Asks the product's messaging service to send a client the SMS reminder of
+// a request. The messaging service records what it sent; this writes nothing.
+class SMSService {
+public:
+    // The same request once the service has sent the reminder. Fails with
+    // "there is an error" when the answer's "sms" is not a number above 0,
+    // and with the client's HttpError when the call itself fails.
+    static QCoro::Task<ProductRequest> sendNotification2Client(ProductRequest request);
+
+private:
+    // The signed-in user's client on the messaging service's address, as it
+    // is known at the first send.
+    static HttpClient& _client();
+};
