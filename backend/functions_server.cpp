@@ -11,6 +11,7 @@
 #include "backend/accounts/account_error.h"
 #include "backend/document_store.h"
 #include "backend/file_store.h"
+#include "backend/http_server_thread.h"
 #include "backend/sms_gateway.h"
 #include "backend/sms_reminder.h"
 #include "backend/store_deletion.h"
@@ -125,13 +126,7 @@ FunctionsServer::FunctionsServer(const QString& dataFolder, const QString& docum
     if (port_ <= 0) throw DatabaseError(ErrorCode::Unavailable, QStringLiteral("Cannot listen on 127.0.0.1"));
     files_->setBaseUrl(baseUrl());
 
-    thread_ = std::thread([this] {
-        server_->listen_after_bind();
-        listenEnded_ = true;
-    });
-    // stop() only takes effect once the accept loop runs, so wait for it
-    // here; the socket already queues connections, so this is brief.
-    while (!server_->is_running() && !listenEnded_) std::this_thread::yield();
+    serving_ = std::make_unique<HttpServerThread>(*server_);
 }
 
 FunctionsServer::~FunctionsServer() {
@@ -143,9 +138,7 @@ QString FunctionsServer::baseUrl() const {
 }
 
 void FunctionsServer::stop() {
-    if (!thread_.joinable()) return;
-    server_->stop();
-    thread_.join();
+    serving_->stop();
 }
 
 void FunctionsServer::fetchRemoteConfig(httplib::Response& res) const {

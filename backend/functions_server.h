@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "backend/accounts/account_store.h"
 #include "backend/deployment_settings.h"
@@ -19,6 +17,7 @@ namespace backend {
 
 class DocumentStore;
 class FileStore;
+class HttpServerThread;
 
 // The cloud functions and the download links, served over HTTP on
 // 127.0.0.1 at a free port. The server keeps its own connections to the
@@ -60,8 +59,7 @@ private:
     std::unique_ptr<DocumentStore> documents_;
     std::unique_ptr<FileStore> files_;
     std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
-    std::atomic<bool> listenEnded_ = false;
+    std::unique_ptr<HttpServerThread> serving_;
     int port_ = 0;
 };
 

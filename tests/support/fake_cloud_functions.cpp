@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "backend/http_server_thread.h"
+
 #include <QJsonDocument>
 #include <stdexcept>
 
@@ -23,17 +25,11 @@ FakeCloudFunctions::FakeCloudFunctions() : server_(std::make_unique<httplib::Ser
     server_->set_keep_alive_max_count(1);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("The fake cloud functions cannot listen on 127.0.0.1");
-    thread_ = std::thread([this] {
-        server_->listen_after_bind();
-        listenEnded_ = true;
-    });
-    // stop() only takes effect once the accept loop runs.
-    while (!server_->is_running() && !listenEnded_) std::this_thread::yield();
+    serving_ = std::make_unique<backend::HttpServerThread>(*server_);
 }
 
 FakeCloudFunctions::~FakeCloudFunctions() {
-    server_->stop();
-    if (thread_.joinable()) thread_.join();
+    serving_->stop();
 }
 
 QString FakeCloudFunctions::baseUrl() const {

@@ -5,19 +5,21 @@
 #include <QList>
 #include <QMap>
 #include <QString>
-#include <atomic>
 #include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace httplib {
 class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
+
+namespace backend {
+class HttpServerThread;
+}
 
 namespace testing {
 
@@ -63,8 +65,7 @@ private:
     std::map<QString, std::deque<Answer>> answers_;
     QList<Request> requests_;
     std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
-    std::atomic<bool> listenEnded_ = false;
+    std::unique_ptr<backend::HttpServerThread> serving_;
     int port_ = 0;
 };
 

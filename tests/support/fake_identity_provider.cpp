@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "backend/http_server_thread.h"
+
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -72,17 +74,11 @@ FakeIdentityProvider::FakeIdentityProvider(QString clientId, QString clientSecre
 
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the fake identity provider cannot listen on 127.0.0.1");
-    thread_ = std::thread([this] {
-        server_->listen_after_bind();
-        listenEnded_ = true;
-    });
-    // stop() only takes effect once the accept loop runs.
-    while (!server_->is_running() && !listenEnded_) std::this_thread::yield();
+    serving_ = std::make_unique<backend::HttpServerThread>(*server_);
 }
 
 FakeIdentityProvider::~FakeIdentityProvider() {
-    server_->stop();
-    thread_.join();
+    serving_->stop();
 }
 
 void FakeIdentityProvider::setProfile(const QJsonObject& profile) {

@@ -9,13 +9,16 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace httplib {
 class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
+
+namespace backend {
+class HttpServerThread;
+}
 
 namespace testing {
 
@@ -73,8 +76,7 @@ private:
     bool denying_ = false;
     std::atomic<int> tokenRequests_ = 0;
     std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
-    std::atomic<bool> listenEnded_ = false;
+    std::unique_ptr<backend::HttpServerThread> serving_;
     int port_ = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "backend/http_server_thread.h"
+
 #include <QJsonDocument>
 #include <stdexcept>
 
@@ -33,12 +35,7 @@ FakeWebServer::FakeWebServer() : server_(std::make_unique<httplib::Server>()) {
 
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the fake web server cannot listen on 127.0.0.1");
-    thread_ = std::thread([this] {
-        server_->listen_after_bind();
-        listenEnded_ = true;
-    });
-    // stop() only takes effect once the accept loop runs.
-    while (!server_->is_running() && !listenEnded_) std::this_thread::yield();
+    serving_ = std::make_unique<backend::HttpServerThread>(*server_);
 }
 
 FakeWebServer::~FakeWebServer() {
@@ -48,8 +45,7 @@ FakeWebServer::~FakeWebServer() {
     }
     // Delayed answers end at once, so the server's workers can be joined.
     stopping_.notify_all();
-    server_->stop();
-    thread_.join();
+    serving_->stop();
 }
 
 QUrl FakeWebServer::url(const QString& path) const {

@@ -7,18 +7,20 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace httplib {
 class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
+
+namespace backend {
+class HttpServerThread;
+}
 
 namespace testing {
 
@@ -83,8 +85,7 @@ private:
     QHash<QString, QList<FakeAnswer>> queued_;
     QList<RecordedRequest> requests_;
     std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
-    std::atomic<bool> listenEnded_ = false;
+    std::unique_ptr<backend::HttpServerThread> serving_;
     int port_ = 0;
 };
 
