@@ -61,6 +61,31 @@ const char* sqlOperator(FilterOp op) {
     }
 }
 
+// A write made on the state a client saw applies only while that state is
+// still stored: every field path of the precondition holds a value equal to
+// the expected one (a missing field or document holds nothing).
+void requirePrecondition(const engine::db::Write& write, const std::optional<QVariantMap>& before) {
+    for (auto expected = write.precondition.constBegin(); expected != write.precondition.constEnd();
+         ++expected) {
+        const QStringList segments = splitFieldPath(expected.key());
+        const QByteArray wanted = ValueCodec::sortKey(ValueCodec::normalize(*expected, expected.key()));
+        std::optional<QVariant> held;
+        if (before) {
+            QVariant value = QVariant::fromValue(*before);
+            for (const QString& segment : segments) {
+                const QVariantMap map = value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
+                value = map.value(segment);  // invalid when absent
+                if (!value.isValid()) break;
+            }
+            if (value.isValid()) held = value;
+        }
+        if (!held || ValueCodec::sortKey(*held) != wanted)
+            throw DatabaseError(ErrorCode::FailedPrecondition,
+                                QStringLiteral("\"%1\" of %2 no longer holds the value the write was made on")
+                                    .arg(expected.key(), write.path));
+    }
+}
+
 // A document id given as an id or as a whole path.
 QString idOf(const QVariant& value) {
     if (value.typeId() != QMetaType::QString)
@@ -379,8 +404,10 @@ CommitResult DocumentStore::commit(const engine::db::Batch& batch, const WriteCh
             case engine::db::WriteKind::Delete:
                 break;
         }
+        // The rights come first, so a precondition tells nothing to a caller without them.
+        if ((before || after || !write.precondition.isEmpty()) && check) check(write, before, after);
+        requirePrecondition(write, before);
         if (!before && !after) continue;
-        if (check) check(write, before, after);
         storeDocument(path.collection, path.id, before, after);
         result.documents.insert(path.full());
         result.collections.insert(path.collection);

@@ -11,7 +11,10 @@
 #include "engine/async/value_subject.h"
 #include "interceptors/cloud_functions_middleware.h"
 #include "models/client.h"
+#include "models/expiration_status.h"
 #include "models/product.h"
+#include "models/product_request.h"
+#include "models/request_status.h"
 #include "models/store.h"
 #include "models/user.h"
 #include "services/database/database.h"
@@ -92,6 +95,41 @@ public:
     static QCoro::Task<bool> deleteClient(Client client);
 
     // ---- Requests of the current store (store_service_requests.cpp) -----
+
+    // One live page of the current store's requests of a status, newest
+    // first: of one client and in one expiry stage when given, after `last`
+    // when it has a date to start after. The store and the clock are read now.
+    static engine::Stream<QList<ProductRequest>> requestsChank(
+        std::optional<QString> clientId, std::optional<ExpirationStatus> expirationStatus, int limit,
+        std::optional<ProductRequest> last, RequestStatus status);
+    // The request, live; nothing without a current store.
+    static engine::Stream<ProductRequest> getRequestStream(QString id);
+    // The request with its product, client and store attached; absent when
+    // it is missing or unreadable.
+    static QCoro::Task<std::optional<ProductRequest>> getRequest(QString id);
+    // The requests of the ids, in the database's order, with what is attached as getRequest.
+    static QCoro::Task<QList<ProductRequest>> getRequestsWithIDs(QStringList ids);
+
+    // The dates a save stamps with the server's time, and the older request
+    // a new one renews.
+    struct UpdateReqFlags {
+        bool acceptDate = false;
+        bool createdAtNow = false;
+        bool doneDate = false;
+        bool refusedDate = false;
+        std::optional<QString> renewId{};
+    };
+    // Saves the request and its product's stock figures in one batch; managers
+    // only. A request being finished is saved only while the stored one still
+    // has the status of `previous`, and with its product's reduced lots.
+    static QCoro::Task<> updateReq(std::optional<ProductRequest> previous, ProductRequest req,
+                                   UpdateReqFlags flags);
+    static QCoro::Task<> updateReq(std::optional<ProductRequest> previous, ProductRequest req) {
+        return updateReq(std::move(previous), std::move(req), UpdateReqFlags{});
+    }
+    // True once the document is deleted; a refusal or failure is shown in an
+    // error banner and answers false, so the caller's page stays.
+    static QCoro::Task<bool> deleteReq(ProductRequest req);
 
 private:
     // The local choice, kept under "storeID".

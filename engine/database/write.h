@@ -17,6 +17,10 @@ struct Write {
     WriteKind kind = WriteKind::Set;
     QString path;  // a document path
     QVariantMap data;
+    // Field paths and the values they must hold in the stored document when
+    // the batch commits; otherwise the whole batch fails (failed-precondition).
+    // Lets a client act only on the state it saw.
+    QVariantMap precondition{};
 };
 
 // Writes that commit together or not at all.

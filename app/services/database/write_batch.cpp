@@ -37,8 +37,13 @@ WriteBatch& WriteBatch::set(const DocumentReference& document, const QVariantMap
     return add({kind, document.path(), data}, ValueChecks::checkDocumentData);
 }
 
-WriteBatch& WriteBatch::update(const DocumentReference& document, const QVariantMap& fields) {
-    return add({engine::db::WriteKind::Update, document.path(), fields}, ValueChecks::checkUpdateFields);
+WriteBatch& WriteBatch::update(const DocumentReference& document, const QVariantMap& fields,
+                               const QVariantMap& precondition) {
+    return add({engine::db::WriteKind::Update, document.path(), fields, precondition},
+               [&precondition](const QVariantMap& checked) {
+                   ValueChecks::checkUpdateFields(checked);
+                   ValueChecks::checkUpdateFields(precondition);
+               });
 }
 
 WriteBatch& WriteBatch::remove(const DocumentReference& document) {

@@ -18,7 +18,10 @@ public:
     WriteBatch& set(const DocumentReference& document, const QVariantMap& data,
                     DocumentReference::SetMode mode = DocumentReference::SetMode::Replace);
     // Keys are field paths ("employees.u1"); fails the commit when there is no document.
-    WriteBatch& update(const DocumentReference& document, const QVariantMap& fields);
+    // Each field path of the precondition must hold its value when the batch
+    // commits, else the commit fails with failed-precondition and writes nothing.
+    WriteBatch& update(const DocumentReference& document, const QVariantMap& fields,
+                       const QVariantMap& precondition = {});
     WriteBatch& remove(const DocumentReference& document);
 
     QCoro::Task<> commit() const;

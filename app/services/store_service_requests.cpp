@@ -1,0 +1,260 @@
+// The requests (orders) of the current store: paged live lists, single and
+// grouped reads with what they refer to, the save that keeps the product's
+// stock figures, and deletion.
+
+#include <chrono>
+#include <stdexcept>
+
+#include "engine/database/database_error.h"
+#include "engine/error_guard.h"
+#include "extensions/my_date_time.h"
+#include "models/json_reader.h"
+#include "services/auth_service.h"
+#include "services/database/collection_reference.h"
+#include "services/database/database_field.h"
+#include "services/database/document_reference.h"
+#include "services/database/write_batch.h"
+#include "services/service_ui.h"
+#include "services/store_service.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using OptionalStore = std::optional<Store>;
+using engine::db::FilterOp;
+using Days = std::chrono::duration<qint64, std::ratio<86400>>;
+
+[[noreturn]] void refuse(const char* text) {
+    throw std::runtime_error(text);
+}
+
+OptionalStore currentStore() {
+    const auto current = StoreService::store().value();
+    return current ? *current : std::nullopt;
+}
+
+QString requestsPath(const QString& storeId) {
+    return u"stores/%1/requests"_s.arg(storeId);
+}
+
+// The date a list of that status is ordered by, with an expiry stage the expiry date.
+QString orderField(RequestStatus status, const std::optional<ExpirationStatus>& stage) {
+    return stage ? u"expirationDate"_s : status.dateKey();
+}
+
+// The request's value of the order field; unset dates give none.
+std::optional<engine::DateTime> orderValue(const ProductRequest& request, RequestStatus status,
+                                           const std::optional<ExpirationStatus>& stage) {
+    if (stage) return request.expirationDate;
+    switch (status) {
+        case RequestStatus::pending:
+            return request.createdAt;
+        case RequestStatus::preparing:
+        case RequestStatus::delivering:
+            return request.acceptDate;
+        case RequestStatus::done:
+            return request.doneDate;
+        case RequestStatus::refused:
+            return request.refusedDate;
+    }
+    return std::nullopt;
+}
+
+// The expiry dates of a stage, as [from, before) from now; a missing bound is
+// open. Critical ends one day ahead here, not three as the stage rule says.
+std::pair<std::optional<engine::DateTime>, std::optional<engine::DateTime>> stageWindow(
+    ExpirationStatus stage, const engine::DateTime& now) {
+    const auto ahead = [&now](int days) { return std::optional(now.add(Days(days))); };
+    switch (stage) {
+        case ExpirationStatus::stable:
+            return {ahead(30), std::nullopt};
+        case ExpirationStatus::upcoming:
+            return {ahead(14), ahead(30)};
+        case ExpirationStatus::warning:
+            return {ahead(7), ahead(14)};
+        case ExpirationStatus::critical:
+            return {ahead(1), ahead(7)};
+        case ExpirationStatus::expired:
+            return {std::nullopt, ahead(1)};
+    }
+    return {};
+}
+
+QList<ProductRequest> requestsOf(const QList<engine::db::DocumentSnapshot>& documents) {
+    QList<ProductRequest> requests;
+    for (const auto& document : documents)
+        if (document.data) requests << ProductRequest::fromJson(*document.data);
+    return requests;
+}
+
+// A record the caller may not read, or that cannot be read as its model,
+// counts as not found; other failures reach the caller.
+template <class T>
+QCoro::Task<std::optional<T>> foundOrAbsent(QCoro::Task<std::optional<T>> reading) {
+    std::optional<T> found;
+    try {
+        found = co_await std::move(reading);
+    } catch (const FormatError&) {
+    } catch (const engine::db::DatabaseError& error) {
+        if (error.code() != engine::db::ErrorCode::PermissionDenied) throw;
+    }
+    co_return found;
+}
+
+// A copy of the request with its product, client and store attached where
+// missing; nothing else of it changes (its prices and quantity stay as stored).
+QCoro::Task<ProductRequest> withLocals(ProductRequest request, Store store, bool onlyItsOwnStore) {
+    ProductRequest::Changes attached;
+    if (!request.prod()) {
+        auto reading = foundOrAbsent(StoreService::getProductById(request.productId));
+        const std::optional<Product> product = co_await std::move(reading);
+        if (product) attached.prod = std::make_shared<Product>(*product);
+    }
+    if (!request.client()) {
+        auto reading = foundOrAbsent(StoreService::getClient(request.clientId));
+        attached.client = co_await std::move(reading);
+    }
+    if (!request.store() && (!onlyItsOwnStore || store.id == request.storeId)) attached.store = store;
+    co_return request.copyWith(attached);
+}
+
+// The difference of two quantities, kept whole when both are.
+QVariant quantityStep(const Number& now, const Number& before) {
+    if (now.isInteger() && before.isInteger())
+        return DatabaseField::increment(now.integer() - before.integer());
+    return DatabaseField::increment(now.toDouble() - before.toDouble());
+}
+
+}  // namespace
+
+engine::Stream<QList<ProductRequest>> StoreService::requestsChank(
+    std::optional<QString> clientId, std::optional<ExpirationStatus> expirationStatus, int limit,
+    std::optional<ProductRequest> last, RequestStatus status) {
+    const QString field = orderField(status, expirationStatus);
+    DatabaseQuery query = db().collection(requestsPath(storeIDValue().value_or(QString())))
+                              .where(u"status"_s, FilterOp::Equal, status.name());
+    if (clientId) query = query.where(u"clientId"_s, FilterOp::Equal, *clientId);
+    if (expirationStatus) {
+        const auto [from, before] = stageWindow(*expirationStatus, engine::DateTime::now());
+        if (from) query = query.where(field, FilterOp::GreaterOrEqual, MyDateTime::toDB(*from));
+        if (before) query = query.where(field, FilterOp::Less, MyDateTime::toDB(*before));
+    }
+    query = query.orderBy(field, DatabaseQuery::Direction::Descending);
+    if (last) {
+        // The id breaks ties, so requests sharing a date at a page border are
+        // neither skipped nor repeated.
+        if (const auto value = orderValue(*last, status, expirationStatus))
+            query = query.startAfter({MyDateTime::toDB(*value), last->id});
+    }
+    return query.limit(limit).snapshots().map(
+        [](const engine::db::QuerySnapshot& snapshot) { return requestsOf(snapshot.documents); });
+}
+
+engine::Stream<ProductRequest> StoreService::getRequestStream(QString id) {
+    const auto storeId = storeIDValue();
+    if (!storeId) return {};
+    return db()
+        .doc(requestsPath(*storeId) + u'/' + id)
+        .snapshots()
+        .where([](const engine::db::DocumentSnapshot& snapshot) {
+            return snapshot.data && !snapshot.data->isEmpty();
+        })
+        .map([](const engine::db::DocumentSnapshot& snapshot) {
+            return ProductRequest::fromJson(*snapshot.data);
+        });
+}
+
+QCoro::Task<std::optional<ProductRequest>> StoreService::getRequest(QString id) {
+    const OptionalStore store = currentStore();
+    if (!store) refuse("no store found");
+    auto reading = db().doc(requestsPath(store->id) + u'/' + id).get();
+    const engine::db::DocumentSnapshot snapshot = co_await std::move(reading);
+    if (!snapshot.data || snapshot.data->isEmpty() || !snapshot.data->contains(u"id"_s))
+        co_return std::nullopt;
+    std::optional<ProductRequest> stored;
+    try {
+        stored = ProductRequest::fromJson(*snapshot.data);
+    } catch (const FormatError&) {
+        // Unreadable: absent, as a missing one.
+    }
+    if (!stored) co_return std::nullopt;
+    auto attaching = withLocals(*stored, *store, false);
+    const ProductRequest request = co_await std::move(attaching);
+    co_return request;
+}
+
+QCoro::Task<QList<ProductRequest>> StoreService::getRequestsWithIDs(QStringList ids) {
+    const OptionalStore store = currentStore();
+    if (!store) refuse("no store found");
+    if (ids.isEmpty()) co_return {};
+    auto reading = db().collection(requestsPath(store->id)).whereDocumentId(FilterOp::In, ids).get();
+    const QList<engine::db::DocumentSnapshot> documents = co_await std::move(reading);
+    QList<ProductRequest> requests;
+    for (const ProductRequest& stored : requestsOf(documents)) {
+        auto attaching = withLocals(stored, *store, true);
+        requests << co_await std::move(attaching);
+    }
+    co_return requests;
+}
+
+QCoro::Task<> StoreService::updateReq(std::optional<ProductRequest> previous, ProductRequest req,
+                                      UpdateReqFlags flags) {
+    if (req.id.isEmpty()) refuse("not valid req");
+    const OptionalStore store = currentStore();
+    const auto signedIn = AuthService::userStream().value();
+    const bool managerByUser = signedIn && *signedIn && (*signedIn)->permission();
+    if (!store || !managerByUser || !store->permission(Role::manager)) refuse("no permission");
+    if (!req.prod()) refuse("no product found");
+    if (!flags.createdAtNow && !previous) refuse("no previous request");
+
+    // Taken before the json prices the request; the product is the caller's.
+    const Product product = *req.prod();
+    const bool finishing = flags.doneDate || (req.status == RequestStatus::done && previous &&
+                                              previous->status != RequestStatus::done);
+    QVariantMap request =
+        req.json(flags.acceptDate, flags.createdAtNow, flags.doneDate, flags.refusedDate).toMap();
+    QVariantMap stock{
+        {u"db_quantity"_s,
+         quantityStep(req.quantity(), flags.createdAtNow ? Number(0) : previous->quantity())},
+        {u"stockValue"_s, product.stockValue()},
+        {u"quantity"_s, product.quantity()},
+    };
+    // Finishing takes the quantity off a lot: the lots go with the figures made from them.
+    if (finishing) stock.insert(u"purchasePrices"_s, product.json().value(u"purchasePrices"_s));
+
+    WriteBatch batch = db().batch();
+    if (flags.renewId && !flags.renewId->isEmpty())
+        batch.update(db().doc(requestsPath(store->id) + u'/' + *flags.renewId), {{u"doneExpiring"_s, true}});
+    batch.update(db().doc(u"stores/%1/products/%2"_s.arg(req.storeId, req.productId)), stock);
+    const DocumentReference document = db().doc(req.path());
+    if (flags.createdAtNow) {
+        batch.set(document, request, DocumentReference::SetMode::Merge);
+    } else {
+        // The reminders are recorded by the messaging service once the request exists.
+        for (const QString& key : req.sms.json().keys()) request.remove(key);
+        // A request is finished once: only from the status the caller saw.
+        QVariantMap precondition;
+        if (finishing) precondition.insert(u"status"_s, previous->status.name());
+        batch.update(document, request, precondition);
+    }
+    auto committing = batch.commit();
+    co_await std::move(committing);
+}
+
+QCoro::Task<bool> StoreService::deleteReq(ProductRequest req) {
+    std::exception_ptr failure;
+    try {
+        if (req.id.isEmpty()) refuse("not valid request");
+        const OptionalStore store = currentStore();
+        if (!store) refuse("no store found");
+        if (!store->permission(Role::manager)) refuse("no permission");
+        auto deleting = db().doc(req.path()).remove();
+        co_await std::move(deleting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return true;
+    ServiceUi::instance().showBanner(ServiceUi::BannerKind::error, engine::describeError(failure));
+    co_return false;
+}
