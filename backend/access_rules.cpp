@@ -127,8 +127,14 @@ void AccessRules::checkRead(const QString& uid, const QString& documentPath) {
         return;
     }
     if (path.collection == QLatin1String("stores")) {
-        if (!roleIn(uid, path.id) && !isInvited(uid, path.id)) refuse("not a member of store " + path.id);
-        return;
+        if (roleIn(uid, path.id) || isInvited(uid, path.id)) return;
+        // A missing store tells a user whose own document names it only that
+        // it is not there: a store being created, or one just deleted.
+        const auto self = document("users/" + uid);
+        const bool namedBySelf = self && (self->value("stores").toMap().contains(path.id) ||
+                                          self->value("invites").toMap().contains(path.id));
+        if (namedBySelf && !document(documentPath)) return;
+        refuse("not a member of store " + path.id);
     }
     const auto [storeId, areaName] = storeAndArea(path.collection);
     const StoreArea* area = areaOf(areaName);

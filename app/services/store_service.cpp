@@ -1,0 +1,529 @@
+#include "services/store_service.h"
+
+#include <QTimer>
+#include <chrono>
+#include <stdexcept>
+
+#include "engine/async/combine_latest.h"
+#include "engine/async/completer.h"
+#include "engine/async/detach.h"
+#include "engine/async/first_where.h"
+#include "engine/database/database_error.h"
+#include "engine/error_guard.h"
+#include "extensions/my_future.h"
+#include "interceptors/http_error.h"
+#include "services/auth_service.h"
+#include "services/database/collection_reference.h"
+#include "services/database/document_reference.h"
+#include "services/database/write_batch.h"
+#include "services/resp.h"
+#include "services/sample_photos.h"
+#include "services/service_ui.h"
+#include "services/translator.h"
+#include "services/upload_file_stream.h"
+#include "utils/file_logger.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using OptionalUser = std::optional<User>;
+using OptionalStore = std::optional<Store>;
+using OptionalId = std::optional<QString>;
+
+// The store deletion removes every document and file of a store: give it time,
+// but never leave the page waiting for good.
+constexpr std::chrono::seconds kDeleteStoreLimit{60};
+
+// A refusal of the cloud function, in its own words.
+class FunctionFailure : public std::runtime_error {
+public:
+    FunctionFailure(const QString& code, const QString& message)
+        : std::runtime_error(message.toStdString()), code(code), message(message) {}
+    QString code;
+    QString message;
+};
+
+QString translated(const QString& key) {
+    const auto translator = Translator::current();
+    return translator ? translator->translate(key) : key;
+}
+
+// The banner text of a failed store deletion: a back-end failure shows its
+// message, or its code without one; anything else its text form.
+QString bannerText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const FunctionFailure& failure) {
+        return failure.message.isEmpty() ? failure.code : failure.message;
+    } catch (const engine::db::DatabaseError& failure) {
+        return failure.message().isEmpty() ? failure.codeName() : failure.message();
+    } catch (const HttpError& failure) {
+        // The function answered with a status of failure and its {"code", "message"}.
+        const QVariantMap reply = failure.response() ? failure.response()->data.toMap() : QVariantMap();
+        const QString message = reply.value(u"message"_s).toString();
+        const QString code = reply.value(u"code"_s).toString();
+        if (!message.isEmpty()) return message;
+        if (!code.isEmpty()) return code;
+        return QString::fromStdString(failure.what());
+    } catch (const engine::TimeoutError&) {
+        return translated(u"store_delete_timeout"_s);
+    } catch (...) {
+        return engine::describeError(std::current_exception());
+    }
+}
+
+// The task's result, or TimeoutError once the limit has passed.
+template <class T>
+QCoro::Task<T> withinLimit(QCoro::Task<T> task, std::chrono::milliseconds limit) {
+    engine::Completer<T> result;
+    const MyFuture::Done<T> feed(result);
+    feed(std::move(task));
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [result]() mutable {
+        result.completeError(std::make_exception_ptr(engine::TimeoutError("no answer in time")));
+    });
+    timer.start(limit);
+    T value = co_await result.future();
+    co_return value;
+}
+
+bool sameStoreIds(const User& a, const User& b) {
+    if (a.stores.size() != b.stores.size()) return false;
+    return std::equal(a.stores.begin(), a.stores.end(), b.stores.begin(),
+                      [](const auto& x, const auto& y) { return x.first == y.first; });
+}
+
+// The live store document, absent when it is missing or cannot be read as a
+// store. Refused reads are dropped, and so is the end of the watch that
+// follows them: the last value stays.
+engine::Stream<OptionalStore> watchedStore(const QString& storeId) {
+    const engine::Stream<engine::db::DocumentSnapshot> snapshots =
+        StoreService::db().doc(u"stores/"_s + storeId).snapshots();
+    return engine::Stream<OptionalStore>([snapshots](const engine::SinkPtr<OptionalStore>& down) {
+        auto upstream = snapshots.subscribe({[down](const engine::db::DocumentSnapshot& snapshot) {
+                                                 OptionalStore store;
+                                                 if (snapshot.data) {
+                                                     try {
+                                                         store = Store::fromJson(*snapshot.data);
+                                                     } catch (const std::exception&) {
+                                                     }
+                                                 }
+                                                 down->data(store);
+                                             },
+                                             [](const std::exception_ptr&) {}, [] {}});
+        down->onEnd([upstream] { upstream->end(); });
+    });
+}
+
+// An absent value always passes; a present one only when it differs from a
+// present one before it.
+engine::Stream<OptionalStore> withoutRepeatedStores(const engine::Stream<OptionalStore>& stores) {
+    return stores.distinct([](const OptionalStore& previous, const OptionalStore& next) {
+        return previous && next && previous->deepCompare(*next);
+    });
+}
+
+// The current store, passed on only when its id changes; two absent stores count as the same.
+engine::Stream<OptionalStore> storeIdChanges() {
+    return StoreService::store().stream().distinct([](const OptionalStore& a, const OptionalStore& b) {
+        return (!a && !b) || (a && b && a->id == b->id);
+    });
+}
+
+OptionalStore currentStore() {
+    const auto current = StoreService::store().value();
+    return current ? *current : std::nullopt;
+}
+
+[[noreturn]] void refuse(const char* text) {
+    throw std::runtime_error(text);
+}
+
+void showError(const std::exception_ptr& error) {
+    ServiceUi::instance().showBanner(ServiceUi::BannerKind::error, bannerText(error));
+}
+
+// Not awaited; a deletion that fails shows its own banner.
+void startPhotoDeletion(const QString& link) {
+    engine::detach(UploadFileStream::delete_(link));
+}
+
+// The state behind the static values, made at first use and kept for the whole run.
+struct CurrentStore {
+    engine::PersistedValue<OptionalId> localId;
+    engine::ValueSubject<OptionalId> id;
+    engine::ValueSubject<OptionalStore> store;
+    engine::Subscription idFeed;
+    engine::Subscription storeFeed;
+};
+
+OptionalId storedId() {
+    try {
+        return Resp::firstValueFromSharedPreferences<QString>(QString::fromLatin1(StoreService::kStoreIdKey));
+    } catch (const std::exception&) {
+        return std::nullopt;  // the persisted value reports the failure on its stream
+    }
+}
+
+CurrentStore& current() {
+    static CurrentStore* state = [] {
+        // The stored choice is the seed, so the id is right from the first value.
+        auto* made = new CurrentStore{
+            engine::PersistedValue<OptionalId>(QString::fromLatin1(StoreService::kStoreIdKey), storedId()),
+            {},
+            {},
+            {},
+            {}};
+        return made;
+    }();
+    return *state;
+}
+
+}  // namespace
+
+Database StoreService::db() {
+    return Database::instance();
+}
+
+CloudFunctionsMiddleware& StoreService::funs() {
+    return CloudFunctionsMiddleware::instance();
+}
+
+engine::PersistedValue<OptionalId>& StoreService::_storeID() {
+    return current().localId;
+}
+
+engine::Stream<OptionalUser> StoreService::userChangeStoreStream() {
+    return AuthService::userStream().stream().distinct([](const OptionalUser& a, const OptionalUser& b) {
+        return a && b && a->uid == b->uid && sameStoreIds(*a, *b);
+    });
+}
+
+engine::ValueSubject<OptionalId>& StoreService::storeID() {
+    CurrentStore& state = current();
+    if (!state.idFeed.isActive()) {
+        auto ids = engine::combineLatest(
+            [](const OptionalUser& user, const OptionalId& localId) -> OptionalId {
+                if (!user || !localId || localId->isEmpty() || !user->hasStoreRole(*localId))
+                    return std::nullopt;
+                return localId;
+            },
+            userChangeStoreStream(), _storeID().stream());
+        state.idFeed = ids.listen([subject = state.id](const OptionalId& id) mutable { subject.add(id); });
+    }
+    return state.id;
+}
+
+engine::ValueSubject<OptionalStore>& StoreService::store() {
+    CurrentStore& state = current();
+    if (!state.storeFeed.isActive()) {
+        auto stores = storeID().stream().switchMap([](const OptionalId& id) -> engine::Stream<OptionalStore> {
+            if (!id) return engine::Stream<OptionalStore>().startWith(std::nullopt);
+            return watchedStore(*id);
+        });
+        state.storeFeed = withoutRepeatedStores(stores).listen(
+            [subject = state.store](const OptionalStore& store) mutable { subject.add(store); });
+    }
+    return state.store;
+}
+
+OptionalId StoreService::storeIDValue() {
+    const auto latest = storeID().value();
+    return latest ? *latest : std::nullopt;
+}
+
+void StoreService::changeLocalStoreID(const QString& id) {
+    _storeID().add(id.isEmpty() ? OptionalId() : OptionalId(id));
+}
+
+QCoro::Task<OptionalStore> StoreService::firstStore(int waitSeconds) {
+    FileLogger::log(u"StoreService.firstStore started"_s);
+    OptionalStore found;
+    std::exception_ptr failure;
+    try {
+        const auto latest = store().value();
+        if (latest && *latest) {
+            found = *latest;
+            FileLogger::log(u"StoreService.firstStore done (sync)"_s);
+        } else {
+            auto waiting = engine::firstWhere<OptionalStore>(
+                store().stream(), [](const OptionalStore& s) { return s.has_value(); },
+                std::chrono::seconds(waitSeconds));
+            found = co_await std::move(waiting);
+            FileLogger::log(u"StoreService.firstStore done (async)"_s);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        FileLogger::log(u"StoreService.firstStore error: "_s + engine::describeError(failure));
+        co_return std::nullopt;
+    }
+    co_return found;
+}
+
+QCoro::Task<OptionalId> StoreService::firstStoreIDFromStore() {
+    FileLogger::log(u"StoreService.firstStoreIDFromStore started"_s);
+    OptionalId id;
+    try {
+        id = Resp::firstValueFromSharedPreferences<QString>(QString::fromLatin1(kStoreIdKey));
+    } catch (...) {
+        FileLogger::log(u"StoreService.firstStoreIDFromStore error: "_s +
+                        engine::describeError(std::current_exception()));
+        co_return std::nullopt;
+    }
+    FileLogger::log(u"StoreService.firstStoreIDFromStore done: "_s + id.value_or(u"null"_s));
+    co_return id;
+}
+
+QString StoreService::newStoreID() {
+    return db().collection(u"stores"_s).doc().id();
+}
+
+QString StoreService::newProductId() {
+    return db().collection(u"stores/%1/products"_s.arg(storeIDValue().value_or(QString()))).doc().id();
+}
+
+QString StoreService::newClientId() {
+    return db().collection(u"stores/%1/clients"_s.arg(storeIDValue().value_or(QString()))).doc().id();
+}
+
+QString StoreService::getProductRequestNewID() {
+    return db().collection(u"stores/%1/requests"_s.arg(storeIDValue().value_or(QString()))).doc().id();
+}
+
+engine::Stream<OptionalStore> StoreService::getStoreStream(const QString& storeId) {
+    return db().doc(u"stores/"_s + storeId).snapshots().map([](const engine::db::DocumentSnapshot& snapshot) {
+        return snapshot.data ? OptionalStore(Store::fromJson(*snapshot.data)) : std::nullopt;
+    });
+}
+
+QCoro::Task<OptionalUser> StoreService::getUser(QString uid) {
+    auto reading = db().doc(u"users/"_s + uid).get();
+    const engine::db::DocumentSnapshot snapshot = co_await std::move(reading);
+    if (!snapshot.data || snapshot.data->isEmpty() || !snapshot.data->contains(u"uid"_s))
+        co_return std::nullopt;
+    co_return User::fromJson(*snapshot.data);
+}
+
+QCoro::Task<> StoreService::updateStore(Store store, bool acceptInvite) {
+    if (!acceptInvite && !store.permission(Role::admin)) refuse("no permission");
+    const DocumentReference document = db().doc(u"stores/"_s + store.id);
+    auto reading = document.get();
+    const engine::db::DocumentSnapshot existing = co_await std::move(reading);
+    // A stored store that cannot be read as one counts as none.
+    bool stampCreation = true;
+    if (existing.data && !existing.data->isEmpty()) {
+        try {
+            Store::fromJson(*existing.data);
+            stampCreation = !existing.data->contains(u"createdAt"_s);
+        } catch (const std::exception&) {
+        }
+    }
+    auto writing = document.set(store.json(stampCreation).toMap(), DocumentReference::SetMode::Merge);
+    co_await std::move(writing);
+}
+
+HttpsCallable StoreService::deleteStoreFun() {
+    return funs().httpsCallable(u"delete_store"_s, true, HttpMethod::post);
+}
+
+QCoro::Task<> StoreService::deleteStore(QString storeId) {
+    const OptionalStore owned = currentStore();
+    if (!owned || owned->id != storeId) refuse("no permission, not your store, only owner can delete store");
+    if (!owned->permission(Role::owner)) refuse("no permission, only owner can delete store");
+
+    std::exception_ptr failure;
+    try {
+        const auto signedIn = AuthService::userStream().value();
+        if (!signedIn || !*signedIn) throw std::runtime_error("No user found");
+        User user = **signedIn;
+        user.stores.erase(storeId);
+        changeLocalStoreID(user.stores.empty() ? QString() : user.stores.begin()->first);
+
+        auto calling = withinLimit(deleteStoreFun()(QVariantMap{{u"store_id"_s, storeId}}),
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(kDeleteStoreLimit));
+        const CFunRuturnResult reply = co_await std::move(calling);
+        const QVariant code = reply.data.value(u"code"_s);
+        if (code.toInt() != 200 || !code.canConvert<int>())
+            throw FunctionFailure(code.toString(), reply.data.value(u"message"_s).toString());
+
+        auto saving = AuthService::updateUser(user);
+        co_await std::move(saving);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) showError(failure);
+}
+
+// ---- Products and clients ----------------------------------------------
+
+engine::Stream<QList<Product>> StoreService::productsStream(bool abc) {
+    return storeIdChanges().switchMap([abc](const OptionalStore& store) -> engine::Stream<QList<Product>> {
+        if (!store || !store->permission(Role::employee)) return {};
+        const auto query =
+            db().collection(u"stores/%1/products"_s.arg(store->id))
+                .orderBy(abc ? u"name"_s : u"createdAt"_s,
+                         abc ? DatabaseQuery::Direction::Ascending : DatabaseQuery::Direction::Descending);
+        return query.snapshots().map([](const engine::db::QuerySnapshot& snapshot) {
+            QList<Product> products;
+            for (const auto& document : snapshot.documents)
+                if (document.data) products << Product::fromJson(*document.data);
+            return products;
+        });
+    });
+}
+
+QCoro::Task<std::optional<Product>> StoreService::getProductById(QString productId) {
+    OptionalStore store = currentStore();
+    if (!store) {
+        auto waiting = firstStore();
+        store = co_await std::move(waiting);
+    }
+    if (!store) refuse("no store found");
+    auto reading = db().doc(u"stores/%1/products/%2"_s.arg(store->id, productId)).get();
+    const engine::db::DocumentSnapshot snapshot = co_await std::move(reading);
+    if (!snapshot.data || !snapshot.data->contains(u"id"_s)) co_return std::nullopt;
+    co_return Product::fromJson(*snapshot.data);
+}
+
+QCoro::Task<std::pair<bool, std::optional<Product>>> StoreService::isProductExist(QString productId) {
+    const OptionalId storeId = storeIDValue();
+    if (!storeId) refuse("no store found");
+    // Every read goes to the server: there is no local cache to bypass.
+    auto reading = db().doc(u"stores/%1/products/%2"_s.arg(*storeId, productId)).get();
+    const engine::db::DocumentSnapshot snapshot = co_await std::move(reading);
+    std::optional<Product> product;
+    if (snapshot.data && snapshot.data->contains(u"id"_s)) product = Product::fromJson(*snapshot.data);
+    co_return std::pair(snapshot.exists(), product);
+}
+
+QCoro::Task<> StoreService::updateProduct(Product product) {
+    if (product.id.isEmpty()) refuse("no a valid prouct");
+    const OptionalStore store = currentStore();
+    if (!store) refuse("no store found");
+    if (!store->permission(Role::manager)) refuse("no permission");
+    QVariantMap data = product.json().toMap();
+    // Request saves keep this counter; an editor's older copy must not undo them.
+    data.remove(u"db_quantity"_s);
+    auto writing = db().doc(u"stores/%1/products/%2"_s.arg(store->id, product.id))
+                       .set(data, DocumentReference::SetMode::Merge);
+    co_await std::move(writing);
+}
+
+QCoro::Task<bool> StoreService::deleteProduct(Product product) {
+    std::exception_ptr failure;
+    try {
+        if (product.id.isEmpty()) refuse("no a valid prouct");
+        if (!currentStore()) refuse("no store found");
+        if (!currentStore()->permission(Role::admin)) refuse("no permission");
+        for (const QString& photo : product.photos)
+            if (!photo.isEmpty()) startPhotoDeletion(photo);
+        auto deleting = db().doc(product.path()).remove();
+        co_await std::move(deleting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return true;
+    showError(failure);
+    co_return false;
+}
+
+QCoro::Task<> StoreService::newStoreProducts(Store store) {
+    if (!store.permission(Role::admin)) refuse("no permission");
+    const CollectionReference products = db().collection(u"stores/%1/products"_s.arg(store.id));
+    auto counting = products.count();
+    const qint64 stored = co_await std::move(counting);
+    const QList<Product>& samples = Store::defaultProduct();
+    if (stored >= samples.size()) co_return;
+
+    WriteBatch batch = db().batch();
+    for (const Product& sample : samples) {
+        // Each store gets its own copies, so deleting a sample here leaves other stores' photos alone.
+        QStringList photos;
+        for (const QString& photo : sample.photos) {
+            auto copying = SamplePhotos::copy(photo, u"stores/%1/products/%2"_s.arg(store.id, sample.id));
+            const std::optional<QString> copied = co_await std::move(copying);
+            if (copied) photos << *copied;
+        }
+        const Product own = sample.copyWith({.photos = photos, .storeId = store.id});
+        batch.set(products.doc(own.id), own.json(true).toMap());
+    }
+    auto committing = batch.commit();
+    co_await std::move(committing);
+}
+
+engine::Stream<QList<Client>> StoreService::clientsChankStream(FBQuery query) {
+    return storeIdChanges().switchMap([query](const OptionalStore& store) -> engine::Stream<QList<Client>> {
+        if (!store || !store->permission(Role::carrier)) return {};
+        DatabaseQuery clients =
+            db().collection(u"stores/%1/clients"_s.arg(store->id))
+                .orderBy(query.orderBy, query.descending ? DatabaseQuery::Direction::Descending
+                                                         : DatabaseQuery::Direction::Ascending);
+        if (query.last && !query.last->id.isEmpty()) {
+            const QVariant value = query.cursorOf ? query.cursorOf(*query.last) : QVariant();
+            // The id breaks ties, so clients sharing the value at a page border are neither skipped nor
+            // repeated.
+            clients = value.isValid() ? clients.startAfter({value, query.last->id})
+                                      : clients.startAfter({QVariant(query.last->json().toMap())});
+        }
+        return clients.limit(query.limit).snapshots().map([](const engine::db::QuerySnapshot& snapshot) {
+            QList<Client> list;
+            for (const auto& document : snapshot.documents)
+                if (document.data) list << Client::fromJson(*document.data);
+            return list;
+        });
+    });
+}
+
+QCoro::Task<std::optional<Client>> StoreService::getClient(QString clientId, std::optional<QString> storeID) {
+    if (!storeID) {
+        if (const OptionalStore store = currentStore()) storeID = store->id;
+    }
+    if (!storeID) refuse("no store found");
+    auto reading = db().doc(u"stores/%1/clients/%2"_s.arg(*storeID, clientId)).get();
+    const engine::db::DocumentSnapshot snapshot = co_await std::move(reading);
+    if (!snapshot.data || snapshot.data->isEmpty() || !snapshot.data->contains(u"id"_s))
+        co_return std::nullopt;
+    co_return Client::fromJson(*snapshot.data);
+}
+
+QCoro::Task<std::pair<bool, std::optional<Client>>> StoreService::isClientExist(QString clientId) {
+    const OptionalId storeId = storeIDValue();
+    if (!storeId) refuse("no store found");
+    auto reading = db().doc(u"stores/%1/clients/%2"_s.arg(*storeId, clientId)).get();
+    const engine::db::DocumentSnapshot snapshot = co_await std::move(reading);
+    std::optional<Client> client;
+    if (snapshot.data && snapshot.data->contains(u"id"_s)) client = Client::fromJson(*snapshot.data);
+    co_return std::pair(snapshot.exists(), client);
+}
+
+QCoro::Task<> StoreService::updateClient(Client client, bool serverTime) {
+    if (client.id.isEmpty()) refuse("not valid client");
+    const OptionalStore store = currentStore();
+    if (!store) refuse("no store found");
+    if (!store->permission(Role::employee)) refuse("no permission");
+    auto writing = db().doc(u"stores/%1/clients/%2"_s.arg(store->id, client.id))
+                       .set(client.json(serverTime).toMap(), DocumentReference::SetMode::Merge);
+    co_await std::move(writing);
+}
+
+QCoro::Task<bool> StoreService::deleteClient(Client client) {
+    std::exception_ptr failure;
+    try {
+        if (client.id.isEmpty()) refuse("not valid client");
+        const OptionalStore store = currentStore();
+        if (!store) refuse("no store found");
+        if (!store->permission(Role::manager)) refuse("no permission");
+        if (client.hasAvatar()) startPhotoDeletion(*client.avatar);
+        auto deleting = db().doc(u"stores/%1/clients/%2"_s.arg(store->id, client.id)).remove();
+        co_await std::move(deleting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return true;
+    showError(failure);
+    co_return false;
+}
