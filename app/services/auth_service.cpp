@@ -121,10 +121,12 @@ engine::ValueSubject<std::optional<Account>>& AuthService::firebaseUserStream() 
     // Kept until the program ends, never destroyed after Qt has gone.
     static auto* const subject = [] {
         auto* made = new engine::ValueSubject<std::optional<Account>>();
+        // The host installs the sign-in client before the logic first asks; the
+        // subscription lasts as long as the program.
         if (auto* plugin = PlatformPlugins::signIn()) {
-            static engine::Subscription changes = plugin->accountChanges().listen(
+            new engine::Subscription(plugin->accountChanges().listen(
                 [made](const std::optional<Account>& account) { made->add(account); },
-                [made](const std::exception_ptr& error) { made->addError(error); });
+                [made](const std::exception_ptr& error) { made->addError(error); }));
         }
         return made;
     }();
