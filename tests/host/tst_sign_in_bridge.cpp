@@ -20,6 +20,13 @@ const QString kEmail = QStringLiteral("nadia@example.dz");
 const QString kPassword = QStringLiteral("first-Passw0rd");
 const QString kNewPassword = QStringLiteral("second-Passw0rd");
 
+engine::EmailActionSettings mailSettings() {
+    engine::EmailActionSettings settings;
+    settings.continueUrl = QStringLiteral("https://tavok.app");
+    return settings;
+}
+const engine::EmailActionSettings kMailSettings = mailSettings();
+
 // Every message written through Qt's logging while a test runs.
 QStringList capturedMessages;
 void capture(QtMsgType, const QMessageLogContext&, const QString& message) {
@@ -137,7 +144,7 @@ private slots:
         testing::awaitTask(bridge->signOut());
 
         bridge->setLanguageCode("fr");
-        testing::awaitTask(bridge->sendPasswordResetEmail(kEmail, {"https://tavok.app"}));
+        testing::awaitTask(bridge->sendPasswordResetEmail(kEmail, kMailSettings));
         const QString code = codeOfLatestMail();
         QVERIFY(!code.isEmpty());
         testing::awaitTask(bridge->confirmPasswordReset(code, kNewPassword));
@@ -166,7 +173,7 @@ private slots:
         auto bridge = startBridge();
         testing::awaitTask(bridge->createAccount(kEmail, kPassword));
         QVERIFY(!bridge->currentAccount()->emailVerified);
-        testing::awaitTask(bridge->sendEmailVerification({"https://tavok.app"}));
+        testing::awaitTask(bridge->sendEmailVerification(kMailSettings));
         testing::awaitTask(bridge->applyActionCode(codeOfLatestMail()));
         QVERIFY(bridge->currentAccount()->emailVerified);
     }
@@ -248,11 +255,11 @@ private slots:
             auto bridge = startBridge();
             testing::awaitTask(bridge->createAccount(kEmail, kPassword));
             secrets << testing::awaitTask(bridge->idToken(false));
-            testing::awaitTask(bridge->sendEmailVerification({"https://tavok.app"}));
+            testing::awaitTask(bridge->sendEmailVerification(kMailSettings));
             secrets << codeOfLatestMail();
             testing::awaitTask(bridge->applyActionCode(secrets.last()));
             testing::signInFailureOf(bridge->signInWithEmail(kEmail, "wrong-" + kPassword));
-            testing::awaitTask(bridge->sendPasswordResetEmail(kEmail, {"https://tavok.app"}));
+            testing::awaitTask(bridge->sendPasswordResetEmail(kEmail, kMailSettings));
             secrets << codeOfLatestMail();
             testing::awaitTask(bridge->confirmPasswordReset(secrets.last(), kNewPassword));
             testing::awaitTask(bridge->signInWithEmail(kEmail, kNewPassword));
