@@ -89,6 +89,18 @@ QCoro::Task<T> withinLimit(QCoro::Task<T> task, std::chrono::milliseconds limit)
     co_return value;
 }
 
+// Only the number 200 means done; "200" as text does not.
+bool isNumber200(const QVariant& code) {
+    switch (code.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            return code.toDouble() == 200;
+        default:
+            return false;
+    }
+}
+
 bool sameStoreIds(const User& a, const User& b) {
     if (a.stores.size() != b.stores.size()) return false;
     return std::equal(a.stores.begin(), a.stores.end(), b.stores.begin(),
@@ -347,7 +359,7 @@ QCoro::Task<> StoreService::deleteStore(QString storeId) {
                                    std::chrono::duration_cast<std::chrono::milliseconds>(kDeleteStoreLimit));
         const CFunRuturnResult reply = co_await std::move(calling);
         const QVariant code = reply.data.value(u"code"_s);
-        if (code.toInt() != 200 || !code.canConvert<int>())
+        if (!isNumber200(code))
             throw FunctionFailure(code.toString(), reply.data.value(u"message"_s).toString());
 
         auto saving = AuthService::updateUser(user);

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QtTest>
 
+#include "plugins/cloud_database/cloud_database_bridge.h"
 #include "services/database/document_reference.h"
 #include "services/store_service.h"
 #include "tests/app/services/store_service_fixture.h"
@@ -129,6 +130,21 @@ private slots:
         commitOutside({{engine::db::WriteKind::Set, "stores/s1", stored}});
         QTRY_COMPARE(stores.values().size(), size_t(6));
         QVERIFY(stores.values().back().has_value());
+    }
+
+    void aSaveOnAnotherComputerReachesTheCurrentStore() {
+        QVERIFY(fixture->signInAs("employee"));
+        testing::Device& office = backend().addDevice();
+        office.signIn(fixture->emails["owner"]);
+        Store renamed = *currentStore();
+        renamed.name = "Feu Stop Alger";
+        // The owner's computer saves through its own connection.
+        auto saving = Database(office.database())
+                          .doc("stores/s1")
+                          .set(renamed.json().toMap(), DocumentReference::SetMode::Merge);
+        testing::awaitTask(std::move(saving));
+        QTRY_COMPARE(currentStore() ? currentStore()->name : QString(), QString("Feu Stop Alger"));
+        QCOMPARE(AuthService::uid(), fixture->uids["employee"]);
     }
 
     void signOutLeavesNoStore() {

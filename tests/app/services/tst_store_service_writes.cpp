@@ -146,6 +146,7 @@ private slots:
         QTest::newRow("refused in the reply")
             << 200 << QJsonObject{{"code", 500}, {"message", "Store is busy"}} << "Store is busy";
         QTest::newRow("refused without a message") << 200 << QJsonObject{{"code", 409}} << "409";
+        QTest::newRow("a code that is no number") << 200 << QJsonObject{{"code", "200"}} << "200";
         QTest::newRow("refused by its status")
             << 403 << QJsonObject{{"code", 403}, {"message", "Only the owner of the store can delete it"}}
             << "Only the owner of the store can delete it";
