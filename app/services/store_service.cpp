@@ -180,16 +180,14 @@ OptionalId storedId() {
 }
 
 CurrentStore& current() {
-    static CurrentStore* state = [] {
-        // The stored choice is the seed, so the id is right from the first value.
-        auto* made = new CurrentStore{
-            engine::PersistedValue<OptionalId>(QString::fromLatin1(StoreService::kStoreIdKey), storedId()),
-            {},
-            {},
-            {},
-            {}};
-        return made;
-    }();
+    // The stored choice is the seed, so the id is right from the first value.
+    static auto* const state =
+        new CurrentStore{.localId = engine::PersistedValue<OptionalId>(
+                             QString::fromLatin1(StoreService::kStoreIdKey), storedId()),
+                         .id = {},
+                         .store = {},
+                         .idFeed = {},
+                         .storeFeed = {}};
     return *state;
 }
 

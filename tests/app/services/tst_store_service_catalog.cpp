@@ -338,13 +338,17 @@ private slots:
 
     void aNewStoreGetsTheSamplesWithPhotosOfItsOwn_data() {
         QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<bool>("photosStored");
         QTest::addColumn<bool>("written");
         const QString sampleId = Store::defaultProduct().front().id;
-        QTest::newRow("two products, one a changed sample") << QStringList{sampleId, "p-own"} << true;
-        QTest::newRow("three products") << QStringList{"p-1", "p-2", "p-3"} << false;
+        // First, while the deployment has no sample photos yet.
+        QTest::newRow("sample photos not available") << QStringList{} << false << true;
+        QTest::newRow("two products, one a changed sample") << QStringList{sampleId, "p-own"} << true << true;
+        QTest::newRow("three products") << QStringList{"p-1", "p-2", "p-3"} << true << false;
     }
     void aNewStoreGetsTheSamplesWithPhotosOfItsOwn() {
         QFETCH(QStringList, existing);
+        QFETCH(bool, photosStored);
         QFETCH(bool, written);
         static int made = 0;
         const QString storeId = QStringLiteral("n%1").arg(++made);
@@ -360,11 +364,19 @@ private slots:
         fixture->backend->seedStore(sampleStore, {{owner, "owner"}},
                                     testing::StoreServiceFixture::storeFields(sampleStore, "Samples"));
         QVERIFY(fixture->signInAs("owner", storeId));
-        for (const Product& sample : Store::defaultProduct())
-            uploaded(*SamplePhotos::storedPath(sample.photos.front()));
+        if (photosStored)
+            for (const Product& sample : Store::defaultProduct())
+                uploaded(*SamplePhotos::storedPath(sample.photos.front()));
 
         const engine::DateTime before = engine::DateTime::now();
         testing::awaitTask(StoreService::newStoreProducts(*StoreService::store().value().value()));
+        // The samples keep their fixed ids, so one already there is written over.
+        QStringList expected = existing;
+        if (written)
+            for (const Product& sample : Store::defaultProduct())
+                if (!expected.contains(sample.id)) expected << sample.id;
+        QCOMPARE(testing::awaitTask(StoreService::db().collection("stores/" + storeId + "/products").count()),
+                 qint64(expected.size()));
 
         for (const Product& sample : Store::defaultProduct()) {
             const auto document = fixture->storedDocument("stores/" + storeId + "/products/" + sample.id);
@@ -374,12 +386,16 @@ private slots:
             QCOMPARE(copy.name, sample.name);
             QCOMPARE(copy.storeId, storeId);
             QVERIFY(copy.createdAt.microsecondsSinceEpoch() >= before.microsecondsSinceEpoch());
-            QCOMPARE(copy.photos.size(), 1);
+            // A photo that could not be copied is left out, never shared with another store.
+            QCOMPARE(copy.photos.size(), photosStored ? 1 : 0);
+            if (!photosStored) continue;
             const QString path = FileStorage::instance().plugin().pathOfUrl(copy.photos.front());
             QCOMPARE(path, "stores/" + storeId + "/products/" + sample.id + "/sample.png");
+            // Deleting this store's sample leaves the photos of every other store alone.
+            QVERIFY(testing::awaitTask(StoreService::deleteProduct(copy)));
+            QTRY_VERIFY(!fileExists(path));
+            QVERIFY(fileExists(*SamplePhotos::storedPath(sample.photos.front())));
         }
-        QCOMPARE(testing::awaitTask(StoreService::db().collection("stores/" + storeId + "/products").count()),
-                 qint64(written ? existing.size() + 2 : existing.size()));
     }
 };
 
