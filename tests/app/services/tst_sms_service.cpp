@@ -3,11 +3,11 @@
 #include <QtTest>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "backend/deployment_settings.h"
 #include "backend/document_store.h"
 #include "backend/functions_server.h"
+#include "backend/http_server_thread.h"
 #include "backend/value_codec.h"
 #include "engine/values/timestamp.h"
 #include "interceptors/http_error.h"
@@ -35,23 +35,17 @@ public:
             res.status = status;
             res.set_content(body, "application/json");
         });
-        // httplib's default sets SO_REUSEPORT alone, which the closed connections of the
-        // service that had this port before would refuse.
         // One answer per connection: a kept-alive one would hold up stop() for seconds.
         server_.set_keep_alive_max_count(1);
+        // httplib's default sets SO_REUSEPORT alone, which the closed connections of the
+        // service that had this port before would refuse.
         server_.set_socket_options([](socket_t socket) {
             const int yes = 1;
             setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         });
         port_ = port > 0 && server_.bind_to_port("127.0.0.1", port) ? port
                                                                     : server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // stop() takes effect only once the accept loop runs.
-        while (!server_.is_running()) std::this_thread::yield();
-    }
-    ~FixedReplyServer() {
-        server_.stop();
-        thread_.join();
+        serving_ = std::make_unique<backend::HttpServerThread>(server_);
     }
     int port() const { return port_; }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/send").arg(port_); }
@@ -74,13 +68,14 @@ public:
 
 private:
     httplib::Server server_;
-    std::thread thread_;
     int port_ = 0;
     std::mutex mutex_;
     int calls_ = 0;
     QString path_;
     QJsonObject body_;
     QString authorization_;
+    // Last, so the handlers have stopped before what they record goes.
+    std::unique_ptr<backend::HttpServerThread> serving_;
 };
 
 // How a send ended: "" when it gave a request back, "http <status>" for the
