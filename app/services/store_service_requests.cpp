@@ -88,6 +88,18 @@ QList<ProductRequest> requestsOf(const QList<engine::db::DocumentSnapshot>& docu
     return requests;
 }
 
+// As above, leaving out what cannot be read as a request.
+QList<ProductRequest> readableRequestsOf(const QList<engine::db::DocumentSnapshot>& documents) {
+    QList<ProductRequest> requests;
+    for (const auto& document : documents) {
+        try {
+            requests << requestsOf({document});
+        } catch (const FormatError&) {
+        }
+    }
+    return requests;
+}
+
 // A record the caller may not read, or that cannot be read as its model,
 // counts as not found; other failures reach the caller.
 template <class T>
@@ -191,7 +203,7 @@ QCoro::Task<QList<ProductRequest>> StoreService::getRequestsWithIDs(QStringList 
     auto reading = db().collection(requestsPath(store->id)).whereDocumentId(FilterOp::In, ids).get();
     const QList<engine::db::DocumentSnapshot> documents = co_await std::move(reading);
     QList<ProductRequest> requests;
-    for (const ProductRequest& stored : requestsOf(documents)) {
+    for (const ProductRequest& stored : readableRequestsOf(documents)) {
         auto attaching = withLocals(stored, *store, true);
         requests << co_await std::move(attaching);
     }
@@ -208,8 +220,7 @@ QCoro::Task<> StoreService::updateReq(std::optional<ProductRequest> previous, Pr
     if (!req.prod()) refuse("no product found");
     if (!flags.createdAtNow && !previous) refuse("no previous request");
 
-    // Taken before the json prices the request; the product is the caller's.
-    const Product product = *req.prod();
+    const Product& product = *req.prod();
     const bool finishing = flags.doneDate || (req.status == RequestStatus::done && previous &&
                                               previous->status != RequestStatus::done);
     QVariantMap request =
