@@ -10,6 +10,7 @@
 #include "interceptors/must_send_inter_septor.h"
 #include "services/analytics/analytic_service.h"
 #include "services/analytics/crahslytics_service.h"
+#include "services/app_model_services.h"
 #include "services/interface_locale.h"
 #include "services/local_s.h"
 #include "services/remote_service.h"
@@ -61,6 +62,7 @@ void appMain(engine::Engine& engine, const QStringList& /*arguments*/) {
     installErrorGuard();
     Assets::setRoot(engine.project().assetsPath());
     PlatformPlugins::init(engine);
+    AppModelServices::install();
     engine::detach(runMain());
 }
 
