@@ -2,8 +2,10 @@
 
 #include <qcoro/qcorotask.h>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -20,29 +22,33 @@ T awaitTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::
         bool finished = false;
         std::optional<Stored> value;
         std::exception_ptr error;
-    } outcome;
+    };
+    // Shared with the runner: a task that ends after the limit finds its
+    // outcome still there and its loop gone, instead of memory already reused.
+    const auto outcome = std::make_shared<Outcome>();
     QEventLoop loop;
-    auto runner = [](QCoro::Task<T> t, Outcome& out, QEventLoop& l) -> QCoro::Task<> {
+    auto runner = [](QCoro::Task<T> t, std::shared_ptr<Outcome> out,
+                     QPointer<QEventLoop> l) -> QCoro::Task<> {
         try {
             if constexpr (std::is_void_v<T>) {
                 co_await std::move(t);
-                out.value.emplace();
+                out->value.emplace();
             } else {
-                out.value.emplace(co_await std::move(t));
+                out->value.emplace(co_await std::move(t));
             }
         } catch (...) {
-            out.error = std::current_exception();
+            out->error = std::current_exception();
         }
-        out.finished = true;
-        l.quit();
-    }(std::move(task), outcome, loop);
-    if (!outcome.finished) {
+        out->finished = true;
+        if (l) l->quit();
+    }(std::move(task), outcome, QPointer<QEventLoop>(&loop));
+    if (!outcome->finished) {
         QTimer::singleShot(limit, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    if (!outcome.finished) throw std::runtime_error("the task did not end in time");
-    if (outcome.error) std::rethrow_exception(outcome.error);
-    if constexpr (!std::is_void_v<T>) return std::move(*outcome.value);
+    if (!outcome->finished) throw std::runtime_error("the task did not end in time");
+    if (outcome->error) std::rethrow_exception(outcome->error);
+    if constexpr (!std::is_void_v<T>) return std::move(*outcome->value);
 }
 
 }  // namespace testing
