@@ -341,6 +341,23 @@ private slots:
         QVERIFY(watched.errors().empty());
     }
 
+    // Without a current store the live request gives nothing, while the
+    // document changes under a listener of its own.
+    void requestStreamNeedsACurrentStore() {
+        store({request("r1", RequestStatus::pending)});
+        StoreService::changeLocalStoreID("");
+        QTRY_VERIFY(!StoreService::storeIDValue());
+        testing::StreamRecorder<ProductRequest> withoutStore(StoreService::getRequestStream("r1"));
+        testing::StreamRecorder<engine::db::DocumentSnapshot> document(
+            Database::instance().doc(requestPath("r1")).snapshots());
+        QTRY_COMPARE(document.values().size(), size_t(1));
+
+        write({{WriteKind::Update, requestPath("r1"), {{"status", "preparing"}}}});
+        QTRY_COMPARE(document.values().size(), size_t(2));
+        QVERIFY(withoutStore.values().empty());
+        QVERIFY(withoutStore.errors().empty());
+    }
+
     // What is attached never changes what was stored: the client's capacity
     // is 6, the requests say 3 and 4.
     void readsAttachProductClientAndStore_data() {
