@@ -73,7 +73,8 @@ void requirePrecondition(const engine::db::Write& write, const std::optional<QVa
         if (before) {
             QVariant value = QVariant::fromValue(*before);
             for (const QString& segment : segments) {
-                const QVariantMap map = value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
+                const QVariantMap map =
+                    value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
                 value = map.value(segment);  // invalid when absent
                 if (!value.isValid()) break;
             }
