@@ -1,5 +1,7 @@
 #include "interceptors/auth_interceptor.h"
 
+#include "interceptors/request_repeat.h"
+
 namespace {
 const QString kAuthorization = QStringLiteral("Authorization");
 }
@@ -34,22 +36,11 @@ QCoro::Task<Handled<HttpError>> AuthInterceptor::onError(HttpError error) {
         const QString value = co_await std::move(asking);
         request.setHeader(kAuthorization, value);
     }
-    std::optional<HttpError> repeatError;
-    try {
-        auto repeating = sendReq(std::move(request));
-        HttpResponse response = co_await std::move(repeating);
-        co_return Resolve{std::move(response)};
-    } catch (const HttpError& failure) {
-        repeatError = failure;
-    }
-    co_return Reject{std::move(*repeatError)};
+    auto settling = settleByRepeat(sendReq(std::move(request)));
+    Handled<HttpError> settled = co_await std::move(settling);
+    co_return settled;
 }
 
 QCoro::Task<HttpResponse> AuthInterceptor::sendReq(HttpRequest request) {
-    const auto client = client_.lock();
-    if (!client)
-        throw HttpError(HttpError::Type::Unknown, request, std::nullopt, "The client of the request is gone");
-    auto sending = client->resend(request);
-    HttpResponse response = co_await std::move(sending);
-    co_return response;
+    return resendOn(client_, std::move(request));
 }

@@ -5,6 +5,7 @@
 #include "engine/async/completer.h"
 #include "engine/plugins/connectivity_plugin.h"
 #include "interceptors/auth_interceptor.h"
+#include "interceptors/request_repeat.h"
 #include "utils/platform_plugins.h"
 
 MustSendInterSeptor::MustSendInterSeptor(const HttpClient& client, engine::ConnectivityPlugin* connectivity)
@@ -35,24 +36,13 @@ QCoro::Task<Handled<HttpError>> MustSendInterSeptor::onError(HttpError error) {
     if (!error.response() || error.response()->statusCode != 403) co_return Reject{std::move(error)};
     auto connecting = waitInternet();
     co_await std::move(connecting);
-    std::optional<HttpError> repeatError;
-    try {
-        auto repeating = sendReq(error.request());
-        HttpResponse response = co_await std::move(repeating);
-        co_return Resolve{std::move(response)};
-    } catch (const HttpError& failure) {
-        repeatError = failure;
-    }
-    co_return Reject{std::move(*repeatError)};
+    auto settling = settleByRepeat(sendReq(error.request()));
+    Handled<HttpError> settled = co_await std::move(settling);
+    co_return settled;
 }
 
 QCoro::Task<HttpResponse> MustSendInterSeptor::sendReq(HttpRequest request) {
-    const auto client = client_.lock();
-    if (!client)
-        throw HttpError(HttpError::Type::Unknown, request, std::nullopt, "The client of the request is gone");
-    auto sending = client->resend(request);
-    HttpResponse response = co_await std::move(sending);
-    co_return response;
+    return resendOn(client_, std::move(request));
 }
 
 QCoro::Task<> MustSendInterSeptor::waitInternet() {
