@@ -1,0 +1,28 @@
+#include "services/search/search_service.h"
+
+#include "services/store_service.h"
+
+namespace {
+
+// Sorts after every character a typed term is made of, so the range from a
+// term to the term followed by it holds every text that begins with the term.
+const QString kHighCharacter = QStringLiteral(u"\uf8ff");
+
+}  // namespace
+
+CollectionReference SearchService::getCollectionRef(const QString& path) {
+    return StoreService::db().collection(path);
+}
+
+engine::Stream<engine::db::QuerySnapshot> SearchService::prefixRange(const CollectionReference& collection,
+                                                                     const QString& orderBy,
+                                                                     const QString& term, bool descending) {
+    const QString low = term;
+    const QString high = term + kHighCharacter;
+    if (descending)
+        return collection.orderBy(orderBy, DatabaseQuery::Direction::Descending)
+            .startAt({high})
+            .endAt({low})
+            .snapshots();
+    return collection.orderBy(orderBy).startAt({low}).endAt({high}).snapshots();
+}
