@@ -1,6 +1,9 @@
 #include "backend/access_rules.h"
 
+#include <QDateTime>
+
 #include "backend/document_store.h"
+#include "backend/store_invitations.h"
 #include "backend/value_codec.h"
 #include "engine/database/database_error.h"
 
@@ -43,6 +46,13 @@ std::pair<QString, QString> storeAndArea(const QString& collectionPath) {
     return {};
 }
 
+// A store's maps of members and invitees by user id, and the user's matching
+// maps by store id.
+const QStringList kMembershipKeys = {"employees", "invites"};
+QString userKeyOf(const QString& storeKey) {
+    return storeKey == QLatin1String("employees") ? QStringLiteral("stores") : storeKey;
+}
+
 // The keys a user may not change in the user's own document.
 const QStringList kGuardedUserKeys = {"stores", "invites", "active", "requestDelete"};
 
@@ -63,6 +73,10 @@ bool mayStartWith(const QString& key, const QVariant& value) {
 }
 
 }  // namespace
+
+qint64 AccessRules::systemClock() {
+    return QDateTime::currentSecsSinceEpoch();
+}
 
 std::optional<Role> AccessRules::roleFromName(const QVariant& name) {
     static const QStringList names = {"client", "carrier", "employee", "manager", "admin", "owner"};
@@ -176,6 +190,7 @@ void AccessRules::checkWrite(const QString& uid, const engine::db::Write& write,
     const DocumentPath path = DocumentPath::parse(write.path);
     if (path.collection == QLatin1String("users")) return checkUserWrite(uid, path.id, before, after);
     if (path.collection == QLatin1String("stores")) return checkStoreWrite(uid, path.id, before, after);
+    if (path.full() == spentInvitation_ && !after) return;
     const auto [storeId, areaName] = storeAndArea(path.collection);
     const StoreArea* area = areaOf(areaName);
     if (!area) refuse("an unknown collection");
@@ -185,8 +200,8 @@ void AccessRules::checkWrite(const QString& uid, const engine::db::Write& write,
 void AccessRules::checkUserWrite(const QString& uid, const QString& userId,
                                  const std::optional<QVariantMap>& before,
                                  const std::optional<QVariantMap>& after) {
-    if (uid != userId) refuse("another user's document");
     if (!after) refuse("a user document is deleted with its account");
+    if (uid != userId) return checkOtherUsersMemberships(userId, before, *after);
     for (const QString& key : kGuardedUserKeys) {
         const QVariant was = before ? before->value(key) : QVariant();
         const QVariant now = after->value(key);
@@ -197,21 +212,20 @@ void AccessRules::checkUserWrite(const QString& uid, const QString& userId,
         if (before && ((key == "active" && now == QVariant(false)) ||
                        (key == "requestDelete" && now.typeId() == QMetaType::Bool)))
             continue;
-        if (key == QLatin1String("stores")) {
-            // The one change a user makes alone: becoming the owner of a store
-            // that does not exist yet, the first step of creating it.
+        if (key == QLatin1String("stores") || key == QLatin1String("invites")) {
+            // A user alone may only become the owner of a store that does not
+            // exist yet, the first step of creating it; any other entry pairs
+            // with the store's side of a membership change in the same batch.
             const QVariantMap wasMap = was.toMap();
             const QVariantMap nowMap = now.toMap();
-            bool onlyNewOwnedStores = true;
-            for (auto entry = nowMap.constBegin(); entry != nowMap.constEnd(); ++entry) {
-                if (wasMap.value(entry.key()) == *entry) continue;
-                onlyNewOwnedStores = onlyNewOwnedStores && !wasMap.contains(entry.key()) &&
-                                     *entry == QVariant(QStringLiteral("owner")) &&
-                                     !store_.get("stores/" + entry.key());
+            for (const QString& storeId : wasMap.keys() + nowMap.keys()) {
+                if (wasMap.value(storeId) == nowMap.value(storeId)) continue;
+                const bool newOwnedStore = key == QLatin1String("stores") && !wasMap.contains(storeId) &&
+                                           nowMap.value(storeId) == QVariant(QStringLiteral("owner")) &&
+                                           !store_.get("stores/" + storeId);
+                if (!newOwnedStore) userSideChanges_.insert({storeId, uid});
             }
-            for (auto entry = wasMap.constBegin(); entry != wasMap.constEnd(); ++entry)
-                onlyNewOwnedStores = onlyNewOwnedStores && nowMap.contains(entry.key());
-            if (onlyNewOwnedStores) continue;
+            continue;
         }
         refuse("\"" + key + "\" changes only through the membership operations");
     }
@@ -231,10 +245,135 @@ void AccessRules::checkStoreWrite(const QString& uid, const QString& storeId,
             refuse("the creator's own document must name the new store");
         return;
     }
-    requireRole(uid, storeId, Role::Admin);
-    if (before->value("employees") != after->value("employees") ||
-        before->value("invites") != after->value("invites"))
-        refuse("members and invitations change only through the membership operations");
+    QVariantMap otherFieldsBefore = *before;
+    QVariantMap otherFieldsAfter = *after;
+    QSet<QString> changedMembers;
+    for (const QString& key : kMembershipKeys) {
+        const QVariantMap was = otherFieldsBefore.take(key).toMap();
+        const QVariantMap now = otherFieldsAfter.take(key).toMap();
+        for (const QString& memberId : was.keys() + now.keys())
+            if (was.value(memberId) != now.value(memberId)) changedMembers.insert(memberId);
+    }
+    // A membership operation changes nothing else; anything else is a store save.
+    if (changedMembers.isEmpty() || otherFieldsBefore != otherFieldsAfter)
+        requireRole(uid, storeId, Role::Admin);
+    for (const QString& memberId : changedMembers) {
+        checkMembershipChange(uid, storeId, memberId, *before, *after);
+        storeSideChanges_.insert({storeId, memberId});
+    }
+}
+
+// One member's or invitee's entries in a store: a role change of a member or
+// of an invitation, or a removal of both; joining needs an invitation.
+void AccessRules::checkMembershipChange(const QString& uid, const QString& storeId, const QString& memberId,
+                                        const QVariantMap& before, const QVariantMap& after) {
+    const auto entry = [&memberId](const QVariantMap& store, const char* map) {
+        return store.value(QLatin1String(map)).toMap().value(memberId);  // invalid when absent
+    };
+    const QVariant wasMember = entry(before, "employees");
+    const QVariant isMember = entry(after, "employees");
+    const QVariant wasInvited = entry(before, "invites");
+    const QVariant isInvited = entry(after, "invites");
+
+    // Joining by invitation: recording it, or accepting it for the role recorded
+    // on the store's side or offered by a live token.
+    if (memberId == uid && !wasMember.isValid()) {
+        const bool recording = !isMember.isValid() && !wasInvited.isValid() && isInvited.isValid();
+        const bool accepting = isMember.isValid() && !isInvited.isValid();
+        if (recording && invitationGrants(uid, storeId, isInvited)) return;
+        if (accepting && roleFromName(isMember) &&
+            (wasInvited == isMember || invitationGrants(uid, storeId, isMember)))
+            return;
+        refuse("joining a store takes a valid invitation for that store and role");
+    }
+
+    const auto actor = roleIn(uid, storeId);
+    if (!actor || *actor < Role::Manager) refuse("only managers and above change the members of " + storeId);
+    if (memberId == uid) refuse("nobody changes or removes their own membership");
+
+    const bool removal = !isMember.isValid() && !isInvited.isValid();
+    const bool memberChange = wasMember.isValid() && isMember.isValid() && wasInvited == isInvited;
+    const bool invitationChange =
+        !wasMember.isValid() && !isMember.isValid() && wasInvited.isValid() && isInvited.isValid();
+    if (!removal && !memberChange && !invitationChange) refuse("members join a store only by invitation");
+
+    const auto oldRole = roleFromName(wasMember.isValid() ? wasMember : wasInvited);
+    if (removal) {
+        // Owners are never removed by a peer, so a store always keeps one.
+        if (oldRole && *oldRole >= *actor) refuse("a user with an equal or higher role is not removed");
+        return;
+    }
+    const auto newRole = roleFromName(memberChange ? isMember : isInvited);
+    if (!newRole) refuse("not a role");
+    if (oldRole) {
+        if (*oldRole > *actor) refuse("a higher role is not changed");
+        if (*oldRole == *actor && *actor != Role::Owner) refuse("a peer's role is not changed");
+        if (*oldRole == Role::Owner) refuse("an owner is not demoted by a peer");
+    }
+    if (*newRole > *actor) refuse("a promotion above one's own role");
+}
+
+// Another user's document changes only in the entries a membership change of
+// the same batch makes on the store's side; finishBatch pairs them.
+void AccessRules::checkOtherUsersMemberships(const QString& userId, const std::optional<QVariantMap>& before,
+                                             const QVariantMap& after) {
+    if (!before) refuse("another user's document");
+    QVariantMap otherFieldsBefore = *before;
+    QVariantMap otherFieldsAfter = after;
+    QSet<QString> changedStores;
+    for (const QString& key : kMembershipKeys) {
+        const QVariantMap was = otherFieldsBefore.take(userKeyOf(key)).toMap();
+        const QVariantMap now = otherFieldsAfter.take(userKeyOf(key)).toMap();
+        for (const QString& storeId : was.keys() + now.keys())
+            if (was.value(storeId) != now.value(storeId)) changedStores.insert(storeId);
+    }
+    if (changedStores.isEmpty() || otherFieldsBefore != otherFieldsAfter) refuse("another user's document");
+    for (const QString& storeId : changedStores) userSideChanges_.insert({storeId, userId});
+}
+
+// A live token of the caller's batch for exactly this store and role, whose
+// inviter still holds that role at least.
+bool AccessRules::invitationGrants(const QString& uid, const QString& storeId, const QVariant& role) {
+    if (inviteToken_.isEmpty()) return false;
+    const auto invitation = StoreInvitations(store_).find(inviteToken_, clock_());
+    if (!invitation || invitation->storeId != storeId || invitation->role != role.toString()) return false;
+    const auto offered = roleFromName(role);
+    const auto inviters = roleIn(invitation->inviter, storeId);
+    return offered && inviters && *inviters >= Role::Manager && *inviters >= *offered &&
+           uid != invitation->inviter;
+}
+
+engine::db::Batch AccessRules::beginBatch(const QString& uid, engine::db::Batch batch) {
+    storeSideChanges_.clear();
+    userSideChanges_.clear();
+    inviteToken_.clear();
+    spentInvitation_.clear();
+    static const QString tokenKey = QStringLiteral("inviteToken");
+    for (engine::db::Write& write : batch) {
+        if (!write.data.contains(tokenKey)) continue;
+        if (uid.isEmpty() || write.path != "users/" + uid || !inviteToken_.isEmpty())
+            refuse("an invitation token goes once, in the caller's own user document");
+        inviteToken_ = write.data.take(tokenKey).toString();
+    }
+    if (!inviteToken_.isEmpty()) {
+        spentInvitation_ = StoreInvitations::documentPathOf(inviteToken_);
+        batch.append({engine::db::WriteKind::Delete, spentInvitation_, {}});
+    }
+    return batch;
+}
+
+void AccessRules::finishBatch() {
+    const auto storeSide = std::exchange(storeSideChanges_, {});
+    const auto userSide = std::exchange(userSideChanges_, {});
+    for (const auto& change : userSide)
+        if (!storeSide.contains(change)) refuse("a user's memberships change only with the store's");
+    for (const auto& [storeId, userId] : storeSide) {
+        const QVariantMap store = document("stores/" + storeId).value_or(QVariantMap());
+        const QVariantMap user = document("users/" + userId).value_or(QVariantMap());
+        for (const QString& key : kMembershipKeys)
+            if (store.value(key).toMap().value(userId) != user.value(userKeyOf(key)).toMap().value(storeId))
+                refuse("the store and the user must record the same membership");
+    }
 }
 
 }  // namespace backend

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "backend/document_path.h"
 #include "engine/database/query.h"
@@ -21,7 +25,12 @@ public:
     // The ladder of rights, lowest first.
     enum class Role { Client, Carrier, Employee, Manager, Admin, Owner };
 
-    explicit AccessRules(DocumentStore& store) : store_(store) {}
+    // Seconds since the epoch, for the expiry of invitation tokens.
+    using Clock = std::function<qint64()>;
+    static qint64 systemClock();
+
+    explicit AccessRules(DocumentStore& store, Clock clock = systemClock)
+        : store_(store), clock_(std::move(clock)) {}
 
     void checkRead(const QString& uid, const QString& documentPath);
     // Counting is answered without exposing documents, so it is allowed
@@ -31,6 +40,15 @@ public:
     // after it; reads see the batch's earlier writes.
     void checkWrite(const QString& uid, const engine::db::Write& write,
                     const std::optional<QVariantMap>& before, const std::optional<QVariantMap>& after);
+
+    // A batch's membership changes are checked as a whole: the store's side
+    // and the user's side of each change must both be in the batch and agree
+    // once it is written. beginBatch gives the batch to commit: an invitation
+    // token the caller puts as "inviteToken" in its own user document's write
+    // is taken out (never stored) and its invitation is deleted by the same
+    // commit, so it works once. finishBatch comes after the last write's check.
+    engine::db::Batch beginBatch(const QString& uid, engine::db::Batch batch);
+    void finishBatch();
 
     // The caller's role in the store, when both maps agree on one.
     std::optional<Role> roleIn(const QString& uid, const QString& storeId);
@@ -45,8 +63,20 @@ private:
                          const std::optional<QVariantMap>& after);
     void checkUserWrite(const QString& uid, const QString& userId, const std::optional<QVariantMap>& before,
                         const std::optional<QVariantMap>& after);
+    void checkMembershipChange(const QString& uid, const QString& storeId, const QString& memberId,
+                               const QVariantMap& before, const QVariantMap& after);
+    bool invitationGrants(const QString& uid, const QString& storeId, const QVariant& role);
+    void checkOtherUsersMemberships(const QString& userId, const std::optional<QVariantMap>& before,
+                                    const QVariantMap& after);
 
     DocumentStore& store_;
+    Clock clock_;
+    // The caller's invitation token of the current batch, and the document it deletes.
+    QString inviteToken_;
+    QString spentInvitation_;
+    // (store id, user id) of the batch's membership changes on each side.
+    QSet<std::pair<QString, QString>> storeSideChanges_;
+    QSet<std::pair<QString, QString>> userSideChanges_;
 };
 
 }  // namespace backend

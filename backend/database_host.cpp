@@ -130,9 +130,11 @@ QCoro::Task<> DatabaseHost::commit(engine::db::Batch batch, QString uid) {
     return run<void>([batch, uid](DatabaseWorker& worker) {
         AccessRules& rules = worker.rules();
         const CommitResult result = worker.store().commit(
-            batch, [&rules, &uid](const engine::db::Write& write, const auto& before, const auto& after) {
+            rules.beginBatch(uid, batch),
+            [&rules, &uid](const engine::db::Write& write, const auto& before, const auto& after) {
                 rules.checkWrite(uid, write, before, after);
-            });
+            },
+            [&rules] { rules.finishBatch(); });
         worker.listeners().afterCommit(result);
     });
 }

@@ -380,7 +380,8 @@ void DocumentStore::storeDocument(const QString& collection, const QString& id,
             .run();
 }
 
-CommitResult DocumentStore::commit(const engine::db::Batch& batch, const WriteCheck& check) {
+CommitResult DocumentStore::commit(const engine::db::Batch& batch, const WriteCheck& check,
+                                   const BatchCheck& finish) {
     CommitResult result{commitClock(), {}, {}};
     Transaction transaction(connection_);
     for (const auto& write : batch) {
@@ -413,6 +414,7 @@ CommitResult DocumentStore::commit(const engine::db::Batch& batch, const WriteCh
         result.documents.insert(path.full());
         result.collections.insert(path.collection);
     }
+    if (finish) finish();
     transaction.commit();
     return result;
 }

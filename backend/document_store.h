@@ -53,8 +53,13 @@ public:
         std::function<void(const engine::db::Write& write, const std::optional<QVariantMap>& before,
                            const std::optional<QVariantMap>& after)>;
 
+    // Asked once after the last write, before the transaction ends; reads see
+    // the whole batch, and throwing refuses it.
+    using BatchCheck = std::function<void()>;
+
     // All writes in one transaction: every one is applied or none is.
-    CommitResult commit(const engine::db::Batch& batch, const WriteCheck& check = {});
+    CommitResult commit(const engine::db::Batch& batch, const WriteCheck& check = {},
+                        const BatchCheck& finish = {});
 
 private:
     struct Plan;

@@ -15,6 +15,7 @@
 #include "backend/sms_gateway.h"
 #include "backend/sms_reminder.h"
 #include "backend/store_deletion.h"
+#include "backend/store_invitations.h"
 #include "backend/value_codec.h"
 #include "engine/database/database_error.h"
 
@@ -110,6 +111,8 @@ FunctionsServer::FunctionsServer(const QString& dataFolder, const QString& docum
                  [this](const httplib::Request& req, httplib::Response& res) { ip2location(req, res); });
     server_->Post("/sms-send",
                   [this](const httplib::Request& req, httplib::Response& res) { smsSend(req, res); });
+    server_->Post("/create_invite",
+                  [this](const httplib::Request& req, httplib::Response& res) { createInvite(req, res); });
     server_->Get("/files/.+",
                  [this](const httplib::Request& req, httplib::Response& res) { file(req, res); });
 
@@ -290,6 +293,24 @@ void FunctionsServer::smsSend(const httplib::Request& req, httplib::Response& re
             }
         }
         sendJson(res, QJsonObject{{"sms", 1}});
+    });
+}
+
+// A manager or above asks for the token of an invitation link to its store,
+// offering a role up to its own.
+void FunctionsServer::createInvite(const httplib::Request& req, httplib::Response& res) {
+    const std::lock_guard lock(storesMutex_);
+    answer(res, [&] {
+        const QString uid = callerOf(req);
+        if (uid.isEmpty()) return sendError(res, 403, kBadToken);
+        const auto body = jsonBody(req, res);
+        if (!body) return;
+        const auto storeId = idIn(*body, QStringLiteral("storeId"), res);
+        if (!storeId) return;
+        const qint64 now = clock_();
+        const QString token =
+            StoreInvitations(*documents_).issue(uid, *storeId, body->value("role").toString(), now);
+        sendJson(res, QJsonObject{{"token", token}, {"expires", now + StoreInvitations::lifetime}});
     });
 }
 

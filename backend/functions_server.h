@@ -48,6 +48,7 @@ private:
     void deleteStore(const httplib::Request& req, httplib::Response& res);
     void ip2location(const httplib::Request& req, httplib::Response& res);
     void smsSend(const httplib::Request& req, httplib::Response& res);
+    void createInvite(const httplib::Request& req, httplib::Response& res);
     void file(const httplib::Request& req, httplib::Response& res);
     // The uid of the bearer token's user, or empty when the token is absent or refused.
     QString callerOf(const httplib::Request& req) const;

@@ -5,6 +5,7 @@
 #include "backend/access_rules.h"
 #include "backend/document_store.h"
 #include "backend/live_listeners.h"
+#include "backend/value_codec.h"
 #include "engine/database/database_error.h"
 #include "engine/values/field_value.h"
 
@@ -33,9 +34,12 @@ class AccessRulesTest : public QObject {
     // Commits as the user; "" when allowed, else the error code.
     QString commitAs(const QString& uid, const engine::db::Batch& batch) {
         try {
-            store_->commit(batch, [&](const Write& w, const auto& before, const auto& after) {
-                rules_->checkWrite(uid, w, before, after);
-            });
+            store_->commit(
+                rules_->beginBatch(uid, batch),
+                [&](const Write& w, const auto& before, const auto& after) {
+                    rules_->checkWrite(uid, w, before, after);
+                },
+                [&] { rules_->finishBatch(); });
         } catch (const engine::db::DatabaseError& error) {
             return error.codeName();
         }
@@ -248,6 +252,228 @@ private slots:
                                                     {"employees", QVariantMap{{"stranger", "owner"}}}})}),
             QString());
         QCOMPARE(rules_->roleIn("stranger", "s2"), std::optional(AccessRules::Role::Owner));
+    }
+
+    // The entry of a store's map for a user, and of the user's matching map for the store.
+    QVariant entry(const QString& path, const QString& map, const QString& key) {
+        const auto stored = store_->get(path);
+        return stored ? backend::ValueCodec::decodeDocument(stored->data).value(map).toMap().value(key)
+                      : QVariant();
+    }
+
+    // One member's change as the roles service batches it: "remove", a role
+    // name for a member, "invite:" and a role for an invitation; "store only:",
+    // "user only:" and "disagree:" break the pairing of the two sides.
+    static engine::db::Batch membershipBatch(const QString& target, const QString& change) {
+        const QVariant deleted = QVariant::fromValue(engine::FieldValue::deleteField());
+        if (change == "remove")
+            return {update("stores/s1", {{"employees." + target, deleted}, {"invites." + target, deleted}}),
+                    update("users/" + target, {{"stores.s1", deleted}, {"invites.s1", deleted}})};
+        const QString role = change.section(':', -1);
+        if (change.startsWith("invite:"))
+            return {update("stores/s1", {{"invites." + target, role}}),
+                    update("users/" + target, {{"invites.s1", role}})};
+        const Write storeSide = update("stores/s1", {{"employees." + target, role}});
+        const Write userSide = update("users/" + target, {{"stores.s1", role}});
+        if (change.startsWith("store only:")) return {storeSide};
+        if (change.startsWith("user only:")) return {userSide};
+        if (change.startsWith("disagree:"))
+            return {storeSide, update("users/" + target, {{"stores.s1", "admin"}})};
+        return {storeSide, userSide};
+    }
+
+    void membershipChanges_data() {
+        // "", or "name:role" on both sides, as a member or after "+" as an invitee
+        QTest::addColumn<QString>("extraMember");
+        QTest::addColumn<QString>("actor");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("owner gives admin the manager role") << ""
+                                                            << "owner"
+                                                            << "admin"
+                                                            << "manager" << true;
+        QTest::newRow("admin demotes a manager") << ""
+                                                 << "admin"
+                                                 << "manager"
+                                                 << "employee" << true;
+        QTest::newRow("manager promotes up to own role") << ""
+                                                         << "manager"
+                                                         << "carrier"
+                                                         << "manager" << true;
+        QTest::newRow("owner makes an admin owner") << ""
+                                                    << "owner"
+                                                    << "admin"
+                                                    << "owner" << true;
+        QTest::newRow("admin makes someone owner") << ""
+                                                   << "admin"
+                                                   << "employee"
+                                                   << "owner" << false;
+        QTest::newRow("manager promotes above own role") << ""
+                                                         << "manager"
+                                                         << "employee"
+                                                         << "admin" << false;
+        QTest::newRow("manager changes a higher role") << ""
+                                                       << "manager"
+                                                       << "admin"
+                                                       << "employee" << false;
+        QTest::newRow("manager changes a peer") << "manager2:manager"
+                                                << "manager"
+                                                << "manager2"
+                                                << "employee" << false;
+        QTest::newRow("employee changes a carrier") << ""
+                                                    << "employee"
+                                                    << "carrier"
+                                                    << "client" << false;
+        QTest::newRow("stranger changes a role") << ""
+                                                 << "stranger"
+                                                 << "carrier"
+                                                 << "client" << false;
+        QTest::newRow("pretender changes a role") << ""
+                                                  << "pretender"
+                                                  << "carrier"
+                                                  << "client" << false;
+        QTest::newRow("admin demotes self") << ""
+                                            << "admin"
+                                            << "admin"
+                                            << "manager" << false;
+        QTest::newRow("only owner demotes self") << ""
+                                                 << "owner"
+                                                 << "owner"
+                                                 << "admin" << false;
+        QTest::newRow("one of two owners demotes self") << "owner2:owner"
+                                                        << "owner"
+                                                        << "owner"
+                                                        << "admin" << false;
+        QTest::newRow("owner demotes the other owner") << "owner2:owner"
+                                                       << "owner"
+                                                       << "owner2"
+                                                       << "admin" << false;
+        QTest::newRow("not a role") << ""
+                                    << "owner"
+                                    << "carrier"
+                                    << "king" << false;
+        QTest::newRow("invitation lowered") << ""
+                                            << "manager"
+                                            << "guest"
+                                            << "invite:carrier" << true;
+        QTest::newRow("invitation raised to own role") << ""
+                                                       << "manager"
+                                                       << "guest"
+                                                       << "invite:manager" << true;
+        QTest::newRow("invitation raised above own role") << ""
+                                                          << "manager"
+                                                          << "guest"
+                                                          << "invite:admin" << false;
+        QTest::newRow("invitation of a higher role changed") << "+guest2:admin"
+                                                             << "manager"
+                                                             << "guest2"
+                                                             << "invite:employee" << false;
+        QTest::newRow("invitation made without a token") << ""
+                                                         << "owner"
+                                                         << "stranger"
+                                                         << "invite:employee" << false;
+        QTest::newRow("member added without an invitation") << ""
+                                                            << "owner"
+                                                            << "stranger"
+                                                            << "employee" << false;
+        QTest::newRow("manager removes an employee") << ""
+                                                     << "manager"
+                                                     << "employee"
+                                                     << "remove" << true;
+        QTest::newRow("manager removes an invitee") << ""
+                                                    << "manager"
+                                                    << "guest"
+                                                    << "remove" << true;
+        QTest::newRow("owner removes an admin") << ""
+                                                << "owner"
+                                                << "admin"
+                                                << "remove" << true;
+        QTest::newRow("manager removes self") << ""
+                                              << "manager"
+                                              << "manager"
+                                              << "remove" << false;
+        QTest::newRow("only owner removes self") << ""
+                                                 << "owner"
+                                                 << "owner"
+                                                 << "remove" << false;
+        QTest::newRow("manager removes a peer") << "manager2:manager"
+                                                << "manager"
+                                                << "manager2"
+                                                << "remove" << false;
+        QTest::newRow("manager removes an admin") << ""
+                                                  << "manager"
+                                                  << "admin"
+                                                  << "remove" << false;
+        QTest::newRow("admin removes the only owner") << ""
+                                                      << "admin"
+                                                      << "owner"
+                                                      << "remove" << false;
+        QTest::newRow("owner removes the other owner") << "owner2:owner"
+                                                       << "owner"
+                                                       << "owner2"
+                                                       << "remove" << false;
+        QTest::newRow("employee removes a carrier") << ""
+                                                    << "employee"
+                                                    << "carrier"
+                                                    << "remove" << false;
+        QTest::newRow("store side only") << ""
+                                         << "owner"
+                                         << "carrier"
+                                         << "store only:employee" << false;
+        QTest::newRow("user side only") << ""
+                                        << "owner"
+                                        << "carrier"
+                                        << "user only:employee" << false;
+        QTest::newRow("sides disagree") << ""
+                                        << "owner"
+                                        << "carrier"
+                                        << "disagree:employee" << false;
+    }
+    void membershipChanges() {
+        QFETCH(QString, extraMember);
+        QFETCH(QString, actor);
+        QFETCH(QString, target);
+        QFETCH(QString, change);
+        QFETCH(bool, allowed);
+        if (!extraMember.isEmpty()) {
+            const bool invited = extraMember.startsWith('+');
+            const QString name = extraMember.section(':', 0, 0).remove('+');
+            const QString role = extraMember.section(':', 1);
+            store_->commit(
+                {update("stores/s1", {{(invited ? "invites." : "employees.") + name, role}}),
+                 set("users/" + name, {{invited ? "invites" : "stores", QVariantMap{{"s1", role}}}})});
+        }
+        const auto storeBefore = store_->get("stores/s1");
+        const auto userBefore = store_->get("users/" + target);
+
+        QCOMPARE(commitAs(actor, membershipBatch(target, change)),
+                 allowed ? QString() : QStringLiteral("permission-denied"));
+        if (!allowed) {
+            QCOMPARE(store_->get("stores/s1"), storeBefore);
+            QCOMPARE(store_->get("users/" + target), userBefore);
+            return;
+        }
+        const QVariant role = change == "remove" ? QVariant() : QVariant(change.section(':', -1));
+        const bool invitation = change.startsWith("invite:");
+        QCOMPARE(entry("stores/s1", invitation ? "invites" : "employees", target), role);
+        QCOMPARE(entry("users/" + target, invitation ? "invites" : "stores", "s1"), role);
+        if (change == "remove") {
+            QVERIFY(!entry("stores/s1", "invites", target).isValid());
+            QVERIFY(!entry("users/" + target, "invites", "s1").isValid());
+        }
+    }
+
+    // A refused batch leaves nothing behind for the next one to lean on.
+    void aRefusedBatchPairsNothingLater() {
+        QCOMPARE(commitAs("manager",
+                          {update("stores/s1", {{"employees.carrier", "employee"}}),
+                           update("users/carrier", {{"stores.s1", "employee"}}),
+                           set("stores/s1/products/p1", {{"name", "x"}}), erase("stores/s1/products/p1")}),
+                 QStringLiteral("permission-denied"));
+        QCOMPARE(commitAs("manager", {update("users/carrier", {{"stores.s1", "employee"}})}),
+                 QStringLiteral("permission-denied"));
+        QCOMPARE(rules_->roleIn("carrier", "s1"), std::optional(AccessRules::Role::Carrier));
     }
 
     void listenersLoseWhatTheyMayNoLongerRead() {

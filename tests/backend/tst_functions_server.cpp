@@ -7,12 +7,16 @@
 
 #include "tests/backend/writes.h"
 
+#include "backend/access_rules.h"
 #include "backend/accounts/account_store.h"
 #include "backend/deployment_settings.h"
 #include "backend/document_store.h"
 #include "backend/file_store.h"
 #include "backend/functions_server.h"
+#include "backend/store_invitations.h"
 #include "backend/value_codec.h"
+#include "engine/database/database_error.h"
+#include "engine/values/field_value.h"
 #include "engine/values/timestamp.h"
 
 using backend::AccountStore;
@@ -144,6 +148,44 @@ class FunctionsServerTest : public QObject {
         return backend::ValueCodec::decodeDocument(stored->data);
     }
 
+    QString uidOf(const QString& idToken) const { return accounts_->verifyToken(idToken, now_).uid; }
+
+    // The token an invitation answer carries, or "" when refused.
+    QString inviteToken(const QString& idToken, const QString& storeId, const QString& role) {
+        const auto result = post("/create_invite", idToken, jsonText({{"storeId", storeId}, {"role", role}}));
+        return result && result->status == 200 ? jsonOf(result).value("token").toString() : QString();
+    }
+
+    // Commits as the user with the back end's rules; "" when allowed, else the error code.
+    QString commitAs(const QString& uid, const engine::db::Batch& batch) {
+        backend::AccessRules rules(*documents_, clock());
+        return testing::errorCodeOf([&] {
+            documents_->commit(
+                rules.beginBatch(uid, batch),
+                [&](const engine::db::Write& write, const auto& before, const auto& after) {
+                    rules.checkWrite(uid, write, before, after);
+                },
+                [&] { rules.finishBatch(); });
+        });
+    }
+
+    // The user's own batch that records an invitation ("invites") or joins at once
+    // ("employees"), carrying the token when there is one.
+    static engine::db::Batch joinBatch(const QString& uid, const QString& storeId, const QString& role,
+                                       const QString& token, const QString& map) {
+        const QVariant deleted = QVariant::fromValue(engine::FieldValue::deleteField());
+        QVariantMap userSide, storeSide;
+        if (map == "invites") {
+            userSide = {{"invites." + storeId, role}};
+            storeSide = {{"invites." + uid, role}};
+        } else {
+            userSide = {{"stores." + storeId, role}, {"invites." + storeId, deleted}};
+            storeSide = {{"employees." + uid, role}, {"invites." + uid, deleted}};
+        }
+        if (!token.isNull()) userSide.insert("inviteToken", token);
+        return {testing::update("users/" + uid, userSide), testing::update("stores/" + storeId, storeSide)};
+    }
+
     httplib::Result postStockValue(const QString& token, const std::string& body) {
         httplib::Headers headers;
         if (!token.isNull()) headers.emplace("Authorization", "Bearer " + token.toStdString());
@@ -255,6 +297,188 @@ private slots:
         QCOMPARE(answer.value("code").toInt(), status);
         QVERIFY(!answer.value("message").toString().isEmpty());
         QVERIFY(!answer.contains("stockValue"));
+    }
+
+    void invitationTokensUpToTheInvitersRole_data() {
+        QTest::addColumn<QString>("inviterRole");  // "" for the stranger, "none" for no identity token
+        QTest::addColumn<QString>("storeId");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("status");
+        QTest::newRow("owner offers admin") << "owner"
+                                            << "s1"
+                                            << "admin" << 200;
+        QTest::newRow("owner offers owner") << "owner"
+                                            << "s1"
+                                            << "owner" << 200;
+        QTest::newRow("manager offers manager") << "manager"
+                                                << "s1"
+                                                << "manager" << 200;
+        QTest::newRow("manager offers admin") << "manager"
+                                              << "s1"
+                                              << "admin" << 403;
+        QTest::newRow("admin offers owner") << "admin"
+                                            << "s1"
+                                            << "owner" << 403;
+        QTest::newRow("employee offers client") << "employee"
+                                                << "s1"
+                                                << "client" << 403;
+        QTest::newRow("stranger offers client") << ""
+                                                << "s1"
+                                                << "client" << 403;
+        QTest::newRow("no identity token") << "none"
+                                           << "s1"
+                                           << "client" << 403;
+        QTest::newRow("another store") << "owner"
+                                       << "s9"
+                                       << "client" << 403;
+        QTest::newRow("no such role") << "owner"
+                                      << "s1"
+                                      << "king" << 400;
+        QTest::newRow("no store") << "owner"
+                                  << ""
+                                  << "client" << 400;
+    }
+    void invitationTokensUpToTheInvitersRole() {
+        QFETCH(QString, inviterRole);
+        QFETCH(QString, storeId);
+        QFETCH(QString, role);
+        QFETCH(int, status);
+        const QString idToken = inviterRole == "owner"  ? memberToken_
+                                : inviterRole == "none" ? QString()
+                                : inviterRole.isEmpty() ? strangerToken_
+                                                        : signUpMember("inviter@feustop.dz", inviterRole);
+        const auto result = post("/create_invite", idToken, jsonText({{"storeId", storeId}, {"role", role}}));
+        QVERIFY(result);
+        QCOMPARE(result->status, status);
+        const QString token = jsonOf(result).value("token").toString();
+        QCOMPARE(token.isEmpty(), status != 200);
+        if (status != 200) return;
+        QCOMPARE(jsonOf(result).value("expires").toInteger(), now_ + 7 * 24 * 60 * 60);
+        // Only a hash is kept: the stored invitation never holds the token itself.
+        const auto stored = documents_->get(backend::StoreInvitations::documentPathOf(token));
+        QVERIFY(stored);
+        QVERIFY(!stored->data.contains(token.toLatin1()));
+        QCOMPARE(backend::ValueCodec::decodeDocument(stored->data).value("role"), QVariant(role));
+    }
+
+    // The stranger follows a link made by the owner for "manager" in s1.
+    void invitationsNeedALiveTokenForTheirStoreAndRole_data() {
+        QTest::addColumn<QString>("token");  // "issued", "forged", "none", "expired", "spent"
+        QTest::addColumn<QString>("storeId");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("map");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("recorded with its token") << "issued"
+                                                 << "s1"
+                                                 << "manager"
+                                                 << "invites" << true;
+        QTest::newRow("joined at once with its token") << "issued"
+                                                       << "s1"
+                                                       << "manager"
+                                                       << "employees" << true;
+        QTest::newRow("another role") << "issued"
+                                      << "s1"
+                                      << "owner"
+                                      << "employees" << false;
+        QTest::newRow("a lower role") << "issued"
+                                      << "s1"
+                                      << "employee"
+                                      << "invites" << false;
+        QTest::newRow("another store") << "issued"
+                                       << "s2"
+                                       << "manager"
+                                       << "invites" << false;
+        QTest::newRow("forged token") << "forged"
+                                      << "s1"
+                                      << "manager"
+                                      << "invites" << false;
+        QTest::newRow("crafted link for owner") << "none"
+                                                << "s1"
+                                                << "owner"
+                                                << "invites" << false;
+        QTest::newRow("joined without a token") << "none"
+                                                << "s1"
+                                                << "manager"
+                                                << "employees" << false;
+        QTest::newRow("expired token") << "expired"
+                                       << "s1"
+                                       << "manager"
+                                       << "invites" << false;
+        QTest::newRow("token used by someone else") << "spent"
+                                                    << "s1"
+                                                    << "manager"
+                                                    << "invites" << false;
+    }
+    void invitationsNeedALiveTokenForTheirStoreAndRole() {
+        QFETCH(QString, token);
+        QFETCH(QString, storeId);
+        QFETCH(QString, role);
+        QFETCH(QString, map);
+        QFETCH(bool, allowed);
+        const QString issued = inviteToken(memberToken_, "s1", "manager");
+        QVERIFY(!issued.isEmpty());
+        const QString stranger = uidOf(strangerToken_);
+        documents_->commit({set("users/" + stranger, {{"name", "Sami"}})});
+        QString carried = issued;
+        if (token == "forged")
+            carried = QString(issued).replace(0, 4, issued.startsWith('A') ? "BBBB" : "AAAA");
+        if (token == "none") carried = QString();
+        if (token == "expired") now_ += backend::StoreInvitations::lifetime;
+        if (token == "spent") {
+            const QString other = accounts_->signUp("first@feustop.dz", "secret9").uid;
+            documents_->commit({set("users/" + other, {{"name", "First"}})});
+            QCOMPARE(commitAs(other, joinBatch(other, "s1", "manager", issued, "invites")), QString());
+        }
+        const auto storeBefore = documents_->get("stores/" + storeId);
+
+        QCOMPARE(commitAs(stranger, joinBatch(stranger, storeId, role, carried, map)),
+                 allowed ? QString() : QStringLiteral("permission-denied"));
+        const QVariantMap user = *document("users/" + stranger);
+        QVERIFY(!user.contains("inviteToken"));
+        if (!allowed) {
+            QCOMPARE(documents_->get("stores/" + storeId), storeBefore);
+            QVERIFY(user.value("invites").toMap().isEmpty());
+            QVERIFY(user.value("stores").toMap().isEmpty());
+            return;
+        }
+        const QString userMap = map == "invites" ? "invites" : "stores";
+        QCOMPARE(user.value(userMap).toMap().value(storeId), QVariant(role));
+        QCOMPARE(document("stores/" + storeId)->value(map).toMap().value(stranger), QVariant(role));
+        // Used once, the token is gone.
+        QVERIFY(!documents_->get(backend::StoreInvitations::documentPathOf(issued)));
+    }
+
+    // Recorded with its token, the invitation is accepted for its recorded role
+    // only; the token does not record it a second time.
+    void aRecordedInvitationIsAcceptedForItsRole() {
+        const QString token = inviteToken(memberToken_, "s1", "employee");
+        const QString stranger = uidOf(strangerToken_);
+        documents_->commit({set("users/" + stranger, {{"name", "Sami"}})});
+        QCOMPARE(commitAs(stranger, joinBatch(stranger, "s1", "employee", token, "invites")), QString());
+        QCOMPARE(commitAs(stranger, joinBatch(stranger, "s1", "admin", token, "employees")),
+                 QStringLiteral("permission-denied"));
+        QCOMPARE(commitAs(stranger, joinBatch(stranger, "s1", "admin", QString(), "employees")),
+                 QStringLiteral("permission-denied"));
+        QCOMPARE(commitAs(stranger, joinBatch(stranger, "s1", "employee", QString(), "employees")),
+                 QString());
+        QCOMPARE(backend::AccessRules(*documents_).roleIn(stranger, "s1"),
+                 std::optional(backend::AccessRules::Role::Employee));
+        QVERIFY(!document("stores/s1")->value("invites").toMap().contains(stranger));
+        QVERIFY(!document("users/" + stranger)->value("invites").toMap().contains("s1"));
+    }
+
+    // A token's invitation no longer holds once its inviter lost the role it offered.
+    void anInvitersLostRoleRevokesItsTokens() {
+        const QString managerToken = signUpMember("mounir@feustop.dz", "manager");
+        const QString token = inviteToken(managerToken, "s1", "manager");
+        QVERIFY(!token.isEmpty());
+        const QString manager = uidOf(managerToken);
+        documents_->commit({testing::update("stores/s1", {{"employees." + manager, "employee"}}),
+                            testing::update("users/" + manager, {{"stores.s1", "employee"}})});
+        const QString stranger = uidOf(strangerToken_);
+        documents_->commit({set("users/" + stranger, {{"name", "Sami"}})});
+        QCOMPARE(commitAs(stranger, joinBatch(stranger, "s1", "manager", token, "invites")),
+                 QStringLiteral("permission-denied"));
     }
 
     void filesAreServedByTheirLink_data() {
