@@ -80,6 +80,24 @@ std::optional<QJsonObject> jsonBody(const httplib::Request& req, httplib::Respon
     return body.object();
 }
 
+}  // namespace
+
+// The caller of a POST and its JSON body; answers 403 for a missing, invalid
+// or expired token and 400 for a body that is not a JSON object.
+std::optional<FunctionsServer::SignedCall> FunctionsServer::signedCall(const httplib::Request& req,
+                                                                       httplib::Response& res) const {
+    QString uid = callerOf(req);
+    if (uid.isEmpty()) {
+        sendError(res, 403, kBadToken);
+        return std::nullopt;
+    }
+    auto body = jsonBody(req, res);
+    if (!body) return std::nullopt;
+    return SignedCall{std::move(uid), std::move(*body)};
+}
+
+namespace {
+
 // A document id named in the body; answers 400 and gives nothing when it is
 // missing, not a text or not a single path segment.
 std::optional<QString> idIn(const QJsonObject& body, const QString& key, httplib::Response& res) {
@@ -169,11 +187,10 @@ QString FunctionsServer::callerOf(const httplib::Request& req) const {
 void FunctionsServer::stockValue(const httplib::Request& req, httplib::Response& res) {
     const std::lock_guard lock(storesMutex_);
     answer(res, [&] {
-        const QString uid = callerOf(req);
-        if (uid.isEmpty()) return sendError(res, 403, kBadToken);
-        const auto body = jsonBody(req, res);
-        if (!body) return;
-        const auto id = idIn(*body, QStringLiteral("storeId"), res);
+        const auto call = signedCall(req, res);
+        if (!call) return;
+        const auto& [uid, body] = *call;
+        const auto id = idIn(body, QStringLiteral("storeId"), res);
         if (!id) return;
         const QString& storeId = *id;
 
@@ -198,11 +215,10 @@ void FunctionsServer::stockValue(const httplib::Request& req, httplib::Response&
 void FunctionsServer::deleteStore(const httplib::Request& req, httplib::Response& res) {
     const std::lock_guard lock(storesMutex_);
     answer(res, [&] {
-        const QString uid = callerOf(req);
-        if (uid.isEmpty()) return sendError(res, 403, kBadToken);
-        const auto body = jsonBody(req, res);
-        if (!body) return;
-        const auto storeId = idIn(*body, QStringLiteral("store_id"), res);
+        const auto call = signedCall(req, res);
+        if (!call) return;
+        const auto& [uid, body] = *call;
+        const auto storeId = idIn(body, QStringLiteral("store_id"), res);
         if (!storeId) return;
 
         StoreDeletion(*documents_, *files_).deleteStore(uid, *storeId);
@@ -237,13 +253,12 @@ void FunctionsServer::smsSend(const httplib::Request& req, httplib::Response& re
         const std::lock_guard lock(storesMutex_);
         bool checked = false;
         answer(res, [&] {
-            const QString uid = callerOf(req);
-            if (uid.isEmpty()) return sendError(res, 403, kBadToken);
-            const auto body = jsonBody(req, res);
-            if (!body) return;
-            const auto requestId = idIn(*body, QStringLiteral("reqID"), res);
+            const auto call = signedCall(req, res);
+            if (!call) return;
+            const auto& [uid, body] = *call;
+            const auto requestId = idIn(body, QStringLiteral("reqID"), res);
             if (!requestId) return;
-            const auto storeId = idIn(*body, QStringLiteral("storeID"), res);
+            const auto storeId = idIn(body, QStringLiteral("storeID"), res);
             if (!storeId) return;
 
             requestPath = QStringLiteral("stores/%1/requests/%2").arg(*storeId, *requestId);
@@ -301,15 +316,14 @@ void FunctionsServer::smsSend(const httplib::Request& req, httplib::Response& re
 void FunctionsServer::createInvite(const httplib::Request& req, httplib::Response& res) {
     const std::lock_guard lock(storesMutex_);
     answer(res, [&] {
-        const QString uid = callerOf(req);
-        if (uid.isEmpty()) return sendError(res, 403, kBadToken);
-        const auto body = jsonBody(req, res);
-        if (!body) return;
-        const auto storeId = idIn(*body, QStringLiteral("storeId"), res);
+        const auto call = signedCall(req, res);
+        if (!call) return;
+        const auto& [uid, body] = *call;
+        const auto storeId = idIn(body, QStringLiteral("storeId"), res);
         if (!storeId) return;
         const qint64 now = clock_();
         const QString token =
-            StoreInvitations(*documents_).issue(uid, *storeId, body->value("role").toString(), now);
+            StoreInvitations(*documents_).issue(uid, *storeId, body.value("role").toString(), now);
         sendJson(res, QJsonObject{{"token", token}, {"expires", now + StoreInvitations::lifetime}});
     });
 }

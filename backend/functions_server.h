@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "backend/accounts/account_store.h"
 #include "backend/deployment_settings.h"
@@ -52,6 +54,11 @@ private:
     void file(const httplib::Request& req, httplib::Response& res);
     // The uid of the bearer token's user, or empty when the token is absent or refused.
     QString callerOf(const httplib::Request& req) const;
+    struct SignedCall {
+        QString uid;
+        QJsonObject body;
+    };
+    std::optional<SignedCall> signedCall(const httplib::Request& req, httplib::Response& res) const;
 
     DeploymentSettings settings_;
     AccountStore::Clock clock_;
