@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "tests/backend/writes.h"
+#include "tests/support/fixed_reply_server.h"
 
 #include "backend/access_rules.h"
 #include "backend/accounts/account_store.h"
@@ -35,52 +36,6 @@ QJsonObject jsonOf(const httplib::Result& result) {
 std::string jsonText(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
 }
-
-// A stand-in SMS gateway on loopback: answers every POST with the given
-// status and keeps what it was sent.
-class FakeGateway {
-public:
-    explicit FakeGateway(int status) {
-        server_.Post("/send", [this, status](const httplib::Request& req, httplib::Response& res) {
-            const std::lock_guard lock(mutex_);
-            body_ = QJsonDocument::fromJson(QByteArray::fromStdString(req.body)).object();
-            authorization_ = QString::fromStdString(req.get_header_value("Authorization"));
-            ++calls_;
-            res.status = status;
-            res.set_content("{}", "application/json");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // stop() takes effect only once the accept loop runs.
-        while (!server_.is_running()) std::this_thread::yield();
-    }
-    ~FakeGateway() {
-        server_.stop();
-        thread_.join();
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/send").arg(port_); }
-    int calls() {
-        const std::lock_guard lock(mutex_);
-        return calls_;
-    }
-    QJsonObject body() {
-        const std::lock_guard lock(mutex_);
-        return body_;
-    }
-    QString authorization() {
-        const std::lock_guard lock(mutex_);
-        return authorization_;
-    }
-
-private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-    std::mutex mutex_;
-    int calls_ = 0;
-    QJsonObject body_;
-    QString authorization_;
-};
 
 }  // namespace
 
@@ -707,10 +662,11 @@ private slots:
                                            {"smsSent", qlonglong(1)}})});
         const QVariantMap before = *document("stores/s1/requests/r1");
 
-        std::optional<FakeGateway> fake;
+        std::optional<testing::FixedReplyServer> fake;
         DeploymentSettings settings;
         settings.smsGatewayToken = "gateway-token";
-        if (gateway != "none") settings.smsGatewayUrl = fake.emplace(gateway == "500" ? 500 : 200).url();
+        if (gateway != "none")
+            settings.smsGatewayUrl = fake.emplace(gateway == "500" ? 500 : 200, "{}").url();
         if (gateway == "closed") fake.reset();
         server_ = startServer(settings);
         QTemporaryDir otherFolder;

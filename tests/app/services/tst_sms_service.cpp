@@ -1,82 +1,22 @@
-#include <httplib.h>
-
 #include <QtTest>
 #include <memory>
-#include <mutex>
 
 #include "backend/deployment_settings.h"
 #include "backend/document_store.h"
 #include "backend/functions_server.h"
-#include "backend/http_server_thread.h"
 #include "backend/value_codec.h"
 #include "engine/values/timestamp.h"
 #include "interceptors/http_error.h"
 #include "services/remote_service.h"
 #include "services/sms_service.h"
 #include "tests/support/await_task.h"
+#include "tests/support/fixed_reply_server.h"
 #include "tests/support/temporary_backend.h"
 
 namespace {
 
 const QString kRequestPath = QStringLiteral("stores/s1/requests/r1");
 const QString kPhone = QStringLiteral("+213770123456");
-
-// A loopback server answering every POST with one fixed reply, keeping what
-// it was sent last.
-class FixedReplyServer {
-public:
-    FixedReplyServer(int status, std::string body, int port = 0) {
-        server_.Post(".*", [this, status, body](const httplib::Request& req, httplib::Response& res) {
-            const std::lock_guard lock(mutex_);
-            ++calls_;
-            path_ = QString::fromStdString(req.path);
-            body_ = QJsonDocument::fromJson(QByteArray::fromStdString(req.body)).object();
-            authorization_ = QString::fromStdString(req.get_header_value("Authorization"));
-            res.status = status;
-            res.set_content(body, "application/json");
-        });
-        // One answer per connection: a kept-alive one would hold up stop() for seconds.
-        server_.set_keep_alive_max_count(1);
-        // httplib's default sets SO_REUSEPORT alone, which the closed connections of the
-        // service that had this port before would refuse.
-        server_.set_socket_options([](socket_t socket) {
-            const int yes = 1;
-            setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        });
-        port_ = port > 0 && server_.bind_to_port("127.0.0.1", port) ? port
-                                                                    : server_.bind_to_any_port("127.0.0.1");
-        serving_ = std::make_unique<backend::HttpServerThread>(server_);
-    }
-    int port() const { return port_; }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/send").arg(port_); }
-    int calls() {
-        const std::lock_guard lock(mutex_);
-        return calls_;
-    }
-    QString path() {
-        const std::lock_guard lock(mutex_);
-        return path_;
-    }
-    QJsonObject body() {
-        const std::lock_guard lock(mutex_);
-        return body_;
-    }
-    QString authorization() {
-        const std::lock_guard lock(mutex_);
-        return authorization_;
-    }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::mutex mutex_;
-    int calls_ = 0;
-    QString path_;
-    QJsonObject body_;
-    QString authorization_;
-    // Last, so the handlers have stopped before what they record goes.
-    std::unique_ptr<backend::HttpServerThread> serving_;
-};
 
 // How a send ended: "" when it gave a request back, "http <status>" for the
 // client's error, else the error's text.
@@ -110,10 +50,10 @@ class SmsServiceTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<testing::TemporaryBackend> backend_;
-    int port_ = 0;                               // where the messaging service answers
-    std::unique_ptr<FixedReplyServer> gateway_;  // takes every SMS
+    int port_ = 0;                                        // where the messaging service answers
+    std::unique_ptr<testing::FixedReplyServer> gateway_;  // takes every SMS
     std::unique_ptr<backend::FunctionsServer> messaging_;
-    std::unique_ptr<FixedReplyServer> scripted_;
+    std::unique_ptr<testing::FixedReplyServer> scripted_;
     // Whether the embedded service at the port has the gateway; none while
     // another service is there. The back end's own has none.
     std::optional<bool> embeddedWithGateway_ = false;
@@ -141,7 +81,7 @@ class SmsServiceTest : public QObject {
 
     bool useScriptedService(int status, const QByteArray& body) {
         freePort();
-        scripted_ = std::make_unique<FixedReplyServer>(status, body.toStdString(), port_);
+        scripted_ = std::make_unique<testing::FixedReplyServer>(status, body.toStdString(), port_);
         return scripted_->port() == port_;
     }
 
@@ -163,7 +103,7 @@ class SmsServiceTest : public QObject {
 private slots:
     void initTestCase() {
         backend_ = std::make_unique<testing::TemporaryBackend>();
-        gateway_ = std::make_unique<FixedReplyServer>(200, "{}");
+        gateway_ = std::make_unique<testing::FixedReplyServer>(200, "{}");
         port_ = backend_->functions().port();
         // As at start-up: the messaging service's address comes from the remote settings.
         testing::awaitTask(RemoteService::init());
