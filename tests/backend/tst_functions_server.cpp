@@ -3,7 +3,6 @@
 #include <QtTest>
 #include <atomic>
 #include <optional>
-#include <thread>
 
 #include "tests/backend/writes.h"
 #include "tests/support/fixed_reply_server.h"
