@@ -31,11 +31,19 @@ QUrl UriExtension::appParsing(const QUrl& url) {
     return parsed;
 }
 
-std::optional<QMap<QString, Role>> UriExtension::storeInvite(const QUrl& url) {
-    // Query values are form-encoded: "+" stands for a blank.
-    QString encoded = QUrlQuery(url).queryItemValue(QStringLiteral("invite"), QUrl::FullyEncoded);
+namespace {
+
+// Query values are form-encoded: "+" stands for a blank.
+QString formValue(const QUrl& url, const char* key) {
+    QString encoded = QUrlQuery(url).queryItemValue(QString::fromLatin1(key), QUrl::FullyEncoded);
     encoded.replace(u'+', u' ');
-    const QString text = QUrl::fromPercentEncoding(encoded.toUtf8()).trimmed();
+    return QUrl::fromPercentEncoding(encoded.toUtf8()).trimmed();
+}
+
+}  // namespace
+
+std::optional<QMap<QString, Role>> UriExtension::storeInvite(const QUrl& url) {
+    const QString text = formValue(url, kInviteKey);
     if (text.isEmpty()) return std::nullopt;
 
     QJsonParseError error;
@@ -52,6 +60,10 @@ std::optional<QMap<QString, Role>> UriExtension::storeInvite(const QUrl& url) {
         invites.insert(it.key(), *role);
     }
     return invites;
+}
+
+QString UriExtension::storeInviteToken(const QUrl& url) {
+    return formValue(url, kInviteTokenKey);
 }
 
 QCoro::Task<bool> UriExtension::safeLaunchUrl(QUrl url, LaunchMode mode) {

@@ -20,6 +20,11 @@ public:
     // The "invite" query value read as a JSON object of store id to role name;
     // absent when missing, empty or not such an object.
     static std::optional<QMap<QString, Role>> storeInvite(const QUrl& url);
+    // The back end's single-use token that lets an invitation link record or
+    // join its invitation; empty when the link carries none.
+    static QString storeInviteToken(const QUrl& url);
+    static constexpr const char* kInviteKey = "invite";
+    static constexpr const char* kInviteTokenKey = "inviteToken";
 
     // False, opening nothing, when the platform cannot open the link. The link
     // is taken by value: the task may outlive the caller's copy.

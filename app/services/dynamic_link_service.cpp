@@ -1,6 +1,13 @@
 #include "services/dynamic_link_service.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+#include <stdexcept>
+
 #include "engine/plugins/deep_links_plugin.h"
+#include "extensions/uri_extension.h"
+#include "interceptors/cloud_functions_middleware.h"
 #include "services/update/new_version.h"
 #include "utils/platform_plugins.h"
 
@@ -17,4 +24,28 @@ QCoro::Task<QUrl> DynamicLinkService::getReferrerLink() {
     if (initial) co_return *initial;
     const QUrl listing = co_await NewVersion::googlePlayStoreLink();
     co_return listing;
+}
+
+QCoro::Task<QUrl> DynamicLinkService::generateStoreInvite(Role role, Store store) {
+    const HttpsCallable createInvite = CloudFunctionsMiddleware::instance().httpsCallable(
+        QStringLiteral("create_invite"), true, HttpMethod::post);
+    auto issuing = createInvite(
+        QVariantMap{{QStringLiteral("storeId"), store.id}, {QStringLiteral("role"), role.name()}});
+    const CFunRuturnResult issued = co_await std::move(issuing);
+    const QString token = issued.data.value(QStringLiteral("token")).toString();
+    if (token.isEmpty()) throw std::runtime_error("the back end issued no invitation");
+
+    QUrl link = co_await NewVersion::googlePlayStoreLink();
+    QUrlQuery query(link);
+    const QByteArray invite =
+        QJsonDocument(QJsonObject{{store.id, role.name()}}).toJson(QJsonDocument::Compact);
+    for (const char* key : {UriExtension::kInviteKey, UriExtension::kInviteTokenKey})
+        query.removeAllQueryItems(QString::fromLatin1(key));
+    // Percent-encoded here, so the JSON's quotes and braces reach the reader unchanged.
+    query.addQueryItem(QString::fromLatin1(UriExtension::kInviteKey),
+                       QString::fromLatin1(QUrl::toPercentEncoding(invite)));
+    query.addQueryItem(QString::fromLatin1(UriExtension::kInviteTokenKey),
+                       QString::fromLatin1(QUrl::toPercentEncoding(token)));
+    link.setQuery(query);
+    co_return link;
 }

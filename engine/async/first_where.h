@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/async/completer.h"
@@ -22,10 +23,11 @@ public:
 
 // The first event that passes the test. Fails with the stream's first error,
 // with NoElementError when the stream ends first, and with TimeoutError when
-// nothing passed within the limit. The subscription ends with the task.
+// nothing passed within the limit, if there is one. The subscription ends
+// with the task.
 template <class T>
 QCoro::Task<T> firstWhere(Stream<T> stream, std::function<bool(const T&)> test,
-                          std::chrono::milliseconds limit) {
+                          std::optional<std::chrono::milliseconds> limit = std::nullopt) {
     Completer<T> result;
     Subscription subscription = stream.listen(
         [result, test](const T& value) mutable {
@@ -42,9 +44,9 @@ QCoro::Task<T> firstWhere(Stream<T> stream, std::function<bool(const T&)> test,
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, [result, limit]() mutable {
         result.completeError(std::make_exception_ptr(
-            TimeoutError("No matching value within " + std::to_string(limit.count()) + " ms")));
+            TimeoutError("No matching value within " + std::to_string(limit->count()) + " ms")));
     });
-    timer.start(limit);
+    if (limit) timer.start(*limit);
     T value = co_await result.future();  // not "co_return co_await": see Completer::future
     co_return value;
 }
