@@ -162,6 +162,20 @@ void startPhotoDeletion(const QString& link) {
     engine::detach(UploadFileStream::delete_(link));
 }
 
+// Whether the document of a collection of the current store exists, and the
+// model it holds when it has an id. Every read goes to the server: there is no
+// local cache to bypass.
+template <class Model>
+QCoro::Task<std::pair<bool, std::optional<Model>>> existsInCurrentStore(QString collection, QString id) {
+    const OptionalId storeId = StoreService::storeIDValue();
+    if (!storeId) refuse("no store found");
+    auto reading = StoreService::db().doc(u"stores/%1/%2/%3"_s.arg(*storeId, collection, id)).get();
+    const engine::db::DocumentSnapshot snapshot = co_await std::move(reading);
+    std::optional<Model> model;
+    if (snapshot.data && snapshot.data->contains(u"id"_s)) model = Model::fromJson(*snapshot.data);
+    co_return std::pair(snapshot.exists(), model);
+}
+
 // The state behind the static values, made at first use and kept for the whole run.
 struct CurrentStore {
     engine::PersistedValue<OptionalId> localId;
@@ -400,14 +414,7 @@ QCoro::Task<std::optional<Product>> StoreService::getProductById(QString product
 }
 
 QCoro::Task<std::pair<bool, std::optional<Product>>> StoreService::isProductExist(QString productId) {
-    const OptionalId storeId = storeIDValue();
-    if (!storeId) refuse("no store found");
-    // Every read goes to the server: there is no local cache to bypass.
-    auto reading = db().doc(u"stores/%1/products/%2"_s.arg(*storeId, productId)).get();
-    const engine::db::DocumentSnapshot snapshot = co_await std::move(reading);
-    std::optional<Product> product;
-    if (snapshot.data && snapshot.data->contains(u"id"_s)) product = Product::fromJson(*snapshot.data);
-    co_return std::pair(snapshot.exists(), product);
+    return existsInCurrentStore<Product>(u"products"_s, std::move(productId));
 }
 
 QCoro::Task<> StoreService::updateProduct(Product product) {
@@ -501,13 +508,7 @@ QCoro::Task<std::optional<Client>> StoreService::getClient(QString clientId, std
 }
 
 QCoro::Task<std::pair<bool, std::optional<Client>>> StoreService::isClientExist(QString clientId) {
-    const OptionalId storeId = storeIDValue();
-    if (!storeId) refuse("no store found");
-    auto reading = db().doc(u"stores/%1/clients/%2"_s.arg(*storeId, clientId)).get();
-    const engine::db::DocumentSnapshot snapshot = co_await std::move(reading);
-    std::optional<Client> client;
-    if (snapshot.data && snapshot.data->contains(u"id"_s)) client = Client::fromJson(*snapshot.data);
-    co_return std::pair(snapshot.exists(), client);
+    return existsInCurrentStore<Client>(u"clients"_s, std::move(clientId));
 }
 
 QCoro::Task<> StoreService::updateClient(Client client, bool serverTime) {
