@@ -48,9 +48,12 @@ DatabaseQuery usersWithEmail(const QString& email) {
         .where(QStringLiteral("email"), engine::db::FilterOp::Equal, email);
 }
 
+// The invitations of the referrer link, when it carries the back end's token
+// for them: a hand-made link without one invites nobody.
 QCoro::Task<User::Roles> referrerInvites() {
     const QUrl link = co_await DynamicLinkService::getReferrerLink();
     User::Roles invites;
+    if (UriExtension::storeInviteToken(link).isEmpty()) co_return invites;
     if (const auto fromLink = UriExtension::storeInvite(link))
         for (auto it = fromLink->constBegin(); it != fromLink->constEnd(); ++it)
             invites.emplace(it.key(), *it);

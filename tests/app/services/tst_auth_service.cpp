@@ -28,6 +28,7 @@
 namespace {
 
 const QString kPassword = QStringLiteral("a-Passw0rd-1");
+const QString kListing = QStringLiteral("https://play.google.com/store/apps/details?id=com.nuvra.tavok");
 
 class StartLink : public engine::DeepLinksPlugin {
 public:
@@ -173,9 +174,19 @@ private slots:
         backend_.reset();
     }
 
+    // A hand-made link without the back end's token invites nobody.
+    void aLinkWithoutItsTokenInvitesNobody() {
+        startLink_.link = kListing + "&invite=" + QUrl::toPercentEncoding(R"({"store-7":"owner"})");
+        const QString email = newEmail();
+        testing::awaitTask(AuthService::emailSignUp(email, "Nadia", "Kaci", kPassword, "+213555123456"));
+        const auto user = userOnceShown(signedInUid());
+        QVERIFY(user);
+        QVERIFY(user->invites.empty());
+    }
+
     void emailSignUpStoresTheFormsProfile() {
-        startLink_.link = "https://play.google.com/store/apps/details?id=com.nuvra.tavok&invite=" +
-                          QUrl::toPercentEncoding(R"({"store-7":"manager"})");
+        startLink_.link =
+            kListing + "&inviteToken=dG9rZW4&invite=" + QUrl::toPercentEncoding(R"({"store-7":"manager"})");
         const QString email = newEmail();
         const int focusBefore = ui_.focusCount;
 
