@@ -4,6 +4,7 @@
 
 #include "backend/document_store.h"
 #include "backend/file_store.h"
+#include "tests/support/files_under.h"
 
 using backend::DocumentStore;
 using backend::FileStore;
@@ -22,13 +23,7 @@ class FileStoreTest : public QObject {
     static constexpr auto photo = "stores/s1/products/p1/2026-12-14 09:30:00.123456.png";
 
     // Every file under the files folder, relative to it.
-    QStringList filesOnDisk() const {
-        QStringList found;
-        const QDir root(dir_->filePath("files"));
-        QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) found << root.relativeFilePath(it.next());
-        return found;
-    }
+    QStringList filesOnDisk() const { return testing::filesUnder(dir_->filePath("files")); }
 
 private slots:
     void init() {

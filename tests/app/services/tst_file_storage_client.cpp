@@ -12,6 +12,7 @@
 #include "services/storage/upload_task.h"
 #include "tests/support/await_task.h"
 #include "tests/support/database_errors.h"
+#include "tests/support/files_under.h"
 #include "tests/support/stream_recorder.h"
 
 using engine::db::WriteKind;
@@ -85,14 +86,8 @@ class FileStorageClientTest : public QObject {
         return follow(storage().ref(path).putData(bytes, metadata));
     }
 
-    // Every file under the files folder.
-    QStringList filesOnDisk() const {
-        QStringList found;
-        const QDir root(dir_->filePath("files"));
-        QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) found << root.relativeFilePath(it.next());
-        return found;
-    }
+    // Every file under the files folder, relative to it.
+    QStringList filesOnDisk() const { return testing::filesUnder(dir_->filePath("files")); }
 
 private slots:
     void init() {
