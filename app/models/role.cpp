@@ -65,3 +65,9 @@ QDebug operator<<(QDebug debug, Role role) {
     debug.noquote().nospace() << "Role." << role.name();
     return debug;
 }
+
+std::optional<Role> roleIn(const std::map<QString, Role>& roles, const QString& id) {
+    const auto found = roles.find(id);
+    if (found == roles.end()) return std::nullopt;
+    return found->second;
+}

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QList>
 #include <QString>
+#include <map>
 #include <optional>
 
 class Translator;
@@ -35,3 +36,6 @@ private:
 
 // "Role.owner"
 QDebug operator<<(QDebug debug, Role role);
+
+// The role a map of id to role gives the id; absent when it names none.
+std::optional<Role> roleIn(const std::map<QString, Role>& roles, const QString& id);

@@ -13,12 +13,6 @@ using fields::replace;
 
 namespace {
 
-std::optional<Role> roleIn(const User::Roles& roles, const QString& id) {
-    const auto found = roles.find(id);
-    if (found == roles.end()) return std::nullopt;
-    return found->second;
-}
-
 bool filled(const std::optional<QString>& text) {
     return text && !text->isEmpty();
 }

@@ -26,12 +26,6 @@ using OptionalStore = std::optional<Store>;
     throw std::runtime_error(MyString::tr(QString::fromLatin1(key)).toStdString());
 }
 
-std::optional<Role> roleIn(const Store::Roles& roles, const QString& id) {
-    const auto found = roles.find(id);
-    if (found == roles.end()) return std::nullopt;
-    return found->second;
-}
-
 OptionalStore currentStore() {
     return StoreService::store().value().value_or(std::nullopt);
 }
