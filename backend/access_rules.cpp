@@ -20,6 +20,45 @@ using Role = AccessRules::Role;
                         QStringLiteral("Missing or insufficient permissions: %1").arg(what));
 }
 
+// The rules compare values as they are stored: by type and value.
+bool same(const QVariant& a, const QVariant& b) {
+    return ValueCodec::identical(a, b);
+}
+bool same(const QVariantMap& a, const QVariantMap& b) {
+    return ValueCodec::identical(QVariant(a), QVariant(b));
+}
+
+// The ids whose entries differ between two versions of a membership map.
+QSet<QString> changedEntries(const QVariantMap& was, const QVariantMap& now) {
+    QSet<QString> changed;
+    for (const QString& id : was.keys() + now.keys())
+        if (!same(was.value(id), now.value(id))) changed.insert(id);
+    return changed;
+}
+
+// A membership map ("employees" and "invites" of a store, "stores" and
+// "invites" of a user) as a write leaves it. Its keys are read as document
+// ids, so a changed map must stay a map and every entry it changes must be
+// keyed by a plain id; otherwise the write is refused before it is stored.
+QVariantMap membershipMap(const QString& key, const std::optional<QVariantMap>& before,
+                          const std::optional<QVariantMap>& after) {
+    const QVariant was = before ? before->value(key) : QVariant();
+    const QVariant now = after ? after->value(key) : QVariant();
+    const auto asMap = [](const QVariant& value) {
+        return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
+    };
+    if (same(was, now)) return asMap(now);
+    if (now.isValid() && now.typeId() != QMetaType::QVariantMap)
+        throw DatabaseError(ErrorCode::InvalidArgument,
+                            QStringLiteral("\"%1\" must be a map of document ids").arg(key));
+    const QVariantMap nowMap = asMap(now);
+    for (const QString& id : changedEntries(asMap(was), nowMap))
+        if (!isDocumentId(id))
+            throw DatabaseError(ErrorCode::InvalidArgument,
+                                QStringLiteral("\"%1\" of \"%2\" is not a document id").arg(id, key));
+    return nowMap;
+}
+
 // The least role that reads, writes and deletes in each part of a store.
 struct StoreArea {
     const char* collection;
@@ -56,12 +95,16 @@ QString userKeyOf(const QString& storeKey) {
 // The keys a user may not change in the user's own document.
 const QStringList kGuardedUserKeys = {"stores", "invites", "active", "requestDelete"};
 
-// A new account's first document: active, or not yet while its e-mail is
-// unverified; not leaving; and the invitations of the link it came by, which
+}  // namespace
+
+// A new account's first document: active once its e-mail is verified, else
+// not yet; not leaving; and the invitations of the link it came by, which
 // give nothing until the store's own invitation agrees.
-bool mayStartWith(const QString& key, const QVariant& value) {
-    if (key == QLatin1String("active")) return value.typeId() == QMetaType::Bool;
-    if (key == QLatin1String("requestDelete")) return value == QVariant(false);
+bool AccessRules::mayStartWith(const QString& uid, const QString& key, const QVariant& value) {
+    if (key == QLatin1String("active"))
+        return same(value, QVariant(false)) ||
+               (same(value, QVariant(true)) && emailVerified_ && emailVerified_(uid));
+    if (key == QLatin1String("requestDelete")) return same(value, QVariant(false));
     if (key == QLatin1String("invites")) {
         if (value.typeId() != QMetaType::QVariantMap) return false;
         const QVariantMap invites = value.toMap();
@@ -71,8 +114,6 @@ bool mayStartWith(const QString& key, const QVariant& value) {
     }
     return false;
 }
-
-}  // namespace
 
 qint64 AccessRules::systemClock() {
     return QDateTime::currentSecsSinceEpoch();
@@ -92,35 +133,44 @@ std::optional<QVariantMap> AccessRules::document(const QString& path) {
     return ValueCodec::decodeDocument(stored->data);
 }
 
+std::optional<QVariantMap> AccessRules::storeDocument(const QString& storeId) {
+    if (!isDocumentId(storeId)) return std::nullopt;
+    return document(QStringLiteral("stores/") + storeId);
+}
+
+std::optional<QVariantMap> AccessRules::userDocument(const QString& uid) {
+    if (!isDocumentId(uid)) return std::nullopt;
+    return document(QStringLiteral("users/") + uid);
+}
+
 std::optional<Role> AccessRules::roleIn(const QString& uid, const QString& storeId) {
-    if (uid.isEmpty() || storeId.isEmpty()) return std::nullopt;
-    const auto user = document("users/" + uid);
-    const auto store = document("stores/" + storeId);
+    const auto user = userDocument(uid);
+    const auto store = storeDocument(storeId);
     if (!user || !store) return std::nullopt;
     const QVariant fromUser = user->value("stores").toMap().value(storeId);
     const QVariant fromStore = store->value("employees").toMap().value(uid);
     const auto role = roleFromName(fromUser);
-    if (!role || fromUser != fromStore) return std::nullopt;
+    if (!role || !same(fromUser, fromStore)) return std::nullopt;
     return role;
 }
 
 bool AccessRules::isInvited(const QString& uid, const QString& storeId) {
-    const auto user = document("users/" + uid);
-    const auto store = document("stores/" + storeId);
+    const auto user = userDocument(uid);
+    const auto store = storeDocument(storeId);
     if (!user || !store) return false;
     const QVariant fromUser = user->value("invites").toMap().value(storeId);
-    return roleFromName(fromUser) && fromUser == store->value("invites").toMap().value(uid);
+    return roleFromName(fromUser) && same(fromUser, store->value("invites").toMap().value(uid));
 }
 
 // Oneself, and the members and invitees of a store one belongs to.
 bool AccessRules::mayReadUser(const QString& uid, const QString& userId) {
     if (uid == userId) return true;
-    const auto self = document("users/" + uid);
+    const auto self = userDocument(uid);
     if (!self) return false;
     const QVariantMap stores = self->value("stores").toMap();
     for (auto entry = stores.constBegin(); entry != stores.constEnd(); ++entry) {
         if (!roleIn(uid, entry.key())) continue;
-        const auto store = document("stores/" + entry.key());
+        const auto store = storeDocument(entry.key());
         if (store->value("employees").toMap().contains(userId) ||
             store->value("invites").toMap().contains(userId))
             return true;
@@ -144,7 +194,7 @@ void AccessRules::checkRead(const QString& uid, const QString& documentPath) {
         if (roleIn(uid, path.id) || isInvited(uid, path.id)) return;
         // A missing store tells a user whose own document names it only that
         // it is not there: a store being created, or one just deleted.
-        const auto self = document("users/" + uid);
+        const auto self = userDocument(uid);
         const bool namedBySelf = self && (self->value("stores").toMap().contains(path.id) ||
                                           self->value("invites").toMap().contains(path.id));
         if (namedBySelf && !document(documentPath)) return;
@@ -159,8 +209,14 @@ void AccessRules::checkRead(const QString& uid, const QString& documentPath) {
 void AccessRules::checkQuery(const QString& uid, const engine::db::Query& query, bool counting) {
     validateCollectionPath(query.collection);
     // The sign-in and sign-up pages ask, before anyone is signed in, how many
-    // profiles hold an e-mail: a number, never a document.
-    if (counting && query.collection == QLatin1String("users")) return;
+    // profiles hold an e-mail: a number, never a document, and by that one
+    // field alone, so no other field of anyone's profile can be probed.
+    if (counting && query.collection == QLatin1String("users") && query.filters.size() == 1 &&
+        query.filters.front().field == QLatin1String("email") &&
+        query.filters.front().op == FilterOp::Equal &&
+        query.filters.front().value.typeId() == QMetaType::QString && query.orderBy.isEmpty() &&
+        !query.start && !query.end)
+        return;
     if (uid.isEmpty()) refuse("nobody is signed in");
     if (query.collection == QLatin1String("users")) {
         // Users are read by id: every id asked for must be readable.
@@ -188,13 +244,24 @@ void AccessRules::checkWrite(const QString& uid, const engine::db::Write& write,
                              const std::optional<QVariantMap>& after) {
     if (uid.isEmpty()) refuse("nobody is signed in");
     const DocumentPath path = DocumentPath::parse(write.path);
+    const bool deleting = write.kind == engine::db::WriteKind::Delete;
+    if (!before && !after) {
+        // A delete or an update of nothing: answered as "not there" only to
+        // those who may see that; anyone else learns nothing from it.
+        if (path.full() == spentInvitation_ && deleting) return;
+        if (!deleting && path.collection == QLatin1String("users")) {
+            if (path.id != uid) refuse("another user's document");
+            return;
+        }
+        if (!deleting && path.collection == QLatin1String("stores")) return checkRead(uid, write.path);
+    }
     if (path.collection == QLatin1String("users")) return checkUserWrite(uid, path.id, before, after);
     if (path.collection == QLatin1String("stores")) return checkStoreWrite(uid, path.id, before, after);
     if (path.full() == spentInvitation_ && !after) return;
     const auto [storeId, areaName] = storeAndArea(path.collection);
     const StoreArea* area = areaOf(areaName);
     if (!area) refuse("an unknown collection");
-    requireRole(uid, storeId, after ? area->write : area->remove);
+    requireRole(uid, storeId, deleting ? area->remove : area->write);
 }
 
 void AccessRules::checkUserWrite(const QString& uid, const QString& userId,
@@ -205,28 +272,29 @@ void AccessRules::checkUserWrite(const QString& uid, const QString& userId,
     for (const QString& key : kGuardedUserKeys) {
         const QVariant was = before ? before->value(key) : QVariant();
         const QVariant now = after->value(key);
-        if (was == now) continue;
-        if (!before && mayStartWith(key, now)) continue;
-        // The user's own request to delete the account, which signing in again
-        // withdraws; it deactivates the account, which the user never undoes alone.
-        if (before && ((key == "active" && now == QVariant(false)) ||
-                       (key == "requestDelete" && now.typeId() == QMetaType::Bool)))
-            continue;
+        if (same(was, now)) continue;
         if (key == QLatin1String("stores") || key == QLatin1String("invites")) {
             // A user alone may only become the owner of a store that does not
-            // exist yet, the first step of creating it; any other entry pairs
-            // with the store's side of a membership change in the same batch.
+            // exist yet, the first step of creating it, or start with the
+            // invitations of its link; any other entry pairs with the store's
+            // side of a membership change in the same batch.
+            const QVariantMap nowMap = membershipMap(key, before, after);
+            if (!before && mayStartWith(uid, key, now)) continue;
             const QVariantMap wasMap = was.toMap();
-            const QVariantMap nowMap = now.toMap();
-            for (const QString& storeId : wasMap.keys() + nowMap.keys()) {
-                if (wasMap.value(storeId) == nowMap.value(storeId)) continue;
+            for (const QString& storeId : changedEntries(wasMap, nowMap)) {
                 const bool newOwnedStore = key == QLatin1String("stores") && !wasMap.contains(storeId) &&
-                                           nowMap.value(storeId) == QVariant(QStringLiteral("owner")) &&
-                                           !store_.get("stores/" + storeId);
+                                           same(nowMap.value(storeId), QVariant(QStringLiteral("owner"))) &&
+                                           !store_.get(QStringLiteral("stores/") + storeId);
                 if (!newOwnedStore) userSideChanges_.insert({storeId, uid});
             }
             continue;
         }
+        if (!before && mayStartWith(uid, key, now)) continue;
+        // The user's own request to delete the account, which signing in again
+        // withdraws; it deactivates the account, which the user never undoes alone.
+        if (before && ((key == QLatin1String("active") && same(now, QVariant(false))) ||
+                       (key == QLatin1String("requestDelete") && now.typeId() == QMetaType::Bool)))
+            continue;
         refuse("\"" + key + "\" changes only through the membership operations");
     }
 }
@@ -238,10 +306,11 @@ void AccessRules::checkStoreWrite(const QString& uid, const QString& storeId,
     if (!before) {
         // Creating: the creator is its only member, as owner, on both sides.
         const QVariantMap owners{{uid, QStringLiteral("owner")}};
-        if (after->value("employees").toMap() != owners || !after->value("invites").toMap().isEmpty())
+        if (!same(after->value("employees"), QVariant(owners)) ||
+            (after->contains("invites") && !same(after->value("invites"), QVariant(QVariantMap()))))
             refuse("a new store has its creator as only member");
-        const auto user = document("users/" + uid);
-        if (!user || user->value("stores").toMap().value(storeId) != QVariant(QStringLiteral("owner")))
+        const auto user = userDocument(uid);
+        if (!user || !same(user->value("stores").toMap().value(storeId), QVariant(QStringLiteral("owner"))))
             refuse("the creator's own document must name the new store");
         return;
     }
@@ -249,13 +318,12 @@ void AccessRules::checkStoreWrite(const QString& uid, const QString& storeId,
     QVariantMap otherFieldsAfter = *after;
     QSet<QString> changedMembers;
     for (const QString& key : kMembershipKeys) {
-        const QVariantMap was = otherFieldsBefore.take(key).toMap();
-        const QVariantMap now = otherFieldsAfter.take(key).toMap();
-        for (const QString& memberId : was.keys() + now.keys())
-            if (was.value(memberId) != now.value(memberId)) changedMembers.insert(memberId);
+        const QVariantMap now = membershipMap(key, before, after);
+        otherFieldsAfter.remove(key);
+        changedMembers += changedEntries(otherFieldsBefore.take(key).toMap(), now);
     }
     // A membership operation changes nothing else; anything else is a store save.
-    if (changedMembers.isEmpty() || otherFieldsBefore != otherFieldsAfter)
+    if (changedMembers.isEmpty() || !same(otherFieldsBefore, otherFieldsAfter))
         requireRole(uid, storeId, Role::Admin);
     for (const QString& memberId : changedMembers) {
         checkMembershipChange(uid, storeId, memberId, *before, *after);
@@ -282,7 +350,7 @@ void AccessRules::checkMembershipChange(const QString& uid, const QString& store
         const bool accepting = isMember.isValid() && !isInvited.isValid();
         if (recording && invitationGrants(uid, storeId, isInvited)) return;
         if (accepting && roleFromName(isMember) &&
-            (wasInvited == isMember || invitationGrants(uid, storeId, isMember)))
+            (same(wasInvited, isMember) || invitationGrants(uid, storeId, isMember)))
             return;
         refuse("joining a store takes a valid invitation for that store and role");
     }
@@ -292,7 +360,7 @@ void AccessRules::checkMembershipChange(const QString& uid, const QString& store
     if (memberId == uid) refuse("nobody changes or removes their own membership");
 
     const bool removal = !isMember.isValid() && !isInvited.isValid();
-    const bool memberChange = wasMember.isValid() && isMember.isValid() && wasInvited == isInvited;
+    const bool memberChange = wasMember.isValid() && isMember.isValid() && same(wasInvited, isInvited);
     const bool invitationChange =
         !wasMember.isValid() && !isMember.isValid() && wasInvited.isValid() && isInvited.isValid();
     if (!removal && !memberChange && !invitationChange) refuse("members join a store only by invitation");
@@ -321,13 +389,14 @@ void AccessRules::checkOtherUsersMemberships(const QString& userId, const std::o
     QVariantMap otherFieldsBefore = *before;
     QVariantMap otherFieldsAfter = after;
     QSet<QString> changedStores;
-    for (const QString& key : kMembershipKeys) {
-        const QVariantMap was = otherFieldsBefore.take(userKeyOf(key)).toMap();
-        const QVariantMap now = otherFieldsAfter.take(userKeyOf(key)).toMap();
-        for (const QString& storeId : was.keys() + now.keys())
-            if (was.value(storeId) != now.value(storeId)) changedStores.insert(storeId);
+    for (const QString& storeKey : kMembershipKeys) {
+        const QString key = userKeyOf(storeKey);
+        otherFieldsAfter.remove(key);
+        changedStores +=
+            changedEntries(otherFieldsBefore.take(key).toMap(), membershipMap(key, before, after));
     }
-    if (changedStores.isEmpty() || otherFieldsBefore != otherFieldsAfter) refuse("another user's document");
+    if (changedStores.isEmpty() || !same(otherFieldsBefore, otherFieldsAfter))
+        refuse("another user's document");
     for (const QString& storeId : changedStores) userSideChanges_.insert({storeId, userId});
 }
 
@@ -336,7 +405,8 @@ void AccessRules::checkOtherUsersMemberships(const QString& userId, const std::o
 bool AccessRules::invitationGrants(const QString& uid, const QString& storeId, const QVariant& role) {
     if (inviteToken_.isEmpty()) return false;
     const auto invitation = StoreInvitations(store_).find(inviteToken_, clock_());
-    if (!invitation || invitation->storeId != storeId || invitation->role != role.toString()) return false;
+    if (!invitation || invitation->storeId != storeId || !same(QVariant(invitation->role), role))
+        return false;
     const auto offered = roleFromName(role);
     const auto inviters = roleIn(invitation->inviter, storeId);
     return offered && inviters && *inviters >= Role::Manager && *inviters >= *offered &&
@@ -353,7 +423,9 @@ engine::db::Batch AccessRules::beginBatch(const QString& uid, engine::db::Batch 
         if (!write.data.contains(tokenKey)) continue;
         if (uid.isEmpty() || write.path != "users/" + uid || !inviteToken_.isEmpty())
             refuse("an invitation token goes once, in the caller's own user document");
-        inviteToken_ = write.data.take(tokenKey).toString();
+        const QVariant token = write.data.take(tokenKey);
+        if (token.typeId() != QMetaType::QString) refuse("an invitation token is a text");
+        inviteToken_ = token.toString();
     }
     if (!inviteToken_.isEmpty()) {
         spentInvitation_ = StoreInvitations::documentPathOf(inviteToken_);
@@ -368,10 +440,11 @@ void AccessRules::finishBatch() {
     for (const auto& change : userSide)
         if (!storeSide.contains(change)) refuse("a user's memberships change only with the store's");
     for (const auto& [storeId, userId] : storeSide) {
-        const QVariantMap store = document("stores/" + storeId).value_or(QVariantMap());
-        const QVariantMap user = document("users/" + userId).value_or(QVariantMap());
+        const QVariantMap store = storeDocument(storeId).value_or(QVariantMap());
+        const QVariantMap user = userDocument(userId).value_or(QVariantMap());
         for (const QString& key : kMembershipKeys)
-            if (store.value(key).toMap().value(userId) != user.value(userKeyOf(key)).toMap().value(storeId))
+            if (!same(store.value(key).toMap().value(userId),
+                      user.value(userKeyOf(key)).toMap().value(storeId)))
                 refuse("the store and the user must record the same membership");
     }
 }

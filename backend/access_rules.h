@@ -28,9 +28,12 @@ public:
     // Seconds since the epoch, for the expiry of invitation tokens.
     using Clock = std::function<qint64()>;
     static qint64 systemClock();
+    // Whether the account of a user id has a verified e-mail; without one,
+    // no account counts as verified.
+    using EmailVerified = std::function<bool(const QString& uid)>;
 
-    explicit AccessRules(DocumentStore& store, Clock clock = systemClock)
-        : store_(store), clock_(std::move(clock)) {}
+    explicit AccessRules(DocumentStore& store, EmailVerified emailVerified = {}, Clock clock = systemClock)
+        : store_(store), emailVerified_(std::move(emailVerified)), clock_(std::move(clock)) {}
 
     void checkRead(const QString& uid, const QString& documentPath);
     // Counting is answered without exposing documents, so it is allowed
@@ -56,6 +59,10 @@ public:
 
 private:
     std::optional<QVariantMap> document(const QString& path);
+    // A store's or a user's document by id; nothing for a text that is no plain id.
+    std::optional<QVariantMap> storeDocument(const QString& storeId);
+    std::optional<QVariantMap> userDocument(const QString& uid);
+    bool mayStartWith(const QString& uid, const QString& key, const QVariant& value);
     bool isInvited(const QString& uid, const QString& storeId);
     bool mayReadUser(const QString& uid, const QString& userId);
     void requireRole(const QString& uid, const QString& storeId, Role least);
@@ -70,6 +77,7 @@ private:
                                     const QVariantMap& after);
 
     DocumentStore& store_;
+    EmailVerified emailVerified_;
     Clock clock_;
     // The caller's invitation token of the current batch, and the document it deletes.
     QString inviteToken_;

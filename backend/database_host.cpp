@@ -1,8 +1,11 @@
 #include "backend/database_host.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 #include "backend/access_rules.h"
+#include "backend/accounts/account_store.h"
+#include "backend/accounts/verified_emails.h"
 #include "backend/document_path.h"
 #include "backend/document_store.h"
 #include "backend/value_codec.h"
@@ -24,7 +27,12 @@ public:
             try {
                 store_ = std::make_unique<DocumentStore>(path_);
                 listeners_ = std::make_unique<LiveListeners>(*store_);
-                rules_ = std::make_unique<AccessRules>(*store_);
+                // The accounts live beside the documents.
+                verifiedEmails_ =
+                    std::make_unique<VerifiedEmails>(AccountStore::fileIn(QFileInfo(path_).absolutePath()));
+                rules_ = std::make_unique<AccessRules>(
+                    *store_,
+                    [emails = verifiedEmails_.get()](const QString& uid) { return emails->contains(uid); });
             } catch (...) {
                 openError_ = std::current_exception();
                 throw;
@@ -46,6 +54,7 @@ public:
         outsideCommits_ = nullptr;
         listeners_.reset();
         rules_.reset();
+        verifiedEmails_.reset();
         store_.reset();
     }
 
@@ -73,6 +82,7 @@ private:
     qint64 seenVersion_ = 0;
     std::unique_ptr<DocumentStore> store_;
     std::unique_ptr<LiveListeners> listeners_;
+    std::unique_ptr<VerifiedEmails> verifiedEmails_;
     std::unique_ptr<AccessRules> rules_;
     std::exception_ptr openError_;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "backend/document_limits.h"
 #include "backend/document_path.h"
 #include "backend/document_writes.h"
 #include "backend/value_codec.h"
@@ -339,7 +340,8 @@ qint64 DocumentStore::dataVersion() {
 
 void DocumentStore::storeDocument(const QString& collection, const QString& id,
                                   const std::optional<QVariantMap>& before,
-                                  const std::optional<QVariantMap>& after) {
+                                  const std::optional<QVariantMap>& after,
+                                  const std::optional<QByteArray>& encoded) {
     const IndexEntries old = before ? indexEntries(*before) : IndexEntries();
     const IndexEntries now = after ? indexEntries(*after) : IndexEntries();
     auto sync = [&](const char* table, const std::set<std::pair<QString, QByteArray>>& from,
@@ -371,7 +373,7 @@ void DocumentStore::storeDocument(const QString& collection, const QString& id,
         connection_.prepare("INSERT OR REPLACE INTO documents(collection, id, data) VALUES (?1, ?2, ?3)")
             .bind(1, collection)
             .bind(2, id)
-            .bind(3, ValueCodec::encodeDocument(*after))
+            .bind(3, *encoded)
             .run();
     else
         connection_.prepare("DELETE FROM documents WHERE collection = ?1 AND id = ?2")
@@ -386,6 +388,7 @@ CommitResult DocumentStore::commit(const engine::db::Batch& batch, const WriteCh
     Transaction transaction(connection_);
     for (const auto& write : batch) {
         const DocumentPath path = DocumentPath::parse(write.path);
+        requireNestingWithinLimit(write);
         const auto stored = get(write.path);
         const std::optional<QVariantMap> before =
             stored ? std::optional(ValueCodec::decodeDocument(stored->data)) : std::nullopt;
@@ -398,19 +401,26 @@ CommitResult DocumentStore::commit(const engine::db::Batch& batch, const WriteCh
                 after = applyMerge(before.value_or(QVariantMap()), write.data, result.time);
                 break;
             case engine::db::WriteKind::Update:
-                if (!before)
-                    throw DatabaseError(ErrorCode::NotFound,
-                                        QStringLiteral("No document to update: %1").arg(write.path));
-                after = applyUpdate(*before, write.data, result.time);
+                if (before) after = applyUpdate(*before, write.data, result.time);
                 break;
             case engine::db::WriteKind::Delete:
                 break;
         }
-        // The rights come first, so a precondition tells nothing to a caller without them.
-        if ((before || after || !write.precondition.isEmpty()) && check) check(write, before, after);
+        // The rights come first, also on a document that is not there, so
+        // neither a missing document nor a precondition tells anything to a
+        // caller without them.
+        if (check) check(write, before, after);
+        if (write.kind == engine::db::WriteKind::Update && !before)
+            throw DatabaseError(ErrorCode::NotFound,
+                                QStringLiteral("No document to update: %1").arg(write.path));
         requirePrecondition(write, before);
         if (!before && !after) continue;
-        storeDocument(path.collection, path.id, before, after);
+        std::optional<QByteArray> encoded;
+        if (after) {
+            encoded = ValueCodec::encodeDocument(*after);
+            requireSizeWithinLimit(*encoded, write.path);
+        }
+        storeDocument(path.collection, path.id, before, after, encoded);
         result.documents.insert(path.full());
         result.collections.insert(path.collection);
     }

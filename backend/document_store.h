@@ -47,8 +47,9 @@ public:
     // connection's own commits leave it as it is.
     qint64 dataVersion();
 
-    // Asked for each write with the document before and after it; throwing
-    // refuses the whole batch.
+    // Asked for each write with the document before and after it, also when
+    // the document is not there (both absent for a delete or an update of
+    // nothing); throwing refuses the whole batch.
     using WriteCheck =
         std::function<void(const engine::db::Write& write, const std::optional<QVariantMap>& before,
                            const std::optional<QVariantMap>& after)>;
@@ -65,7 +66,7 @@ private:
     struct Plan;
     Plan plan(const engine::db::Query& query, bool counting);
     void storeDocument(const QString& collection, const QString& id, const std::optional<QVariantMap>& before,
-                       const std::optional<QVariantMap>& after);
+                       const std::optional<QVariantMap>& after, const std::optional<QByteArray>& encoded);
 
     SqliteConnection connection_;
 };

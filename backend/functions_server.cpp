@@ -102,7 +102,7 @@ namespace {
 // missing, not a text or not a single path segment.
 std::optional<QString> idIn(const QJsonObject& body, const QString& key, httplib::Response& res) {
     const QString id = body.value(key).toString();
-    if (id.isEmpty() || id.contains(QLatin1Char('/'))) {
+    if (!isDocumentId(id)) {
         sendError(res, 400, QStringLiteral("The body must name the document in \"%1\"").arg(key));
         return std::nullopt;
     }

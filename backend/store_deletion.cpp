@@ -28,9 +28,12 @@ QVariantMap decoded(const StoredDocument& document) {
 
 void StoreDeletion::deleteStore(const QString& uid, const QString& storeId) {
     const QString storePath = QStringLiteral("stores/") + storeId;
+    // Rights first: only those who may read the store learn that it is missing.
+    AccessRules rules(documents_);
+    rules.checkRead(uid, storePath);
     const auto store = documents_.get(storePath);
     if (!store) throw DatabaseError(ErrorCode::NotFound, QStringLiteral("No store %1").arg(storeId));
-    if (AccessRules(documents_).roleIn(uid, storeId) != AccessRules::Role::Owner)
+    if (rules.roleIn(uid, storeId) != AccessRules::Role::Owner)
         throw DatabaseError(ErrorCode::PermissionDenied,
                             QStringLiteral("Only the owner of the store can delete it"));
 

@@ -239,6 +239,11 @@ QVariantMap ValueCodec::decodeDocument(const QByteArray& stored) {
     return fromCbor(value).toMap();
 }
 
+bool ValueCodec::identical(const QVariant& a, const QVariant& b) {
+    if (!a.isValid() || !b.isValid()) return a.isValid() == b.isValid();
+    return toCbor(a, QString()).toCbor() == toCbor(b, QString()).toCbor();
+}
+
 QByteArray ValueCodec::sortKey(const QVariant& value) {
     QByteArray key;
     appendKey(key, value);

@@ -18,6 +18,11 @@ public:
     static QByteArray encodeDocument(const QVariantMap& data);
     static QVariantMap decodeDocument(const QByteArray& stored);
 
+    // Equal as stored: the same type and the same value ("1" is not 1, 1 is
+    // not 1.0, false is not 0). An invalid value stands for an absent one and
+    // equals only another absent one.
+    static bool identical(const QVariant& a, const QVariant& b);
+
     static QByteArray sortKey(const QVariant& value);
     // The smallest and the largest possible keys of the value's type class,
     // so range conditions stay within one type as the database's do.

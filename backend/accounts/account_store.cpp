@@ -138,14 +138,17 @@ AccountStore::AccountStore(const QString& folder, Clock clock) : clock_(std::mov
         throw AccountError(QStringLiteral("internal-error"),
                            QStringLiteral("The accounts folder %1 cannot be created.").arg(folder));
     signer_ = std::make_unique<IdentityTokenSigner>(QDir(folder).filePath(QStringLiteral("token_key")));
-    connection_ =
-        std::make_unique<SqliteConnection>(QDir(folder).filePath(QStringLiteral("accounts.sqlite")));
+    connection_ = std::make_unique<SqliteConnection>(fileIn(folder));
     prepareAccountSchema(*connection_);
     actionCodes_ = std::make_unique<ActionCodes>(*connection_);
     outbox_ = std::make_unique<MailOutbox>(folder);
 }
 
 AccountStore::~AccountStore() = default;
+
+QString AccountStore::fileIn(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("accounts.sqlite"));
+}
 
 qint64 AccountStore::systemClock() {
     return QDateTime::currentSecsSinceEpoch();

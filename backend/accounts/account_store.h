@@ -114,6 +114,8 @@ public:
     static constexpr qint64 recentSignInWindow = 300;
 
     static qint64 systemClock();
+    // The accounts file a folder of accounts holds.
+    static QString fileIn(const QString& folder);
 
 private:
     // An account with what only the store sees: its password hash, Google id and last sign-in.

@@ -11,16 +11,22 @@ namespace {
     throw DatabaseError(ErrorCode::InvalidArgument, QStringLiteral("Invalid %1: \"%2\"").arg(what, path));
 }
 
-// Segments of a path: not empty, not "." or "..", no control characters.
+constexpr qsizetype kMaxPathLength = 1500;
+
+// Not empty, not "." or "..", no control characters or backslashes.
+bool isValidSegment(const QString& segment) {
+    if (segment.isEmpty() || segment == "." || segment == "..") return false;
+    for (const QChar c : segment)
+        if (c.unicode() < 0x20 || c == '\\') return false;
+    return true;
+}
+
 QStringList segmentsOf(const QString& path, const QString& what) {
-    if (path.isEmpty() || path.startsWith('/') || path.endsWith('/') || path.size() > 1500)
+    if (path.isEmpty() || path.startsWith('/') || path.endsWith('/') || path.size() > kMaxPathLength)
         invalid(what, path);
     const QStringList segments = path.split('/');
-    for (const QString& segment : segments) {
-        if (segment.isEmpty() || segment == "." || segment == "..") invalid(what, path);
-        for (const QChar c : segment)
-            if (c.unicode() < 0x20 || c == '\\') invalid(what, path);
-    }
+    for (const QString& segment : segments)
+        if (!isValidSegment(segment)) invalid(what, path);
     return segments;
 }
 
@@ -35,6 +41,10 @@ QStringList documentPathSegments(const QString& path) {
 void validateCollectionPath(const QString& path) {
     if (segmentsOf(path, QStringLiteral("collection path")).size() % 2 != 1)
         invalid(QStringLiteral("collection path"), path);
+}
+
+bool isDocumentId(const QString& id) {
+    return id.size() <= kMaxPathLength && !id.contains('/') && isValidSegment(id);
 }
 
 QStringList splitFieldPath(const QString& fieldPath) {

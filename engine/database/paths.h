@@ -13,6 +13,9 @@ namespace engine::db {
 // Gives the path's segments.
 QStringList documentPathSegments(const QString& path);
 void validateCollectionPath(const QString& path);
+// True when the text can stand alone as one document id: one path segment,
+// so a map key used as an id can never name a document elsewhere.
+bool isDocumentId(const QString& id);
 // Segments of [A-Za-z0-9_] joined by ".".
 QStringList splitFieldPath(const QString& fieldPath);
 

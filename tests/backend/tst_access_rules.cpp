@@ -4,7 +4,9 @@
 
 #include "backend/access_rules.h"
 #include "backend/document_store.h"
+#include "backend/file_store.h"
 #include "backend/live_listeners.h"
+#include "backend/store_deletion.h"
 #include "backend/value_codec.h"
 #include "engine/database/database_error.h"
 #include "engine/values/field_value.h"
@@ -21,6 +23,7 @@ using testing::set;
 using testing::update;
 
 Q_DECLARE_METATYPE(Write)
+Q_DECLARE_METATYPE(Query)
 
 // A store with an owner, an admin, a manager, an employee and a carrier; a
 // stranger; and a user whose own document claims a role the store does not give.
@@ -30,6 +33,27 @@ class AccessRulesTest : public QObject {
     QTemporaryDir dir_;
     std::unique_ptr<DocumentStore> store_;
     std::unique_ptr<AccessRules> rules_;
+
+    // A document whose "a" field nests maps (or lists) `levels` deep.
+    static QVariantMap nested(int levels, bool lists) {
+        QVariant value = 1;
+        for (int i = 0; i < levels; ++i)
+            value = lists ? QVariant(QVariantList{value}) : QVariant(QVariantMap{{"a", value}});
+        return {{"a", value}};
+    }
+
+    static void writeColumns() {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<Write>("write");
+        QTest::addColumn<QString>("result");
+    }
+    // One row of a table of writes: the write alone, committed as the user.
+    void checkWriteRow() {
+        QFETCH(QString, uid);
+        QFETCH(Write, write);
+        QFETCH(QString, result);
+        QCOMPARE(commitAs(uid, {write}), result);
+    }
 
     // Commits as the user; "" when allowed, else the error code.
     QString commitAs(const QString& uid, const engine::db::Batch& batch) {
@@ -49,11 +73,12 @@ private slots:
     void init() {
         QFile::remove(dir_.filePath("db.sqlite"));
         store_ = std::make_unique<DocumentStore>(dir_.filePath("db.sqlite"));
-        rules_ = std::make_unique<AccessRules>(*store_);
+        rules_ = std::make_unique<AccessRules>(*store_, [](const QString& uid) { return uid == "verified"; });
         const QVariantMap employees{{"owner", "owner"},     {"admin", "admin"},
                                     {"manager", "manager"}, {"employee", "employee"},
                                     {"carrier", "carrier"}, {"pretender", "employee"}};
         engine::db::Batch seed{set("stores/s1", {{"name", "Feu Stop"},
+                                                 {"phone", "0555123456"},
                                                  {"employees", employees},
                                                  {"invites", QVariantMap{{"guest", "employee"}}}}),
                                set("stores/s1/products/p1", {{"name", "ABC 6kg"}}),
@@ -63,7 +88,10 @@ private slots:
                                set("users/pretender", {{"stores", QVariantMap{{"s1", "owner"}}}})};
         for (auto it = employees.constBegin(); it != employees.constEnd(); ++it)
             if (it.key() != "pretender")
-                seed << set("users/" + it.key(), {{"name", it.key()}, {"stores", QVariantMap{{"s1", *it}}}});
+                seed << set("users/" + it.key(), {{"name", it.key()},
+                                                  {"phone", "0555123456"},
+                                                  {"active", true},
+                                                  {"stores", QVariantMap{{"s1", *it}}}});
         store_->commit(seed);  // written as the membership operations would
     }
 
@@ -135,11 +163,9 @@ private slots:
         QCOMPARE(testing::errorCodeOf([&] { rules_->checkQuery("stranger", members, false); }),
                  QStringLiteral("permission-denied"));
         const Query byEmail{"users", {{"email", FilterOp::Equal, "a@b.dz"}}, {}, {}, {}, {}};
-        QCOMPARE(testing::errorCodeOf([&] { rules_->checkQuery("stranger", byEmail, true); }), QString());
         QCOMPARE(testing::errorCodeOf([&] { rules_->checkQuery("stranger", byEmail, false); }),
                  QStringLiteral("permission-denied"));
         // The sign-in pages count before anyone is signed in; they never list.
-        QCOMPARE(testing::errorCodeOf([&] { rules_->checkQuery("", byEmail, true); }), QString());
         QCOMPARE(testing::errorCodeOf([&] { rules_->checkQuery("", byEmail, false); }),
                  QStringLiteral("permission-denied"));
         QCOMPARE(testing::errorCodeOf([&] {
@@ -155,10 +181,84 @@ private slots:
                  QStringLiteral("permission-denied"));
     }
 
-    void writes_data() {
+    // Users are counted without reading them only by their e-mail, the
+    // sign-in pages' check; any other count probes what others hold.
+    void countingUsers_data() {
         QTest::addColumn<QString>("uid");
-        QTest::addColumn<Write>("write");
+        QTest::addColumn<Query>("query");
         QTest::addColumn<QString>("result");
+        using engine::db::Filter;
+        const Filter byEmail{"email", FilterOp::Equal, "a@b.dz"};
+        QTest::newRow("signed out, by e-mail") << "" << Query{"users", {byEmail}, {}, {}, {}, {}} << "";
+        QTest::newRow("stranger, by e-mail") << "stranger" << Query{"users", {byEmail}, {}, 1, {}, {}} << "";
+        QTest::newRow("signed out, by e-mail and phone")
+            << "" << Query{"users", {byEmail, {"phone", FilterOp::Equal, "0555123456"}}, {}, {}, {}, {}}
+            << "permission-denied";
+        QTest::newRow("signed out, by phone")
+            << "" << Query{"users", {{"phone", FilterOp::Equal, "0555123456"}}, {}, {}, {}, {}}
+            << "permission-denied";
+        QTest::newRow("signed out, by an e-mail range")
+            << "" << Query{"users", {{"email", FilterOp::GreaterOrEqual, "a"}}, {}, {}, {}, {}}
+            << "permission-denied";
+        QTest::newRow("signed out, by e-mail ordered by phone")
+            << "" << Query{"users", {byEmail}, {{"phone", false}}, {}, {}, {}} << "permission-denied";
+        QTest::newRow("signed out, by e-mail from a cursor")
+            << "" << Query{"users", {byEmail}, {}, {}, engine::db::Cursor{{"a"}, true}, {}}
+            << "permission-denied";
+        QTest::newRow("stranger, by membership")
+            << "stranger" << Query{"users", {{"stores.s1", FilterOp::Equal, "owner"}}, {}, {}, {}, {}}
+            << "permission-denied";
+        QTest::newRow("stranger, own document by id")
+            << "stranger" << Query{"users", {{"__name__", FilterOp::Equal, "stranger"}}, {}, {}, {}, {}}
+            << "";
+        QTest::newRow("manager, colleagues by id")
+            << "manager"
+            << Query{"users", {{"__name__", FilterOp::In, QVariantList{"owner", "guest"}}}, {}, {}, {}, {}}
+            << "";
+    }
+    void countingUsers() {
+        QFETCH(QString, uid);
+        QFETCH(Query, query);
+        QFETCH(QString, result);
+        QCOMPARE(testing::errorCodeOf([&] { rules_->checkQuery(uid, query, true); }), result);
+    }
+
+    // Documents stay readable: maps and lists nest at most 20 levels and the
+    // stored form takes at most 1 MiB.
+    void storableDocuments_data() {
+        writeColumns();
+        const qsizetype mebibyte = 1 << 20;
+        // The stored form of {"blob": n bytes} is n + 11 bytes.
+        QTest::newRow("20 levels of maps")
+            << "manager" << set("stores/s1/products/p2", nested(20, false)) << "";
+        QTest::newRow("21 levels of maps")
+            << "manager" << set("stores/s1/products/p2", nested(21, false)) << "invalid-argument";
+        QTest::newRow("21 levels of lists")
+            << "manager" << set("stores/s1/products/p2", nested(21, true)) << "invalid-argument";
+        QTest::newRow("10000 levels of lists")
+            << "manager" << set("stores/s1/products/p2", nested(10000, true)) << "invalid-argument";
+        QTest::newRow("a dotted update 21 levels down")
+            << "manager"
+            << update("stores/s1/products/p1", {{QStringList(20, "a").join('.'), nested(1, false)}})
+            << "invalid-argument";
+        QTest::newRow("a dotted update 20 levels down")
+            << "manager" << update("stores/s1/products/p1", {{QStringList(20, "a").join('.'), 1}}) << "";
+        QTest::newRow("exactly 1 MiB stored")
+            << "manager" << set("stores/s1/products/p2", {{"blob", QByteArray(mebibyte - 11, 'x')}}) << "";
+        QTest::newRow("1 MiB and one byte stored")
+            << "manager" << set("stores/s1/products/p2", {{"blob", QByteArray(mebibyte - 10, 'x')}})
+            << "invalid-argument";
+        QTest::newRow("a user's profile deeper than 20")
+            << "stranger" << merge("users/stranger", nested(21, false)) << "invalid-argument";
+    }
+    void storableDocuments() {
+        checkWriteRow();
+        for (const char* path : {"stores/s1/products/p1", "stores/s1/products/p2", "users/stranger"})
+            if (const auto stored = store_->get(path)) backend::ValueCodec::decodeDocument(stored->data);
+    }
+
+    void writes_data() {
+        writeColumns();
         QTest::newRow("manager saves a product")
             << "manager" << merge("stores/s1/products/p1", {{"name", "x"}}) << "";
         QTest::newRow("employee saves a product")
@@ -200,10 +300,12 @@ private slots:
         QTest::newRow("user writes another user")
             << "owner" << merge("users/employee", {{"name", "x"}}) << "permission-denied";
         QTest::newRow("nobody signed in") << "" << merge("users/x", {{"name", "x"}}) << "permission-denied";
-        QTest::newRow("new account") << "newcomer"
-                                     << set("users/newcomer",
-                                            {{"uid", "newcomer"}, {"active", true}, {"requestDelete", false}})
-                                     << "";
+        QTest::newRow("new account with a verified e-mail")
+            << "verified"
+            << set("users/verified", {{"uid", "verified"}, {"active", true}, {"requestDelete", false}}) << "";
+        QTest::newRow("new account active before its e-mail is verified")
+            << "newcomer" << set("users/newcomer", {{"uid", "newcomer"}, {"active", true}})
+            << "permission-denied";
         QTest::newRow("new account with an unverified e-mail")
             << "newcomer" << set("users/newcomer", {{"uid", "newcomer"}, {"active", false}}) << "";
         QTest::newRow("new account with its link's invitations")
@@ -221,11 +323,153 @@ private slots:
             << "stranger" << merge("users/stranger", {{"invites", QVariantMap{{"s1", "manager"}}}})
             << "permission-denied";
     }
-    void writes() {
-        QFETCH(QString, uid);
-        QFETCH(Write, write);
-        QFETCH(QString, result);
-        QCOMPARE(commitAs(uid, {write}), result);
+    void writes() { checkWriteRow(); }
+
+    // Map keys the rules read as ids stay plain ids, whatever the write.
+    void keysUsedAsIds_data() {
+        writeColumns();
+        QTest::newRow("user names a store by a path")
+            << "stranger" << merge("users/stranger", {{"stores", QVariantMap{{"s1/products/p1", "owner"}}}})
+            << "invalid-argument";
+        QTest::newRow("new account invited by a path")
+            << "newcomer" << set("users/newcomer", {{"invites", QVariantMap{{"s1/clients/c1", "owner"}}}})
+            << "invalid-argument";
+        QTest::newRow("user names a store \"..\"")
+            << "stranger" << merge("users/stranger", {{"stores", QVariantMap{{"..", "owner"}}}})
+            << "invalid-argument";
+        QTest::newRow("user names a store by an empty key")
+            << "stranger" << merge("users/stranger", {{"stores", QVariantMap{{"", "owner"}}}})
+            << "invalid-argument";
+        QTest::newRow("owner removes a path-shaped member")
+            << "owner"
+            << update("stores/s1", {{"employees", QVariantMap{{"owner", "owner"}, {"a/b", "owner"}}}})
+            << "invalid-argument";
+        QTest::newRow("user names a new store by a plain id")
+            << "stranger" << merge("users/stranger", {{"stores", QVariantMap{{"s2", "owner"}}}}) << "";
+    }
+    void keysUsedAsIds() { checkWriteRow(); }
+
+    // A key planted before the keys were checked names no store: with it, a
+    // manager's own product passed for a store listing other users.
+    void aPlantedPathKeyGrantsNothing() {
+        store_->commit({merge("users/manager", {{"stores", QVariantMap{{"s1/products/p9", "owner"}}}}),
+                        set("stores/s1/products/p9",
+                            {{"employees", QVariantMap{{"manager", "owner"}, {"stranger", "x"}}}})});
+        QCOMPARE(rules_->roleIn("manager", "s1/products/p9"), std::nullopt);
+        QCOMPARE(testing::errorCodeOf([&] { rules_->checkRead("manager", "users/stranger"); }),
+                 QStringLiteral("permission-denied"));
+        QCOMPARE(testing::errorCodeOf([&] { rules_->checkRead("manager", "users/employee"); }), QString());
+    }
+
+    // Values compare by type as stored: the text "0555123456" is not the
+    // number 555123456 and "00" is not false.
+    void exactComparison_data() {
+        writeColumns();
+        const qlonglong asNumber = 555123456;
+        QTest::newRow("manager retypes a store field within a role change")
+            << "manager" << update("stores/s1", {{"employees.carrier", "employee"}, {"phone", asNumber}})
+            << "permission-denied";
+        QTest::newRow("manager retypes a user's field within a role change")
+            << "manager" << update("users/carrier", {{"stores.s1", "employee"}, {"phone", asNumber}})
+            << "permission-denied";
+        QTest::newRow("user writes active as \"00\"")
+            << "stranger" << merge("users/stranger", {{"active", "00"}}) << "permission-denied";
+        QTest::newRow("user writes active as 0")
+            << "stranger" << merge("users/stranger", {{"active", 0}}) << "permission-denied";
+        QTest::newRow("user writes requestDelete as 0")
+            << "stranger" << merge("users/stranger", {{"requestDelete", 0}}) << "permission-denied";
+        QTest::newRow("new account starts active as \"\"")
+            << "newcomer" << set("users/newcomer", {{"active", ""}}) << "permission-denied";
+        QTest::newRow("new account starts leaving as 0")
+            << "newcomer" << set("users/newcomer", {{"requestDelete", 0}}) << "permission-denied";
+        QTest::newRow("manager's role change alone")
+            << "manager" << update("stores/s1", {{"employees.carrier", "employee"}}) << "permission-denied";
+        QTest::newRow("admin retypes a store field")
+            << "admin" << update("stores/s1", {{"phone", asNumber}}) << "";
+        QTest::newRow("user retypes own field")
+            << "carrier" << update("users/carrier", {{"phone", asNumber}}) << "";
+    }
+    void exactComparison() { checkWriteRow(); }
+
+    void exactComparisonPairsBothSides() {
+        // The store side says "employee", the user side the same text; a
+        // number on either side is no role.
+        QCOMPARE(commitAs("manager", {update("stores/s1", {{"employees.carrier", "employee"}}),
+                                      update("users/carrier", {{"stores.s1", "employee"}})}),
+                 QString());
+        store_->commit({update("users/employee", {{"stores.s1", 3}})});
+        QCOMPARE(rules_->roleIn("employee", "s1"), std::nullopt);
+    }
+
+    // The guarded keys of one's own document keep their shape whatever the write.
+    void ownKeysInOtherShapes_data() {
+        writeColumns();
+        QTest::newRow("merge replaces stores by a text")
+            << "stranger" << merge("users/stranger", {{"stores", "s1"}}) << "invalid-argument";
+        QTest::newRow("set replaces the document with stores as a text")
+            << "stranger" << set("users/stranger", {{"name", "S"}, {"stores", "s1"}}) << "invalid-argument";
+        QTest::newRow("update replaces stores by a list")
+            << "owner" << update("users/owner", {{"stores", QVariantList{"s1"}}}) << "invalid-argument";
+        QTest::newRow("merge replaces invites by a number")
+            << "guest" << merge("users/guest", {{"invites", 1}}) << "invalid-argument";
+        QTest::newRow("new account with stores as a text")
+            << "newcomer" << set("users/newcomer", {{"stores", "s1"}}) << "invalid-argument";
+        QTest::newRow("admin saves the store's invites as a text")
+            << "admin" << merge("stores/s1", {{"invites", "everyone"}}) << "invalid-argument";
+        QTest::newRow("user drops own stores map")
+            << "owner" << set("users/owner", {{"name", "O"}}) << "permission-denied";
+        QTest::newRow("user keeps the maps while editing")
+            << "owner"
+            << set("users/owner", {{"name", "O"},
+                                   {"phone", "0555123456"},
+                                   {"active", true},
+                                   {"stores", QVariantMap{{"s1", "owner"}}}})
+            << "";
+    }
+    void ownKeysInOtherShapes() { checkWriteRow(); }
+
+    // A caller without rights gets the same answer whether the document is there or not.
+    void rightsBeforeExistence_data() {
+        writeColumns();
+        Write guardedMissing = update("stores/s1/products/gone", {{"name", "x"}});
+        guardedMissing.precondition = {{"name", "x"}};
+        QTest::newRow("stranger deletes a missing product")
+            << "stranger" << erase("stores/s1/products/gone") << "permission-denied";
+        QTest::newRow("stranger deletes a product")
+            << "stranger" << erase("stores/s1/products/p1") << "permission-denied";
+        QTest::newRow("stranger updates a missing product")
+            << "stranger" << update("stores/s1/products/gone", {{"name", "x"}}) << "permission-denied";
+        QTest::newRow("stranger updates a product")
+            << "stranger" << update("stores/s1/products/p1", {{"name", "x"}}) << "permission-denied";
+        QTest::newRow("stranger's precondition on a missing product")
+            << "stranger" << guardedMissing << "permission-denied";
+        QTest::newRow("stranger updates a missing store")
+            << "stranger" << update("stores/s9", {{"name", "x"}}) << "permission-denied";
+        QTest::newRow("stranger updates a store")
+            << "stranger" << update("stores/s1", {{"name", "x"}}) << "permission-denied";
+        QTest::newRow("member updates a missing user")
+            << "employee" << update("users/ghost", {{"name", "x"}}) << "permission-denied";
+        QTest::newRow("member updates a stranger")
+            << "employee" << update("users/stranger", {{"name", "x"}}) << "permission-denied";
+        QTest::newRow("carrier deletes a missing request")
+            << "carrier" << erase("stores/s1/requests/gone") << "permission-denied";
+        QTest::newRow("admin deletes a missing product") << "admin" << erase("stores/s1/products/gone") << "";
+        QTest::newRow("manager updates a missing product")
+            << "manager" << update("stores/s1/products/gone", {{"name", "x"}}) << "not-found";
+        QTest::newRow("manager's precondition on a missing product")
+            << "manager" << guardedMissing << "not-found";
+        QTest::newRow("user updates own missing document")
+            << "ghost" << update("users/ghost", {{"name", "x"}}) << "not-found";
+        QTest::newRow("owner updates own missing store")
+            << "owner" << update("stores/s5", {{"name", "x"}}) << "permission-denied";
+    }
+    void rightsBeforeExistence() { checkWriteRow(); }
+
+    void aStoreNamedBySelfIsMissingOnlyToItsNamer() {
+        store_->commit({update("users/owner", {{"stores.s5", "owner"}})});
+        QCOMPARE(commitAs("owner", {update("stores/s5", {{"name", "x"}})}), QStringLiteral("not-found"));
+        QCOMPARE(commitAs("manager", {update("stores/s5", {{"name", "x"}})}),
+                 QStringLiteral("permission-denied"));
     }
 
     void refusedWriteLeavesTheBatchUnwritten() {
@@ -474,6 +718,22 @@ private slots:
         QCOMPARE(commitAs("manager", {update("users/carrier", {{"stores.s1", "employee"}})}),
                  QStringLiteral("permission-denied"));
         QCOMPARE(rules_->roleIn("carrier", "s1"), std::optional(AccessRules::Role::Carrier));
+    }
+
+    // Odd documents neither stop their author's removal nor the store's deletion.
+    void oddButStoredDocumentsLeaveWithTheirStore() {
+        QCOMPARE(commitAs("employee", {merge("users/employee", nested(20, false))}), QString());
+        QCOMPARE(
+            commitAs("manager", {set("stores/s1/products/deep", nested(20, true)),
+                                 set("stores/s1/products/big", {{"blob", QByteArray((1 << 20) - 11, 'x')}})}),
+            QString());
+        QCOMPARE(commitAs("manager", membershipBatch("employee", "remove")), QString());
+        backend::FileStore files(dir_.path(), *store_);
+        backend::StoreDeletion(*store_, files).deleteStore("owner", "s1");
+        QVERIFY(!store_->get("stores/s1"));
+        QVERIFY(!store_->get("stores/s1/products/deep"));
+        QVERIFY(!store_->get("stores/s1/products/big"));
+        QCOMPARE(entry("users/admin", "stores", "s1"), QVariant());
     }
 
     void listenersLoseWhatTheyMayNoLongerRead() {

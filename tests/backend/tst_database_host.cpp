@@ -2,6 +2,7 @@
 
 #include "tests/support/database_errors.h"
 
+#include "backend/accounts/account_store.h"
 #include "backend/database_host.h"
 #include "backend/document_store.h"
 #include "engine/database/database_error.h"
@@ -53,6 +54,28 @@ private slots:
         // The rules apply to every call.
         QCOMPARE(failureOf(host.commit(setProduct("p2", "x"), "clerk")), QStringLiteral("permission-denied"));
         QCOMPARE(failureOf(host.get(kProducts + "/p1", "stranger")), QStringLiteral("permission-denied"));
+    }
+
+    // The rules read the accounts beside the documents: a profile starts
+    // active only when its account's e-mail is verified.
+    void aNewProfileStartsActiveOnlyWithAVerifiedEmail() {
+        const QString folder = dir_.filePath("accounts-beside");
+        QVERIFY(QDir().mkpath(folder));
+        const auto active = [](bool on) { return QVariantMap{{"active", on}}; };
+        {
+            DatabaseHost alone(folder + "/documents.sqlite");
+            QCOMPARE(failureOf(alone.commit({{WriteKind::Set, "users/u0", active(true)}}, "u0")),
+                     QStringLiteral("permission-denied"));
+        }
+        backend::AccountStore accounts(folder);
+        const QString byEmail = accounts.signUp("amel@feustop.dz", "secret1").uid;
+        const QString byGoogle =
+            accounts.signInWithGoogle({"g-1", "sami@gmail.com", true, "Sami", "Sami", "", ""}).uid;
+        DatabaseHost host(folder + "/documents.sqlite");
+        QCOMPARE(failureOf(host.commit({{WriteKind::Set, "users/" + byEmail, active(true)}}, byEmail)),
+                 QStringLiteral("permission-denied"));
+        testing::awaitTask(host.commit({{WriteKind::Set, "users/" + byEmail, active(false)}}, byEmail));
+        testing::awaitTask(host.commit({{WriteKind::Set, "users/" + byGoogle, active(true)}}, byGoogle));
     }
 
     void oneCallersWriteReachesAnothersListener() {

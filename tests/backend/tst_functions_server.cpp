@@ -112,7 +112,7 @@ class FunctionsServerTest : public QObject {
 
     // Commits as the user with the back end's rules; "" when allowed, else the error code.
     QString commitAs(const QString& uid, const engine::db::Batch& batch) {
-        backend::AccessRules rules(*documents_, clock());
+        backend::AccessRules rules(*documents_, {}, clock());
         return testing::errorCodeOf([&] {
             documents_->commit(
                 rules.beginBatch(uid, batch),
@@ -541,12 +541,22 @@ private slots:
         QTest::newRow("no token") << "none" << s1 << 403 << false;
         QTest::newRow("expired token") << "expired" << s1 << 403 << true;
         QTest::newRow("token of another key") << "foreign" << s1 << 403 << true;
-        QTest::newRow("unknown store") << "member" << QByteArray(R"({"store_id": "s404"})") << 404 << false;
+        // Whether a store the caller may not read exists is nobody's business.
+        QTest::newRow("unknown store") << "member" << QByteArray(R"({"store_id": "s404"})") << 403 << false;
+        QTest::newRow("another's store") << "member" << QByteArray(R"({"store_id": "s9"})") << 403 << false;
         QTest::newRow("malformed JSON") << "member" << QByteArray(R"({"store_id": )") << 400 << false;
         QTest::newRow("no store_id") << "member" << QByteArray(R"({"storeId": "s1"})") << 400 << false;
         QTest::newRow("store_id with a slash")
             << "member" << QByteArray(R"({"store_id": "s1/products/p1"})") << 400 << false;
     }
+    // Only a store the caller's own document still names is told to be gone.
+    void deleteStoreOfAStoreAlreadyGone() {
+        documents_->commit({testing::update("users/" + uidOf(memberToken_), {{"stores.s404", "owner"}})});
+        const auto result = post("/delete_store", memberToken_, R"({"store_id": "s404"})");
+        QVERIFY(result);
+        QCOMPARE(result->status, 404);
+    }
+
     void deleteStoreRefusals() {
         QFETCH(QString, caller);
         QFETCH(QByteArray, body);
