@@ -75,16 +75,18 @@ QString MyString::formatPhone(const QString& phone) {
     if (error != PhoneNumberUtil::NO_PARSING_ERROR)
         throw std::runtime_error(("not a phone number: " + phone).toStdString());
 
-    // The international form groups the national significant number by the
-    // country's pattern, without the national prefix the national form adds.
-    std::string international;
-    util.Format(number, PhoneNumberUtil::INTERNATIONAL, &international);
-    const QString callingCode = u"+"_s + QString::number(number.country_code());
-    QString national = QString::fromStdString(international);
-    if (national.startsWith(callingCode)) national = national.mid(callingCode.size()).trimmed();
-
+    // Taken as written at home without its national prefix, the number is
+    // formatted in its country's national pattern and the library leaves out
+    // the prefix rule ("0$1", "(0$1)", "8 ($1)"). Parse keeps no raw input, so
+    // the library has none to fall back to when the pattern rewrites digits
+    // (Argentine mobiles gain "15"). A rule that adds no prefix, like
+    // Brazil's "($1)", stays.
+    number.set_country_code_source(PhoneNumber::FROM_DEFAULT_COUNTRY);
     std::string region;
     util.GetRegionCodeForNumber(number, &region);
+    std::string formatted;
+    util.FormatInOriginalFormat(number, region, &formatted);
+    QString national = QString::fromStdString(formatted);
     if (region == "DZ" && !national.startsWith(u'0')) national.prepend(u'0');
     return national;
 }

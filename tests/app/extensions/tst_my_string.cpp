@@ -125,6 +125,14 @@ private slots:
         QTest::newRow("Eastern-Arabic digits")
             << u"+\u0662\u0661\u0663\u0665\u0665\u0660\u0661\u0662\u0663\u0664\u0665\u0666"_s
             << u"0550 12 34 56"_s;
+        // National patterns that differ from the international ones.
+        QTest::newRow("United States") << u"+1 212 555 1234"_s << u"(212) 555-1234"_s;
+        QTest::newRow("Argentine mobile, pattern rewrites digits")
+            << u"+54 9 11 2345 6789"_s << u"11 15-2345-6789"_s;
+        QTest::newRow("Ecuador, prefix in brackets") << u"+593 2 212 3456"_s << u"2 212-3456"_s;
+        QTest::newRow("Swedish mobile") << u"+46 70 123 45 67"_s << u"70-123 45 67"_s;
+        QTest::newRow("Brazil, brackets without a prefix stay")
+            << u"+55 11 2345 6789"_s << u"(11) 2345-6789"_s;
     }
     void formatPhone() {
         QFETCH(QString, phone);
