@@ -1,10 +1,13 @@
 #include "engine/application.h"
 
 #include "engine/error_guard.h"
+#include "engine/log_redaction.h"
 
 namespace engine {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    installLogRedaction();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "engine/date_time.h"
+#include "engine/log_redaction.h"
 
 QString FileLogger::resolvePath() {
     const QString appData = qEnvironmentVariable("APPDATA");
@@ -23,7 +24,7 @@ void FileLogger::init() {
 }
 
 void FileLogger::log(const QString& message) {
-    const QString entry = '[' + engine::DateTime::now().toString() + "] " + message;
+    const QString entry = '[' + engine::DateTime::now().toString() + "] " + engine::redactSecrets(message);
     qDebug().noquote() << entry;
     if (path_) append(entry + '\n', false);
 }

@@ -13,7 +13,8 @@ public:
     // Opens the file, replacing what an earlier run left, and writes the
     // first line.
     static void init();
-    // One entry: "[" time "] " message, then a line break.
+    // One entry: "[" time "] " message, then a line break; secrets in the
+    // message are redacted.
     static void log(const QString& message);
 
     // The file's path once init() has run.

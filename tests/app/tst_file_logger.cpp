@@ -1,8 +1,17 @@
 #include <QtTest>
 
+#include "engine/log_redaction.h"
 #include "utils/file_logger.h"
 
 namespace {
+
+// What reached the debug output, after the process's log redaction.
+QStringList debugOutput;
+QtMessageHandler testlibHandler = nullptr;
+void capture(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    debugOutput << message;
+    testlibHandler(type, context, message);
+}
 
 const QString kStamp = QStringLiteral(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}(\d{3})?)");
 
@@ -20,6 +29,11 @@ class FileLoggerTest : public QObject {
     QTemporaryDir appData_;
 
 private slots:
+    void initTestCase() {
+        testlibHandler = qInstallMessageHandler(capture);
+        engine::installLogRedaction();
+    }
+
     void init() {
         QVERIFY(appData_.isValid());
         qputenv("APPDATA", appData_.path().toUtf8());
@@ -61,6 +75,55 @@ private slots:
         QCOMPARE(FileLogger::path(), std::optional<QString>(expected));
         QVERIFY(linesOf(expected).first().startsWith("--- App Launched at "));
         QFile::remove(expected);
+    }
+
+    void secretsAreRedacted_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("verification mail link")
+            << "Opened tavok://auth/action?mode=verifyEmail&oobCode=Xy_9-k2&lang=fr"
+            << "Opened tavok://auth/action?mode=verifyEmail&oobCode=[redacted]&lang=fr";
+        QTest::newRow("reset link, code last")
+            << "link: tavok://auth/action?mode=resetPassword&oobCode=abc123"
+            << "link: tavok://auth/action?mode=resetPassword&oobCode=[redacted]";
+        QTest::newRow("invitation link")
+            << "Handling "
+               "https://play.google.com/store/apps/details?id=com.tavok&invite=%7B%22s1%22%3A%22admin%22%7D"
+               "&inviteToken=q1w2e3 now"
+            << "Handling https://play.google.com/store/apps/details?id=com.tavok&invite=[redacted]"
+               "&inviteToken=[redacted] now";
+        QTest::newRow("link inside another link's parameter")
+            << "start link "
+               "https://tavok.app/?link=https%3A%2F%2Fx.dz%2Fa%3Fmode%3Dx%26oobCode%3DZZ9%26lang%3Dar"
+            << "start link "
+               "https://tavok.app/?link=https%3A%2F%2Fx.dz%2Fa%3Fmode%3Dx%26oobCode%3D[redacted]%26lang%3Dar";
+        QTest::newRow("OAuth redirect") << "GET /callback?state=s1&code=4/0Ab-x&scope=email HTTP/1.1"
+                                        << "GET /callback?state=s1&code=[redacted]&scope=email HTTP/1.1";
+        QTest::newRow("bearer header") << "Authorization: Bearer eyJhbGciOi.eyJ1aWQi.c2ln"
+                                       << "Authorization: Bearer [redacted]";
+        QTest::newRow("refresh answer")
+            << R"(answer {"access_token": "ya29.a0", "expires_in": 3599, "refresh_token":"1//0g", "id_token": "eyJ"})"
+            << R"(answer {"access_token": "[redacted]", "expires_in": 3599, "refresh_token":"[redacted]", "id_token": "[redacted]"})";
+        QTest::newRow("token parameter") << "POST /token?token=abc&grant_type=refresh_token"
+                                         << "POST /token?token=[redacted]&grant_type=refresh_token";
+        QTest::newRow("nothing secret") << "Opened tavok://auth/action?mode=verifyEmail&lang=fr encoded=1"
+                                        << "Opened tavok://auth/action?mode=verifyEmail&lang=fr encoded=1";
+    }
+    void secretsAreRedacted() {
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        FileLogger::init();
+        debugOutput.clear();
+        FileLogger::log(line);
+        QVERIFY2(linesOf(*FileLogger::path()).at(1).endsWith("] " + expected),
+                 qPrintable(linesOf(*FileLogger::path()).at(1)));
+        QCOMPARE(debugOutput.size(), 1);
+        QVERIFY2(debugOutput.first().endsWith("] " + expected), qPrintable(debugOutput.first()));
+        // Written straight to the debug output, whatever the caller.
+        debugOutput.clear();
+        qDebug().noquote() << line;
+        qInfo("%s", qPrintable(line));
+        QCOMPARE(debugOutput, QStringList({expected, expected}));
     }
 
     void unwritableFolderLosesNothingButTheFile() {
