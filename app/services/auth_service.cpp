@@ -4,9 +4,11 @@
 
 #include "engine/async/completer.h"
 #include "engine/async/detach.h"
+#include "engine/async/first_where.h"
 #include "engine/plugins/backend_core_plugin.h"
 #include "extensions/my_fb_user.h"
 #include "extensions/uri_extension.h"
+#include "interceptors/auth_token_type.h"
 #include "models/firebase_user_exist_exception.h"
 #include "models/no_firebase_user_exception.h"
 #include "services/database/collection_reference.h"
@@ -171,12 +173,13 @@ QCoro::Task<std::optional<QString>> AuthService::token(bool forceRefresh) {
         return account && !account->uid.isEmpty();
     };
     if (!signedIn(currentAccount())) {
-        engine::Completer<void> arrived;
-        engine::Subscription waiting = firebaseUserStream().stream().listen(
-            [arrived, signedIn](const std::optional<Account>& account) mutable {
-                if (signedIn(account)) arrived.complete();
-            });
-        co_await arrived.future();
+        try {
+            auto arriving = engine::firstWhere<std::optional<Account>>(firebaseUserStream().stream(),
+                                                                       signedIn, AuthTokenType::signInWait());
+            co_await std::move(arriving);
+        } catch (const engine::TimeoutError&) {
+            throw std::runtime_error("No user is signed in");
+        }
     }
     const QString token = co_await auth().idToken(forceRefresh);
     if (token.isEmpty()) co_return std::nullopt;

@@ -33,7 +33,8 @@ public:
 
     // The uid of the current profile, absent when there is none.
     static std::optional<QString> uid();
-    // The identity token; waits for a sign-in first when nobody is signed in.
+    // The identity token; waits for a sign-in first when nobody is signed in,
+    // at most AuthTokenType::signInWait(), then fails with "No user is signed in".
     static QCoro::Task<std::optional<QString>> token(bool forceRefresh = false);
     static bool isCurrentUserCache();
 

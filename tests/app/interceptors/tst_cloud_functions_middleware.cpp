@@ -200,6 +200,26 @@ private slots:
         QCOMPARE(fake_.requestCount("/stockValue"), before);
     }
 
+    // A call made while signed out fails once the wait for a sign-in ends, and
+    // the calls queued behind it go on instead of waiting for ever.
+    void aCallWhileSignedOutFailsInTimeAndFreesTheClient() {
+        const auto wait = AuthTokenType::signInWait();
+        AuthTokenType::setSignInWait(std::chrono::milliseconds(200));
+        testing::awaitTask(signIn_->signOut());
+        fake_.script("/ip2location", FakeCloudFunctions::Answer::json({{"country_code", "DZ"}}));
+        const int before = fake_.requestCount("/ip2location");
+        auto first = functions().httpsCallable("ip2location")();
+        auto second = functions().httpsCallable("ip2location")();
+        QCOMPARE(failureOf(std::move(first)), "No user is signed in");
+        QCOMPARE(failureOf(std::move(second)), "No user is signed in");
+        QCOMPARE(fake_.requestCount("/ip2location"), before);
+
+        testing::awaitTask(signIn_->signInWithEmail(kEmail, kPassword));
+        AuthTokenType::setSignInWait(wait);
+        const CFunRuturnResult result = testing::awaitTask(functions().httpsCallable("ip2location")());
+        QCOMPARE(result.data.value("country_code").toString(), "DZ");
+    }
+
     // The real functions server refuses an expired token; the caller refreshes it and sends again.
     void expiredTokenIsRefreshedAfterA403() {
         std::atomic<bool> tokensLookExpired = false;

@@ -10,6 +10,7 @@
 #include "engine/plugins/deep_links_plugin.h"
 #include "engine/values/field_value.h"
 #include "engine/values/timestamp.h"
+#include "interceptors/auth_token_type.h"
 #include "models/firebase_user_exist_exception.h"
 #include "models/no_firebase_user_exception.h"
 #include "plugins/cloud_database/cloud_database_bridge.h"
@@ -297,6 +298,15 @@ private slots:
         QTRY_VERIFY(finished);
         QVERIFY(token && !token->isEmpty());
         testing::awaitTask(std::move(waiting));
+
+        // Nobody signs in: the wait ends with a clear failure.
+        backend_->device().signOut();
+        QTRY_VERIFY(accountIsAbsent());
+        const auto wait = AuthTokenType::signInWait();
+        AuthTokenType::setSignInWait(std::chrono::milliseconds(100));
+        const QString failure = failureOf([]() -> QCoro::Task<> { co_await AuthService::token(); }());
+        AuthTokenType::setSignInWait(wait);
+        QCOMPARE(failure, "No user is signed in");
     }
 
     void windowComesForwardForAnotherAccountOnly() {
