@@ -13,7 +13,6 @@
 #include "engine/logic_entry.h"
 #include "engine/plugin_registrar.h"
 
-
 namespace engine {
 
 // Loads the compiled logic, keeps the plugin registrars and runs the logic's

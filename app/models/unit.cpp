@@ -8,6 +8,7 @@ Unit Unit::fromMap(const QVariantMap& map) {
 
 SubUnit SubUnit::fromMap(const QVariantMap& map) {
     SubUnit group{json::requireString(map, "name"), {}};
-    for (const QVariant& unit : json::requireList(map, "value")) group.value << Unit::fromMap(json::asMap(unit, "value"));
+    for (const QVariant& unit : json::requireList(map, "value"))
+        group.value << Unit::fromMap(json::asMap(unit, "value"));
     return group;
 }

@@ -24,7 +24,8 @@ void reportMissingKey(const QString& prefix, const QString& quote, const QString
 // The first finished load completes loadLocaleFile and reads the unit
 // catalogue; a catalogue that cannot be read is the guard's to log.
 void afterLoad() {
-    if (LocalS::loadLocaleFile().complete()) engine::runGuarded([] { LocalS::setUnits(LocalS::readUnits()); });
+    if (LocalS::loadLocaleFile().complete())
+        engine::runGuarded([] { LocalS::setUnits(LocalS::readUnits()); });
 }
 
 }  // namespace
@@ -55,11 +56,15 @@ engine::PersistedValue<QLocale>& LocalS::locale() {
         kLocaleKey, supportedLocales().first(),
         engine::SettingsCodec<QLocale>{
             [](const QLocale& locale) { return QVariant(MyLocale::canonicalLanguageCode(locale)); },
-            [](const QVariant& stored) -> std::optional<QLocale> { return restoreLocale(stored.toString()); }});
+            [](const QVariant& stored) -> std::optional<QLocale> {
+                return restoreLocale(stored.toString());
+            }});
     return value;
 }
 
-QString LocalS::languageCode() { return MyLocale::canonicalLanguageCode(locale().value()); }
+QString LocalS::languageCode() {
+    return MyLocale::canonicalLanguageCode(locale().value());
+}
 
 std::shared_ptr<TranslationLoader> LocalS::translationLoader(std::optional<QLocale> requested) {
     auto& loader = sharedLoader();
@@ -80,7 +85,9 @@ std::shared_ptr<TranslationLoader> LocalS::translationLoader(std::optional<QLoca
     return loader;
 }
 
-std::shared_ptr<TranslationLoader> LocalS::translationLoaderIfMade() { return sharedLoader(); }
+std::shared_ptr<TranslationLoader> LocalS::translationLoaderIfMade() {
+    return sharedLoader();
+}
 
 engine::Completer<void>& LocalS::loadLocaleFile() {
     static engine::Completer<void> firstLoad;
@@ -88,11 +95,10 @@ engine::Completer<void>& LocalS::loadLocaleFile() {
 }
 
 std::shared_ptr<Translator> LocalS::otherLocale() {
-    return std::make_shared<Translator>(
-        std::make_shared<TranslationLoader>(localeValueOrNull()),
-        [](const QString& key, const std::optional<QLocale>& locale) {
-            reportMissingKey("--- Missing Key: ", "", key, locale);
-        });
+    return std::make_shared<Translator>(std::make_shared<TranslationLoader>(localeValueOrNull()),
+                                        [](const QString& key, const std::optional<QLocale>& locale) {
+                                            reportMissingKey("--- Missing Key: ", "", key, locale);
+                                        });
 }
 
 std::shared_ptr<Translator> LocalS::rootTranslator(std::optional<QLocale> requested) {

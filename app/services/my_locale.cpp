@@ -7,7 +7,7 @@
 QString MyLocale::canonicalLanguageCode(const QString& code) {
     // The deprecated language subtags still found in the wild.
     static const QHash<QString, QString> replaced = {
-        {"in", "id"}, {"iw", "he"}, {"ji", "yi"}, {"jw", "jv"}, {"mo", "ro"}, {"tl", "fil"},
+        {"in", "id"},   {"iw", "he"}, {"ji", "yi"}, {"jw", "jv"}, {"mo", "ro"},  {"tl", "fil"},
         {"aju", "jrb"}, {"no", "nb"}, {"sh", "sr"}, {"tw", "ak"}, {"swc", "sw"}, {"drw", "fa"},
     };
     return replaced.value(code, code);
@@ -22,7 +22,8 @@ QString MyLocale::textForm(const QLocale& locale) {
 }
 
 bool MyLocale::isRtl(const QLocale& locale) {
-    static const QStringList rightToLeft = {"ar", "ckb", "dv", "fa", "he", "ks", "ps", "sd", "ug", "ur", "yi"};
+    static const QStringList rightToLeft = {"ar", "ckb", "dv", "fa", "he", "ks",
+                                            "ps", "sd",  "ug", "ur", "yi"};
     return rightToLeft.contains(canonicalLanguageCode(locale));
 }
 

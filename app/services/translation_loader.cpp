@@ -6,7 +6,8 @@
 #include "services/my_locale.h"
 #include "utils/assets.h"
 
-TranslationLoader::TranslationLoader(std::optional<QLocale> forcedLocale) : forcedLocale_(std::move(forcedLocale)) {}
+TranslationLoader::TranslationLoader(std::optional<QLocale> forcedLocale)
+    : forcedLocale_(std::move(forcedLocale)) {}
 
 void TranslationLoader::load() {
     table_.clear();

@@ -43,7 +43,9 @@ std::shared_ptr<Translator> Translator::current() {
     return slot;
 }
 
-void Translator::setCurrent(std::shared_ptr<Translator> translator) { currentSlot() = std::move(translator); }
+void Translator::setCurrent(std::shared_ptr<Translator> translator) {
+    currentSlot() = std::move(translator);
+}
 
 bool MyTranslator::isLoaded(const Translator& translator) {
     const auto locale = translator.loader().currentLocale();

@@ -39,7 +39,8 @@ private:
 // The translation operations other parts use without a screen.
 class MyTranslator {
 public:
-    static QString tr(const Translator& translator, const QString& key, const Translator::Params& params = {}) {
+    static QString tr(const Translator& translator, const QString& key,
+                      const Translator::Params& params = {}) {
         return translator.translate(key, params);
     }
     // The table carries the "lang_id" of the loader's current language.

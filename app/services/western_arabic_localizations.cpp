@@ -8,7 +8,7 @@ bool WesternArabicMaterialLocalizationsDelegate::isSupported(const QLocale& loca
 
 WesternArabicMaterialLocalizations WesternArabicMaterialLocalizationsDelegate::load(const QLocale& locale) {
     // Qt's Algerian Arabic writes the digits 0 to 9; plain Arabic would not.
-    return WesternArabicMaterialLocalizations(QLocale(QLocale::Arabic, locale.territory() == QLocale::AnyTerritory
-                                                                           ? QLocale::Algeria
-                                                                           : locale.territory()));
+    return WesternArabicMaterialLocalizations(
+        QLocale(QLocale::Arabic,
+                locale.territory() == QLocale::AnyTerritory ? QLocale::Algeria : locale.territory()));
 }

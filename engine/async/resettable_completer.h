@@ -10,16 +10,11 @@ template <class T>
 class ResettableCompleter {
 public:
     template <class U = T>
-        requires(!std::is_void_v<U>)
-    bool complete(U value) {
-        return completer_.complete(std::move(value));
-    }
+    requires(!std::is_void_v<U>) bool complete(U value) { return completer_.complete(std::move(value)); }
     // A cycle without a value: the busy state of a save.
     template <class U = T>
-        requires std::is_void_v<U>
-    bool complete() {
-        return completer_.complete();
-    }
+    requires std::is_void_v<U>
+    bool complete() { return completer_.complete(); }
     // Fails the cycle when it is still open; always gives false.
     bool completeError(std::exception_ptr error) {
         completer_.completeError(std::move(error));

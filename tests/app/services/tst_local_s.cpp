@@ -32,12 +32,18 @@ private slots:
     void restoresTheStoredLanguage_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("locale");
-        QTest::newRow("padded code") << " ar " << "ar_DZ";
-        QTest::newRow("unsupported language") << "de" << "en_US";
-        QTest::newRow("empty") << "" << "en_US";
-        QTest::newRow("french") << "fr" << "fr_FR";
-        QTest::newRow("full form") << "ar_DZ" << "ar_DZ";
-        QTest::newRow("country only") << "FR" << "fr_FR";
+        QTest::newRow("padded code") << " ar "
+                                     << "ar_DZ";
+        QTest::newRow("unsupported language") << "de"
+                                              << "en_US";
+        QTest::newRow("empty") << ""
+                               << "en_US";
+        QTest::newRow("french") << "fr"
+                                << "fr_FR";
+        QTest::newRow("full form") << "ar_DZ"
+                                   << "ar_DZ";
+        QTest::newRow("country only") << "FR"
+                                      << "fr_FR";
     }
     void restoresTheStoredLanguage() {
         QFETCH(QString, stored);

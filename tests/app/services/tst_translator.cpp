@@ -49,14 +49,22 @@ private slots:
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::newRow("own language") << kArabic << "Save" << "حفظ";
-        QTest::newRow("English underneath") << kArabic << "Only in English" << "Only in English";
-        QTest::newRow("nested key") << kArabic << "group.item" << "عنصر";
-        QTest::newRow("nested maps merged") << kArabic << "group.other" << "Other";
-        QTest::newRow("unreadable file: English shows") << kFrench << "Save" << "Save";
-        QTest::newRow("a map is not a text") << kEnglish << "group" << "group";
-        QTest::newRow("path through a text") << kEnglish << "Save.more" << "Save.more";
-        QTest::newRow("sentence with a full stop") << kEnglish << "Saved." << "Saved.";
+        QTest::newRow("own language") << kArabic << "Save"
+                                      << "حفظ";
+        QTest::newRow("English underneath") << kArabic << "Only in English"
+                                            << "Only in English";
+        QTest::newRow("nested key") << kArabic << "group.item"
+                                    << "عنصر";
+        QTest::newRow("nested maps merged") << kArabic << "group.other"
+                                            << "Other";
+        QTest::newRow("unreadable file: English shows") << kFrench << "Save"
+                                                        << "Save";
+        QTest::newRow("a map is not a text") << kEnglish << "group"
+                                             << "group";
+        QTest::newRow("path through a text") << kEnglish << "Save.more"
+                                             << "Save.more";
+        QTest::newRow("sentence with a full stop") << kEnglish << "Saved."
+                                                   << "Saved.";
     }
     void lookups() {
         QFETCH(QLocale, locale);
