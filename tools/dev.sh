@@ -14,10 +14,6 @@ case "$command" in
 esac
 
 bash tools/packages.sh
-# Compiler cache entries keyed by paths inside the checkout, so another clone
-# or work tree of the project reuses what this machine already compiled.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 build=${TAVOK_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja
 cmake --build "$build"
