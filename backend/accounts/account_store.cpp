@@ -16,6 +16,7 @@
 #include "backend/accounts/identity_token_signer.h"
 #include "backend/accounts/mail_outbox.h"
 #include "backend/accounts/secret_hash.h"
+#include "backend/owner_only.h"
 #include "backend/sqlite_connection.h"
 
 Q_LOGGING_CATEGORY(accountsLog, "tavok.backend.accounts")
@@ -134,9 +135,10 @@ void requireGoogleIdentity(const GoogleProfile& profile) {
 AccountStore::AccountStore(const QString& folder, Clock clock) : clock_(std::move(clock)) {
     if (sodium_init() < 0)
         throw AccountError(QStringLiteral("internal-error"), QStringLiteral("libsodium cannot start."));
-    if (!QDir().mkpath(folder))
-        throw AccountError(QStringLiteral("internal-error"),
-                           QStringLiteral("The accounts folder %1 cannot be created.").arg(folder));
+    if (!makeOwnerOnlyFolder(folder))
+        throw AccountError(
+            QStringLiteral("internal-error"),
+            QStringLiteral("The accounts folder %1 cannot be made for its owner only.").arg(folder));
     signer_ = std::make_unique<IdentityTokenSigner>(QDir(folder).filePath(QStringLiteral("token_key")));
     connection_ =
         std::make_unique<SqliteConnection>(QDir(folder).filePath(QStringLiteral("accounts.sqlite")));

@@ -59,7 +59,8 @@ struct AccountSession {
 // E-mail/password and Google accounts and their tokens, kept in
 // <folder>/accounts.sqlite with the token key beside it and the account mails
 // in <folder>/outbox. Passwords are kept only as argon2id hashes, refresh
-// tokens and action codes only as hashes. Refusals throw AccountError; a
+// tokens and action codes only as hashes; the folder and everything in it
+// are for the owner only. Refusals throw AccountError; a
 // failing database file throws DatabaseError. Several stores may open one
 // folder at once (each from its own thread).
 class AccountStore {

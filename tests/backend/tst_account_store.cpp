@@ -1,5 +1,6 @@
 #include <sodium.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <QtTest>
 #include <atomic>
 #include <thread>
@@ -8,6 +9,9 @@
 #include "backend/accounts/account_store.h"
 #include "backend/accounts/base64_url.h"
 #include "backend/accounts/secret_hash.h"
+#include "backend/document_store.h"
+#include "backend/file_store.h"
+#include "tests/backend/writes.h"
 
 using backend::AccountError;
 using backend::AccountSession;
@@ -78,6 +82,54 @@ QByteArray readFileOrEmpty(const QString& path) {
 
 const QString amel = QStringLiteral("amel@feustop.dz");
 const QString amelPassword = QStringLiteral("secret1");
+
+// The permission bits of a path, or -1 when it is missing.
+int modeOf(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+// Sets a umask for one scope.
+class UmaskScope {
+public:
+    explicit UmaskScope(mode_t mask) : previous_(::umask(mask)) {}
+    ~UmaskScope() { ::umask(previous_); }
+
+private:
+    mode_t previous_;
+};
+
+// A raw connection that reads the database, so its -wal and -shm files exist while it is open.
+class WalReader {
+public:
+    explicit WalReader(const QString& file) {
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    ~WalReader() { sqlite3_close(db_); }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// The whole back end in one folder, as the app uses it: an account with a
+// mail in the outbox, a user document and a stored picture.
+struct BackEndInFolder {
+    AccountStore accounts;
+    backend::DocumentStore documents;
+    backend::FileStore files;
+
+    explicit BackEndInFolder(const QString& folder)
+        : accounts(folder), documents(QDir(folder).filePath("documents.sqlite")), files(folder, documents) {}
+
+    void use() {
+        const QString uid =
+            accounts.signUp(QStringLiteral("karim%1@feustop.dz").arg(randombytes_random()), "secret1").uid;
+        accounts.sendPasswordResetEmail(accounts.account(uid)->email, {"https://tavok.app", "en"});
+        documents.commit({testing::set("users/" + uid, {{"name", "Karim"}})});
+        files.put(uid, "users/" + uid + "/pictures/avatar.png", "png bytes", "image/png");
+    }
+};
 
 }  // namespace
 
@@ -312,6 +364,63 @@ private slots:
             QCOMPARE(stores[1]->signInWithGoogle({"google-amel", amel, true, "", "", "", ""}).uid,
                      session.uid);
         }
+    }
+
+    void everyBackEndFileIsForTheOwnerOnly_data() {
+        QTest::addColumn<bool>("leftOpenBefore");
+        QTest::newRow("new folder") << false;
+        QTest::newRow("files an older version left open to others") << true;
+    }
+    void everyBackEndFileIsForTheOwnerOnly() {
+        QFETCH(bool, leftOpenBefore);
+        QTemporaryDir root;
+        const QString folder = root.filePath("data/backend");
+        std::vector<std::unique_ptr<WalReader>> readers;
+        if (leftOpenBefore) {
+            BackEndInFolder(folder).use();
+            // Mails were always written for the owner only.
+            QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                 QDirIterator::Subdirectories);
+            while (entries.hasNext()) {
+                const QString path = entries.next();
+                if (!path.endsWith(".eml"))
+                    QCOMPARE(
+                        ::chmod(QFile::encodeName(path).constData(), QFileInfo(path).isDir() ? 0755 : 0644),
+                        0);
+            }
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+            // Journal files of another connection, made with the open mode of their database.
+            for (const char* database : {"accounts.sqlite", "documents.sqlite", "files.sqlite"})
+                readers.push_back(std::make_unique<WalReader>(QDir(folder).filePath(database)));
+            QCOMPARE(modeOf(QDir(folder).filePath("accounts.sqlite-shm")), 0644);
+        }
+
+        const UmaskScope permissive(0002);
+        BackEndInFolder backEnd(folder);
+        backEnd.use();
+
+        QStringList all;
+        QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext()) all << entries.next();
+        for (const QString name :
+             {"accounts.sqlite", "accounts.sqlite-wal", "accounts.sqlite-shm", "documents.sqlite",
+              "documents.sqlite-wal", "documents.sqlite-shm", "files.sqlite", "files.sqlite-wal",
+              "files.sqlite-shm", "token_key", "outbox", "files"})
+            QVERIFY2(all.contains(QDir(folder).filePath(name)), qPrintable(name));
+        QVERIFY(
+            std::any_of(all.begin(), all.end(), [](const QString& path) { return path.endsWith(".eml"); }));
+        QVERIFY(std::any_of(all.begin(), all.end(),
+                            [](const QString& path) { return path.endsWith("/pictures/avatar.png"); }));
+
+        all << folder;
+        QStringList loose;
+        for (const QString& path : all)
+            if (modeOf(path) != (QFileInfo(path).isDir() ? 0700 : 0600))
+                loose << QStringLiteral("%1 %2").arg(path).arg(modeOf(path), 0, 8);
+        QVERIFY2(loose.isEmpty(), qPrintable(loose.join('\n')));
+        // A parent made for the data folder is no wider.
+        if (!leftOpenBefore) QCOMPARE(modeOf(root.filePath("data")), 0700);
     }
 
     void secretsNeverReachTheDatabaseOrTheLog() {
