@@ -13,6 +13,7 @@
 #include "backend/accounts/action_codes.h"
 #include "backend/accounts/action_mail.h"
 #include "backend/accounts/base64_url.h"
+#include "backend/accounts/email_key.h"
 #include "backend/accounts/identity_token_signer.h"
 #include "backend/accounts/mail_outbox.h"
 #include "backend/accounts/secret_hash.h"
@@ -38,11 +39,6 @@ const QString googleProvider = QStringLiteral("google.com");
 const std::string storedColumns =
     "uid, email, email_verified, providers, created, display_name, photo_url, phone_number, password_hash,"
     " google_subject, last_sign_in";
-
-// Case folding, not just lower-casing, so "STRASSE@x.dz" and "straße@x.dz" collide as users expect.
-QString emailKey(const QString& email) {
-    return email.trimmed().toCaseFolded();
-}
 
 bool isValidEmail(const QString& email) {
     static const QRegularExpression pattern(QStringLiteral(R"(^[^@\s]+@[^@\s.]+(\.[^@\s.]+)+$)"));

@@ -37,14 +37,17 @@ void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message
     if (capturedLog) capturedLog->append(message);
 }
 
-// Writes an accounts file the way the first release laid it out: one account
-// with a password and one refresh token, none of the later columns.
-void writeFirstReleaseFile(const QString& folder, const QString& uid, const QString& email,
-                           const QString& password, const QString& refreshToken) {
-    char hash[crypto_pwhash_STRBYTES];
-    const QByteArray utf8 = password.toUtf8();
-    QVERIFY(crypto_pwhash_str(hash, utf8.constData(), utf8.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0);
+struct FirstReleaseAccount {
+    QString uid;
+    QString email;
+    QString password;
+    QString refreshToken;
+};
+
+// Writes an accounts file the way the first release laid it out: accounts
+// with a password and a refresh token each, e-mail keys folded but not
+// composed, none of the later columns.
+void writeFirstReleaseFile(const QString& folder, const QList<FirstReleaseAccount>& accounts) {
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(QDir(folder).filePath("accounts.sqlite").toUtf8().constData(), &db), SQLITE_OK);
     const auto exec = [db](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
@@ -55,23 +58,30 @@ void writeFirstReleaseFile(const QString& folder, const QString& uid, const QStr
     QCOMPARE(exec("CREATE TABLE refresh_tokens(token_hash BLOB PRIMARY KEY, uid TEXT NOT NULL,"
                   " provider TEXT NOT NULL, created INTEGER NOT NULL)"),
              SQLITE_OK);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO accounts VALUES(?, ?, ?, 1, '[\"password\"]', 1700000000, ?)", -1,
-                       &insert, nullptr);
-    const QByteArray uidText = uid.toUtf8(), emailText = email.toUtf8(), key = email.toCaseFolded().toUtf8();
-    sqlite3_bind_text(insert, 1, uidText.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 2, emailText.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 3, key.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 4, hash, -1, SQLITE_TRANSIENT);
-    QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
-    sqlite3_finalize(insert);
-    const QByteArray tokenHash = backend::secretHash(refreshToken);
-    sqlite3_prepare_v2(db, "INSERT INTO refresh_tokens VALUES(?, ?, 'password', 1700000000)", -1, &insert,
-                       nullptr);
-    sqlite3_bind_blob(insert, 1, tokenHash.constData(), tokenHash.size(), SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 2, uidText.constData(), -1, SQLITE_TRANSIENT);
-    QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
-    sqlite3_finalize(insert);
+    for (const FirstReleaseAccount& account : accounts) {
+        char hash[crypto_pwhash_STRBYTES];
+        const QByteArray utf8 = account.password.toUtf8();
+        QVERIFY(crypto_pwhash_str(hash, utf8.constData(), utf8.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                  crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO accounts VALUES(?, ?, ?, 1, '[\"password\"]', 1700000000, ?)", -1,
+                           &insert, nullptr);
+        const QByteArray uidText = account.uid.toUtf8(), emailText = account.email.toUtf8(),
+                         key = account.email.toCaseFolded().toUtf8();
+        sqlite3_bind_text(insert, 1, uidText.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, emailText.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, key.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, hash, -1, SQLITE_TRANSIENT);
+        QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_finalize(insert);
+        const QByteArray tokenHash = backend::secretHash(account.refreshToken);
+        sqlite3_prepare_v2(db, "INSERT INTO refresh_tokens VALUES(?, ?, 'password', 1700000000)", -1, &insert,
+                           nullptr);
+        sqlite3_bind_blob(insert, 1, tokenHash.constData(), tokenHash.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, uidText.constData(), -1, SQLITE_TRANSIENT);
+        QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_finalize(insert);
+    }
     sqlite3_close(db);
 }
 
@@ -308,7 +318,7 @@ private slots:
     void firstReleaseFileKeepsItsAccounts() {
         QTemporaryDir folder;
         const QString uid = QStringLiteral("OldAccountOldAccountOldAcco1");
-        writeFirstReleaseFile(folder.path(), uid, "karim@feustop.dz", "old-secret", "old-refresh-token");
+        writeFirstReleaseFile(folder.path(), {{uid, "karim@feustop.dz", "old-secret", "old-refresh-token"}});
         if (QTest::currentTestFailed()) return;
 
         for (int opening = 0; opening < 2; ++opening) {
@@ -333,6 +343,64 @@ private slots:
         QCOMPARE(store->account(uid)->displayName, "Karim B.");
         store->updatePassword(uid, "new-secret");
         QCOMPARE(store->signIn("karim@feustop.dz", "new-secret").uid, uid);
+    }
+
+    void oneVisibleAddressIsOneAccount_data() {
+        QTest::addColumn<QString>("signedUpAs");
+        QTest::addColumn<QString>("typedAs");
+        QTest::addColumn<bool>("sameAccount");
+        const QString composed = QString::fromUtf8("m\u00e9lanie@feustop.dz");
+        const QString decomposed = QString::fromUtf8("me\u0301lanie@feustop.dz");
+        QTest::newRow("decomposed, then composed") << decomposed << composed << true;
+        QTest::newRow("composed, then decomposed") << composed << decomposed << true;
+        QTest::newRow("decomposed, then composed in capitals")
+            << decomposed << QString::fromUtf8("M\u00c9LANIE@FeuStop.dz") << true;
+        QTest::newRow("accents in either order")
+            << QString::fromUtf8("nguye\u0302\u0323n@feustop.dz")
+            << QString::fromUtf8("NGUYE\u0323\u0302N@feustop.dz") << true;
+        QTest::newRow("without the accent: another address") << decomposed << "melanie@feustop.dz" << false;
+    }
+    void oneVisibleAddressIsOneAccount() {
+        QFETCH(QString, signedUpAs);
+        QFETCH(QString, typedAs);
+        QFETCH(bool, sameAccount);
+        QVERIFY(signedUpAs != typedAs);
+        const QString uid = store_->signUp(signedUpAs, "melanie-1").uid;
+        QCOMPARE(store_->account(uid)->email, signedUpAs);
+        if (!sameAccount) {
+            QCOMPARE(errorCode([&] { store_->signIn(typedAs, "melanie-1"); }), "user-not-found");
+            QVERIFY(store_->signUp(typedAs, "melanie-2").uid != uid);
+            return;
+        }
+        QCOMPARE(errorCode([&] { store_->signUp(typedAs, "melanie-2"); }), "email-already-in-use");
+        QCOMPARE(store_->signIn(typedAs, "melanie-1").uid, uid);
+        QCOMPARE(errorCode([&] { store_->reauthenticate(uid, typedAs, "melanie-1"); }), "");
+        QCOMPARE(store_->signInWithGoogle({"google-melanie", typedAs, true, "", "", "", ""}).uid, uid);
+    }
+
+    void olderFilesFindTheirAccountsByEveryFormOfTheAddress() {
+        QTemporaryDir folder;
+        const QString decomposed = QString::fromUtf8("me\u0301lanie@feustop.dz");
+        const QString composed = QString::fromUtf8("m\u00e9lanie@feustop.dz");
+        // The same visible address twice: the breach an older file may already hold.
+        writeFirstReleaseFile(folder.path(),
+                              {{"OldMelanieDecomposedAccount1", decomposed, "old-secret-1", "t1"},
+                               {"OldMelanieComposedAccount002", composed, "old-secret-2", "t2"},
+                               {"OldKarimAccountOldKarimAcc03", "karim@feustop.dz", "old-secret-3", "t3"}});
+        if (QTest::currentTestFailed()) return;
+
+        // The account already holding the composed key keeps the address; the
+        // other one keeps its key and its sessions.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("OldMelanieDecomposedAccount1.*keeps its old e-mail key"));
+        for (int opening = 0; opening < 2; ++opening) {
+            const auto store = openStore(folder.path());
+            QCOMPARE(store->signIn(decomposed, "old-secret-2").uid, "OldMelanieComposedAccount002");
+            QCOMPARE(store->signIn(composed.toUpper(), "old-secret-2").uid, "OldMelanieComposedAccount002");
+            QCOMPARE(store->signIn("KARIM@feustop.dz", "old-secret-3").uid, "OldKarimAccountOldKarimAcc03");
+            QCOMPARE(errorCode([&] { store->signUp(decomposed, "another-1"); }), "email-already-in-use");
+        }
+        QCOMPARE(openStore(folder.path())->refresh("t1").uid, "OldMelanieDecomposedAccount1");
     }
 
     void twoStoresOpenOneNewFolderAtOnce() {
