@@ -30,6 +30,8 @@ constexpr AddedColumn addedColumns[] = {
     {"phone_number", "ALTER TABLE accounts ADD COLUMN phone_number TEXT NOT NULL DEFAULT ''"},
     {"last_sign_in", "ALTER TABLE accounts ADD COLUMN last_sign_in INTEGER NOT NULL DEFAULT 0"},
     {"google_subject", "ALTER TABLE accounts ADD COLUMN google_subject TEXT"},
+    // Identity tokens issued before this time (seconds) are refused: the account's sessions ended then.
+    {"revoked_at", "ALTER TABLE accounts ADD COLUMN revoked_at INTEGER NOT NULL DEFAULT 0"},
 };
 
 QSet<QString> accountColumns(SqliteConnection& connection) {

@@ -198,7 +198,19 @@ AccountSession AccountStore::signIn(const QString& email, const QString& passwor
 }
 
 IdentityClaims AccountStore::verifyToken(const QString& token, qint64 now) const {
-    return signer_->verify(token, now);
+    const IdentityClaims claims = signer_->verify(token, now);
+    Statement& row =
+        connection_->prepare("SELECT revoked_at FROM accounts WHERE uid = ?").bind(1, claims.uid);
+    const bool found = row.step();
+    const qint64 revokedAt = found ? row.integer(0) : 0;
+    row.reset();
+    if (!found) throw userNotFound();
+    // A token of the very second the sessions ended is the new sign-in's: times are whole seconds.
+    if (claims.issuedAt < revokedAt)
+        throw AccountError(
+            QStringLiteral("revoked-token"),
+            QStringLiteral("The identity token was issued before the account's sessions ended."));
+    return claims;
 }
 
 AccountSession AccountStore::refresh(const QString& refreshToken) {
@@ -330,13 +342,15 @@ void AccountStore::unlink(const QString& uid, const QString& provider) {
                            QStringLiteral("This sign-in method is not linked to the account."));
     providers.removeAll(provider);
     writeProviders(uid, providers);
-    // The credential goes with its provider, so it cannot open the account any more.
+    // The credential goes with its provider, so it cannot open the account
+    // any more, and so do the sessions it opened.
     if (provider == googleProvider)
         connection_->prepare("UPDATE accounts SET google_subject = NULL WHERE uid = ?").bind(1, uid).run();
     if (provider == passwordProvider)
         connection_->prepare("UPDATE accounts SET password_hash = '' WHERE uid = ?").bind(1, uid).run();
+    endSessions(uid, provider);
     transaction.commit();
-    qCInfo(accountsLog) << "Provider" << provider << "unlinked:" << uid;
+    qCInfo(accountsLog) << "Provider" << provider << "unlinked, its sessions ended:" << uid;
 }
 
 void AccountStore::reauthenticate(const QString& uid, const QString& email, const QString& password) {
@@ -367,7 +381,7 @@ void AccountStore::updatePassword(const QString& uid, const QString& newPassword
         .bind(1, hash)
         .bind(2, uid)
         .run();
-    revokeSessions(uid);
+    endSessions(uid);
     transaction.commit();
     qCInfo(accountsLog) << "Password changed, sessions ended:" << uid;
 }
@@ -429,7 +443,7 @@ void AccountStore::confirmPasswordReset(const QString& code, const QString& newP
         .bind(2, record.uid)
         .run();
     actionCodes_->spend(code);
-    revokeSessions(record.uid);
+    endSessions(record.uid);
     transaction.commit();
     qCInfo(accountsLog) << "Password reset, sessions ended:" << record.uid;
 }
@@ -523,8 +537,21 @@ void AccountStore::writeProviders(const QString& uid, const QStringList& provide
         .run();
 }
 
-void AccountStore::revokeSessions(const QString& uid) {
-    connection_->prepare("DELETE FROM refresh_tokens WHERE uid = ?").bind(1, uid).run();
+// Runs inside the caller's transaction. Identity tokens already issued are
+// refused from now on, whichever sessions they came from: they carry no
+// session, and the app fetches a new one when refused.
+void AccountStore::endSessions(const QString& uid, const std::optional<QString>& provider) {
+    if (provider)
+        connection_->prepare("DELETE FROM refresh_tokens WHERE uid = ? AND provider = ?")
+            .bind(1, uid)
+            .bind(2, *provider)
+            .run();
+    else
+        connection_->prepare("DELETE FROM refresh_tokens WHERE uid = ?").bind(1, uid).run();
+    connection_->prepare("UPDATE accounts SET revoked_at = ? WHERE uid = ?")
+        .bind(1, clock_())
+        .bind(2, uid)
+        .run();
 }
 
 // The code is stored, the mail written, and only then the code committed:

@@ -77,6 +77,10 @@ public:
 
     AccountSession signUp(const QString& email, const QString& password);
     AccountSession signIn(const QString& email, const QString& password);
+    // The claims of a token this store signed, unexpired at `now` and issued
+    // no earlier than the account's sessions last ended (password change or
+    // reset, unlink, ...); throws AccountError "invalid-token",
+    // "expired-token" or "revoked-token" otherwise.
     IdentityClaims verifyToken(const QString& token, qint64 now) const;
     // A new identity token; the given refresh token is spent and a new one returned.
     AccountSession refresh(const QString& refreshToken);
@@ -90,6 +94,7 @@ public:
     AccountSession signInWithGoogle(const GoogleProfile& profile);
     // Adds Google to a signed-in account; refused when another account holds that Google id.
     AccountSession linkGoogle(const QString& uid, const GoogleProfile& profile);
+    // Removes a sign-in method with its credential and ends the sessions it opened.
     void unlink(const QString& uid, const QString& provider);
     // Confirms the account by its password; later sensitive changes count as recent.
     void reauthenticate(const QString& uid, const QString& email, const QString& password);
@@ -125,7 +130,8 @@ private:
     void recordSignIn(const QString& uid);
     void requireRecentSignIn(const Stored& stored) const;
     void writeProviders(const QString& uid, const QStringList& providers);
-    void revokeSessions(const QString& uid);
+    // Ends the account's sessions, or only those a sign-in method opened.
+    void endSessions(const QString& uid, const std::optional<QString>& provider = std::nullopt);
     void sendActionMail(ActionKind kind, const QString& uid, const QString& to, const MailSettings& settings);
 
     Clock clock_;
