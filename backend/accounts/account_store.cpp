@@ -313,7 +313,9 @@ AccountSession AccountStore::signInWithGoogle(const GoogleProfile& profile) {
 AccountSession AccountStore::linkGoogle(const QString& uid, const GoogleProfile& profile) {
     requireGoogleIdentity(profile);
     Transaction transaction(*connection_);
-    Account account = storedOrThrow(uid).account;
+    const Stored stored = storedOrThrow(uid);
+    requireRecentSignIn(stored);
+    Account account = stored.account;
     if (const auto holder = storedWhere("google_subject", profile.subject);
         holder && holder->account.uid != uid)
         throw AccountError(QStringLiteral("credential-already-in-use"),

@@ -92,7 +92,8 @@ public:
     // with the same verified e-mail (Google is added to its providers), else
     // a new one.
     AccountSession signInWithGoogle(const GoogleProfile& profile);
-    // Adds Google to a signed-in account; refused when another account holds that Google id.
+    // Adds Google to a signed-in account; refused when another account holds
+    // that Google id, and unless the last sign-in is recent.
     AccountSession linkGoogle(const QString& uid, const GoogleProfile& profile);
     // Removes a sign-in method with its credential and ends the sessions it opened.
     void unlink(const QString& uid, const QString& provider);

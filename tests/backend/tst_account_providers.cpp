@@ -101,6 +101,10 @@ private slots:
         QTest::newRow("weak new password")
             << Refusal([](Scene& s) { return [&s] { s.store.updatePassword(s.amelUid, "abcde"); }; })
             << "weak-password";
+        QTest::newRow("link Google long after signing in") << Refusal([](Scene& s) {
+            s.now += AccountStore::recentSignInWindow + 1;
+            return [&s] { s.store.linkGoogle(s.amelUid, googleAccount("google-amel", "amel@gmail.com")); };
+        }) << "requires-recent-login";
         QTest::newRow("new password long after signing in") << Refusal([](Scene& s) {
             s.now += AccountStore::recentSignInWindow + 1;
             return [&s] { s.store.updatePassword(s.amelUid, "brand-new-1"); };
@@ -219,6 +223,9 @@ private slots:
             }),
             code);
         QCOMPARE(errorCode([&] { store_->updatePassword(amelUid_, "brand-new-1"); }), code);
+        QCOMPARE(
+            errorCode([&] { store_->linkGoogle(amelUid_, googleAccount("google-amel", "amel@gmail.com")); }),
+            code);
     }
 
     void newPasswordEndsEverySessionAndOpensGoogleAccounts() {
