@@ -468,6 +468,8 @@ void AccountStore::applyActionCode(const QString& code) {
             .bind(2, emailKey(record.email))
             .bind(3, record.uid)
             .run();
+        // Codes mailed before, to the old address or to another new one, die with the old address.
+        actionCodes_->forgetAll(record.uid);
     }
     actionCodes_->spend(code);
     transaction.commit();

@@ -79,6 +79,20 @@ class AccountActionsTest : public QObject {
         return mails.value(0);
     }
 
+    // Changes Amel's address in the file itself, the way an older version did: codes stay.
+    void changeAddressInTheFile(const QString& address) {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QDir(dir_.path()).filePath("accounts.sqlite").toUtf8().constData(), &db),
+                 SQLITE_OK);
+        sqlite3_stmt* update = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE accounts SET email = ?1, email_key = ?1", -1, &update, nullptr);
+        const QByteArray text = address.toUtf8();
+        sqlite3_bind_text(update, 1, text.constData(), -1, SQLITE_TRANSIENT);
+        QCOMPARE(sqlite3_step(update), SQLITE_DONE);
+        sqlite3_finalize(update);
+        sqlite3_close(db);
+    }
+
     bool identityIsVerified(const QString& email, const QString& password) {
         return store_->verifyToken(store_->signIn(email, password).idToken, now_).emailVerified;
     }
@@ -257,6 +271,52 @@ private slots:
         QVERIFY(claims.emailVerified);
         // The old address is free again.
         QVERIFY(store_->signUp(amel, "another-1").uid != amelUid_);
+    }
+
+    void codesDieWhenTheAddressChanges_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("changedByAnOlderVersion");
+        QTest::newRow("reset code") << "resetPassword" << false;
+        QTest::newRow("verification code") << "verifyEmail" << false;
+        QTest::newRow("change to another address") << "verifyAndChangeEmail" << false;
+        // An older version changed the address and left the codes behind.
+        QTest::newRow("reset code kept by an older version") << "resetPassword" << true;
+        QTest::newRow("verification code kept by an older version") << "verifyEmail" << true;
+    }
+    void codesDieWhenTheAddressChanges() {
+        QFETCH(QString, mode);
+        QFETCH(bool, changedByAnOlderVersion);
+        const QString newAddress = QStringLiteral("amel.b@feustop.dz");
+        const auto issue = [&] {
+            if (mode == "resetPassword")
+                store_->sendPasswordResetEmail(store_->account(amelUid_)->email, settingsIn("en"));
+            if (mode == "verifyEmail") store_->sendEmailVerification(amelUid_, settingsIn("en"));
+            if (mode == "verifyAndChangeEmail")
+                store_->verifyBeforeUpdateEmail(amelUid_, "amel.c@feustop.dz", settingsIn("en"));
+            return onlyMail().query("oobCode");
+        };
+        const auto use = [&](const QString& code) {
+            return errorCode([&] {
+                if (mode == "resetPassword")
+                    store_->confirmPasswordReset(code, "brand-new-1");
+                else
+                    store_->applyActionCode(code);
+            });
+        };
+        const QString mailedBefore = issue();
+        if (changedByAnOlderVersion) {
+            changeAddressInTheFile(newAddress);
+        } else {
+            store_->verifyBeforeUpdateEmail(amelUid_, newAddress, settingsIn("en"));
+            store_->applyActionCode(onlyMail().query("oobCode"));
+        }
+        QCOMPARE(store_->account(amelUid_)->email, newAddress);
+
+        QCOMPARE(use(mailedBefore), "invalid-action-code");
+        QCOMPARE(store_->account(amelUid_)->email, newAddress);
+        QCOMPARE(store_->signIn(newAddress, amelPassword).uid, amelUid_);
+        // A code mailed to the current address works.
+        QCOMPARE(use(issue()), "");
     }
 
     void mailsInTheRequestedLanguage_data() {
