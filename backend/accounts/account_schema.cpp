@@ -127,6 +127,11 @@ void prepareAccountSchema(SqliteConnection& connection) {
         "CREATE TABLE IF NOT EXISTS action_codes(code_hash BLOB PRIMARY KEY, kind TEXT NOT NULL,"
         " uid TEXT NOT NULL, email TEXT NOT NULL, expires INTEGER NOT NULL)");
 
+    // Failed sign-ins in a row per address, under a hash of its key.
+    connection.exec(
+        "CREATE TABLE IF NOT EXISTS sign_in_failures(key_hash BLOB PRIMARY KEY, failures INTEGER NOT NULL,"
+        " last_failure INTEGER NOT NULL)");
+
     if (userVersion(connection) < schemaVersion) {
         composeEmailKeys(connection);
         connection.exec(("PRAGMA user_version = " + std::to_string(schemaVersion)).c_str());

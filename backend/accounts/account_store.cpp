@@ -17,6 +17,7 @@
 #include "backend/accounts/identity_token_signer.h"
 #include "backend/accounts/mail_outbox.h"
 #include "backend/accounts/secret_hash.h"
+#include "backend/accounts/sign_in_throttle.h"
 #include "backend/owner_only.h"
 #include "backend/sqlite_connection.h"
 
@@ -141,6 +142,7 @@ AccountStore::AccountStore(const QString& folder, Clock clock) : clock_(std::mov
     prepareAccountSchema(*connection_);
     actionCodes_ = std::make_unique<ActionCodes>(*connection_);
     outbox_ = std::make_unique<MailOutbox>(folder);
+    throttle_ = std::make_unique<SignInThrottle>(*connection_);
 }
 
 AccountStore::~AccountStore() = default;
@@ -179,18 +181,24 @@ AccountSession AccountStore::signUp(const QString& email, const QString& passwor
 }
 
 AccountSession AccountStore::signIn(const QString& email, const QString& password) {
-    const auto found = storedWhere("email_key", emailKey(email));
+    const QString key = emailKey(email);
+    // Before the account is looked up, so a locked address answers alike whether it has one or not.
+    checkThrottle(key);
+    const auto found = storedWhere("email_key", key);
     if (!found) {
+        throttle_->recordFailure(key, clock_());
         qCInfo(accountsLog) << "Sign-in refused: user-not-found";
         throw userNotFound();
     }
     // An account made with Google has no hash, so no password opens it.
     if (!passwordMatches(found->passwordHash, password)) {
+        throttle_->recordFailure(key, clock_());
         qCInfo(accountsLog) << "Sign-in refused for" << found->account.uid << ": wrong-password";
         throw wrongPassword();
     }
     Transaction transaction(*connection_);
     recordSignIn(found->account.uid);
+    throttle_->forget(key);
     AccountSession session = startSession(found->account, passwordProvider);
     transaction.commit();
     qCInfo(accountsLog) << "Signed in:" << found->account.uid;
@@ -360,12 +368,16 @@ void AccountStore::reauthenticate(const QString& uid, const QString& email, cons
     if (emailKey(email) != emailKey(stored.account.email))
         throw AccountError(QStringLiteral("user-mismatch"),
                            QStringLiteral("This e-mail does not belong to the signed-in account."));
+    const QString key = emailKey(stored.account.email);
+    checkThrottle(key);
     if (!passwordMatches(stored.passwordHash, password)) {
+        throttle_->recordFailure(key, clock_());
         qCInfo(accountsLog) << "Re-authentication refused for" << uid << ": wrong-password";
         throw wrongPassword();
     }
     Transaction transaction(*connection_);
     recordSignIn(uid);
+    throttle_->forget(key);
     transaction.commit();
 }
 
@@ -446,6 +458,8 @@ void AccountStore::confirmPasswordReset(const QString& code, const QString& newP
         .run();
     actionCodes_->spend(code);
     endSessions(record.uid);
+    // The owner proved the address: earlier guesses no longer hold the account back.
+    throttle_->forget(emailKey(record.email));
     transaction.commit();
     qCInfo(accountsLog) << "Password reset, sessions ended:" << record.uid;
 }
@@ -531,6 +545,15 @@ void AccountStore::requireRecentSignIn(const Stored& stored) const {
         qCInfo(accountsLog) << "Change refused for" << stored.account.uid << ": requires-recent-login";
         throw AccountError(QStringLiteral("requires-recent-login"),
                            QStringLiteral("Please sign in again before making this change."));
+    }
+}
+
+void AccountStore::checkThrottle(const QString& key) const {
+    try {
+        throttle_->check(key, clock_());
+    } catch (const AccountError& error) {
+        qCInfo(accountsLog) << "Sign-in refused:" << error.code();
+        throw;
     }
 }
 

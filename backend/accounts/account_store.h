@@ -15,6 +15,7 @@ class SqliteConnection;
 class IdentityTokenSigner;
 class ActionCodes;
 class MailOutbox;
+class SignInThrottle;
 enum class ActionKind;
 
 struct Account {
@@ -76,6 +77,8 @@ public:
     AccountStore& operator=(const AccountStore&) = delete;
 
     AccountSession signUp(const QString& email, const QString& password);
+    // Refused with "too-many-requests" for a while after repeated failures
+    // for one address (see SignInThrottle).
     AccountSession signIn(const QString& email, const QString& password);
     // The claims of a token this store signed, unexpired at `now` and issued
     // no earlier than the account's sessions last ended (password change or
@@ -130,6 +133,7 @@ private:
     AccountSession startSession(const Account& account, const QString& provider);
     void recordSignIn(const QString& uid);
     void requireRecentSignIn(const Stored& stored) const;
+    void checkThrottle(const QString& key) const;
     void writeProviders(const QString& uid, const QStringList& providers);
     // Ends the account's sessions, or only those a sign-in method opened.
     void endSessions(const QString& uid, const std::optional<QString>& provider = std::nullopt);
@@ -140,6 +144,7 @@ private:
     std::unique_ptr<IdentityTokenSigner> signer_;
     std::unique_ptr<ActionCodes> actionCodes_;
     std::unique_ptr<MailOutbox> outbox_;
+    std::unique_ptr<SignInThrottle> throttle_;
 };
 
 }  // namespace backend

@@ -9,14 +9,17 @@
 #include "backend/accounts/account_store.h"
 #include "backend/accounts/base64_url.h"
 #include "backend/accounts/secret_hash.h"
+#include "backend/accounts/sign_in_throttle.h"
 #include "backend/document_store.h"
 #include "backend/file_store.h"
+#include "tests/backend/account_testing.h"
 #include "tests/backend/writes.h"
 
 using backend::AccountError;
 using backend::AccountSession;
 using backend::AccountStore;
 using backend::IdentityClaims;
+using backend::SignInThrottle;
 
 namespace {
 
@@ -141,6 +144,13 @@ struct BackEndInFolder {
     }
 };
 
+// The app's translation of a text key in one language, or "" when the file lacks it.
+QString translationOf(const QString& key, const char* language) {
+    QFile file(QStringLiteral(TAVOK_SOURCE_ASSETS "/lang/%1.json").arg(QLatin1String(language)));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value(key).toString();
+}
+
 }  // namespace
 
 class AccountStoreTest : public QObject {
@@ -236,6 +246,76 @@ private slots:
         AccountSession session;
         QCOMPARE(errorCode([&] { session = store_->signIn(email, password); }), code);
         if (code.isEmpty()) QCOMPARE(session.uid, amelUid_);
+    }
+
+    void wrongPasswordsLockTheAddressForAGrowingTime() {
+        for (int failure = 1; failure <= SignInThrottle::freeFailures; ++failure)
+            QCOMPARE(errorCode([&] { store_->signIn(amel, "guess-" + QString::number(failure)); }),
+                     "wrong-password");
+        // Each lock doubles the last, up to the longest; a guess while locked is not even tried.
+        for (const qint64 lock : {30, 60, 120, 240, 480, 900, 900}) {
+            QCOMPARE(errorCode([&] { store_->signIn(amel, amelPassword); }), "too-many-requests");
+            now_ += lock - 1;
+            QCOMPARE(errorCode([&] { store_->signIn(amel, "guess"); }), "too-many-requests");
+            now_ += 1;
+            QCOMPARE(errorCode([&] { store_->signIn(amel, "guess"); }), "wrong-password");
+        }
+        // The owner gets in once the lock is over, and that starts the count again.
+        now_ += SignInThrottle::longestLock;
+        QCOMPARE(store_->signIn(amel, amelPassword).uid, amelUid_);
+        for (int failure = 1; failure < SignInThrottle::freeFailures; ++failure)
+            QCOMPARE(errorCode([&] { store_->signIn(amel, "guess"); }), "wrong-password");
+        QCOMPARE(store_->signIn(amel, amelPassword).uid, amelUid_);
+    }
+
+    void aLockedAddressAnswersAloneAndAlike() {
+        const QString karim = QStringLiteral("karim@feustop.dz");
+        const QString karimUid = store_->signUp(karim, "karim-pass").uid;
+        const QString nobody = QStringLiteral("nobody@feustop.dz");
+        for (int failure = 1; failure <= SignInThrottle::freeFailures; ++failure) {
+            // Re-authenticating counts as a sign-in.
+            QCOMPARE(errorCode([&] { store_->reauthenticate(amelUid_, amel, "guess"); }), "wrong-password");
+            QCOMPARE(errorCode([&] { store_->signIn(nobody, "guess"); }), "user-not-found");
+        }
+        const auto refusal = [&](auto call) -> QString {
+            try {
+                call();
+            } catch (const backend::AccountError& error) {
+                return error.code() + ": " + error.message();
+            }
+            return {};
+        };
+        const QString locked = refusal([&] { store_->signIn(amel, amelPassword); });
+        QVERIFY2(locked.startsWith("too-many-requests: "), qPrintable(locked));
+        // The sign-in page shows the refusal's text in the user's language.
+        const QString text = locked.section(": ", 1);
+        for (const char* language : {"ar", "fr"}) {
+            const QString translated = translationOf(text, language);
+            QVERIFY2(!translated.isEmpty() && translated != text, language);
+        }
+        QCOMPARE(translationOf(text, "en"), text);
+        // Whether the address has an account or not, the refusal reads the same.
+        QCOMPARE(refusal([&] { store_->signIn(nobody, amelPassword); }), locked);
+        QCOMPARE(refusal([&] { store_->signIn(" AMEL@FeuStop.DZ", amelPassword); }), locked);
+        QCOMPARE(refusal([&] { store_->reauthenticate(amelUid_, amel, amelPassword); }), locked);
+        // Other addresses are not held back.
+        QCOMPARE(store_->signIn(karim, "karim-pass").uid, karimUid);
+
+        // A reset through the mailed link lets the owner in at once.
+        store_->sendPasswordResetEmail(amel, {"https://tavok.app", "en"});
+        store_->confirmPasswordReset(accountTesting::takeMails(dir_.path()).value(0).query("oobCode"),
+                                     "brand-new-1");
+        QCOMPARE(store_->signIn(amel, "brand-new-1").uid, amelUid_);
+        QCOMPARE(refusal([&] { store_->signIn(nobody, amelPassword); }), locked);
+    }
+
+    void failuresADayApartDoNotAddUp() {
+        for (int day = 0; day < 3; ++day) {
+            for (int failure = 1; failure < SignInThrottle::freeFailures; ++failure)
+                QCOMPARE(errorCode([&] { store_->signIn(amel, "guess"); }), "wrong-password");
+            now_ += SignInThrottle::memory + 1;
+        }
+        QCOMPARE(store_->signIn(amel, amelPassword).uid, amelUid_);
     }
 
     void identityTokenCarriesTheClaimsForOneHour() {
