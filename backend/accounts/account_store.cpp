@@ -258,6 +258,7 @@ AccountSession AccountStore::signInWithGoogle(const GoogleProfile& profile) {
     Transaction transaction(*connection_);
     Account account;
     bool isNewUser = false;
+    bool takenFromMaker = false;
     if (const auto holder = storedWhere("google_subject", profile.subject)) {
         account = holder->account;
     } else if (const auto sameEmail = storedWhere("email_key", emailKey(profile.email))) {
@@ -272,6 +273,8 @@ AccountSession AccountStore::signInWithGoogle(const GoogleProfile& profile) {
                                               " first, then link Google to it."));
         }
         account = sameEmail->account;
+        takenFromMaker = !account.emailVerified;
+        if (takenFromMaker) takeFromMaker(account);
         account.providers << googleProvider;
         account.emailVerified = true;
         connection_
@@ -313,6 +316,7 @@ AccountSession AccountStore::signInWithGoogle(const GoogleProfile& profile) {
     AccountSession session = startSession(account, googleProvider);
     session.isNewUser = isNewUser;
     session.profile = googleProfileMap(profile);
+    session.endedOtherSessions = takenFromMaker;
     transaction.commit();
     qCInfo(accountsLog) << "Signed in with Google:" << account.uid;
     return session;
@@ -331,14 +335,24 @@ AccountSession AccountStore::linkGoogle(const QString& uid, const GoogleProfile&
     if (account.providers.contains(googleProvider))
         throw AccountError(QStringLiteral("provider-already-linked"),
                            QStringLiteral("A Google account is already linked to this account."));
+    // Google vouching for an address nobody verified shows who owns it.
+    const bool takenByOwner =
+        !account.emailVerified && profile.emailVerified && emailKey(profile.email) == emailKey(account.email);
+    if (takenByOwner) {
+        takeFromMaker(account);
+        account.emailVerified = true;
+    }
     account.providers << googleProvider;
-    connection_->prepare("UPDATE accounts SET providers = ?, google_subject = ? WHERE uid = ?")
+    connection_
+        ->prepare("UPDATE accounts SET providers = ?, google_subject = ?, email_verified = ? WHERE uid = ?")
         .bind(1, providersText(account.providers))
         .bind(2, profile.subject)
-        .bind(3, uid)
+        .bind(3, qint64(account.emailVerified))
+        .bind(4, uid)
         .run();
     AccountSession session = startSession(account, googleProvider);
     session.profile = googleProfileMap(profile);
+    session.endedOtherSessions = takenByOwner;
     transaction.commit();
     qCInfo(accountsLog) << "Google linked:" << uid;
     return session;
@@ -555,6 +569,19 @@ void AccountStore::checkThrottle(const QString& key) const {
         qCInfo(accountsLog) << "Sign-in refused:" << error.code();
         throw;
     }
+}
+
+// Runs inside the caller's transaction, before the verified owner of the
+// address signs in. Whoever made an account with an address they never
+// verified may not own it: their password, their sessions and the codes they
+// asked for (a change of address to one of theirs) end here.
+void AccountStore::takeFromMaker(Account& account) {
+    account.providers.removeAll(passwordProvider);
+    writeProviders(account.uid, account.providers);
+    connection_->prepare("UPDATE accounts SET password_hash = '' WHERE uid = ?").bind(1, account.uid).run();
+    endSessions(account.uid);
+    actionCodes_->forgetAll(account.uid);
+    qCInfo(accountsLog) << "Unverified account taken from its maker by the address's owner:" << account.uid;
 }
 
 void AccountStore::writeProviders(const QString& uid, const QStringList& providers) {

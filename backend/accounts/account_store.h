@@ -55,6 +55,9 @@ struct AccountSession {
     // The provider's profile map ("given_name", "family_name", "picture", ...); empty for e-mail.
     QVariantMap profile;
     QString provider;
+    // The sign-in took an account whose address was never verified from
+    // whoever made it: every other session of the account has ended.
+    bool endedOtherSessions = false;
 };
 
 // E-mail/password and Google accounts and their tokens, kept in
@@ -93,10 +96,13 @@ public:
 
     // Google: signs in the account holding this Google id, else the account
     // with the same verified e-mail (Google is added to its providers), else
-    // a new one.
+    // a new one. An account with that address that was never verified is
+    // first taken from whoever made it: its password, sessions and codes end.
     AccountSession signInWithGoogle(const GoogleProfile& profile);
     // Adds Google to a signed-in account; refused when another account holds
-    // that Google id, and unless the last sign-in is recent.
+    // that Google id, and unless the last sign-in is recent. When Google
+    // vouches for the account's own address and the account never verified
+    // it, the account is taken from its maker as above.
     AccountSession linkGoogle(const QString& uid, const GoogleProfile& profile);
     // Removes a sign-in method with its credential and ends the sessions it opened.
     void unlink(const QString& uid, const QString& provider);
@@ -135,6 +141,7 @@ private:
     void requireRecentSignIn(const Stored& stored) const;
     void checkThrottle(const QString& key) const;
     void writeProviders(const QString& uid, const QStringList& providers);
+    void takeFromMaker(Account& account);
     // Ends the account's sessions, or only those a sign-in method opened.
     void endSessions(const QString& uid, const std::optional<QString>& provider = std::nullopt);
     void sendActionMail(ActionKind kind, const QString& uid, const QString& to, const MailSettings& settings);
