@@ -18,7 +18,9 @@
 #include "backend/accounts/mail_outbox.h"
 #include "backend/accounts/secret_hash.h"
 #include "backend/accounts/sign_in_throttle.h"
+#include "backend/documents_file.h"
 #include "backend/owner_only.h"
+#include "backend/profile_activation.h"
 #include "backend/sqlite_connection.h"
 
 Q_LOGGING_CATEGORY(accountsLog, "tavok.backend.accounts")
@@ -143,6 +145,7 @@ AccountStore::AccountStore(const QString& folder, Clock clock) : clock_(std::mov
     actionCodes_ = std::make_unique<ActionCodes>(*connection_);
     outbox_ = std::make_unique<MailOutbox>(folder);
     throttle_ = std::make_unique<SignInThrottle>(*connection_);
+    profiles_ = std::make_unique<ProfileActivation>(QDir(folder).filePath(QLatin1String(documentsFileName)));
 }
 
 AccountStore::~AccountStore() = default;
@@ -502,6 +505,18 @@ void AccountStore::applyActionCode(const QString& code) {
     actionCodes_->spend(code);
     transaction.commit();
     qCInfo(accountsLog) << "Action applied:" << actionMode(record.kind) << "for" << record.uid;
+
+    // Both kinds leave the address verified.
+    switch (profiles_->activate(record.uid)) {
+        case ProfileActivation::Outcome::Activated:
+            qCInfo(accountsLog) << "Profile activated:" << record.uid;
+            break;
+        case ProfileActivation::Outcome::NoProfile:
+            break;
+        case ProfileActivation::Outcome::DeletionRequested:
+            qCInfo(accountsLog) << "Profile left inactive, its deletion is requested:" << record.uid;
+            break;
+    }
 }
 
 std::optional<AccountStore::Stored> AccountStore::storedWhere(const char* column, const QString& key) const {

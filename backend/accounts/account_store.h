@@ -16,6 +16,7 @@ class IdentityTokenSigner;
 class ActionCodes;
 class MailOutbox;
 class SignInThrottle;
+class ProfileActivation;
 enum class ActionKind;
 
 struct Account {
@@ -61,8 +62,9 @@ struct AccountSession {
 };
 
 // E-mail/password and Google accounts and their tokens, kept in
-// <folder>/accounts.sqlite with the token key beside it and the account mails
-// in <folder>/outbox. Passwords are kept only as argon2id hashes, refresh
+// <folder>/accounts.sqlite with the token key beside it, the account mails
+// in <folder>/outbox and the documents (for the user profiles) in
+// <folder>/documents.sqlite. Passwords are kept only as argon2id hashes, refresh
 // tokens and action codes only as hashes; the folder and everything in it
 // are for the owner only. Refusals throw AccountError; a
 // failing database file throws DatabaseError. Several stores may open one
@@ -122,6 +124,9 @@ public:
     // Spends a code: a reset code sets the new password; a verification or
     // e-mail change code applies it. Spent, unknown or expired codes are refused.
     void confirmPasswordReset(const QString& code, const QString& newPassword);
+    // Once the account's change is committed, the user's profile in the
+    // documents beside the accounts becomes active (see ProfileActivation);
+    // a failure to write it throws DatabaseError.
     void applyActionCode(const QString& code);
 
     // Seconds after which an action code is refused.
@@ -152,6 +157,7 @@ private:
     std::unique_ptr<ActionCodes> actionCodes_;
     std::unique_ptr<MailOutbox> outbox_;
     std::unique_ptr<SignInThrottle> throttle_;
+    std::unique_ptr<ProfileActivation> profiles_;
 };
 
 }  // namespace backend

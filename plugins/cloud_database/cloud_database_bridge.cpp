@@ -5,6 +5,7 @@
 
 #include "backend/database_host.h"
 #include "backend/document_path.h"
+#include "backend/documents_file.h"
 #include "backend/owner_only.h"
 #include "engine/async/ui_loop.h"
 #include "engine/database/database_error.h"
@@ -109,8 +110,8 @@ QString CloudDatabaseBridge::newDocumentId() {
 }
 
 QString CloudDatabaseBridge::defaultDatabaseFile() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-           QStringLiteral("/backend/documents.sqlite");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backend/") +
+           QLatin1String(backend::documentsFileName);
 }
 
 }  // namespace plugins

@@ -2,7 +2,10 @@
 
 #include "backend/accounts/account_error.h"
 #include "backend/accounts/account_store.h"
+#include "backend/document_store.h"
+#include "backend/value_codec.h"
 #include "tests/backend/account_testing.h"
+#include "tests/backend/writes.h"
 
 using accountTesting::errorCode;
 using accountTesting::OutboxMail;
@@ -63,6 +66,7 @@ QByteArray readFileOrEmpty(const QString& path) {
 }  // namespace
 
 Q_DECLARE_METATYPE(Refusal)
+Q_DECLARE_METATYPE(std::optional<QVariantMap>)
 
 class AccountActionsTest : public QObject {
     Q_OBJECT
@@ -251,6 +255,55 @@ private slots:
         store_->applyActionCode(mail.query("oobCode"));
         QVERIFY(store_->account(amelUid_)->emailVerified);
         QVERIFY(identityIsVerified(amel, amelPassword));
+    }
+
+    // The profile beside the account: how it is before the code is applied,
+    // and whether applying the code makes it active.
+    void verificationActivatesTheProfile_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<std::optional<QVariantMap>>("profile");
+        QTest::addColumn<bool>("activated");
+        const QVariantMap inactive{{"name", "Amel"}, {"active", false}, {"requestDelete", false}};
+        QVariantMap deletionRequested = inactive;
+        deletionRequested["requestDelete"] = true;
+        QVariantMap requestAsText = inactive;
+        requestAsText["requestDelete"] = "true";
+        QTest::newRow("e-mail verified") << "verifyEmail" << std::optional(inactive) << true;
+        QTest::newRow("new address verified") << "verifyAndChangeEmail" << std::optional(inactive) << true;
+        QTest::newRow("no deletion key")
+            << "verifyEmail" << std::optional(QVariantMap{{"active", false}}) << true;
+        QTest::newRow("deletion requested") << "verifyEmail" << std::optional(deletionRequested) << false;
+        QTest::newRow("deletion requested, new address")
+            << "verifyAndChangeEmail" << std::optional(deletionRequested) << false;
+        QTest::newRow("the text \"true\" is no request")
+            << "verifyEmail" << std::optional(requestAsText) << true;
+        QTest::newRow("no profile yet") << "verifyEmail" << std::optional<QVariantMap>() << false;
+    }
+    void verificationActivatesTheProfile() {
+        QFETCH(QString, mode);
+        QFETCH(std::optional<QVariantMap>, profile);
+        QFETCH(bool, activated);
+        backend::DocumentStore documents(dir_.filePath("documents.sqlite"));
+        const QVariantMap someoneElse{{"name", "Karim"}, {"active", false}};
+        documents.commit({testing::set("users/someone-else", someoneElse)});
+        if (profile) documents.commit({testing::set("users/" + amelUid_, *profile)});
+        const auto stored = [&](const QString& uid) -> std::optional<QVariantMap> {
+            const auto found = documents.get("users/" + uid);
+            if (!found) return std::nullopt;
+            return backend::ValueCodec::decodeDocument(found->data);
+        };
+
+        if (mode == "verifyEmail")
+            store_->sendEmailVerification(amelUid_, settingsIn("en"));
+        else
+            store_->verifyBeforeUpdateEmail(amelUid_, "amel.b@feustop.dz", settingsIn("en"));
+        QCOMPARE(errorCode([&] { store_->applyActionCode(onlyMail().query("oobCode")); }), "");
+        QVERIFY(store_->account(amelUid_)->emailVerified);
+
+        std::optional<QVariantMap> expected = profile;
+        if (activated) (*expected)["active"] = true;
+        QCOMPARE(stored(amelUid_), expected);
+        QCOMPARE(stored("someone-else"), std::optional(someoneElse));
     }
 
     void emailChangeTakesEffectOnlyWhenApplied() {
