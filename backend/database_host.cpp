@@ -1,8 +1,10 @@
 #include "backend/database_host.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 #include "backend/access_rules.h"
+#include "backend/deletion_requests.h"
 #include "backend/document_path.h"
 #include "backend/document_store.h"
 #include "backend/value_codec.h"
@@ -41,12 +43,19 @@ public:
         store();
         return *rules_;
     }
+    // The accounts live beside the documents file.
+    DeletionRequests& deletionRequests() {
+        if (!deletionRequests_)
+            deletionRequests_ = std::make_unique<DeletionRequests>(QFileInfo(path_).absolutePath());
+        return *deletionRequests_;
+    }
     void close() {
         delete outsideCommits_;
         outsideCommits_ = nullptr;
         listeners_.reset();
         rules_.reset();
         store_.reset();
+        deletionRequests_.reset();
     }
 
 private:
@@ -74,6 +83,7 @@ private:
     std::unique_ptr<DocumentStore> store_;
     std::unique_ptr<LiveListeners> listeners_;
     std::unique_ptr<AccessRules> rules_;
+    std::unique_ptr<DeletionRequests> deletionRequests_;
     std::exception_ptr openError_;
 };
 
@@ -129,12 +139,23 @@ QCoro::Task<qint64> DatabaseHost::count(engine::db::Query query, QString uid) {
 QCoro::Task<> DatabaseHost::commit(engine::db::Batch batch, QString uid) {
     return run<void>([batch, uid](DatabaseWorker& worker) {
         AccessRules& rules = worker.rules();
+        QStringList deletionRequests;
         const CommitResult result = worker.store().commit(
             rules.beginBatch(uid, batch),
-            [&rules, &uid](const engine::db::Write& write, const auto& before, const auto& after) {
+            [&](const engine::db::Write& write, const auto& before, const auto& after) {
                 rules.checkWrite(uid, write, before, after);
+                if (const QString requester = DeletionRequests::requestedBy(write, before, after);
+                    !requester.isEmpty())
+                    deletionRequests << requester;
             },
-            [&rules] { rules.finishBatch(); });
+            [&] {
+                rules.finishBatch();
+                // Before the request commits: should the commit fail, the user
+                // was only signed out, while a request standing with its
+                // sessions alive would be a fault.
+                for (const QString& requester : deletionRequests)
+                    worker.deletionRequests().endSessions(requester);
+            });
         worker.listeners().afterCommit(result);
     });
 }

@@ -434,6 +434,14 @@ void AccountStore::updateProfile(const QString& uid, const std::optional<QString
     transaction.commit();
 }
 
+void AccountStore::endAllSessions(const QString& uid) {
+    Transaction transaction(*connection_);
+    if (!storedWhere("uid", uid)) return;
+    endSessions(uid);
+    transaction.commit();
+    qCInfo(accountsLog) << "Deletion requested, sessions ended:" << uid;
+}
+
 void AccountStore::sendEmailVerification(const QString& uid, const MailSettings& settings) {
     const Stored stored = storedOrThrow(uid);
     sendActionMail(ActionKind::VerifyEmail, uid, stored.account.email, settings);

@@ -116,6 +116,9 @@ public:
     void updatePassword(const QString& uid, const QString& newPassword);
     void updateProfile(const QString& uid, const std::optional<QString>& displayName,
                        const std::optional<QString>& photoUrl);
+    // Ends every session of the account and refuses the identity tokens
+    // issued so far: its owner asked for its deletion. An unknown uid is ignored.
+    void endAllSessions(const QString& uid);
 
     // Account mails, written to the outbox with a one-time code in their link.
     void sendEmailVerification(const QString& uid, const MailSettings& settings);

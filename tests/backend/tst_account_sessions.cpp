@@ -2,7 +2,11 @@
 
 #include "backend/accounts/account_error.h"
 #include "backend/accounts/account_store.h"
+#include "backend/database_host.h"
+#include "backend/document_store.h"
 #include "tests/backend/account_testing.h"
+#include "tests/backend/writes.h"
+#include "tests/support/await_task.h"
 
 using accountTesting::errorCode;
 using accountTesting::takeMails;
@@ -27,6 +31,15 @@ struct Scene {
 
 // What ends sessions, done on the scene.
 using Event = std::function<void(Scene&)>;
+
+// The user writes their own profile through the back end, as the app does.
+void writeOwnProfile(Scene& s, const QVariantMap& fields) {
+    const QString documents = QDir(s.folder).filePath("documents.sqlite");
+    backend::DocumentStore(documents).commit(
+        {testing::set("users/" + s.uid, {{"name", "Amel"}, {"active", true}, {"requestDelete", false}})});
+    backend::DatabaseHost host(documents);
+    testing::awaitTask(host.commit({testing::update("users/" + s.uid, fields)}, s.uid));
+}
 // Signs in again once the event is over.
 using SignInAgain = std::function<AccountSession(Scene&)>;
 
@@ -40,8 +53,7 @@ class AccountSessionsTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    static constexpr qint64 start = 1'750'000'000;
-    qint64 now_ = start;
+    qint64 now_ = 0;
     std::unique_ptr<AccountStore> store_;
     QString amelUid_;
 
@@ -49,7 +61,9 @@ private slots:
     void init() {
         QVERIFY(dir_.isValid());
         QDir(dir_.path()).removeRecursively();
-        now_ = start;
+        // The documents' side ends sessions at the system's time, so the
+        // store's clock starts there and moves ahead of it.
+        now_ = QDateTime::currentSecsSinceEpoch();
         store_ = std::make_unique<AccountStore>(dir_.path(), [this] { return now_; });
         amelUid_ = store_->signUp(amel, amelPassword).uid;
         store_->linkGoogle(amelUid_, amelGoogle);
@@ -78,6 +92,12 @@ private slots:
                                          << true << false << true << withPassword;
         QTest::newRow("password removed") << Event([](Scene& s) { s.store.unlink(s.uid, "password"); })
                                           << false << true << true << withGoogle;
+        QTest::newRow("deletion requested") << Event([](Scene& s) {
+            writeOwnProfile(s, {{"requestDelete", true}, {"active", false}});
+        }) << false << false << true << withPassword;
+        QTest::newRow("user document written: nothing ends") << Event([](Scene& s) {
+            writeOwnProfile(s, {{"name", "Amel B."}});
+        }) << true << true << false << withPassword;
         QTest::newRow("profile changed: nothing ends")
             << Event([](Scene& s) { s.store.updateProfile(s.uid, QStringLiteral("Amel B."), std::nullopt); })
             << true << true << false << withPassword;
@@ -90,7 +110,7 @@ private slots:
         QFETCH(SignInAgain, signInAgain);
         const AccountSession byPassword = store_->signIn(amel, amelPassword);
         const AccountSession byGoogle = store_->signInWithGoogle(amelGoogle);
-        now_ += 60;
+        now_ += 600;
         Scene scene{*store_, now_, dir_.path(), amelUid_};
         event(scene);
 
