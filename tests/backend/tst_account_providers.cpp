@@ -161,7 +161,7 @@ private slots:
     }
 
     // The address's verified owner meets an account made with it: a verified
-    // account is joined as it is (F4); one never verified is first taken from
+    // account is joined as it is; one never verified is first taken from
     // whoever made it, so their password, sessions and codes end.
     void googleOwnerOfTheAddress_data() {
         QTest::addColumn<bool>("signingIn");  // else linking while signed in with the password
