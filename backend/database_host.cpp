@@ -6,6 +6,7 @@
 #include "backend/access_rules.h"
 #include "backend/accounts/account_store.h"
 #include "backend/accounts/verified_emails.h"
+#include "backend/deletion_requests.h"
 #include "backend/document_path.h"
 #include "backend/document_store.h"
 #include "backend/value_codec.h"
@@ -18,7 +19,8 @@ namespace backend {
 // Lives on the store's thread and owns the store and its listeners.
 class DatabaseWorker : public QObject {
 public:
-    explicit DatabaseWorker(QString path) : path_(std::move(path)) {}
+    DatabaseWorker(QString path, DatabaseHost::Clock accountsClock)
+        : path_(std::move(path)), accountsClock_(std::move(accountsClock)) {}
 
     // The store, opened on first use; an open failure is kept and rethrown.
     DocumentStore& store() {
@@ -49,6 +51,13 @@ public:
         store();
         return *rules_;
     }
+    // The accounts live beside the documents file.
+    DeletionRequests& deletionRequests() {
+        if (!deletionRequests_)
+            deletionRequests_ =
+                std::make_unique<DeletionRequests>(QFileInfo(path_).absolutePath(), accountsClock_);
+        return *deletionRequests_;
+    }
     void close() {
         delete outsideCommits_;
         outsideCommits_ = nullptr;
@@ -56,6 +65,7 @@ public:
         rules_.reset();
         verifiedEmails_.reset();
         store_.reset();
+        deletionRequests_.reset();
     }
 
 private:
@@ -78,17 +88,19 @@ private:
     static constexpr std::chrono::milliseconds outsideCommitCheck{300};
 
     QString path_;
+    DatabaseHost::Clock accountsClock_;
     QTimer* outsideCommits_ = nullptr;
     qint64 seenVersion_ = 0;
     std::unique_ptr<DocumentStore> store_;
     std::unique_ptr<LiveListeners> listeners_;
     std::unique_ptr<VerifiedEmails> verifiedEmails_;
     std::unique_ptr<AccessRules> rules_;
+    std::unique_ptr<DeletionRequests> deletionRequests_;
     std::exception_ptr openError_;
 };
 
-DatabaseHost::DatabaseHost(QString path, QObject* parent)
-    : QObject(parent), worker_(new DatabaseWorker(std::move(path))) {
+DatabaseHost::DatabaseHost(QString path, QObject* parent, Clock accountsClock)
+    : QObject(parent), worker_(new DatabaseWorker(std::move(path), std::move(accountsClock))) {
     thread_.setObjectName(QStringLiteral("document store"));
     worker_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
@@ -139,12 +151,23 @@ QCoro::Task<qint64> DatabaseHost::count(engine::db::Query query, QString uid) {
 QCoro::Task<> DatabaseHost::commit(engine::db::Batch batch, QString uid) {
     return run<void>([batch, uid](DatabaseWorker& worker) {
         AccessRules& rules = worker.rules();
+        QStringList deletionRequests;
         const CommitResult result = worker.store().commit(
             rules.beginBatch(uid, batch),
-            [&rules, &uid](const engine::db::Write& write, const auto& before, const auto& after) {
+            [&](const engine::db::Write& write, const auto& before, const auto& after) {
                 rules.checkWrite(uid, write, before, after);
+                if (const QString requester = DeletionRequests::requestedBy(write, before, after);
+                    !requester.isEmpty())
+                    deletionRequests << requester;
             },
-            [&rules] { rules.finishBatch(); });
+            [&] {
+                rules.finishBatch();
+                // Before the request commits: should the commit fail, the user
+                // was only signed out, while a request standing with its
+                // sessions alive would be a fault.
+                for (const QString& requester : deletionRequests)
+                    worker.deletionRequests().endSessions(requester);
+            });
         worker.listeners().afterCommit(result);
     });
 }

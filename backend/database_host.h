@@ -26,7 +26,11 @@ class DatabaseWorker;
 class DatabaseHost : public QObject {
     Q_OBJECT
 public:
-    explicit DatabaseHost(QString path, QObject* parent = nullptr);
+    // Seconds since the epoch, for what the accounts beside the documents
+    // record (the end of a user's sessions); tests move it on.
+    using Clock = std::function<qint64()>;
+
+    explicit DatabaseHost(QString path, QObject* parent = nullptr, Clock accountsClock = {});
     ~DatabaseHost() override;
 
     // Opens the store; fails with the store's error (a file that is no

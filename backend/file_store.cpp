@@ -9,6 +9,7 @@
 #include <QUrlQuery>
 #include <algorithm>
 
+#include "backend/owner_only.h"
 #include "engine/database/database_error.h"
 
 namespace backend {
@@ -37,6 +38,14 @@ QStringList segmentsOf(const QString& path) {
     return segments;
 }
 
+// The folder, made for its owner only before any file goes in.
+QString ownerOnly(const QString& folder) {
+    if (!makeOwnerOnlyFolder(folder))
+        fail(ErrorCode::Unavailable,
+             QStringLiteral("Cannot make the folder %1 for its owner only").arg(folder));
+    return folder;
+}
+
 QString newToken() {
     quint32 words[4];
     QRandomGenerator::system()->fillRange(words);
@@ -46,7 +55,15 @@ QString newToken() {
 }  // namespace
 
 FileStore::FileStore(const QString& folder, DocumentStore& documents)
-    : folder_(folder), rules_(documents), records_(QDir(folder).filePath(QStringLiteral("files.sqlite"))) {
+    : folder_(ownerOnly(folder)),
+      rules_(documents),
+      records_(QDir(folder).filePath(QStringLiteral("files.sqlite"))) {
+    // Pictures an older version stored open to others are narrowed once, when
+    // their folder is found open.
+    const QString files = QDir(folder_).filePath(QStringLiteral("files"));
+    if (isOpenToOthers(files) ? !makeOwnerOnlyTree(files) : !makeOwnerOnlyFolder(files))
+        fail(ErrorCode::Unavailable,
+             QStringLiteral("Cannot make the folder %1 for its owner only").arg(files));
     records_.exec("PRAGMA journal_mode=WAL");
     records_.exec("PRAGMA synchronous=FULL");
     records_.exec(
@@ -75,7 +92,8 @@ QString FileStore::put(const QString& uid, const QString& path, const QByteArray
 
     const QString target = diskPath(path);
     QSaveFile file(target);
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !file.open(QIODevice::WriteOnly))
+    if (!makeOwnerOnlyFolder(QFileInfo(target).absolutePath()) || !file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         fail(ErrorCode::Unavailable, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     const qint64 total = bytes.size();
     for (qint64 written = 0; written < total;) {

@@ -22,7 +22,8 @@ struct StoredFile {
 // download token) in <folder>/files.sqlite. The records live in a file of
 // their own so that the document store's schema and transactions stay its
 // own business. Writes are checked against the caller's rights on the user or
-// store the path names; refusals throw DatabaseError. One thread owns a store.
+// store the path names; refusals throw DatabaseError. The folder, the files
+// and their records are for the owner only. One thread owns a store.
 class FileStore {
 public:
     static constexpr qint64 defaultMaxUploadBytes = 20 * 1024 * 1024;

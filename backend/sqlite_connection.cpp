@@ -1,7 +1,9 @@
 #include "backend/sqlite_connection.h"
 
 #include <sqlite3.h>
+#include <QFileInfo>
 
+#include "backend/owner_only.h"
 #include "engine/database/database_error.h"
 
 namespace backend {
@@ -9,7 +11,30 @@ namespace backend {
 using engine::db::DatabaseError;
 using engine::db::ErrorCode;
 
+namespace {
+
+// Every database of the back end is for the owner only. SQLite gives its
+// -wal, -shm and journal files the mode of the database file, so the file is
+// made owner-only before SQLite opens it; those an older version left open
+// to others are narrowed too.
+void keepToOwner(const QString& path) {
+    const auto refuse = [&path] {
+        throw DatabaseError(ErrorCode::Unavailable,
+                            QStringLiteral("Cannot make the database %1 private to its owner").arg(path));
+    };
+    if (!makeOwnerOnlyFile(path)) {
+        // A path that is no file, or in a missing folder: SQLite tells why it cannot open it.
+        if (QFileInfo(path).isFile()) refuse();
+        return;
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        if (!narrowToOwner(path + QLatin1String(suffix))) refuse();
+}
+
+}  // namespace
+
 SqliteConnection::SqliteConnection(const QString& path) {
+    keepToOwner(path);
     const int opened =
         sqlite3_open_v2(path.toUtf8().constData(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -13,8 +13,9 @@ namespace backend {
 
 class Statement;
 
-// One SQLite connection with its prepared statements kept for reuse. Errors
-// throw DatabaseError.
+// One SQLite connection with its prepared statements kept for reuse. The
+// database and its journal files are for the owner only. Errors throw
+// DatabaseError.
 class SqliteConnection {
 public:
     // Opens (or creates) the file; throws DatabaseError(unavailable) with the

@@ -1,11 +1,15 @@
 #include "backend/accounts/account_schema.h"
 
 #include <sqlite3.h>
+#include <QDebug>
 #include <QSet>
 #include <QString>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "backend/accounts/email_key.h"
 #include "backend/sqlite_connection.h"
 
 namespace backend {
@@ -26,6 +30,8 @@ constexpr AddedColumn addedColumns[] = {
     {"phone_number", "ALTER TABLE accounts ADD COLUMN phone_number TEXT NOT NULL DEFAULT ''"},
     {"last_sign_in", "ALTER TABLE accounts ADD COLUMN last_sign_in INTEGER NOT NULL DEFAULT 0"},
     {"google_subject", "ALTER TABLE accounts ADD COLUMN google_subject TEXT"},
+    // Identity tokens issued before this time (seconds) are refused: the account's sessions ended then.
+    {"revoked_at", "ALTER TABLE accounts ADD COLUMN revoked_at INTEGER NOT NULL DEFAULT 0"},
 };
 
 QSet<QString> accountColumns(SqliteConnection& connection) {
@@ -48,6 +54,46 @@ void useWriteAheadLog(SqliteConnection& connection) {
             connection.fail("The accounts database cannot use its journal");
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+// What `PRAGMA user_version` says the rows already have: 1 once the e-mail
+// keys are composed (NFC) before folding.
+constexpr qint64 schemaVersion = 1;
+
+// Files of earlier versions folded the case without composing the letters.
+// An address whose composed key another account already holds keeps its old
+// key rather than make the two accounts one; it is reported.
+void composeEmailKeys(SqliteConnection& connection) {
+    struct Row {
+        QString uid, email, key;
+    };
+    std::vector<Row> rows;
+    Statement& all = connection.prepare("SELECT uid, email, email_key FROM accounts");
+    while (all.step()) rows.push_back({all.text(0), all.text(1), all.text(2)});
+    all.reset();
+    for (const Row& row : rows) {
+        const QString key = emailKey(row.email);
+        if (key == row.key) continue;
+        Statement& holder = connection.prepare("SELECT uid FROM accounts WHERE email_key = ?").bind(1, key);
+        const bool taken = holder.step();
+        holder.reset();
+        if (taken) {
+            qWarning() << "Account" << row.uid
+                       << "keeps its old e-mail key: another account holds its address";
+            continue;
+        }
+        connection.prepare("UPDATE accounts SET email_key = ? WHERE uid = ?")
+            .bind(1, key)
+            .bind(2, row.uid)
+            .run();
+    }
+}
+
+qint64 userVersion(SqliteConnection& connection) {
+    Statement& version = connection.prepare("PRAGMA user_version");
+    const qint64 value = version.step() ? version.integer(0) : 0;
+    version.reset();
+    return value;
 }
 
 }  // namespace
@@ -80,6 +126,16 @@ void prepareAccountSchema(SqliteConnection& connection) {
     connection.exec(
         "CREATE TABLE IF NOT EXISTS action_codes(code_hash BLOB PRIMARY KEY, kind TEXT NOT NULL,"
         " uid TEXT NOT NULL, email TEXT NOT NULL, expires INTEGER NOT NULL)");
+
+    // Failed sign-ins in a row per address, under a hash of its key.
+    connection.exec(
+        "CREATE TABLE IF NOT EXISTS sign_in_failures(key_hash BLOB PRIMARY KEY, failures INTEGER NOT NULL,"
+        " last_failure INTEGER NOT NULL)");
+
+    if (userVersion(connection) < schemaVersion) {
+        composeEmailKeys(connection);
+        connection.exec(("PRAGMA user_version = " + std::to_string(schemaVersion)).c_str());
+    }
     transaction.commit();
 }
 

@@ -13,9 +13,14 @@
 #include "backend/accounts/action_codes.h"
 #include "backend/accounts/action_mail.h"
 #include "backend/accounts/base64_url.h"
+#include "backend/accounts/email_key.h"
 #include "backend/accounts/identity_token_signer.h"
 #include "backend/accounts/mail_outbox.h"
 #include "backend/accounts/secret_hash.h"
+#include "backend/accounts/sign_in_throttle.h"
+#include "backend/documents_file.h"
+#include "backend/owner_only.h"
+#include "backend/profile_activation.h"
 #include "backend/sqlite_connection.h"
 
 Q_LOGGING_CATEGORY(accountsLog, "tavok.backend.accounts")
@@ -37,11 +42,6 @@ const QString googleProvider = QStringLiteral("google.com");
 const std::string storedColumns =
     "uid, email, email_verified, providers, created, display_name, photo_url, phone_number, password_hash,"
     " google_subject, last_sign_in";
-
-// Case folding, not just lower-casing, so "STRASSE@x.dz" and "straße@x.dz" collide as users expect.
-QString emailKey(const QString& email) {
-    return email.trimmed().toCaseFolded();
-}
 
 bool isValidEmail(const QString& email) {
     static const QRegularExpression pattern(QStringLiteral(R"(^[^@\s]+@[^@\s.]+(\.[^@\s.]+)+$)"));
@@ -134,14 +134,17 @@ void requireGoogleIdentity(const GoogleProfile& profile) {
 AccountStore::AccountStore(const QString& folder, Clock clock) : clock_(std::move(clock)) {
     if (sodium_init() < 0)
         throw AccountError(QStringLiteral("internal-error"), QStringLiteral("libsodium cannot start."));
-    if (!QDir().mkpath(folder))
-        throw AccountError(QStringLiteral("internal-error"),
-                           QStringLiteral("The accounts folder %1 cannot be created.").arg(folder));
+    if (!makeOwnerOnlyFolder(folder))
+        throw AccountError(
+            QStringLiteral("internal-error"),
+            QStringLiteral("The accounts folder %1 cannot be made for its owner only.").arg(folder));
     signer_ = std::make_unique<IdentityTokenSigner>(QDir(folder).filePath(QStringLiteral("token_key")));
     connection_ = std::make_unique<SqliteConnection>(fileIn(folder));
     prepareAccountSchema(*connection_);
     actionCodes_ = std::make_unique<ActionCodes>(*connection_);
     outbox_ = std::make_unique<MailOutbox>(folder);
+    throttle_ = std::make_unique<SignInThrottle>(*connection_);
+    profiles_ = std::make_unique<ProfileActivation>(QDir(folder).filePath(QLatin1String(documentsFileName)));
 }
 
 AccountStore::~AccountStore() = default;
@@ -184,18 +187,24 @@ AccountSession AccountStore::signUp(const QString& email, const QString& passwor
 }
 
 AccountSession AccountStore::signIn(const QString& email, const QString& password) {
-    const auto found = storedWhere("email_key", emailKey(email));
+    const QString key = emailKey(email);
+    // Before the account is looked up, so a locked address answers alike whether it has one or not.
+    checkThrottle(key);
+    const auto found = storedWhere("email_key", key);
     if (!found) {
+        throttle_->recordFailure(key, clock_());
         qCInfo(accountsLog) << "Sign-in refused: user-not-found";
         throw userNotFound();
     }
     // An account made with Google has no hash, so no password opens it.
     if (!passwordMatches(found->passwordHash, password)) {
+        throttle_->recordFailure(key, clock_());
         qCInfo(accountsLog) << "Sign-in refused for" << found->account.uid << ": wrong-password";
         throw wrongPassword();
     }
     Transaction transaction(*connection_);
     recordSignIn(found->account.uid);
+    throttle_->forget(key);
     AccountSession session = startSession(found->account, passwordProvider);
     transaction.commit();
     qCInfo(accountsLog) << "Signed in:" << found->account.uid;
@@ -203,7 +212,19 @@ AccountSession AccountStore::signIn(const QString& email, const QString& passwor
 }
 
 IdentityClaims AccountStore::verifyToken(const QString& token, qint64 now) const {
-    return signer_->verify(token, now);
+    const IdentityClaims claims = signer_->verify(token, now);
+    Statement& row =
+        connection_->prepare("SELECT revoked_at FROM accounts WHERE uid = ?").bind(1, claims.uid);
+    const bool found = row.step();
+    const qint64 revokedAt = found ? row.integer(0) : 0;
+    row.reset();
+    if (!found) throw userNotFound();
+    // A token of the very second the sessions ended is the new sign-in's: times are whole seconds.
+    if (claims.issuedAt < revokedAt)
+        throw AccountError(
+            QStringLiteral("revoked-token"),
+            QStringLiteral("The identity token was issued before the account's sessions ended."));
+    return claims;
 }
 
 AccountSession AccountStore::refresh(const QString& refreshToken) {
@@ -243,6 +264,7 @@ AccountSession AccountStore::signInWithGoogle(const GoogleProfile& profile) {
     Transaction transaction(*connection_);
     Account account;
     bool isNewUser = false;
+    bool takenFromMaker = false;
     if (const auto holder = storedWhere("google_subject", profile.subject)) {
         account = holder->account;
     } else if (const auto sameEmail = storedWhere("email_key", emailKey(profile.email))) {
@@ -257,6 +279,8 @@ AccountSession AccountStore::signInWithGoogle(const GoogleProfile& profile) {
                                               " first, then link Google to it."));
         }
         account = sameEmail->account;
+        takenFromMaker = !account.emailVerified;
+        if (takenFromMaker) takeFromMaker(account);
         account.providers << googleProvider;
         account.emailVerified = true;
         connection_
@@ -298,6 +322,7 @@ AccountSession AccountStore::signInWithGoogle(const GoogleProfile& profile) {
     AccountSession session = startSession(account, googleProvider);
     session.isNewUser = isNewUser;
     session.profile = googleProfileMap(profile);
+    session.endedOtherSessions = takenFromMaker;
     transaction.commit();
     qCInfo(accountsLog) << "Signed in with Google:" << account.uid;
     return session;
@@ -306,7 +331,9 @@ AccountSession AccountStore::signInWithGoogle(const GoogleProfile& profile) {
 AccountSession AccountStore::linkGoogle(const QString& uid, const GoogleProfile& profile) {
     requireGoogleIdentity(profile);
     Transaction transaction(*connection_);
-    Account account = storedOrThrow(uid).account;
+    const Stored stored = storedOrThrow(uid);
+    requireRecentSignIn(stored);
+    Account account = stored.account;
     if (const auto holder = storedWhere("google_subject", profile.subject);
         holder && holder->account.uid != uid)
         throw AccountError(QStringLiteral("credential-already-in-use"),
@@ -314,14 +341,24 @@ AccountSession AccountStore::linkGoogle(const QString& uid, const GoogleProfile&
     if (account.providers.contains(googleProvider))
         throw AccountError(QStringLiteral("provider-already-linked"),
                            QStringLiteral("A Google account is already linked to this account."));
+    // Google vouching for an address nobody verified shows who owns it.
+    const bool takenByOwner =
+        !account.emailVerified && profile.emailVerified && emailKey(profile.email) == emailKey(account.email);
+    if (takenByOwner) {
+        takeFromMaker(account);
+        account.emailVerified = true;
+    }
     account.providers << googleProvider;
-    connection_->prepare("UPDATE accounts SET providers = ?, google_subject = ? WHERE uid = ?")
+    connection_
+        ->prepare("UPDATE accounts SET providers = ?, google_subject = ?, email_verified = ? WHERE uid = ?")
         .bind(1, providersText(account.providers))
         .bind(2, profile.subject)
-        .bind(3, uid)
+        .bind(3, qint64(account.emailVerified))
+        .bind(4, uid)
         .run();
     AccountSession session = startSession(account, googleProvider);
     session.profile = googleProfileMap(profile);
+    session.endedOtherSessions = takenByOwner;
     transaction.commit();
     qCInfo(accountsLog) << "Google linked:" << uid;
     return session;
@@ -335,13 +372,15 @@ void AccountStore::unlink(const QString& uid, const QString& provider) {
                            QStringLiteral("This sign-in method is not linked to the account."));
     providers.removeAll(provider);
     writeProviders(uid, providers);
-    // The credential goes with its provider, so it cannot open the account any more.
+    // The credential goes with its provider, so it cannot open the account
+    // any more, and so do the sessions it opened.
     if (provider == googleProvider)
         connection_->prepare("UPDATE accounts SET google_subject = NULL WHERE uid = ?").bind(1, uid).run();
     if (provider == passwordProvider)
         connection_->prepare("UPDATE accounts SET password_hash = '' WHERE uid = ?").bind(1, uid).run();
+    endSessions(uid, provider);
     transaction.commit();
-    qCInfo(accountsLog) << "Provider" << provider << "unlinked:" << uid;
+    qCInfo(accountsLog) << "Provider" << provider << "unlinked, its sessions ended:" << uid;
 }
 
 void AccountStore::reauthenticate(const QString& uid, const QString& email, const QString& password) {
@@ -349,12 +388,16 @@ void AccountStore::reauthenticate(const QString& uid, const QString& email, cons
     if (emailKey(email) != emailKey(stored.account.email))
         throw AccountError(QStringLiteral("user-mismatch"),
                            QStringLiteral("This e-mail does not belong to the signed-in account."));
+    const QString key = emailKey(stored.account.email);
+    checkThrottle(key);
     if (!passwordMatches(stored.passwordHash, password)) {
+        throttle_->recordFailure(key, clock_());
         qCInfo(accountsLog) << "Re-authentication refused for" << uid << ": wrong-password";
         throw wrongPassword();
     }
     Transaction transaction(*connection_);
     recordSignIn(uid);
+    throttle_->forget(key);
     transaction.commit();
 }
 
@@ -372,7 +415,7 @@ void AccountStore::updatePassword(const QString& uid, const QString& newPassword
         .bind(1, hash)
         .bind(2, uid)
         .run();
-    revokeSessions(uid);
+    endSessions(uid);
     transaction.commit();
     qCInfo(accountsLog) << "Password changed, sessions ended:" << uid;
 }
@@ -392,6 +435,14 @@ void AccountStore::updateProfile(const QString& uid, const std::optional<QString
             .bind(2, uid)
             .run();
     transaction.commit();
+}
+
+void AccountStore::endAllSessions(const QString& uid) {
+    Transaction transaction(*connection_);
+    if (!storedWhere("uid", uid)) return;
+    endSessions(uid);
+    transaction.commit();
+    qCInfo(accountsLog) << "Deletion requested, sessions ended:" << uid;
 }
 
 void AccountStore::sendEmailVerification(const QString& uid, const MailSettings& settings) {
@@ -434,7 +485,9 @@ void AccountStore::confirmPasswordReset(const QString& code, const QString& newP
         .bind(2, record.uid)
         .run();
     actionCodes_->spend(code);
-    revokeSessions(record.uid);
+    endSessions(record.uid);
+    // The owner proved the address: earlier guesses no longer hold the account back.
+    throttle_->forget(emailKey(record.email));
     transaction.commit();
     qCInfo(accountsLog) << "Password reset, sessions ended:" << record.uid;
 }
@@ -457,10 +510,24 @@ void AccountStore::applyActionCode(const QString& code) {
             .bind(2, emailKey(record.email))
             .bind(3, record.uid)
             .run();
+        // Codes mailed before, to the old address or to another new one, die with the old address.
+        actionCodes_->forgetAll(record.uid);
     }
     actionCodes_->spend(code);
     transaction.commit();
     qCInfo(accountsLog) << "Action applied:" << actionMode(record.kind) << "for" << record.uid;
+
+    // Both kinds leave the address verified.
+    switch (profiles_->activate(record.uid)) {
+        case ProfileActivation::Outcome::Activated:
+            qCInfo(accountsLog) << "Profile activated:" << record.uid;
+            break;
+        case ProfileActivation::Outcome::NoProfile:
+            break;
+        case ProfileActivation::Outcome::DeletionRequested:
+            qCInfo(accountsLog) << "Profile left inactive, its deletion is requested:" << record.uid;
+            break;
+    }
 }
 
 std::optional<AccountStore::Stored> AccountStore::storedWhere(const char* column, const QString& key) const {
@@ -521,6 +588,28 @@ void AccountStore::requireRecentSignIn(const Stored& stored) const {
     }
 }
 
+void AccountStore::checkThrottle(const QString& key) const {
+    try {
+        throttle_->check(key, clock_());
+    } catch (const AccountError& error) {
+        qCInfo(accountsLog) << "Sign-in refused:" << error.code();
+        throw;
+    }
+}
+
+// Runs inside the caller's transaction, before the verified owner of the
+// address signs in. Whoever made an account with an address they never
+// verified may not own it: their password, their sessions and the codes they
+// asked for (a change of address to one of theirs) end here.
+void AccountStore::takeFromMaker(Account& account) {
+    account.providers.removeAll(passwordProvider);
+    writeProviders(account.uid, account.providers);
+    connection_->prepare("UPDATE accounts SET password_hash = '' WHERE uid = ?").bind(1, account.uid).run();
+    endSessions(account.uid);
+    actionCodes_->forgetAll(account.uid);
+    qCInfo(accountsLog) << "Unverified account taken from its maker by the address's owner:" << account.uid;
+}
+
 void AccountStore::writeProviders(const QString& uid, const QStringList& providers) {
     connection_->prepare("UPDATE accounts SET providers = ? WHERE uid = ?")
         .bind(1, providersText(providers))
@@ -528,8 +617,21 @@ void AccountStore::writeProviders(const QString& uid, const QStringList& provide
         .run();
 }
 
-void AccountStore::revokeSessions(const QString& uid) {
-    connection_->prepare("DELETE FROM refresh_tokens WHERE uid = ?").bind(1, uid).run();
+// Runs inside the caller's transaction. Identity tokens already issued are
+// refused from now on, whichever sessions they came from: they carry no
+// session, and the app fetches a new one when refused.
+void AccountStore::endSessions(const QString& uid, const std::optional<QString>& provider) {
+    if (provider)
+        connection_->prepare("DELETE FROM refresh_tokens WHERE uid = ? AND provider = ?")
+            .bind(1, uid)
+            .bind(2, *provider)
+            .run();
+    else
+        connection_->prepare("DELETE FROM refresh_tokens WHERE uid = ?").bind(1, uid).run();
+    connection_->prepare("UPDATE accounts SET revoked_at = ? WHERE uid = ?")
+        .bind(1, clock_())
+        .bind(2, uid)
+        .run();
 }
 
 // The code is stored, the mail written, and only then the code committed:

@@ -15,6 +15,8 @@ class SqliteConnection;
 class IdentityTokenSigner;
 class ActionCodes;
 class MailOutbox;
+class SignInThrottle;
+class ProfileActivation;
 enum class ActionKind;
 
 struct Account {
@@ -54,12 +56,17 @@ struct AccountSession {
     // The provider's profile map ("given_name", "family_name", "picture", ...); empty for e-mail.
     QVariantMap profile;
     QString provider;
+    // The sign-in took an account whose address was never verified from
+    // whoever made it: every other session of the account has ended.
+    bool endedOtherSessions = false;
 };
 
 // E-mail/password and Google accounts and their tokens, kept in
-// <folder>/accounts.sqlite with the token key beside it and the account mails
-// in <folder>/outbox. Passwords are kept only as argon2id hashes, refresh
-// tokens and action codes only as hashes. Refusals throw AccountError; a
+// <folder>/accounts.sqlite with the token key beside it, the account mails
+// in <folder>/outbox and the documents (for the user profiles) in
+// <folder>/documents.sqlite. Passwords are kept only as argon2id hashes, refresh
+// tokens and action codes only as hashes; the folder and everything in it
+// are for the owner only. Refusals throw AccountError; a
 // failing database file throws DatabaseError. Several stores may open one
 // folder at once (each from its own thread).
 class AccountStore {
@@ -75,7 +82,13 @@ public:
     AccountStore& operator=(const AccountStore&) = delete;
 
     AccountSession signUp(const QString& email, const QString& password);
+    // Refused with "too-many-requests" for a while after repeated failures
+    // for one address (see SignInThrottle).
     AccountSession signIn(const QString& email, const QString& password);
+    // The claims of a token this store signed, unexpired at `now` and issued
+    // no earlier than the account's sessions last ended (password change or
+    // reset, unlink, ...); throws AccountError "invalid-token",
+    // "expired-token" or "revoked-token" otherwise.
     IdentityClaims verifyToken(const QString& token, qint64 now) const;
     // A new identity token; the given refresh token is spent and a new one returned.
     AccountSession refresh(const QString& refreshToken);
@@ -85,10 +98,15 @@ public:
 
     // Google: signs in the account holding this Google id, else the account
     // with the same verified e-mail (Google is added to its providers), else
-    // a new one.
+    // a new one. An account with that address that was never verified is
+    // first taken from whoever made it: its password, sessions and codes end.
     AccountSession signInWithGoogle(const GoogleProfile& profile);
-    // Adds Google to a signed-in account; refused when another account holds that Google id.
+    // Adds Google to a signed-in account; refused when another account holds
+    // that Google id, and unless the last sign-in is recent. When Google
+    // vouches for the account's own address and the account never verified
+    // it, the account is taken from its maker as above.
     AccountSession linkGoogle(const QString& uid, const GoogleProfile& profile);
+    // Removes a sign-in method with its credential and ends the sessions it opened.
     void unlink(const QString& uid, const QString& provider);
     // Confirms the account by its password; later sensitive changes count as recent.
     void reauthenticate(const QString& uid, const QString& email, const QString& password);
@@ -98,6 +116,9 @@ public:
     void updatePassword(const QString& uid, const QString& newPassword);
     void updateProfile(const QString& uid, const std::optional<QString>& displayName,
                        const std::optional<QString>& photoUrl);
+    // Ends every session of the account and refuses the identity tokens
+    // issued so far: its owner asked for its deletion. An unknown uid is ignored.
+    void endAllSessions(const QString& uid);
 
     // Account mails, written to the outbox with a one-time code in their link.
     void sendEmailVerification(const QString& uid, const MailSettings& settings);
@@ -106,6 +127,9 @@ public:
     // Spends a code: a reset code sets the new password; a verification or
     // e-mail change code applies it. Spent, unknown or expired codes are refused.
     void confirmPasswordReset(const QString& code, const QString& newPassword);
+    // Once the account's change is committed, the user's profile in the
+    // documents beside the accounts becomes active (see ProfileActivation);
+    // a failure to write it throws DatabaseError.
     void applyActionCode(const QString& code);
 
     // Seconds after which an action code is refused.
@@ -125,8 +149,11 @@ private:
     AccountSession startSession(const Account& account, const QString& provider);
     void recordSignIn(const QString& uid);
     void requireRecentSignIn(const Stored& stored) const;
+    void checkThrottle(const QString& key) const;
     void writeProviders(const QString& uid, const QStringList& providers);
-    void revokeSessions(const QString& uid);
+    void takeFromMaker(Account& account);
+    // Ends the account's sessions, or only those a sign-in method opened.
+    void endSessions(const QString& uid, const std::optional<QString>& provider = std::nullopt);
     void sendActionMail(ActionKind kind, const QString& uid, const QString& to, const MailSettings& settings);
 
     Clock clock_;
@@ -134,6 +161,8 @@ private:
     std::unique_ptr<IdentityTokenSigner> signer_;
     std::unique_ptr<ActionCodes> actionCodes_;
     std::unique_ptr<MailOutbox> outbox_;
+    std::unique_ptr<SignInThrottle> throttle_;
+    std::unique_ptr<ProfileActivation> profiles_;
 };
 
 }  // namespace backend

@@ -5,6 +5,7 @@
 
 #include "backend/accounts/account_error.h"
 #include "backend/accounts/base64_url.h"
+#include "backend/accounts/email_key.h"
 #include "backend/accounts/secret_hash.h"
 #include "backend/sqlite_connection.h"
 
@@ -50,17 +51,24 @@ QString ActionCodes::issue(const ActionCode& record) {
 }
 
 ActionCode ActionCodes::find(const QString& code, std::initializer_list<ActionKind> accepted, qint64 now) {
-    Statement& row =
-        connection_.prepare("SELECT kind, uid, email, expires FROM action_codes WHERE code_hash = ?")
-            .bind(1, secretHash(code));
+    Statement& row = connection_
+                         .prepare(
+                             "SELECT c.kind, c.uid, c.email, c.expires, a.email FROM action_codes c"
+                             " LEFT JOIN accounts a ON a.uid = c.uid WHERE c.code_hash = ?")
+                         .bind(1, secretHash(code));
     if (!row.step()) throw invalidCode();
     const QString mode = row.text(0);
     const auto kind = std::find_if(std::begin(allKinds), std::end(allKinds),
                                    [&](ActionKind candidate) { return actionMode(candidate) == mode; });
     const ActionCode record{kind == std::end(allKinds) ? ActionKind::VerifyEmail : *kind, row.text(1),
                             row.text(2), row.integer(3)};
+    const QString accountEmail = row.text(4);
     row.reset();
     if (kind == std::end(allKinds) || std::find(accepted.begin(), accepted.end(), *kind) == accepted.end())
+        throw invalidCode();
+    // A code speaks for the address it was mailed to. Codes die when the
+    // address changes; this also holds for those an older version kept.
+    if (*kind != ActionKind::VerifyAndChangeEmail && emailKey(record.email) != emailKey(accountEmail))
         throw invalidCode();
     if (now >= record.expires)
         throw AccountError(QStringLiteral("expired-action-code"),
@@ -70,6 +78,10 @@ ActionCode ActionCodes::find(const QString& code, std::initializer_list<ActionKi
 
 void ActionCodes::spend(const QString& code) {
     connection_.prepare("DELETE FROM action_codes WHERE code_hash = ?").bind(1, secretHash(code)).run();
+}
+
+void ActionCodes::forgetAll(const QString& uid) {
+    connection_.prepare("DELETE FROM action_codes WHERE uid = ?").bind(1, uid).run();
 }
 
 }  // namespace backend

@@ -28,10 +28,13 @@ public:
     QString issue(const ActionCode& record);
     // The record of a live code of one of the accepted kinds. Throws
     // AccountError "invalid-action-code" for an unknown, spent or
-    // other-kind code (which stays usable for its own purpose) and
-    // "expired-action-code" once `now` reaches its expiry.
+    // other-kind code (which stays usable for its own purpose), and for a
+    // verification or reset code mailed to an address the account no longer
+    // has; "expired-action-code" once `now` reaches its expiry.
     ActionCode find(const QString& code, std::initializer_list<ActionKind> accepted, qint64 now);
     void spend(const QString& code);
+    // Every outstanding code of the account, when its address changes.
+    void forgetAll(const QString& uid);
 
 private:
     SqliteConnection& connection_;

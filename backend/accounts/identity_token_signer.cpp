@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
 #include <QJsonDocument>
@@ -11,6 +12,7 @@
 
 #include "backend/accounts/account_error.h"
 #include "backend/accounts/base64_url.h"
+#include "backend/owner_only.h"
 
 namespace backend {
 
@@ -35,7 +37,14 @@ bool publishOwnerOnly(const QString& keyFile, const QByteArray& secretKey) {
     const QByteArray path = QFile::encodeName(keyFile);
     const QByteArray draft = path + ".new-" + suffix.toHex();
     const int fd = ::open(draft.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) throw keyFileError(keyFile, QString::fromLocal8Bit(strerror(errno)));
+    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+        const int error = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(draft.constData());
+        }
+        throw keyFileError(keyFile, QString::fromLocal8Bit(strerror(error)));
+    }
     const bool written = ::write(fd, secretKey.constData(), secretKey.size()) == secretKey.size();
     const bool synced = written && ::fsync(fd) == 0;
     ::close(fd);
@@ -58,6 +67,8 @@ IdentityTokenSigner::IdentityTokenSigner(const QString& keyFile)
         crypto_sign_keypair(pub, reinterpret_cast<unsigned char*>(secretKey_.data()));
         if (publishOwnerOnly(keyFile, secretKey_)) return;
     }
+    // A key an older version left readable by others is narrowed before use.
+    if (!narrowToOwner(keyFile)) throw keyFileError(keyFile, QString::fromLocal8Bit(strerror(errno)));
     QFile file(keyFile);
     if (!file.open(QIODevice::ReadOnly)) throw keyFileError(keyFile, file.errorString());
     const QByteArray stored = file.read(crypto_sign_SECRETKEYBYTES + 1);

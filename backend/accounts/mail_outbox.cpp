@@ -1,15 +1,13 @@
 #include "backend/accounts/mail_outbox.h"
 
 #include <sodium.h>
-#include <sys/stat.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <cerrno>
-#include <cstring>
 
 #include "backend/accounts/account_error.h"
+#include "backend/owner_only.h"
 
 namespace backend {
 
@@ -29,21 +27,13 @@ QString randomSuffix() {
     return suffix;
 }
 
-// mkdir with mode 0700 rather than mkdir-then-chmod, so the folder is never
-// open to others; an existing folder is narrowed to the owner as well.
-void makeOwnerOnlyFolder(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        throw outboxError(QString::fromLocal8Bit(strerror(errno)));
-    if (::chmod(native.constData(), 0700) != 0) throw outboxError(QString::fromLocal8Bit(strerror(errno)));
-}
-
 }  // namespace
 
 MailOutbox::MailOutbox(const QString& folder) : folder_(QDir(folder).filePath(QStringLiteral("outbox"))) {}
 
 QString MailOutbox::send(const Mail& mail, qint64 sentAt) const {
-    makeOwnerOnlyFolder(folder_);
+    if (!makeOwnerOnlyFolder(folder_))
+        throw outboxError(QStringLiteral("the folder %1 cannot be made for its owner only").arg(folder_));
     const QString stamp = QDateTime::fromSecsSinceEpoch(sentAt, Qt::UTC).toString("yyyyMMdd-HHmmss");
     QString path;
     do path = QDir(folder_).filePath(stamp + '-' + randomSuffix() + QStringLiteral(".eml"));

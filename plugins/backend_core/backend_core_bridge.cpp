@@ -1,11 +1,11 @@
 #include "plugins/backend_core/backend_core_bridge.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <stdexcept>
 
 #include "backend/functions_server.h"
+#include "backend/owner_only.h"
 
 namespace plugins {
 
@@ -26,7 +26,8 @@ QCoro::Task<> BackendCoreBridge::initializeApp(engine::BackendOptions /*options*
     if (server_) co_return;
     // Nothing is kept from a failed start, so a later call tries again.
     backend::DeploymentSettings settings = backend::DeploymentSettings::load(deploymentFile_);
-    if (!QDir().mkpath(dataFolder_) || !QDir().mkpath(QFileInfo(documentsFile_).absolutePath()))
+    if (!backend::makeOwnerOnlyFolder(dataFolder_) ||
+        !backend::makeOwnerOnlyFolder(QFileInfo(documentsFile_).absolutePath()))
         throw std::runtime_error(
             QStringLiteral("The back end cannot make its data folder %1").arg(dataFolder_).toStdString());
     try {

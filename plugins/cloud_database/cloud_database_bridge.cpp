@@ -1,11 +1,12 @@
 #include "plugins/cloud_database/cloud_database_bridge.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include "backend/database_host.h"
 #include "backend/document_path.h"
+#include "backend/documents_file.h"
+#include "backend/owner_only.h"
 #include "engine/async/ui_loop.h"
 #include "engine/database/database_error.h"
 
@@ -21,7 +22,7 @@ struct BridgeConnection {
     backend::DatabaseHost& open() {
         if (!host) {
             // A folder that cannot be made shows as the store's own open error.
-            QDir().mkpath(QFileInfo(file).absolutePath());
+            backend::makeOwnerOnlyFolder(QFileInfo(file).absolutePath());
             host = std::make_shared<backend::DatabaseHost>(file);
         }
         return *host;
@@ -109,8 +110,8 @@ QString CloudDatabaseBridge::newDocumentId() {
 }
 
 QString CloudDatabaseBridge::defaultDatabaseFile() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-           QStringLiteral("/backend/documents.sqlite");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backend/") +
+           QLatin1String(backend::documentsFileName);
 }
 
 }  // namespace plugins

@@ -1,6 +1,5 @@
 #include "plugins/file_storage/file_storage_bridge.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 #include <cmath>
@@ -9,6 +8,7 @@
 
 #include "backend/document_store.h"
 #include "backend/file_store.h"
+#include "backend/owner_only.h"
 #include "engine/async/completer.h"
 #include "engine/async/ui_loop.h"
 #include "engine/database/database_error.h"
@@ -32,8 +32,8 @@ public:
         if (!files_) {
             try {
                 // A folder that cannot be made shows as the stores' own open error.
-                QDir().mkpath(dataFolder_);
-                QDir().mkpath(QFileInfo(documentsFile_).absolutePath());
+                backend::makeOwnerOnlyFolder(dataFolder_);
+                backend::makeOwnerOnlyFolder(QFileInfo(documentsFile_).absolutePath());
                 documents_ = std::make_unique<backend::DocumentStore>(documentsFile_);
                 files_ = std::make_unique<backend::FileStore>(dataFolder_, *documents_);
             } catch (...) {

@@ -208,16 +208,26 @@ QCoro::Task<engine::SignInOutcome> SignInBridge::linkWithGoogle(engine::GoogleCr
     auto linking = accounts_.run<AccountSession>([uid, endpoint = google_.flow.userInfoEndpoint.toString(),
                                                   token = credential.accessToken](AccountStore& store) {
         AccountSession linked = store.linkGoogle(uid, backend::GoogleUserInfo(endpoint).fetch(token));
-        // The current sign-in goes on; the session the link opened is not needed.
-        store.signOut(linked.refreshToken);
-        linked.idToken.clear();
-        linked.refreshToken.clear();
+        // The current sign-in goes on, unless the link ended it; otherwise
+        // the session the link opened is not needed.
+        if (!linked.endedOtherSessions) {
+            store.signOut(linked.refreshToken);
+            linked.idToken.clear();
+            linked.refreshToken.clear();
+        }
         return linked;
     });
-    const AccountSession linked = co_await linking;
+    AccountSession linked = co_await linking;
+    const QVariantMap profile = linked.profile;
+    if (linked.endedOtherSessions) {
+        // Google showed who owns the address: its sign-in is the session from now on.
+        auto starting = startSession(std::move(linked));
+        engine::SignInOutcome outcome = co_await starting;
+        co_return engine::SignInOutcome{outcome.account, false, profile, googleProvider};
+    }
     auto reloading = reload();
     co_await reloading;
-    co_return engine::SignInOutcome{*currentAccount(), false, linked.profile, googleProvider};
+    co_return engine::SignInOutcome{*currentAccount(), false, profile, googleProvider};
 }
 
 QCoro::Task<> SignInBridge::reauthenticate(QString email, QString password) {

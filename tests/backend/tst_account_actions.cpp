@@ -2,7 +2,10 @@
 
 #include "backend/accounts/account_error.h"
 #include "backend/accounts/account_store.h"
+#include "backend/document_store.h"
+#include "backend/value_codec.h"
 #include "tests/backend/account_testing.h"
+#include "tests/backend/writes.h"
 
 using accountTesting::errorCode;
 using accountTesting::OutboxMail;
@@ -63,6 +66,7 @@ QByteArray readFileOrEmpty(const QString& path) {
 }  // namespace
 
 Q_DECLARE_METATYPE(Refusal)
+Q_DECLARE_METATYPE(std::optional<QVariantMap>)
 
 class AccountActionsTest : public QObject {
     Q_OBJECT
@@ -77,6 +81,20 @@ class AccountActionsTest : public QObject {
         const QList<OutboxMail> mails = takeMails(dir_.path());
         if (mails.size() != 1) qWarning() << "expected one mail, found" << mails.size();
         return mails.value(0);
+    }
+
+    // Changes Amel's address in the file itself, the way an older version did: codes stay.
+    void changeAddressInTheFile(const QString& address) {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QDir(dir_.path()).filePath("accounts.sqlite").toUtf8().constData(), &db),
+                 SQLITE_OK);
+        sqlite3_stmt* update = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE accounts SET email = ?1, email_key = ?1", -1, &update, nullptr);
+        const QByteArray text = address.toUtf8();
+        sqlite3_bind_text(update, 1, text.constData(), -1, SQLITE_TRANSIENT);
+        QCOMPARE(sqlite3_step(update), SQLITE_DONE);
+        sqlite3_finalize(update);
+        sqlite3_close(db);
     }
 
     bool identityIsVerified(const QString& email, const QString& password) {
@@ -239,6 +257,55 @@ private slots:
         QVERIFY(identityIsVerified(amel, amelPassword));
     }
 
+    // The profile beside the account: how it is before the code is applied,
+    // and whether applying the code makes it active.
+    void verificationActivatesTheProfile_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<std::optional<QVariantMap>>("profile");
+        QTest::addColumn<bool>("activated");
+        const QVariantMap inactive{{"name", "Amel"}, {"active", false}, {"requestDelete", false}};
+        QVariantMap deletionRequested = inactive;
+        deletionRequested["requestDelete"] = true;
+        QVariantMap requestAsText = inactive;
+        requestAsText["requestDelete"] = "true";
+        QTest::newRow("e-mail verified") << "verifyEmail" << std::optional(inactive) << true;
+        QTest::newRow("new address verified") << "verifyAndChangeEmail" << std::optional(inactive) << true;
+        QTest::newRow("no deletion key")
+            << "verifyEmail" << std::optional(QVariantMap{{"active", false}}) << true;
+        QTest::newRow("deletion requested") << "verifyEmail" << std::optional(deletionRequested) << false;
+        QTest::newRow("deletion requested, new address")
+            << "verifyAndChangeEmail" << std::optional(deletionRequested) << false;
+        QTest::newRow("the text \"true\" is no request")
+            << "verifyEmail" << std::optional(requestAsText) << true;
+        QTest::newRow("no profile yet") << "verifyEmail" << std::optional<QVariantMap>() << false;
+    }
+    void verificationActivatesTheProfile() {
+        QFETCH(QString, mode);
+        QFETCH(std::optional<QVariantMap>, profile);
+        QFETCH(bool, activated);
+        backend::DocumentStore documents(dir_.filePath("documents.sqlite"));
+        const QVariantMap someoneElse{{"name", "Karim"}, {"active", false}};
+        documents.commit({testing::set("users/someone-else", someoneElse)});
+        if (profile) documents.commit({testing::set("users/" + amelUid_, *profile)});
+        const auto stored = [&](const QString& uid) -> std::optional<QVariantMap> {
+            const auto found = documents.get("users/" + uid);
+            if (!found) return std::nullopt;
+            return backend::ValueCodec::decodeDocument(found->data);
+        };
+
+        if (mode == "verifyEmail")
+            store_->sendEmailVerification(amelUid_, settingsIn("en"));
+        else
+            store_->verifyBeforeUpdateEmail(amelUid_, "amel.b@feustop.dz", settingsIn("en"));
+        QCOMPARE(errorCode([&] { store_->applyActionCode(onlyMail().query("oobCode")); }), "");
+        QVERIFY(store_->account(amelUid_)->emailVerified);
+
+        std::optional<QVariantMap> expected = profile;
+        if (activated) (*expected)["active"] = true;
+        QCOMPARE(stored(amelUid_), expected);
+        QCOMPARE(stored("someone-else"), std::optional(someoneElse));
+    }
+
     void emailChangeTakesEffectOnlyWhenApplied() {
         const QString newEmail = QStringLiteral("amel.b@feustop.dz");
         store_->verifyBeforeUpdateEmail(amelUid_, newEmail, settingsIn("en"));
@@ -257,6 +324,52 @@ private slots:
         QVERIFY(claims.emailVerified);
         // The old address is free again.
         QVERIFY(store_->signUp(amel, "another-1").uid != amelUid_);
+    }
+
+    void codesDieWhenTheAddressChanges_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("changedByAnOlderVersion");
+        QTest::newRow("reset code") << "resetPassword" << false;
+        QTest::newRow("verification code") << "verifyEmail" << false;
+        QTest::newRow("change to another address") << "verifyAndChangeEmail" << false;
+        // An older version changed the address and left the codes behind.
+        QTest::newRow("reset code kept by an older version") << "resetPassword" << true;
+        QTest::newRow("verification code kept by an older version") << "verifyEmail" << true;
+    }
+    void codesDieWhenTheAddressChanges() {
+        QFETCH(QString, mode);
+        QFETCH(bool, changedByAnOlderVersion);
+        const QString newAddress = QStringLiteral("amel.b@feustop.dz");
+        const auto issue = [&] {
+            if (mode == "resetPassword")
+                store_->sendPasswordResetEmail(store_->account(amelUid_)->email, settingsIn("en"));
+            if (mode == "verifyEmail") store_->sendEmailVerification(amelUid_, settingsIn("en"));
+            if (mode == "verifyAndChangeEmail")
+                store_->verifyBeforeUpdateEmail(amelUid_, "amel.c@feustop.dz", settingsIn("en"));
+            return onlyMail().query("oobCode");
+        };
+        const auto use = [&](const QString& code) {
+            return errorCode([&] {
+                if (mode == "resetPassword")
+                    store_->confirmPasswordReset(code, "brand-new-1");
+                else
+                    store_->applyActionCode(code);
+            });
+        };
+        const QString mailedBefore = issue();
+        if (changedByAnOlderVersion) {
+            changeAddressInTheFile(newAddress);
+        } else {
+            store_->verifyBeforeUpdateEmail(amelUid_, newAddress, settingsIn("en"));
+            store_->applyActionCode(onlyMail().query("oobCode"));
+        }
+        QCOMPARE(store_->account(amelUid_)->email, newAddress);
+
+        QCOMPARE(use(mailedBefore), "invalid-action-code");
+        QCOMPARE(store_->account(amelUid_)->email, newAddress);
+        QCOMPARE(store_->signIn(newAddress, amelPassword).uid, amelUid_);
+        // A code mailed to the current address works.
+        QCOMPARE(use(issue()), "");
     }
 
     void mailsInTheRequestedLanguage_data() {

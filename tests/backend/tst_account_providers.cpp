@@ -101,6 +101,10 @@ private slots:
         QTest::newRow("weak new password")
             << Refusal([](Scene& s) { return [&s] { s.store.updatePassword(s.amelUid, "abcde"); }; })
             << "weak-password";
+        QTest::newRow("link Google long after signing in") << Refusal([](Scene& s) {
+            s.now += AccountStore::recentSignInWindow + 1;
+            return [&s] { s.store.linkGoogle(s.amelUid, googleAccount("google-amel", "amel@gmail.com")); };
+        }) << "requires-recent-login";
         QTest::newRow("new password long after signing in") << Refusal([](Scene& s) {
             s.now += AccountStore::recentSignInWindow + 1;
             return [&s] { s.store.updatePassword(s.amelUid, "brand-new-1"); };
@@ -156,18 +160,67 @@ private slots:
         QVERIFY(!store_->verifyToken(session.idToken, now_).emailVerified);
     }
 
-    void verifiedGoogleEmailJoinsThePasswordAccount() {
-        QVERIFY(!store_->account(amelUid_)->emailVerified);
-        const AccountSession session =
-            store_->signInWithGoogle(googleAccount("google-amel", "Amel@FeuStop.dz"));
-        QCOMPARE(session.uid, amelUid_);
-        QVERIFY(!session.isNewUser);
+    // The address's verified owner meets an account made with it: a verified
+    // account is joined as it is; one never verified is first taken from
+    // whoever made it, so their password, sessions and codes end.
+    void googleOwnerOfTheAddress_data() {
+        QTest::addColumn<bool>("signingIn");  // else linking while signed in with the password
+        QTest::addColumn<bool>("accountVerified");
+        QTest::addColumn<QString>("googleEmail");
+        QTest::addColumn<bool>("googleVerified");
+        QTest::addColumn<bool>("takenFromMaker");
+        QTest::newRow("Google sign-in, address verified before")
+            << true << true << "Amel@FeuStop.dz" << true << false;
+        QTest::newRow("Google sign-in, address never verified")
+            << true << false << "Amel@FeuStop.dz" << true << true;
+        QTest::newRow("link, address verified before") << false << true << amel << true << false;
+        QTest::newRow("link, address never verified") << false << false << "AMEL@feustop.dz" << true << true;
+        QTest::newRow("link, Google's address is another")
+            << false << false << "amel@gmail.com" << true << false;
+        QTest::newRow("link, Google has not verified the address")
+            << false << false << amel << false << false;
+    }
+    void googleOwnerOfTheAddress() {
+        QFETCH(bool, signingIn);
+        QFETCH(bool, accountVerified);
+        QFETCH(QString, googleEmail);
+        QFETCH(bool, googleVerified);
+        QFETCH(bool, takenFromMaker);
+        const backend::MailSettings settings{"https://tavok.app", "en"};
+        if (accountVerified) {
+            store_->sendEmailVerification(amelUid_, settings);
+            store_->applyActionCode(accountTesting::takeMails(dir_.path()).value(0).query("oobCode"));
+        }
+        // What the account's maker holds: a session and a code moving the account to their own address.
+        const AccountSession maker = store_->signIn(amel, amelPassword);
+        store_->verifyBeforeUpdateEmail(amelUid_, "maker@feustop.dz", settings);
+        const QString changeCode = accountTesting::takeMails(dir_.path()).value(0).query("oobCode");
+        now_ += 60;
+
+        const GoogleProfile google = googleAccount("google-amel", googleEmail, googleVerified);
+        const AccountSession owner =
+            signingIn ? store_->signInWithGoogle(google) : store_->linkGoogle(amelUid_, google);
+        QCOMPARE(owner.uid, amelUid_);
+        QCOMPARE(owner.endedOtherSessions, takenFromMaker);
         const auto account = store_->account(amelUid_);
-        QCOMPARE(account->providers, (QStringList{"password", "google.com"}));
-        QVERIFY(account->emailVerified);
+        QCOMPARE(account->providers,
+                 takenFromMaker ? QStringList{"google.com"} : (QStringList{"password", "google.com"}));
+        QCOMPARE(account->emailVerified, accountVerified || takenFromMaker || (signingIn && googleVerified));
         QCOMPARE(account->email, amel);
-        QCOMPARE(store_->signIn(amel, amelPassword).uid, amelUid_);
-        QCOMPARE(store_->signInWithGoogle(googleAccount("google-amel", amel)).uid, amelUid_);
+        // The Google sign-in's session goes on in every case.
+        QCOMPARE(store_->verifyToken(owner.idToken, now_).uid, amelUid_);
+        QCOMPARE(store_->refresh(owner.refreshToken).uid, amelUid_);
+        QCOMPARE(store_->signInWithGoogle(google).uid, amelUid_);
+
+        QCOMPARE(errorCode([&] { store_->signIn(amel, amelPassword); }),
+                 takenFromMaker ? "wrong-password" : "");
+        QCOMPARE(errorCode([&] { store_->verifyToken(maker.idToken, now_); }),
+                 takenFromMaker ? "revoked-token" : "");
+        QCOMPARE(errorCode([&] { store_->refresh(maker.refreshToken); }),
+                 takenFromMaker ? "invalid-refresh-token" : "");
+        QCOMPARE(errorCode([&] { store_->applyActionCode(changeCode); }),
+                 takenFromMaker ? "invalid-action-code" : "");
+        QCOMPARE(store_->account(amelUid_)->email, takenFromMaker ? amel : "maker@feustop.dz");
     }
 
     void linkAndUnlinkGoogle() {
@@ -219,6 +272,9 @@ private slots:
             }),
             code);
         QCOMPARE(errorCode([&] { store_->updatePassword(amelUid_, "brand-new-1"); }), code);
+        QCOMPARE(
+            errorCode([&] { store_->linkGoogle(amelUid_, googleAccount("google-amel", "amel@gmail.com")); }),
+            code);
     }
 
     void newPasswordEndsEverySessionAndOpensGoogleAccounts() {

@@ -1,5 +1,6 @@
 #include <sodium.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <QtTest>
 #include <atomic>
 #include <thread>
@@ -8,11 +9,17 @@
 #include "backend/accounts/account_store.h"
 #include "backend/accounts/base64_url.h"
 #include "backend/accounts/secret_hash.h"
+#include "backend/accounts/sign_in_throttle.h"
+#include "backend/document_store.h"
+#include "backend/file_store.h"
+#include "tests/backend/account_testing.h"
+#include "tests/backend/writes.h"
 
 using backend::AccountError;
 using backend::AccountSession;
 using backend::AccountStore;
 using backend::IdentityClaims;
+using backend::SignInThrottle;
 
 namespace {
 
@@ -33,14 +40,17 @@ void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message
     if (capturedLog) capturedLog->append(message);
 }
 
-// Writes an accounts file the way the first release laid it out: one account
-// with a password and one refresh token, none of the later columns.
-void writeFirstReleaseFile(const QString& folder, const QString& uid, const QString& email,
-                           const QString& password, const QString& refreshToken) {
-    char hash[crypto_pwhash_STRBYTES];
-    const QByteArray utf8 = password.toUtf8();
-    QVERIFY(crypto_pwhash_str(hash, utf8.constData(), utf8.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0);
+struct FirstReleaseAccount {
+    QString uid;
+    QString email;
+    QString password;
+    QString refreshToken;
+};
+
+// Writes an accounts file the way the first release laid it out: accounts
+// with a password and a refresh token each, e-mail keys folded but not
+// composed, none of the later columns.
+void writeFirstReleaseFile(const QString& folder, const QList<FirstReleaseAccount>& accounts) {
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(QDir(folder).filePath("accounts.sqlite").toUtf8().constData(), &db), SQLITE_OK);
     const auto exec = [db](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
@@ -51,23 +61,30 @@ void writeFirstReleaseFile(const QString& folder, const QString& uid, const QStr
     QCOMPARE(exec("CREATE TABLE refresh_tokens(token_hash BLOB PRIMARY KEY, uid TEXT NOT NULL,"
                   " provider TEXT NOT NULL, created INTEGER NOT NULL)"),
              SQLITE_OK);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO accounts VALUES(?, ?, ?, 1, '[\"password\"]', 1700000000, ?)", -1,
-                       &insert, nullptr);
-    const QByteArray uidText = uid.toUtf8(), emailText = email.toUtf8(), key = email.toCaseFolded().toUtf8();
-    sqlite3_bind_text(insert, 1, uidText.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 2, emailText.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 3, key.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 4, hash, -1, SQLITE_TRANSIENT);
-    QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
-    sqlite3_finalize(insert);
-    const QByteArray tokenHash = backend::secretHash(refreshToken);
-    sqlite3_prepare_v2(db, "INSERT INTO refresh_tokens VALUES(?, ?, 'password', 1700000000)", -1, &insert,
-                       nullptr);
-    sqlite3_bind_blob(insert, 1, tokenHash.constData(), tokenHash.size(), SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 2, uidText.constData(), -1, SQLITE_TRANSIENT);
-    QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
-    sqlite3_finalize(insert);
+    for (const FirstReleaseAccount& account : accounts) {
+        char hash[crypto_pwhash_STRBYTES];
+        const QByteArray utf8 = account.password.toUtf8();
+        QVERIFY(crypto_pwhash_str(hash, utf8.constData(), utf8.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                  crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO accounts VALUES(?, ?, ?, 1, '[\"password\"]', 1700000000, ?)", -1,
+                           &insert, nullptr);
+        const QByteArray uidText = account.uid.toUtf8(), emailText = account.email.toUtf8(),
+                         key = account.email.toCaseFolded().toUtf8();
+        sqlite3_bind_text(insert, 1, uidText.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, emailText.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, key.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, hash, -1, SQLITE_TRANSIENT);
+        QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_finalize(insert);
+        const QByteArray tokenHash = backend::secretHash(account.refreshToken);
+        sqlite3_prepare_v2(db, "INSERT INTO refresh_tokens VALUES(?, ?, 'password', 1700000000)", -1, &insert,
+                           nullptr);
+        sqlite3_bind_blob(insert, 1, tokenHash.constData(), tokenHash.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, uidText.constData(), -1, SQLITE_TRANSIENT);
+        QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_finalize(insert);
+    }
     sqlite3_close(db);
 }
 
@@ -78,6 +95,61 @@ QByteArray readFileOrEmpty(const QString& path) {
 
 const QString amel = QStringLiteral("amel@feustop.dz");
 const QString amelPassword = QStringLiteral("secret1");
+
+// The permission bits of a path, or -1 when it is missing.
+int modeOf(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+// Sets a umask for one scope.
+class UmaskScope {
+public:
+    explicit UmaskScope(mode_t mask) : previous_(::umask(mask)) {}
+    ~UmaskScope() { ::umask(previous_); }
+
+private:
+    mode_t previous_;
+};
+
+// A raw connection that reads the database, so its -wal and -shm files exist while it is open.
+class WalReader {
+public:
+    explicit WalReader(const QString& file) {
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    ~WalReader() { sqlite3_close(db_); }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// The whole back end in one folder, as the app uses it: an account with a
+// mail in the outbox, a user document and a stored picture.
+struct BackEndInFolder {
+    AccountStore accounts;
+    backend::DocumentStore documents;
+    backend::FileStore files;
+
+    explicit BackEndInFolder(const QString& folder)
+        : accounts(folder), documents(QDir(folder).filePath("documents.sqlite")), files(folder, documents) {}
+
+    void use() {
+        const QString uid =
+            accounts.signUp(QStringLiteral("karim%1@feustop.dz").arg(randombytes_random()), "secret1").uid;
+        accounts.sendPasswordResetEmail(accounts.account(uid)->email, {"https://tavok.app", "en"});
+        documents.commit({testing::set("users/" + uid, {{"name", "Karim"}})});
+        files.put(uid, "users/" + uid + "/pictures/avatar.png", "png bytes", "image/png");
+    }
+};
+
+// The app's translation of a text key in one language, or "" when the file lacks it.
+QString translationOf(const QString& key, const char* language) {
+    QFile file(QStringLiteral(TAVOK_SOURCE_ASSETS "/lang/%1.json").arg(QLatin1String(language)));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value(key).toString();
+}
 
 }  // namespace
 
@@ -176,6 +248,76 @@ private slots:
         if (code.isEmpty()) QCOMPARE(session.uid, amelUid_);
     }
 
+    void wrongPasswordsLockTheAddressForAGrowingTime() {
+        for (int failure = 1; failure <= SignInThrottle::freeFailures; ++failure)
+            QCOMPARE(errorCode([&] { store_->signIn(amel, "guess-" + QString::number(failure)); }),
+                     "wrong-password");
+        // Each lock doubles the last, up to the longest; a guess while locked is not even tried.
+        for (const qint64 lock : {30, 60, 120, 240, 480, 900, 900}) {
+            QCOMPARE(errorCode([&] { store_->signIn(amel, amelPassword); }), "too-many-requests");
+            now_ += lock - 1;
+            QCOMPARE(errorCode([&] { store_->signIn(amel, "guess"); }), "too-many-requests");
+            now_ += 1;
+            QCOMPARE(errorCode([&] { store_->signIn(amel, "guess"); }), "wrong-password");
+        }
+        // The owner gets in once the lock is over, and that starts the count again.
+        now_ += SignInThrottle::longestLock;
+        QCOMPARE(store_->signIn(amel, amelPassword).uid, amelUid_);
+        for (int failure = 1; failure < SignInThrottle::freeFailures; ++failure)
+            QCOMPARE(errorCode([&] { store_->signIn(amel, "guess"); }), "wrong-password");
+        QCOMPARE(store_->signIn(amel, amelPassword).uid, amelUid_);
+    }
+
+    void aLockedAddressAnswersAloneAndAlike() {
+        const QString karim = QStringLiteral("karim@feustop.dz");
+        const QString karimUid = store_->signUp(karim, "karim-pass").uid;
+        const QString nobody = QStringLiteral("nobody@feustop.dz");
+        for (int failure = 1; failure <= SignInThrottle::freeFailures; ++failure) {
+            // Re-authenticating counts as a sign-in.
+            QCOMPARE(errorCode([&] { store_->reauthenticate(amelUid_, amel, "guess"); }), "wrong-password");
+            QCOMPARE(errorCode([&] { store_->signIn(nobody, "guess"); }), "user-not-found");
+        }
+        const auto refusal = [&](auto call) -> QString {
+            try {
+                call();
+            } catch (const backend::AccountError& error) {
+                return error.code() + ": " + error.message();
+            }
+            return {};
+        };
+        const QString locked = refusal([&] { store_->signIn(amel, amelPassword); });
+        QVERIFY2(locked.startsWith("too-many-requests: "), qPrintable(locked));
+        // The sign-in page shows the refusal's text in the user's language.
+        const QString text = locked.section(": ", 1);
+        for (const char* language : {"ar", "fr"}) {
+            const QString translated = translationOf(text, language);
+            QVERIFY2(!translated.isEmpty() && translated != text, language);
+        }
+        QCOMPARE(translationOf(text, "en"), text);
+        // Whether the address has an account or not, the refusal reads the same.
+        QCOMPARE(refusal([&] { store_->signIn(nobody, amelPassword); }), locked);
+        QCOMPARE(refusal([&] { store_->signIn(" AMEL@FeuStop.DZ", amelPassword); }), locked);
+        QCOMPARE(refusal([&] { store_->reauthenticate(amelUid_, amel, amelPassword); }), locked);
+        // Other addresses are not held back.
+        QCOMPARE(store_->signIn(karim, "karim-pass").uid, karimUid);
+
+        // A reset through the mailed link lets the owner in at once.
+        store_->sendPasswordResetEmail(amel, {"https://tavok.app", "en"});
+        store_->confirmPasswordReset(accountTesting::takeMails(dir_.path()).value(0).query("oobCode"),
+                                     "brand-new-1");
+        QCOMPARE(store_->signIn(amel, "brand-new-1").uid, amelUid_);
+        QCOMPARE(refusal([&] { store_->signIn(nobody, amelPassword); }), locked);
+    }
+
+    void failuresADayApartDoNotAddUp() {
+        for (int day = 0; day < 3; ++day) {
+            for (int failure = 1; failure < SignInThrottle::freeFailures; ++failure)
+                QCOMPARE(errorCode([&] { store_->signIn(amel, "guess"); }), "wrong-password");
+            now_ += SignInThrottle::memory + 1;
+        }
+        QCOMPARE(store_->signIn(amel, amelPassword).uid, amelUid_);
+    }
+
     void identityTokenCarriesTheClaimsForOneHour() {
         const AccountSession session = store_->signIn(amel, amelPassword);
         const IdentityClaims expected{amelUid_, amel, false, "password", now_, now_ + 3600};
@@ -256,7 +398,7 @@ private slots:
     void firstReleaseFileKeepsItsAccounts() {
         QTemporaryDir folder;
         const QString uid = QStringLiteral("OldAccountOldAccountOldAcco1");
-        writeFirstReleaseFile(folder.path(), uid, "karim@feustop.dz", "old-secret", "old-refresh-token");
+        writeFirstReleaseFile(folder.path(), {{uid, "karim@feustop.dz", "old-secret", "old-refresh-token"}});
         if (QTest::currentTestFailed()) return;
 
         for (int opening = 0; opening < 2; ++opening) {
@@ -281,6 +423,64 @@ private slots:
         QCOMPARE(store->account(uid)->displayName, "Karim B.");
         store->updatePassword(uid, "new-secret");
         QCOMPARE(store->signIn("karim@feustop.dz", "new-secret").uid, uid);
+    }
+
+    void oneVisibleAddressIsOneAccount_data() {
+        QTest::addColumn<QString>("signedUpAs");
+        QTest::addColumn<QString>("typedAs");
+        QTest::addColumn<bool>("sameAccount");
+        const QString composed = QString::fromUtf8("m\u00e9lanie@feustop.dz");
+        const QString decomposed = QString::fromUtf8("me\u0301lanie@feustop.dz");
+        QTest::newRow("decomposed, then composed") << decomposed << composed << true;
+        QTest::newRow("composed, then decomposed") << composed << decomposed << true;
+        QTest::newRow("decomposed, then composed in capitals")
+            << decomposed << QString::fromUtf8("M\u00c9LANIE@FeuStop.dz") << true;
+        QTest::newRow("accents in either order")
+            << QString::fromUtf8("nguye\u0302\u0323n@feustop.dz")
+            << QString::fromUtf8("NGUYE\u0323\u0302N@feustop.dz") << true;
+        QTest::newRow("without the accent: another address") << decomposed << "melanie@feustop.dz" << false;
+    }
+    void oneVisibleAddressIsOneAccount() {
+        QFETCH(QString, signedUpAs);
+        QFETCH(QString, typedAs);
+        QFETCH(bool, sameAccount);
+        QVERIFY(signedUpAs != typedAs);
+        const QString uid = store_->signUp(signedUpAs, "melanie-1").uid;
+        QCOMPARE(store_->account(uid)->email, signedUpAs);
+        if (!sameAccount) {
+            QCOMPARE(errorCode([&] { store_->signIn(typedAs, "melanie-1"); }), "user-not-found");
+            QVERIFY(store_->signUp(typedAs, "melanie-2").uid != uid);
+            return;
+        }
+        QCOMPARE(errorCode([&] { store_->signUp(typedAs, "melanie-2"); }), "email-already-in-use");
+        QCOMPARE(store_->signIn(typedAs, "melanie-1").uid, uid);
+        QCOMPARE(errorCode([&] { store_->reauthenticate(uid, typedAs, "melanie-1"); }), "");
+        QCOMPARE(store_->signInWithGoogle({"google-melanie", typedAs, true, "", "", "", ""}).uid, uid);
+    }
+
+    void olderFilesFindTheirAccountsByEveryFormOfTheAddress() {
+        QTemporaryDir folder;
+        const QString decomposed = QString::fromUtf8("me\u0301lanie@feustop.dz");
+        const QString composed = QString::fromUtf8("m\u00e9lanie@feustop.dz");
+        // The same visible address twice: the breach an older file may already hold.
+        writeFirstReleaseFile(folder.path(),
+                              {{"OldMelanieDecomposedAccount1", decomposed, "old-secret-1", "t1"},
+                               {"OldMelanieComposedAccount002", composed, "old-secret-2", "t2"},
+                               {"OldKarimAccountOldKarimAcc03", "karim@feustop.dz", "old-secret-3", "t3"}});
+        if (QTest::currentTestFailed()) return;
+
+        // The account already holding the composed key keeps the address; the
+        // other one keeps its key and its sessions.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("OldMelanieDecomposedAccount1.*keeps its old e-mail key"));
+        for (int opening = 0; opening < 2; ++opening) {
+            const auto store = openStore(folder.path());
+            QCOMPARE(store->signIn(decomposed, "old-secret-2").uid, "OldMelanieComposedAccount002");
+            QCOMPARE(store->signIn(composed.toUpper(), "old-secret-2").uid, "OldMelanieComposedAccount002");
+            QCOMPARE(store->signIn("KARIM@feustop.dz", "old-secret-3").uid, "OldKarimAccountOldKarimAcc03");
+            QCOMPARE(errorCode([&] { store->signUp(decomposed, "another-1"); }), "email-already-in-use");
+        }
+        QCOMPARE(openStore(folder.path())->refresh("t1").uid, "OldMelanieDecomposedAccount1");
     }
 
     void twoStoresOpenOneNewFolderAtOnce() {
@@ -312,6 +512,63 @@ private slots:
             QCOMPARE(stores[1]->signInWithGoogle({"google-amel", amel, true, "", "", "", ""}).uid,
                      session.uid);
         }
+    }
+
+    void everyBackEndFileIsForTheOwnerOnly_data() {
+        QTest::addColumn<bool>("leftOpenBefore");
+        QTest::newRow("new folder") << false;
+        QTest::newRow("files an older version left open to others") << true;
+    }
+    void everyBackEndFileIsForTheOwnerOnly() {
+        QFETCH(bool, leftOpenBefore);
+        QTemporaryDir root;
+        const QString folder = root.filePath("data/backend");
+        std::vector<std::unique_ptr<WalReader>> readers;
+        if (leftOpenBefore) {
+            BackEndInFolder(folder).use();
+            // Mails were always written for the owner only.
+            QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                 QDirIterator::Subdirectories);
+            while (entries.hasNext()) {
+                const QString path = entries.next();
+                if (!path.endsWith(".eml"))
+                    QCOMPARE(
+                        ::chmod(QFile::encodeName(path).constData(), QFileInfo(path).isDir() ? 0755 : 0644),
+                        0);
+            }
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+            // Journal files of another connection, made with the open mode of their database.
+            for (const char* database : {"accounts.sqlite", "documents.sqlite", "files.sqlite"})
+                readers.push_back(std::make_unique<WalReader>(QDir(folder).filePath(database)));
+            QCOMPARE(modeOf(QDir(folder).filePath("accounts.sqlite-shm")), 0644);
+        }
+
+        const UmaskScope permissive(0002);
+        BackEndInFolder backEnd(folder);
+        backEnd.use();
+
+        QStringList all;
+        QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext()) all << entries.next();
+        for (const QString name :
+             {"accounts.sqlite", "accounts.sqlite-wal", "accounts.sqlite-shm", "documents.sqlite",
+              "documents.sqlite-wal", "documents.sqlite-shm", "files.sqlite", "files.sqlite-wal",
+              "files.sqlite-shm", "token_key", "outbox", "files"})
+            QVERIFY2(all.contains(QDir(folder).filePath(name)), qPrintable(name));
+        QVERIFY(
+            std::any_of(all.begin(), all.end(), [](const QString& path) { return path.endsWith(".eml"); }));
+        QVERIFY(std::any_of(all.begin(), all.end(),
+                            [](const QString& path) { return path.endsWith("/pictures/avatar.png"); }));
+
+        all << folder;
+        QStringList loose;
+        for (const QString& path : all)
+            if (modeOf(path) != (QFileInfo(path).isDir() ? 0700 : 0600))
+                loose << QStringLiteral("%1 %2").arg(path).arg(modeOf(path), 0, 8);
+        QVERIFY2(loose.isEmpty(), qPrintable(loose.join('\n')));
+        // A parent made for the data folder is no wider.
+        if (!leftOpenBefore) QCOMPARE(modeOf(root.filePath("data")), 0700);
     }
 
     void secretsNeverReachTheDatabaseOrTheLog() {

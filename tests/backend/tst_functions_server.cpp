@@ -253,6 +253,21 @@ private slots:
         QVERIFY(!answer.contains("stockValue"));
     }
 
+    void tokensIssuedBeforeTheSessionsEndedAreRefused() {
+        const std::string s1 = R"({"storeId": "s1"})";
+        QCOMPARE(postStockValue(memberToken_, s1)->status, 200);
+        const QString uid = uidOf(memberToken_);
+        now_ += 60;
+        accounts_->reauthenticate(uid, "amel@feustop.dz", "secret1");
+        accounts_->updatePassword(uid, "secret1-changed");
+        const auto refused = postStockValue(memberToken_, s1);
+        QCOMPARE(refused->status, 403);
+        QVERIFY(!jsonOf(refused).contains("stockValue"));
+        // Signed in again in the same second: the new token is good.
+        const QString fresh = accounts_->signIn("amel@feustop.dz", "secret1-changed").idToken;
+        QCOMPARE(postStockValue(fresh, s1)->status, 200);
+    }
+
     void invitationTokensUpToTheInvitersRole_data() {
         QTest::addColumn<QString>("inviterRole");  // "" for the stranger, "none" for no identity token
         QTest::addColumn<QString>("storeId");

@@ -229,6 +229,35 @@ private slots:
         QCOMPARE(testing::signInFailureOf(bridge->unlink("google.com")), QString("no-such-provider"));
     }
 
+    void linkingTheGoogleOwnerOfAnUnverifiedAddressMakesItsSessionTheCurrentOne() {
+        testing::FakeIdentityProvider google;
+        google.setProfile(QJsonObject{{"sub", "2002"}, {"email", kEmail}, {"email_verified", true}});
+        QString uid;
+        {
+            auto bridge =
+                startBridge({{google.clientId(), google.clientSecret(), google.authorizationEndpoint(),
+                              google.tokenEndpoint(), google.userInfoEndpoint()},
+                             {}});
+            uid = testing::awaitTask(bridge->createAccount(kEmail, kPassword)).account.uid;
+            const auto linked = testing::awaitTask(bridge->linkWithGoogle({google.issueAccessToken(), {}}));
+            QCOMPARE(linked.account.uid, uid);
+            QCOMPARE(linked.account.providers, QStringList{"google.com"});
+            QVERIFY(linked.account.emailVerified);
+            QCOMPARE(bridge->currentAccount()->providers, QStringList{"google.com"});
+            QCOMPARE(testing::awaitTask(bridge->signInProvider()), QString("google.com"));
+            const QString token = testing::awaitTask(bridge->idToken(false));
+            QCOMPARE(
+                backend::AccountStore(accounts_).verifyToken(token, QDateTime::currentSecsSinceEpoch()).uid,
+                uid);
+        }
+        auto restarted = startBridge();
+        QVERIFY(restarted->currentAccount());
+        QCOMPARE(restarted->currentAccount()->uid, uid);
+        testing::awaitTask(restarted->signOut());
+        QCOMPARE(testing::signInFailureOf(restarted->signInWithEmail(kEmail, kPassword)),
+                 QString("wrong-password"));
+    }
+
     void cancelledGoogleSignInSignsNobodyIn() {
         testing::FakeIdentityProvider google;
         // A browser that shows the page and never comes back.

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "backend/document_store.h"
+#include "backend/documents_file.h"
 #include "backend/functions_server.h"
 #include "interceptors/auth_interceptor.h"
 #include "interceptors/cloud_functions_middleware.h"
@@ -25,8 +26,10 @@ Device::Device(const QString& folder, const QString& name, const QString& functi
           plugins::SignInBridge::Google{{QString(), google.clientSecret, google.authorizationEndpoint,
                                          google.tokenEndpoint, google.userInfoEndpoint},
                                         google.openBrowser})),
-      database_(std::make_unique<plugins::CloudDatabaseBridge>(folder + "/documents.sqlite")),
-      files_(std::make_unique<plugins::FileStorageBridge>(folder, folder + "/documents.sqlite")) {
+      database_(
+          std::make_unique<plugins::CloudDatabaseBridge>(QDir(folder).filePath(backend::documentsFileName))),
+      files_(std::make_unique<plugins::FileStorageBridge>(
+          folder, QDir(folder).filePath(backend::documentsFileName))) {
     files_->setBaseUrl(functionsBaseUrl);
     signIn_->onCallerChanged([this](const QString& uid) {
         database_->setCallerUid(uid);
@@ -76,7 +79,7 @@ TemporaryBackend::~TemporaryBackend() {
 }
 
 QString TemporaryBackend::documentsFile() const {
-    return dir_.filePath("documents.sqlite");
+    return dir_.filePath(backend::documentsFileName);
 }
 
 Device& TemporaryBackend::addDevice() {

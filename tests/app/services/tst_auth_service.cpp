@@ -431,6 +431,14 @@ private slots:
         const QString email = newEmail();
         testing::awaitTask(AuthService::emailSignUp(email, "Rym", "Ould", kPassword, "+213555555555"));
         const QString uid = signedInUid();
+        // The address is verified through the mail sign-up sends: the Google
+        // owner of an address nobody verified would take the account from
+        // its maker instead (the sign-in bridge's tests).
+        QTRY_COMPARE(mailsTo(email).size(), 1);
+        testing::awaitTask(
+            bridge().applyActionCode(QUrlQuery(mailsTo(email).first().link).queryItemValue("oobCode")));
+        testing::awaitTask(bridge().reload());
+        QVERIFY(bridge().currentAccount()->emailVerified);
         // A Google account with the same address links like any other.
         google_.setProfile({{"sub", QString::number(9000 + nextAddress_)},
                             {"email", email},
