@@ -248,31 +248,55 @@ QCoro::Task<> SignInBridge::unlink(QString providerId) {
 
 QCoro::Task<QString> SignInBridge::idToken(bool forceRefresh) {
     if (!session_) throw noCurrentUser();
-    if (forceRefresh || now() >= session_->expiresAt - renewalMargin) {
-        const QString refreshToken = session_->tokens.refreshToken;
-        std::exception_ptr ended;
+    if (renewing_) {
+        // The refresh token works once: a renewal under way serves every
+        // caller, else the second to spend it would fail and sign the user out.
+        auto renewed = renewing_->future();
+        co_await std::move(renewed);
+    } else if (forceRefresh || now() >= session_->expiresAt - renewalMargin) {
+        engine::Completer<void> renewal;
+        renewing_ = renewal;
+        std::exception_ptr failure;
         try {
-            auto refreshing = accounts_.run<AccountSession>(
-                [refreshToken](AccountStore& store) { return store.refresh(refreshToken); });
-            AccountSession renewed = co_await refreshing;
-            auto storing =
-                whileAlive(secrets_->write(QString::fromLatin1(refreshTokenKey), renewed.refreshToken));
-            co_await storing;
-            session_ = Session{std::move(renewed), now() + AccountStore::identityTokenLifetime};
-        } catch (const SignInError& error) {
-            // The session was ended elsewhere (a new password, a deleted account).
-            if (!endsSession(error)) throw;
-            ended = std::current_exception();
+            auto renewing = renewSession();
+            co_await std::move(renewing);
+        } catch (...) {
+            failure = std::current_exception();
         }
-        if (ended) {
-            auto forgetting = forgetSession();
-            co_await forgetting;
-            std::rethrow_exception(ended);
+        renewing_.reset();
+        if (failure) {
+            renewal.completeError(failure);
+            std::rethrow_exception(failure);
         }
+        renewal.complete();
     }
+    if (!session_) throw noCurrentUser();
     // A copy: QCoro's co_return moves from a member it is handed.
     const QString token = session_->tokens.idToken;
     co_return token;
+}
+
+QCoro::Task<> SignInBridge::renewSession() {
+    const QString refreshToken = session_->tokens.refreshToken;
+    std::exception_ptr ended;
+    try {
+        auto refreshing = accounts_.run<AccountSession>(
+            [refreshToken](AccountStore& store) { return store.refresh(refreshToken); });
+        AccountSession renewed = co_await refreshing;
+        auto storing =
+            whileAlive(secrets_->write(QString::fromLatin1(refreshTokenKey), renewed.refreshToken));
+        co_await storing;
+        session_ = Session{std::move(renewed), now() + AccountStore::identityTokenLifetime};
+    } catch (const SignInError& error) {
+        // The session was ended elsewhere (a new password, a deleted account).
+        if (!endsSession(error)) throw;
+        ended = std::current_exception();
+    }
+    if (ended) {
+        auto forgetting = forgetSession();
+        co_await forgetting;
+        std::rethrow_exception(ended);
+    }
 }
 
 QCoro::Task<QString> SignInBridge::signInProvider() {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "backend/accounts/account_store.h"
+#include "engine/async/completer.h"
 #include "engine/async/value_subject.h"
 #include "engine/plugins/secure_storage_plugin.h"
 #include "engine/plugins/sign_in_plugin.h"
@@ -77,6 +78,8 @@ private:
     QCoro::Task<T> whileAlive(QCoro::Task<T> task);
     QCoro::Task<engine::SignInOutcome> startSession(backend::AccountSession session);
     QCoro::Task<> forgetSession();
+    // Spends the refresh token for a new identity token and keeps the new refresh token.
+    QCoro::Task<> renewSession();
     void publish(std::optional<engine::SignInAccount> account);
     const QString& signedInUid() const;
     backend::MailSettings mailSettings(const engine::EmailActionSettings& settings) const;
@@ -89,6 +92,8 @@ private:
     std::function<void(const QString&)> callerChanged_;
     engine::ValueSubject<std::optional<engine::SignInAccount>> account_;
     std::optional<Session> session_;
+    // The renewal under way, which every later caller awaits.
+    std::optional<engine::Completer<void>> renewing_;
     QString languageCode_ = QStringLiteral("en");
     std::shared_ptr<char> lifetime_ = std::make_shared<char>();
 };

@@ -110,6 +110,28 @@ private slots:
         QCOMPARE(store.verifyToken(renewed, QDateTime::currentSecsSinceEpoch()).uid, outcome.account.uid);
     }
 
+    // Two 403s at once ask for two renewals: the refresh token is spent once,
+    // both get the new identity token, and the kept refresh token still works.
+    void concurrentRenewalsShareOneRefresh() {
+        QString uid;
+        {
+            auto bridge = startBridge();
+            uid = testing::awaitTask(bridge->createAccount(kEmail, kPassword)).account.uid;
+            auto first = bridge->idToken(true);
+            auto second = bridge->idToken(true);
+            const QString one = testing::awaitTask(std::move(first));
+            const QString two = testing::awaitTask(std::move(second));
+            QCOMPARE(one, two);
+            QCOMPARE(bridge->currentAccount()->uid, uid);
+        }
+        auto restarted = startBridge();
+        QVERIFY(restarted->currentAccount());
+        QCOMPARE(restarted->currentAccount()->uid, uid);
+        const QString token = testing::awaitTask(restarted->idToken(true));
+        QCOMPARE(backend::AccountStore(accounts_).verifyToken(token, QDateTime::currentSecsSinceEpoch()).uid,
+                 uid);
+    }
+
     void callerIsSetBeforeTheLogicHears() {
         auto bridge = startBridge();
         QString caller = "unset";
