@@ -7,6 +7,10 @@ DatabaseError::DatabaseError(ErrorCode code, const QString& message)
       code_(code),
       message_(message) {}
 
+CallerChangedError::CallerChangedError()
+    : DatabaseError(ErrorCode::PermissionDenied,
+                    QStringLiteral("Started for another signed-in user: it ended when the user changed")) {}
+
 QString DatabaseError::codeName(ErrorCode code) {
     switch (code) {
         case ErrorCode::PermissionDenied:

@@ -33,4 +33,12 @@ private:
     QString message_;
 };
 
+// What a live listener or an upload started for one signed-in user ends with
+// once another user, or nobody, is signed in: it may no longer run as the user
+// it started for. A screen shows no error for it.
+class CallerChangedError : public DatabaseError {
+public:
+    CallerChangedError();
+};
+
 }  // namespace engine::db

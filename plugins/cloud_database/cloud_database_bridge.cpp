@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <functional>
+#include <map>
 
 #include "backend/database_host.h"
 #include "backend/document_path.h"
@@ -18,6 +20,8 @@ struct BridgeConnection {
     QString file;
     std::shared_ptr<backend::DatabaseHost> host;
     QString uid;
+    // How to end each running listener, all started for the current caller.
+    std::map<backend::ListenerId, std::function<void()>> running;
 
     backend::DatabaseHost& open() {
         if (!host) {
@@ -53,8 +57,15 @@ engine::Stream<Snapshot> listenerStream(std::weak_ptr<BridgeConnection> weak, Ta
                 sink->error(error);
                 sink->done();
             });
-        sink->onEnd([host = std::weak_ptr(connection->host), id] {
-            if (const auto running = host.lock()) running->stop(id);
+        connection->running[id] = [sink] {
+            sink->error(std::make_exception_ptr(engine::db::CallerChangedError()));
+            sink->done();
+        };
+        sink->onEnd([weak, id] {
+            const auto connection = weak.lock();
+            if (!connection) return;
+            connection->running.erase(id);
+            if (connection->host) connection->host->stop(id);
         });
     });
 }
@@ -74,7 +85,10 @@ CloudDatabaseBridge::CloudDatabaseBridge(std::shared_ptr<backend::DatabaseHost> 
 CloudDatabaseBridge::~CloudDatabaseBridge() = default;
 
 void CloudDatabaseBridge::setCallerUid(QString uid) {
+    if (uid == connection_->uid) return;
     connection_->uid = std::move(uid);
+    // Nothing keeps reading as the user who was signed in before.
+    for (auto& [id, end] : std::exchange(connection_->running, {})) end();
 }
 
 QString CloudDatabaseBridge::callerUid() const {

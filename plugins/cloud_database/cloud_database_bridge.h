@@ -24,6 +24,8 @@ public:
     ~CloudDatabaseBridge() override;
 
     // The signed-in user every later call is made for; empty when nobody is.
+    // A change ends the live listeners started for the user before, with
+    // engine::db::CallerChangedError.
     void setCallerUid(QString uid);
     QString callerUid() const;
 

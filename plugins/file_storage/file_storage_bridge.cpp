@@ -88,7 +88,13 @@ FileStorageBridge::~FileStorageBridge() {
 }
 
 void FileStorageBridge::setCallerUid(QString uid) {
+    if (uid == uid_) return;
     uid_ = std::move(uid);
+    // The previous user's uploads end for the logic; what the store is
+    // writing for them completes with their rights.
+    for (const auto& weak : std::exchange(uploads_, {}))
+        if (const auto log = weak.lock())
+            log->fail(std::make_exception_ptr(engine::db::CallerChangedError()));
 }
 
 void FileStorageBridge::setBaseUrl(QString base) {
@@ -128,6 +134,11 @@ engine::Stream<engine::UploadEvent> FileStorageBridge::upload(QString path, QByt
                                                               QString contentType) {
     auto log = std::make_shared<UploadEventLog>();
     engine::Stream<engine::UploadEvent> events = log->stream();
+    std::erase_if(uploads_, [](const std::weak_ptr<UploadEventLog>& upload) {
+        const auto running = upload.lock();
+        return !running || running->ended();
+    });
+    uploads_.push_back(log);
     if (uid_.isEmpty() || base_.isEmpty()) {
         log->fail(std::make_exception_ptr(uid_.isEmpty() ? nobodySignedIn() : noDownloadServer()));
         return events;

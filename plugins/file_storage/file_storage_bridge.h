@@ -2,12 +2,15 @@
 
 #include <QString>
 #include <QThread>
+#include <memory>
+#include <vector>
 
 #include "engine/plugins/file_storage_plugin.h"
 
 namespace plugins {
 
 class FileStorageWorker;
+class UploadEventLog;
 
 // The files of this machine as the logic reaches them: the file store runs
 // on a thread of its own, on behalf of the caller set here; results and
@@ -22,7 +25,8 @@ public:
     FileStorageBridge& operator=(const FileStorageBridge&) = delete;
 
     // The signed-in user every later call is made for; empty when nobody is,
-    // and then uploads and deletions are refused.
+    // and then uploads and deletions are refused. A change ends the uploads
+    // started for the user before with engine::db::CallerChangedError.
     void setCallerUid(QString uid);
     QString callerUid() const { return uid_; }
     // The address of the server that answers download links; links are
@@ -44,6 +48,8 @@ private:
     FileStorageWorker* worker_;
     QString uid_;
     QString base_;
+    // The uploads started for the current caller.
+    std::vector<std::weak_ptr<UploadEventLog>> uploads_;
 };
 
 }  // namespace plugins

@@ -5,17 +5,20 @@
 namespace plugins {
 
 void UploadEventLog::add(const engine::UploadEvent& event) {
+    if (ended_) return;
     events_.push_back(event);
     // A listener may cancel while it is told, which changes the list.
     for (const auto& sink : std::vector(sinks_)) sink->data(event);
 }
 
 void UploadEventLog::fail(const std::exception_ptr& error) {
+    if (ended_) return;
     error_ = error;
     finish();
 }
 
 void UploadEventLog::finish() {
+    if (ended_) return;
     ended_ = true;
     for (const auto& sink : std::exchange(sinks_, {})) end(*sink);
 }

@@ -14,10 +14,12 @@ namespace plugins {
 // whether or not anyone listens. Used on the UI thread only.
 class UploadEventLog : public std::enable_shared_from_this<UploadEventLog> {
 public:
+    // Once the upload has ended, by its last event or its error, nothing more is told.
     void add(const engine::UploadEvent& event);
     // Ends the upload with its error.
     void fail(const std::exception_ptr& error);
     void finish();
+    bool ended() const { return ended_; }
 
     engine::Stream<engine::UploadEvent> stream();
 

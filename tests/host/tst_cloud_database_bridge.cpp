@@ -68,6 +68,33 @@ private slots:
         QCOMPARE(failureOf(bridge.get("users/u1")), QString("permission-denied"));
     }
 
+    // Nothing keeps reading as the user signed in before.
+    void listenersEndWhenTheCallerChanges() {
+        CloudDatabaseBridge bridge(dir_.filePath("listeners.sqlite"));
+        bridge.setCallerUid("u1");
+        testing::awaitTask(bridge.commit(kOwnUserDocument));
+        testing::StreamRecorder<engine::db::DocumentSnapshot> asFirst(bridge.watch("users/u1"));
+        QTRY_COMPARE(asFirst.values().size(), size_t(1));
+        bridge.setCallerUid("u1");  // the same user again ends nothing
+        QVERIFY(!asFirst.done());
+
+        bridge.setCallerUid("u2");
+        QTRY_VERIFY(asFirst.done());
+        QCOMPARE(asFirst.errors(),
+                 std::vector<QString>{QString::fromUtf8(engine::db::CallerChangedError().what())});
+        testing::StreamRecorder<engine::db::DocumentSnapshot> asSecond(bridge.watch("users/u2"));
+        QTRY_COMPARE(asSecond.values().size(), size_t(1));
+
+        // Back as the first user, a new listener hears a write; the ended one does not.
+        bridge.setCallerUid("u1");
+        QTRY_VERIFY(asSecond.done());
+        testing::StreamRecorder<engine::db::DocumentSnapshot> again(bridge.watch("users/u1"));
+        QTRY_COMPARE(again.values().size(), size_t(1));
+        testing::awaitTask(bridge.commit({{WriteKind::Merge, "users/u1", {{"name", "Amel"}}}}));
+        QTRY_COMPARE(again.values().size(), size_t(2));
+        QCOMPARE(asFirst.values().size(), size_t(1));
+    }
+
     void aFileThatIsNoDatabaseFailsEveryCallAndStaysAsItWas() {
         const QString file = dir_.filePath("notes.sqlite");
         QFile notes(file);

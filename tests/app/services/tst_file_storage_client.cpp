@@ -183,6 +183,19 @@ private slots:
         QCOMPARE(fetch(early.values().back().downloadUrl).body, bytes);
     }
 
+    // An upload started for one user ends for the logic once another is signed in.
+    void anUploadEndsWhenTheCallerChanges() {
+        const engine::Stream<engine::UploadEvent> events =
+            bridge_->upload(kAvatar, QByteArray(200 * 1024, 'x'), "image/png");
+        testing::StreamRecorder<engine::UploadEvent> watcher(events);
+        bridge_->setCallerUid("u2");
+        QTRY_VERIFY(watcher.done());
+        QCOMPARE(watcher.errors(),
+                 std::vector<QString>{QString::fromUtf8(engine::db::CallerChangedError().what())});
+        QVERIFY(watcher.values().empty() || watcher.values().back().downloadUrl.isEmpty());
+        bridge_->setCallerUid("u1");
+    }
+
     void deleteRemovesTheFile_data() {
         QTest::addColumn<bool>("byLink");
         QTest::newRow("reference from the link") << true;
