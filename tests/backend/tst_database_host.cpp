@@ -84,7 +84,8 @@ private slots:
         bool onUiThread = true;
         const auto id = host.listen(Query{kProducts, {}, {{"name"}}, {}, {}, {}}, "clerk",
                                     [&](const engine::db::QuerySnapshot& snapshot) {
-                                        onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
+                                        onUiThread = onUiThread && QThread::currentThread() ==
+                                                                       QCoreApplication::instance()->thread();
                                         QStringList names;
                                         for (const auto& document : snapshot.documents)
                                             names << document.data->value("name").toString();
