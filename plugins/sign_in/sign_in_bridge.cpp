@@ -276,6 +276,12 @@ QCoro::Task<QString> SignInBridge::idToken(bool forceRefresh) {
     co_return token;
 }
 
+QCoro::Task<> SignInBridge::forgetEndedSession(std::exception_ptr ended) {
+    auto forgetting = forgetSession();
+    co_await forgetting;
+    std::rethrow_exception(ended);
+}
+
 QCoro::Task<> SignInBridge::renewSession() {
     const QString refreshToken = session_->tokens.refreshToken;
     std::exception_ptr ended;
@@ -293,9 +299,8 @@ QCoro::Task<> SignInBridge::renewSession() {
         ended = std::current_exception();
     }
     if (ended) {
-        auto forgetting = forgetSession();
+        auto forgetting = forgetEndedSession(ended);
         co_await forgetting;
-        std::rethrow_exception(ended);
     }
 }
 
@@ -318,9 +323,8 @@ QCoro::Task<> SignInBridge::reload() {
         ended = std::current_exception();
     }
     if (ended) {
-        auto forgetting = forgetSession();
+        auto forgetting = forgetEndedSession(ended);
         co_await forgetting;
-        std::rethrow_exception(ended);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,6 +79,9 @@ private:
     QCoro::Task<T> whileAlive(QCoro::Task<T> task);
     QCoro::Task<engine::SignInOutcome> startSession(backend::AccountSession session);
     QCoro::Task<> forgetSession();
+    // A session ended elsewhere (a new password, a deleted account): forgets
+    // it here too, then fails with the error that said so.
+    QCoro::Task<> forgetEndedSession(std::exception_ptr ended);
     // Spends the refresh token for a new identity token and keeps the new refresh token.
     QCoro::Task<> renewSession();
     void publish(std::optional<engine::SignInAccount> account);
