@@ -47,7 +47,8 @@ QCoro::Task<T> firstWhere(Stream<T> stream, std::function<bool(const T&)> test,
             TimeoutError("No matching value within " + std::to_string(limit->count()) + " ms")));
     });
     if (limit) timer.start(*limit);
-    T value = co_await result.future();  // not "co_return co_await": see Completer::future
+    QCoro::Task<T> waiting = result.future();
+    T value = co_await waiting;
     co_return value;
 }
 

@@ -43,11 +43,11 @@ QCoro::Task<T> runOn(QObject* worker, QObject* home, Work work) {
                 }
             });
         });
-    // Named locals: see Completer::future.
+    QCoro::Task<T> waiting = result.future();
     if constexpr (std::is_void_v<T>) {
-        co_await result.future();
+        co_await waiting;
     } else {
-        T value = co_await result.future();
+        T value = co_await waiting;
         co_return value;
     }
 }

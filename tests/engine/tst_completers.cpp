@@ -24,7 +24,8 @@ QCoro::Task<int> valueLater(int value, std::chrono::milliseconds delay) {
 }
 
 QCoro::Task<int> failLater(const char* message) {
-    co_await valueLater(0, 1ms);
+    QCoro::Task<int> later = valueLater(0, 1ms);
+    co_await later;
     throw std::runtime_error(message);
 }
 
@@ -49,7 +50,8 @@ private slots:
         Completer<int> completer;
         bool resumed = false;
         auto waiter = [](Completer<int> c, bool& flag) -> QCoro::Task<int> {
-            const int v = co_await c.future();
+            QCoro::Task<int> waiting = c.future();
+            const int v = co_await waiting;
             flag = true;
             co_return v;
         }(completer, resumed);
@@ -179,7 +181,8 @@ private slots:
             [&](const std::exception_ptr& e, const QString&) { errors << engine::describeError(e); });
         bool finished = false;
         engine::detach([](bool& done) -> QCoro::Task<> {
-            co_await valueLater(0, 1ms);
+            QCoro::Task<int> later = valueLater(0, 1ms);
+            co_await later;
             done = true;
         }(finished));
         engine::detach(failLater("lost write"));
