@@ -85,7 +85,8 @@ QCoro::Task<T> withinLimit(QCoro::Task<T> task, std::chrono::milliseconds limit)
         result.completeError(std::make_exception_ptr(engine::TimeoutError("no answer in time")));
     });
     timer.start(limit);
-    T value = co_await result.future();
+    auto answering = result.future();
+    T value = co_await std::move(answering);
     co_return value;
 }
 

@@ -288,7 +288,8 @@ private slots:
         bool finished = false;
         std::optional<QString> token;
         auto waiting = [](bool& done, std::optional<QString>& out) -> QCoro::Task<> {
-            out = co_await AuthService::token();
+            auto asking = AuthService::token();
+            out = co_await std::move(asking);
             done = true;
         }(finished, token);
         QCoreApplication::processEvents();
@@ -304,7 +305,10 @@ private slots:
         QTRY_VERIFY(accountIsAbsent());
         const auto wait = AuthTokenType::signInWait();
         AuthTokenType::setSignInWait(std::chrono::milliseconds(100));
-        const QString failure = failureOf([]() -> QCoro::Task<> { co_await AuthService::token(); }());
+        const QString failure = failureOf([]() -> QCoro::Task<> {
+            auto asking = AuthService::token();
+            co_await std::move(asking);
+        }());
         AuthTokenType::setSignInWait(wait);
         QCOMPARE(failure, "No user is signed in");
     }
