@@ -11,6 +11,7 @@
 #include "interceptors/auth_token_type.h"
 #include "models/firebase_user_exist_exception.h"
 #include "models/no_firebase_user_exception.h"
+#include "services/app_services.h"
 #include "services/database/collection_reference.h"
 #include "services/database/database_field.h"
 #include "services/database/document_reference.h"
@@ -18,6 +19,7 @@
 #include "services/local_s.h"
 #include "services/profile_merge.h"
 #include "services/service_ui.h"
+#include "services/signed_in_user_state.h"
 #include "services/store_service.h"
 #include "utils/platform_plugins.h"
 
@@ -63,15 +65,8 @@ QCoro::Task<User::Roles> referrerInvites() {
     co_return invites;
 }
 
-// The profile of the signed-in account, watched for as long as that account stays.
-struct UserWatch {
-    std::optional<Account> lastAccount;
-    QString watchedUid;
-    engine::Subscription accounts;
-    engine::Subscription document;
-};
-
-void watchDocumentOf(UserWatch& watch, engine::ValueSubject<std::optional<User>>& users,
+// Watches the profile of the signed-in account for as long as that account stays.
+void watchDocumentOf(SignedInUserState& watch, engine::ValueSubject<std::optional<User>>& users,
                      const std::optional<Account>& account) {
     const QString uid = account ? account->uid : QString();
     // A reload of the same account goes on with the same watch.
@@ -126,36 +121,35 @@ QCoro::Task<> ignoringFailure(QCoro::Task<T> task) {
 }  // namespace
 
 engine::ValueSubject<std::optional<Account>>& AuthService::firebaseUserStream() {
-    // Kept until the program ends, never destroyed after Qt has gone.
-    static auto* const subject = [] {
-        auto* made = new engine::ValueSubject<std::optional<Account>>();
+    SignedInUserState& state = AppServices::current().signedInUser();
+    if (!state.accountFeedStarted) {
+        state.accountFeedStarted = true;
         // The host installs the sign-in client before the logic first asks; the
-        // subscription lasts as long as the program.
+        // feed lasts as long as the app's services.
         if (auto* plugin = PlatformPlugins::signIn()) {
-            new engine::Subscription(plugin->accountChanges().listen(
-                [made](const std::optional<Account>& account) { made->add(account); },
-                [made](const std::exception_ptr& error) { made->addError(error); }));
+            state.accountFeed = plugin->accountChanges().listen(
+                [made = state.account](const std::optional<Account>& account) mutable { made.add(account); },
+                [made = state.account](const std::exception_ptr& error) mutable { made.addError(error); });
         }
-        return made;
-    }();
-    return *subject;
+    }
+    return state.account;
 }
 
 engine::ValueSubject<std::optional<User>>& AuthService::userStream() {
-    static auto* const subject = [] {
-        auto* made = new engine::ValueSubject<std::optional<User>>();
-        auto* watch = new UserWatch();
-        watch->accounts = firebaseUserStream().stream().listen(
-            [made, watch](const std::optional<Account>& account) {
+    SignedInUserState& state = AppServices::current().signedInUser();
+    if (!state.userFeedStarted) {
+        state.userFeedStarted = true;
+        // The state owns this feed, so it never outlives the state it writes to.
+        state.accounts = firebaseUserStream().stream().listen(
+            [watch = &state](const std::optional<Account>& account) {
                 const QString lastUid = watch->lastAccount ? watch->lastAccount->uid : QString();
                 if (account && account->uid != lastUid) ServiceUi::instance().focusWindow();
                 watch->lastAccount = account;
-                watchDocumentOf(*watch, *made, account);
+                watchDocumentOf(*watch, watch->user, account);
             },
-            [made](const std::exception_ptr& error) { made->addError(error); });
-        return made;
-    }();
-    return *subject;
+            [made = state.user](const std::exception_ptr& error) mutable { made.addError(error); });
+    }
+    return state.user;
 }
 
 engine::Stream<User> AuthService::mustUserStream() {
