@@ -1,5 +1,7 @@
 #include "app_main.h"
 
+#include <QCoreApplication>
+
 #include "engine/async/detach.h"
 #include "engine/engine.h"
 #include "engine/error_guard.h"
@@ -11,6 +13,7 @@
 #include "services/analytics/analytic_service.h"
 #include "services/analytics/crahslytics_service.h"
 #include "services/app_model_services.h"
+#include "services/app_services.h"
 #include "services/interface_locale.h"
 #include "services/local_s.h"
 #include "services/remote_service.h"
@@ -45,6 +48,15 @@ QCoro::Task<> registerGoogleProvider() {
     }
 }
 
+// The services live while the application's loop runs, and end when it is
+// about to quit: before the plugins and the application object go.
+void startServices() {
+    auto* services = new AppServices();
+    QObject::connect(
+        QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(),
+        [services] { delete services; }, Qt::SingleShotConnection);
+}
+
 }  // namespace
 
 void logUncaughtError(const std::exception_ptr& error, const QString& stack) {
@@ -62,6 +74,7 @@ void appMain(engine::Engine& engine, const QStringList& /*arguments*/) {
     installErrorGuard();
     Assets::setRoot(engine.project().assetsPath());
     PlatformPlugins::init(engine);
+    startServices();
     AppModelServices::install();
     engine::detach(runMain());
 }

@@ -27,7 +27,8 @@ public:
     template <class Computation>
     static QCoro::Task<std::invoke_result_t<Computation>> delayed(Duration duration,
                                                                   Computation computation) {
-        co_await delay(duration);
+        auto waiting = delay(duration);
+        co_await std::move(waiting);
         co_return computation();
     }
 

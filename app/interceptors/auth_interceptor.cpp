@@ -1,6 +1,7 @@
 #include "interceptors/auth_interceptor.h"
 
 #include "interceptors/request_repeat.h"
+#include "services/app_services.h"
 
 namespace {
 const QString kAuthorization = QStringLiteral("Authorization");
@@ -10,9 +11,7 @@ AuthInterceptor::AuthInterceptor(const HttpClient& client, std::vector<AuthToken
     : client_(client.weak()), tokens_(std::move(tokens)) {}
 
 HttpClient& AuthInterceptor::authClient() {
-    // Lives until the program ends, past the application object.
-    static auto* client = new HttpClient();
-    return *client;
+    return AppServices::current().authClient();
 }
 
 void AuthInterceptor::init() {

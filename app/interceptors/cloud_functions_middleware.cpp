@@ -1,8 +1,7 @@
 #include "interceptors/cloud_functions_middleware.h"
 
-#include "engine/plugins/backend_core_plugin.h"
 #include "interceptors/must_send_inter_septor.h"
-#include "utils/platform_plugins.h"
+#include "services/app_services.h"
 
 QCoro::Task<CFunRuturnResult> HttpsCallable::operator()(QVariant payload) const {
     const HttpClient client = auth_ ? functions_->authClient() : functions_->client();
@@ -14,12 +13,7 @@ QCoro::Task<CFunRuturnResult> HttpsCallable::operator()(QVariant payload) const 
 }
 
 CloudFunctionsMiddleware& CloudFunctionsMiddleware::instance() {
-    // Lives until the program ends, past the application object.
-    static auto* functions = [] {
-        const engine::BackendCorePlugin* backend = PlatformPlugins::backendCore();
-        return new CloudFunctionsMiddleware(backend ? backend->functionsBaseUrl() : QString());
-    }();
-    return *functions;
+    return AppServices::current().functions();
 }
 
 CloudFunctionsMiddleware::CloudFunctionsMiddleware(const QString& baseUrl)

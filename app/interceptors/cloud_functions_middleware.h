@@ -36,7 +36,7 @@ private:
 // address: a plain client and one that carries the user's token.
 class CloudFunctionsMiddleware {
 public:
-    // Made on first use with the back end's functions address.
+    // The app services' caller, made on first use with the back end's functions address.
     static CloudFunctionsMiddleware& instance();
 
     explicit CloudFunctionsMiddleware(const QString& baseUrl);

@@ -6,6 +6,7 @@
 #include "engine/plugins/connectivity_plugin.h"
 #include "interceptors/auth_interceptor.h"
 #include "interceptors/request_repeat.h"
+#include "services/app_services.h"
 #include "utils/platform_plugins.h"
 
 MustSendInterSeptor::MustSendInterSeptor(const HttpClient& client, engine::ConnectivityPlugin* connectivity)
@@ -15,14 +16,11 @@ MustSendInterSeptor::MustSendInterSeptor(const HttpClient& client)
     : MustSendInterSeptor(client, PlatformPlugins::connectivity()) {}
 
 HttpClient& MustSendInterSeptor::mustSendClient() {
-    // Lives until the program ends, past the application object.
-    static auto* client = new HttpClient();
-    return *client;
+    return AppServices::current().mustSendClient();
 }
 
 HttpClient& MustSendInterSeptor::authMustSendClient() {
-    static auto* client = new HttpClient();
-    return *client;
+    return AppServices::current().authMustSendClient();
 }
 
 void MustSendInterSeptor::init() {

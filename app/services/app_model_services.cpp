@@ -1,6 +1,7 @@
 #include "services/app_model_services.h"
 
 #include "models/json_reader.h"
+#include "services/app_services.h"
 #include "services/auth_service.h"
 #include "services/store_service.h"
 
@@ -20,8 +21,7 @@ QCoro::Task<std::optional<T>> absentWhenUnreadable(QCoro::Task<std::optional<T>>
 }  // namespace
 
 void AppModelServices::install() {
-    static AppModelServices services;
-    ModelServices::setInstance(&services);
+    ModelServices::setInstance(&AppServices::current().modelServices());
 }
 
 std::optional<QString> AppModelServices::selectedStoreId() const {

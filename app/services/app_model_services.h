@@ -3,10 +3,10 @@
 #include "models/model_services.h"
 
 // What models ask of the running app, answered by the store and sign-in
-// services. Installed once at start-up.
+// services. The app services hold one; installed once at start-up, until they end.
 class AppModelServices : public ModelServices {
 public:
-    // The program's one instance, installed as ModelServices::instance().
+    // The app services' instance, installed as ModelServices::instance().
     static void install();
 
     std::optional<QString> selectedStoreId() const override;

@@ -11,6 +11,7 @@
 #include "interceptors/auth_token_type.h"
 #include "models/firebase_user_exist_exception.h"
 #include "models/no_firebase_user_exception.h"
+#include "services/app_services.h"
 #include "services/database/collection_reference.h"
 #include "services/database/database_field.h"
 #include "services/database/document_reference.h"
@@ -18,6 +19,7 @@
 #include "services/local_s.h"
 #include "services/profile_merge.h"
 #include "services/service_ui.h"
+#include "services/signed_in_user_state.h"
 #include "services/store_service.h"
 #include "utils/platform_plugins.h"
 
@@ -53,7 +55,8 @@ DatabaseQuery usersWithEmail(const QString& email) {
 // The invitations of the referrer link, when it carries the back end's token
 // for them: a hand-made link without one invites nobody.
 QCoro::Task<User::Roles> referrerInvites() {
-    const QUrl link = co_await DynamicLinkService::getReferrerLink();
+    auto referrer = DynamicLinkService::getReferrerLink();
+    const QUrl link = co_await std::move(referrer);
     User::Roles invites;
     if (UriExtension::storeInviteToken(link).isEmpty()) co_return invites;
     if (const auto fromLink = UriExtension::storeInvite(link))
@@ -62,15 +65,8 @@ QCoro::Task<User::Roles> referrerInvites() {
     co_return invites;
 }
 
-// The profile of the signed-in account, watched for as long as that account stays.
-struct UserWatch {
-    std::optional<Account> lastAccount;
-    QString watchedUid;
-    engine::Subscription accounts;
-    engine::Subscription document;
-};
-
-void watchDocumentOf(UserWatch& watch, engine::ValueSubject<std::optional<User>>& users,
+// Watches the profile of the signed-in account for as long as that account stays.
+void watchDocumentOf(SignedInUserState& watch, engine::ValueSubject<std::optional<User>>& users,
                      const std::optional<Account>& account) {
     const QString uid = account ? account->uid : QString();
     // A reload of the same account goes on with the same watch.
@@ -101,12 +97,14 @@ void watchDocumentOf(UserWatch& watch, engine::ValueSubject<std::optional<User>>
 // before signing in again with it: the sign-in client has no re-authentication
 // by Google credential, and a fresh sign-in as someone else must not happen.
 QCoro::Task<> reauthenticateWithGoogle(Account account) {
-    const std::optional<engine::GoogleAccount> google = co_await auth().googleSignIn();
+    auto picking = auth().googleSignIn();
+    const std::optional<engine::GoogleAccount> google = co_await std::move(picking);
     if (!google) failSignIn(QStringLiteral("No google user found"));
     if (google->email.compare(account.email, Qt::CaseInsensitive) != 0)
         throw engine::SignInError(QStringLiteral("user-mismatch"),
                                   QStringLiteral("The Google account is not the one signed in"));
-    const engine::SignInOutcome again = co_await auth().signInWithGoogle(google->credential);
+    auto signingIn = auth().signInWithGoogle(google->credential);
+    const engine::SignInOutcome again = co_await std::move(signingIn);
     if (again.account.uid != account.uid)
         throw engine::SignInError(QStringLiteral("user-mismatch"),
                                   QStringLiteral("The Google account is not the one signed in"));
@@ -123,36 +121,35 @@ QCoro::Task<> ignoringFailure(QCoro::Task<T> task) {
 }  // namespace
 
 engine::ValueSubject<std::optional<Account>>& AuthService::firebaseUserStream() {
-    // Kept until the program ends, never destroyed after Qt has gone.
-    static auto* const subject = [] {
-        auto* made = new engine::ValueSubject<std::optional<Account>>();
+    SignedInUserState& state = AppServices::current().signedInUser();
+    if (!state.accountFeedStarted) {
+        state.accountFeedStarted = true;
         // The host installs the sign-in client before the logic first asks; the
-        // subscription lasts as long as the program.
+        // feed lasts as long as the app's services.
         if (auto* plugin = PlatformPlugins::signIn()) {
-            new engine::Subscription(plugin->accountChanges().listen(
-                [made](const std::optional<Account>& account) { made->add(account); },
-                [made](const std::exception_ptr& error) { made->addError(error); }));
+            state.accountFeed = plugin->accountChanges().listen(
+                [made = state.account](const std::optional<Account>& account) mutable { made.add(account); },
+                [made = state.account](const std::exception_ptr& error) mutable { made.addError(error); });
         }
-        return made;
-    }();
-    return *subject;
+    }
+    return state.account;
 }
 
 engine::ValueSubject<std::optional<User>>& AuthService::userStream() {
-    static auto* const subject = [] {
-        auto* made = new engine::ValueSubject<std::optional<User>>();
-        auto* watch = new UserWatch();
-        watch->accounts = firebaseUserStream().stream().listen(
-            [made, watch](const std::optional<Account>& account) {
+    SignedInUserState& state = AppServices::current().signedInUser();
+    if (!state.userFeedStarted) {
+        state.userFeedStarted = true;
+        // The state owns this feed, so it never outlives the state it writes to.
+        state.accounts = firebaseUserStream().stream().listen(
+            [watch = &state](const std::optional<Account>& account) {
                 const QString lastUid = watch->lastAccount ? watch->lastAccount->uid : QString();
                 if (account && account->uid != lastUid) ServiceUi::instance().focusWindow();
                 watch->lastAccount = account;
-                watchDocumentOf(*watch, *made, account);
+                watchDocumentOf(*watch, watch->user, account);
             },
-            [made](const std::exception_ptr& error) { made->addError(error); });
-        return made;
-    }();
-    return *subject;
+            [made = state.user](const std::exception_ptr& error) mutable { made.addError(error); });
+    }
+    return state.user;
 }
 
 engine::Stream<User> AuthService::mustUserStream() {
@@ -181,7 +178,8 @@ QCoro::Task<std::optional<QString>> AuthService::token(bool forceRefresh) {
             throw std::runtime_error("No user is signed in");
         }
     }
-    const QString token = co_await auth().idToken(forceRefresh);
+    auto asking = auth().idToken(forceRefresh);
+    const QString token = co_await std::move(asking);
     if (token.isEmpty()) co_return std::nullopt;
     co_return token;
 }
@@ -191,23 +189,29 @@ bool AuthService::isCurrentUserCache() {
 }
 
 QCoro::Task<bool> AuthService::userExists(QString email) {
-    const qint64 count = co_await usersWithEmail(email).count();
+    auto counting = usersWithEmail(email).count();
+    const qint64 count = co_await std::move(counting);
     co_return count >= 1;
 }
 
 QCoro::Task<> AuthService::emailSignIn(QString email, QString password) {
-    const qint64 count = co_await usersWithEmail(email).count();
+    auto counting = usersWithEmail(email).count();
+    const qint64 count = co_await std::move(counting);
     if (count != 1) throw NoFirebaseUserException(QStringLiteral("no_user"));
-    co_await auth().signInWithEmail(email, password);
+    auto signingIn = auth().signInWithEmail(email, password);
+    co_await std::move(signingIn);
 }
 
 QCoro::Task<> AuthService::emailSignUp(QString email, QString firstName, QString lastName, QString password,
                                        QString phoneNumber) {
-    const qint64 count = co_await usersWithEmail(email).count();
+    auto counting = usersWithEmail(email).count();
+    const qint64 count = co_await std::move(counting);
     if (count == 1) throw FirebaseUserExistException(QStringLiteral("user_exist"));
-    const engine::SignInOutcome result = co_await auth().createAccount(email, password);
+    auto creating = auth().createAccount(email, password);
+    const engine::SignInOutcome result = co_await std::move(creating);
     engine::detach(sendEmailVerification(result.account));
-    const User::Roles invites = co_await referrerInvites();
+    auto reading = referrerInvites();
+    const User::Roles invites = co_await std::move(reading);
     const User oldUser{.uid = result.account.uid,
                        .active = result.account.emailVerified,
                        .requestDelete = false,
@@ -217,14 +221,18 @@ QCoro::Task<> AuthService::emailSignUp(QString email, QString firstName, QString
                        .phoneNumber = phoneNumber,
                        .stores = {},
                        .invites = invites};
-    co_await _updateUserData(result, std::nullopt, oldUser);
+    auto saving = _updateUserData(result, std::nullopt, oldUser);
+    co_await std::move(saving);
 }
 
 QCoro::Task<> AuthService::googleSignIn() {
-    const std::optional<engine::GoogleAccount> google = co_await auth().googleSignIn();
+    auto picking = auth().googleSignIn();
+    const std::optional<engine::GoogleAccount> google = co_await std::move(picking);
     if (!google) co_return;
-    const engine::SignInOutcome result = co_await auth().signInWithGoogle(google->credential);
-    co_await _updateUserData(result, google);
+    auto signingIn = auth().signInWithGoogle(google->credential);
+    const engine::SignInOutcome result = co_await std::move(signingIn);
+    auto saving = _updateUserData(result, google);
+    co_await std::move(saving);
 }
 
 QCoro::Task<> AuthService::_updateUserData(engine::SignInOutcome result,
@@ -234,44 +242,58 @@ QCoro::Task<> AuthService::_updateUserData(engine::SignInOutcome result,
     const QString uid = !result.account.uid.isEmpty() ? result.account.uid
                         : oldUser                     ? oldUser->uid
                                                       : QString();
-    sources.existing = co_await StoreService::getUser(uid);
-    if (!sources.existing) sources.linkInvites = co_await referrerInvites();
+    auto readingProfile = StoreService::getUser(uid);
+    sources.existing = co_await std::move(readingProfile);
+    if (!sources.existing) {
+        auto readingInvites = referrerInvites();
+        sources.linkInvites = co_await std::move(readingInvites);
+    }
 
     JsonMap json = ProfileMerge::merged(sources).json();
     if (result.isNewUser) json.insert(QStringLiteral("createdAt"), DatabaseField::serverTimestamp());
-    co_await db().doc(QStringLiteral("users/") + uid).set(json.toMap(), DocumentReference::SetMode::Merge);
+    auto writing =
+        db().doc(QStringLiteral("users/") + uid).set(json.toMap(), DocumentReference::SetMode::Merge);
+    co_await std::move(writing);
 }
 
 QCoro::Task<> AuthService::updateUser(User user) {
     const std::optional<Account> account = auth().currentAccount();
     if (!account) throw std::runtime_error("No user found");
-    if (account->displayName != user.displayName())
-        co_await auth().updateProfile(user.displayName(), std::nullopt);
+    if (account->displayName != user.displayName()) {
+        auto renaming = auth().updateProfile(user.displayName(), std::nullopt);
+        co_await std::move(renaming);
+    }
 
     QVariantMap fields = user.json().toMap();
     if (user.email && *user.email != account->email) {
-        co_await auth().verifyBeforeUpdateEmail(*user.email, _emailVerificationSettings());
+        auto verifying = auth().verifyBeforeUpdateEmail(*user.email, _emailVerificationSettings());
+        co_await std::move(verifying);
         // The document keeps the address the account has until the new one is confirmed.
         if (account->email.isEmpty())
             fields.remove(QStringLiteral("email"));
         else
             fields.insert(QStringLiteral("email"), account->email);
     }
-    co_await db().doc(QStringLiteral("users/") + user.uid).update(fields);
+    auto writing = db().doc(QStringLiteral("users/") + user.uid).update(fields);
+    co_await std::move(writing);
 }
 
 QCoro::Task<> AuthService::updateImageUrl(QString url) {
     const std::optional<Account> account = auth().currentAccount();
     if (!account) throw std::runtime_error("No user found");
-    co_await auth().updateProfile(std::nullopt, url);
+    auto updatingProfile = auth().updateProfile(std::nullopt, url);
+    co_await std::move(updatingProfile);
     const QVariantMap fields{{QStringLiteral("avatar"), url}};
-    co_await db().doc(QStringLiteral("users/") + account->uid).update(fields);
+    auto writing = db().doc(QStringLiteral("users/") + account->uid).update(fields);
+    co_await std::move(writing);
 }
 
 QCoro::Task<> AuthService::setPassword(QString password) {
     if (!auth().currentAccount()) throw std::runtime_error("No user found");
-    co_await auth().updatePassword(password);
-    co_await auth().reload();
+    auto updating = auth().updatePassword(password);
+    co_await std::move(updating);
+    auto reloading = auth().reload();
+    co_await std::move(reloading);
     engine::detach(signOut());
 }
 
@@ -279,18 +301,23 @@ QCoro::Task<> AuthService::changePassword(QString oldPassword, QString newPasswo
     const std::optional<Account> account = auth().currentAccount();
     if (!account) throw std::runtime_error("No user found");
     if (account->email.isEmpty()) throw std::runtime_error("No email found");
-    co_await auth().reauthenticate(account->email, oldPassword);
-    co_await auth().updatePassword(newPassword);
-    co_await auth().reload();
+    auto confirming = auth().reauthenticate(account->email, oldPassword);
+    co_await std::move(confirming);
+    auto updating = auth().updatePassword(newPassword);
+    co_await std::move(updating);
+    auto reloading = auth().reload();
+    co_await std::move(reloading);
     engine::detach(signOut());
 }
 
 QCoro::Task<> AuthService::sendPasswordResetEmail(QString email) {
-    co_await auth().sendPasswordResetEmail(email, _emailVerificationSettings());
+    auto sending = auth().sendPasswordResetEmail(email, _emailVerificationSettings());
+    co_await std::move(sending);
 }
 
 QCoro::Task<> AuthService::confirmPasswordReset(QString code, QString newPassword) {
-    co_await auth().confirmPasswordReset(code, newPassword);
+    auto confirming = auth().confirmPasswordReset(code, newPassword);
+    co_await std::move(confirming);
 }
 
 QCoro::Task<> AuthService::sendEmailVerification(std::optional<Account> account) {
@@ -299,20 +326,25 @@ QCoro::Task<> AuthService::sendEmailVerification(std::optional<Account> account)
     if (!target) co_return;
     // The sign-in client mails only the account signed in here.
     if (!signedIn || signedIn->uid != target->uid) failSignIn(QStringLiteral("No user found"));
-    co_await auth().sendEmailVerification(_emailVerificationSettings());
+    auto sending = auth().sendEmailVerification(_emailVerificationSettings());
+    co_await std::move(sending);
 }
 
 QCoro::Task<> AuthService::linkWithGoogle() {
     const std::optional<Account> account = currentAccount();
     if (!account) co_return;
     if (account->email.isEmpty()) failSignIn(QStringLiteral("No email found"));
-    const std::optional<engine::GoogleAccount> google = co_await auth().googleSignIn();
+    auto picking = auth().googleSignIn();
+    const std::optional<engine::GoogleAccount> google = co_await std::move(picking);
     if (!google) failSignIn(QStringLiteral("No google user found"));
     // A Google account with the account's own e-mail links like any other.
-    const engine::SignInOutcome result = co_await auth().linkWithGoogle(google->credential);
+    auto linking = auth().linkWithGoogle(google->credential);
+    const engine::SignInOutcome result = co_await std::move(linking);
     if (result.account.uid.isEmpty()) failSignIn(QStringLiteral("No user found"));
-    co_await _updateUserData(result, google);
-    co_await auth().reload();
+    auto saving = _updateUserData(result, google);
+    co_await std::move(saving);
+    auto reloading = auth().reload();
+    co_await std::move(reloading);
 }
 
 QCoro::Task<> AuthService::linkWithFacebook() {
@@ -325,11 +357,17 @@ QCoro::Task<> AuthService::linkWithFacebook() {
 
 QCoro::Task<> AuthService::unlinkProvider(ProviderId provider) {
     if (!currentAccount()) co_return;
-    const QString signInProvider = co_await auth().signInProvider();
+    auto asking = auth().signInProvider();
+    const QString signInProvider = co_await std::move(asking);
     const std::optional<ProviderId> current = ProviderId::fromString(signInProvider);
-    co_await auth().unlink(provider.string());
-    co_await auth().reload();
-    if (current == provider) co_await signOut();
+    auto unlinking = auth().unlink(provider.string());
+    co_await std::move(unlinking);
+    auto reloading = auth().reload();
+    co_await std::move(reloading);
+    if (current == provider) {
+        auto signingOut = signOut();
+        co_await std::move(signingOut);
+    }
 }
 
 QCoro::Task<> AuthService::deleteAccount(QString password) {
@@ -338,14 +376,18 @@ QCoro::Task<> AuthService::deleteAccount(QString password) {
     bool requiresRecentLogin = false;
     try {
         if (MyFBUser::has_password_provider(account->providers)) {
-            co_await auth().reauthenticate(account->email, password);
+            auto confirming = auth().reauthenticate(account->email, password);
+            co_await std::move(confirming);
         } else if (MyFBUser::has_google_com_provider(account->providers)) {
-            co_await reauthenticateWithGoogle(*account);
+            auto confirming = reauthenticateWithGoogle(*account);
+            co_await std::move(confirming);
         } else if (MyFBUser::has_facebook_com_provider(account->providers)) {
-            co_await linkWithFacebook();
+            auto confirming = linkWithFacebook();
+            co_await std::move(confirming);
         }
         const QVariantMap request{{QStringLiteral("active"), false}, {QStringLiteral("requestDelete"), true}};
-        co_await db().doc(QStringLiteral("users/") + account->uid).update(request);
+        auto flagging = db().doc(QStringLiteral("users/") + account->uid).update(request);
+        co_await std::move(flagging);
     } catch (const engine::SignInError& error) {
         if (error.code() != QLatin1String("requires-recent-login")) throw;
         requiresRecentLogin = true;

@@ -12,8 +12,8 @@
 
 // The signed-in account and its profile document "users/{uid}" for the whole
 // app: sign-up and sign-in by e-mail or Google, linked providers, passwords,
-// the account mails and sign-out. Only static values, each made at its first
-// use and kept until the program ends.
+// the account mails and sign-out. The values live in the app's services
+// (AppServices), each made at its first use there.
 //
 // Failures: NoFirebaseUserException, FirebaseUserExistException,
 // engine::SignInError (the back end's refusals, and ours with the message as

@@ -20,9 +20,11 @@ QCoro::Task<std::optional<QUrl>> DynamicLinkService::getInitialLink() {
 }
 
 QCoro::Task<QUrl> DynamicLinkService::getReferrerLink() {
-    const std::optional<QUrl> initial = co_await getInitialLink();
+    auto readingInitial = getInitialLink();
+    const std::optional<QUrl> initial = co_await std::move(readingInitial);
     if (initial) co_return *initial;
-    const QUrl listing = co_await NewVersion::googlePlayStoreLink();
+    auto readingListing = NewVersion::googlePlayStoreLink();
+    const QUrl listing = co_await std::move(readingListing);
     co_return listing;
 }
 
@@ -35,7 +37,8 @@ QCoro::Task<QUrl> DynamicLinkService::generateStoreInvite(Role role, Store store
     const QString token = issued.data.value(QStringLiteral("token")).toString();
     if (token.isEmpty()) throw std::runtime_error("the back end issued no invitation");
 
-    QUrl link = co_await NewVersion::googlePlayStoreLink();
+    auto readingListing = NewVersion::googlePlayStoreLink();
+    QUrl link = co_await std::move(readingListing);
     QUrlQuery query(link);
     const QByteArray invite =
         QJsonDocument(QJsonObject{{store.id, role.name()}}).toJson(QJsonDocument::Compact);

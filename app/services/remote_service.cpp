@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "engine/error_guard.h"
+#include "services/app_services.h"
 
 const RemoteConfigSettings RemoteService::_settings{std::chrono::hours(4)};
 
@@ -16,9 +17,7 @@ QVariantMap RemoteService::defaultValues() {
 }
 
 RemoteConfigServiceWin& RemoteService::_remoteConfWin() {
-    // Lives until the program ends, with its refresh timer.
-    static auto* service = new RemoteConfigServiceWin(_settings);
-    return *service;
+    return AppServices::current().remoteConfig();
 }
 
 QCoro::Task<QVariantMap> RemoteService::init() {

@@ -26,6 +26,7 @@ public:
     static QString smsSenderUrl() { return getString(QStringLiteral("sms_sender_url")); }
 
 private:
+    friend class AppServices;
     // A minimum fetch interval of four hours.
     static const RemoteConfigSettings _settings;
     static RemoteConfigServiceWin& _remoteConfWin();

@@ -9,12 +9,14 @@
 #include "engine/database/database_error.h"
 #include "extensions/my_string.h"
 #include "extensions/uri_extension.h"
+#include "services/app_services.h"
 #include "services/auth_service.h"
 #include "services/database/collection_reference.h"
 #include "services/database/database_field.h"
 #include "services/database/database_query.h"
 #include "services/database/write_batch.h"
 #include "services/dynamic_link_service.h"
+#include "services/staff_state.h"
 #include "services/store_service.h"
 
 namespace {
@@ -95,11 +97,6 @@ engine::Stream<QList<User>> staffOf(const OptionalStore& store) {
         });
 }
 
-struct Staff {
-    engine::ValueSubject<QList<User>> list;
-    engine::Subscription feed;
-};
-
 // Records the invitation on both sides, with the link's token.
 QCoro::Task<> recordInvitation(QString uid, QString storeId, Role role, QString token) {
     QVariantMap userSide = entry(QStringLiteral("invites"), storeId, role.name());
@@ -118,12 +115,12 @@ Database RolesService::db() {
 }
 
 engine::ValueSubject<QList<User>>& RolesService::employees() {
-    static auto* const staff = new Staff;
-    if (!staff->feed.isActive())
-        staff->feed = StoreService::store().stream().switchMap(staffOf).listen(
-            [list = staff->list](const QList<User>& users) mutable { list.add(users); },
-            [list = staff->list](const std::exception_ptr& error) mutable { list.addError(error); });
-    return staff->list;
+    StaffState& staff = AppServices::current().staff();
+    if (!staff.feed.isActive())
+        staff.feed = StoreService::store().stream().switchMap(staffOf).listen(
+            [list = staff.list](const QList<User>& users) mutable { list.add(users); },
+            [list = staff.list](const std::exception_ptr& error) mutable { list.addError(error); });
+    return staff.list;
 }
 
 QCoro::Task<> RolesService::acceptInvite(Store store, Role role, QString inviteToken) {

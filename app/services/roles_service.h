@@ -18,8 +18,8 @@
 // An invitation is recorded, or joined at once, only with the back end's
 // single-use token that the invitation link carries.
 //
-// No instances: every value is made at its first use and kept until the
-// program ends. Refusals of removeEmployee and updateRole fail with the
+// No instances: the values live in the app's services (AppServices), each
+// made at its first use there. Refusals of removeEmployee and updateRole fail with the
 // translated text of the refusal (std::runtime_error).
 class RolesService {
 public:

@@ -32,7 +32,8 @@ QCoro::Task<std::optional<QString>> SamplePhotos::copy(QString sampleLink, QStri
 
         QNetworkAccessManager network;
         std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(download))));
-        co_await reply.get();
+        QNetworkReply* downloading = reply.get();
+        co_await downloading;
         if (reply->error() != QNetworkReply::NoError)
             throw std::runtime_error(reply->errorString().toStdString());
         const QByteArray bytes = reply->readAll();

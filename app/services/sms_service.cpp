@@ -2,8 +2,7 @@
 
 #include <stdexcept>
 
-#include "interceptors/auth_interceptor.h"
-#include "services/remote_service.h"
+#include "services/app_services.h"
 
 namespace {
 
@@ -23,10 +22,7 @@ bool isNumber(const QVariant& value) {
 }  // namespace
 
 HttpClient& SMSService::_client() {
-    // Lives until the program ends, like the client it copies.
-    static auto* client =
-        new HttpClient(AuthInterceptor::authClient().copyWith(RemoteService::smsSenderUrl()));
-    return *client;
+    return AppServices::current().smsClient();
 }
 
 QCoro::Task<ProductRequest> SMSService::sendNotification2Client(ProductRequest request) {

@@ -12,7 +12,9 @@
 #include "engine/error_guard.h"
 #include "extensions/my_future.h"
 #include "interceptors/http_error.h"
+#include "services/app_services.h"
 #include "services/auth_service.h"
+#include "services/current_store_state.h"
 #include "services/database/collection_reference.h"
 #include "services/database/document_reference.h"
 #include "services/database/write_batch.h"
@@ -85,7 +87,8 @@ QCoro::Task<T> withinLimit(QCoro::Task<T> task, std::chrono::milliseconds limit)
         result.completeError(std::make_exception_ptr(engine::TimeoutError("no answer in time")));
     });
     timer.start(limit);
-    T value = co_await result.future();
+    auto answering = result.future();
+    T value = co_await std::move(answering);
     co_return value;
 }
 
@@ -176,33 +179,9 @@ QCoro::Task<std::pair<bool, std::optional<Model>>> existsInCurrentStore(QString 
     co_return std::pair(snapshot.exists(), model);
 }
 
-// The state behind the static values, made at first use and kept for the whole run.
-struct CurrentStore {
-    engine::PersistedValue<OptionalId> localId;
-    engine::ValueSubject<OptionalId> id;
-    engine::ValueSubject<OptionalStore> store;
-    engine::Subscription idFeed;
-    engine::Subscription storeFeed;
-};
-
-OptionalId storedId() {
-    try {
-        return Resp::firstValueFromSharedPreferences<QString>(QString::fromLatin1(StoreService::kStoreIdKey));
-    } catch (const std::exception&) {
-        return std::nullopt;  // the persisted value reports the failure on its stream
-    }
-}
-
-CurrentStore& current() {
-    // The stored choice is the seed, so the id is right from the first value.
-    static auto* const state =
-        new CurrentStore{.localId = engine::PersistedValue<OptionalId>(
-                             QString::fromLatin1(StoreService::kStoreIdKey), storedId()),
-                         .id = {},
-                         .store = {},
-                         .idFeed = {},
-                         .storeFeed = {}};
-    return *state;
+// The state behind the static values, in the app's services.
+CurrentStoreState& current() {
+    return AppServices::current().currentStore();
 }
 
 }  // namespace
@@ -226,7 +205,7 @@ engine::Stream<OptionalUser> StoreService::userChangeStoreStream() {
 }
 
 engine::ValueSubject<OptionalId>& StoreService::storeID() {
-    CurrentStore& state = current();
+    CurrentStoreState& state = current();
     if (!state.idFeed.isActive()) {
         auto ids = engine::combineLatest(
             [](const OptionalUser& user, const OptionalId& localId) -> OptionalId {
@@ -241,7 +220,7 @@ engine::ValueSubject<OptionalId>& StoreService::storeID() {
 }
 
 engine::ValueSubject<OptionalStore>& StoreService::store() {
-    CurrentStore& state = current();
+    CurrentStoreState& state = current();
     if (!state.storeFeed.isActive()) {
         auto stores = storeID().stream().switchMap([](const OptionalId& id) -> engine::Stream<OptionalStore> {
             if (!id) return engine::Stream<OptionalStore>().startWith(std::nullopt);

@@ -21,8 +21,8 @@
 #include "services/fb_query.h"
 
 // The store the user works in, and the reads and writes of its documents.
-// No instances: every value is made at its first use and kept until the
-// program ends. Refusals fail the returned task with a plain
+// No instances: the values live in the app's services (AppServices), each
+// made at its first use there. Refusals fail the returned task with a plain
 // std::runtime_error text ("no permission", "no store found", ...).
 class StoreService {
 public:

@@ -17,7 +17,8 @@ QString logText() {
 QCoro::Task<> failAfterATurn() {
     engine::Completer<void> turn;
     turn.complete();
-    co_await turn.future();
+    auto nextTurn = turn.future();
+    co_await std::move(nextTurn);
     throw std::runtime_error("detached task failed");
 }
 

@@ -5,9 +5,6 @@
 #include "backend/document_store.h"
 #include "backend/documents_file.h"
 #include "backend/functions_server.h"
-#include "interceptors/auth_interceptor.h"
-#include "interceptors/cloud_functions_middleware.h"
-#include "interceptors/must_send_inter_septor.h"
 #include "plugins/cloud_database/cloud_database_bridge.h"
 #include "plugins/file_storage/file_storage_bridge.h"
 #include "plugins/secure_storage/secure_storage.h"
@@ -62,14 +59,6 @@ TemporaryBackend::TemporaryBackend(GoogleEndpoints google)
       functions_(std::make_unique<backend::FunctionsServer>(dir_.path(), documentsFile())) {
     devices_.push_back(std::make_unique<Device>(dir_.path(), "first", functions_->baseUrl(), google_));
     device().install();
-    CloudFunctionsMiddleware::instance().setBaseUrl(functions_->baseUrl());
-    // Once per program, as at start-up: the clients keep their interceptors.
-    static const bool attached = [] {
-        AuthInterceptor::init();
-        MustSendInterSeptor::init();
-        return true;
-    }();
-    Q_UNUSED(attached);
 }
 
 TemporaryBackend::~TemporaryBackend() {

@@ -59,9 +59,9 @@ private:
 
 // The whole embedded back end on a temporary folder: documents, accounts,
 // files and the functions server on a free loopback port. The first device is
-// installed for the logic (its database, sign-in and file storage, the cloud
-// functions' address); more devices share the same back end, as a second
-// computer of the same company would.
+// installed for the logic (its database, sign-in and file storage); the app's
+// services are pointed at its functions by an AppServicesFixture; more devices share the same back end, as a
+// second computer of the same company would.
 class TemporaryBackend {
 public:
     // Every device's Google sign-in uses the given endpoints.

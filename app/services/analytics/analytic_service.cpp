@@ -4,12 +4,21 @@
 
 #include "engine/async/detach.h"
 #include "services/analytics/measurement_protocol_client.h"
+#include "services/app_services.h"
 #include "services/web/web_service_settings.h"
 
 using namespace Qt::Literals::StringLiterals;
 
+std::shared_ptr<MeasurementProtocolClient>& AnalyticService::winClient_() {
+    return AppServices::current().analyticsClient();
+}
+
+bool AnalyticService::isWinClientInitialized() {
+    return winClient_() != nullptr;
+}
+
 QCoro::Task<> AnalyticService::init() {
-    winClient_.reset();
+    winClient_().reset();
     const QString measurementId = WebServiceSettings::measurementId();
     const QString apiSecret = WebServiceSettings::analyticsApiSecret();
     if (measurementId.isEmpty() || apiSecret.isEmpty()) co_return;
@@ -19,14 +28,14 @@ QCoro::Task<> AnalyticService::init() {
         client->start();
         auto launch = client->sendEvent(u"app_launch"_s, {{u"platform"_s, u"windows"_s}});
         co_await launch;
-        winClient_ = std::move(client);
+        winClient_() = std::move(client);
     } catch (const std::exception& error) {
         qDebug().noquote() << "Analytics stay off:" << error.what();
     }
 }
 
 void AnalyticService::screenView(const QString& screenName) {
-    if (!winClient_) return;
+    if (!winClient_()) return;
     engine::detach([](std::shared_ptr<MeasurementProtocolClient> client, QString name) -> QCoro::Task<> {
         try {
             auto sending = client->screenView(name);
@@ -34,5 +43,5 @@ void AnalyticService::screenView(const QString& screenName) {
         } catch (const std::exception& error) {
             qDebug().noquote() << "Screen view not reported:" << error.what();
         }
-    }(winClient_, screenName));
+    }(winClient_(), screenName));
 }

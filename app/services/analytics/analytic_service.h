@@ -15,10 +15,11 @@ public:
     // leaves the client inactive.
     static QCoro::Task<> init();
     // Whether the client is active: the router adds its screen observer only then.
-    static bool isWinClientInitialized() { return winClient_ != nullptr; }
+    static bool isWinClientInitialized();
     // Reports the screen with the active client; a failure is printed, never thrown.
     static void screenView(const QString& screenName);
 
 private:
-    static inline std::shared_ptr<MeasurementProtocolClient> winClient_;
+    // The app services' client: null while inactive.
+    static std::shared_ptr<MeasurementProtocolClient>& winClient_();
 };

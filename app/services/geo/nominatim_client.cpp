@@ -6,6 +6,7 @@
 #include <QSysInfo>
 
 #include "models/json_reader.h"
+#include "services/app_services.h"
 #include "services/web/web_service_error.h"
 #include "services/web/web_service_settings.h"
 
@@ -41,8 +42,7 @@ QByteArray NominatimClient::userAgent() {
 }
 
 RequestThrottle& NominatimClient::throttle() {
-    static RequestThrottle shared(std::chrono::seconds(1));
-    return shared;
+    return AppServices::current().nominatimThrottle();
 }
 
 QCoro::Task<QVariant> NominatimClient::fetch(QString path, WebServiceClient::Query query) const {

@@ -4,9 +4,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <memory>
 
 #include "engine/async/completer.h"
+#include "services/app_services.h"
 #include "services/web/web_service_error.h"
 
 namespace {
@@ -30,6 +32,12 @@ std::string transportFailure(const QUrl& url, QNetworkReply::NetworkError error)
         .toStdString();
 }
 
+std::string cancelled(const QUrl& url) {
+    return QStringLiteral("The request to %1 was cancelled: the app's services ended")
+        .arg(url.host())
+        .toStdString();
+}
+
 std::string statusFailure(const QUrl& url, int status) {
     return QStringLiteral("%1 answered with HTTP status %2").arg(url.host()).arg(status).toStdString();
 }
@@ -40,9 +48,7 @@ WebServiceClient::WebServiceClient(QUrl base, Headers headers, std::chrono::mill
     : base_(std::move(base)), headers_(std::move(headers)), transferTimeout_(transferTimeout) {}
 
 QNetworkAccessManager& WebServiceClient::network() {
-    // Kept for the life of the program; never destroyed after the application object.
-    static auto* manager = new QNetworkAccessManager();
-    return *manager;
+    return AppServices::current().network();
 }
 
 QUrl WebServiceClient::url(const QString& path, const Query& query) const {
@@ -85,10 +91,17 @@ QCoro::Task<QByteArray> WebServiceClient::send(QByteArray verb, QUrl url, QByteA
 
     ReplyHandle reply(verb == "GET" ? network().get(request)
                                     : network().sendCustomRequest(request, verb, body));
+    // The network deletes its replies when the app's services end: the call then fails.
+    const QPointer<QNetworkReply> alive(reply.get());
     engine::Completer<void> finished;
     QObject::connect(reply.get(), &QNetworkReply::finished, [finished]() mutable { finished.complete(); });
+    QObject::connect(reply.get(), &QObject::destroyed, [finished]() mutable { finished.complete(); });
     auto waiting = finished.future();
     co_await waiting;
+    if (!alive) {
+        (void)reply.release();
+        throw WebServiceError(cancelled(url), 0);
+    }
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0) throw WebServiceError(transportFailure(url, reply->error()), 0);

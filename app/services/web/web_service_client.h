@@ -30,7 +30,7 @@ public:
 
     QUrl url(const QString& path, const Query& query = {}) const;
 
-    // The transport all these clients share, made on first use.
+    // The transport all these clients share: the app services' network.
     static QNetworkAccessManager& network();
 
 private:

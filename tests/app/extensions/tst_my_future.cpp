@@ -9,12 +9,14 @@
 namespace {
 
 QCoro::Task<int> later(int value) {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    auto sleeping = QCoro::sleepFor(std::chrono::milliseconds(1));
+    co_await std::move(sleeping);
     co_return value;
 }
 
 QCoro::Task<int> failingLater(const char* message) {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    auto sleeping = QCoro::sleepFor(std::chrono::milliseconds(1));
+    co_await std::move(sleeping);
     throw std::runtime_error(message);
 }
 
@@ -67,7 +69,8 @@ private slots:
     void callBackWithoutValue() {
         bool finished = false;
         testing::awaitTask([&]() -> QCoro::Task<> {
-            co_await MyFuture::callBack<void>([](auto done, auto) { done(); });
+            auto calling = MyFuture::callBack<void>([](auto done, auto) { done(); });
+            co_await std::move(calling);
             finished = true;
         }());
         QVERIFY(finished);

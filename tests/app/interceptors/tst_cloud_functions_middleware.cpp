@@ -12,6 +12,7 @@
 #include "interceptors/must_send_inter_septor.h"
 #include "plugins/secure_storage/secure_storage.h"
 #include "plugins/sign_in/sign_in_bridge.h"
+#include "tests/support/app_services_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_cloud_functions.h"
 
@@ -40,40 +41,51 @@ QString failureOf(QCoro::Task<CFunRuturnResult> call) {
 class CloudFunctionsMiddlewareTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
+    std::unique_ptr<QTemporaryDir> dir_;
     std::shared_ptr<plugins::SecureStorage> secrets_;
     std::unique_ptr<plugins::SignInBridge> signIn_;
-    FakeCloudFunctions fake_;
+    std::unique_ptr<FakeCloudFunctions> fake_;
+    std::unique_ptr<testing::AppServicesFixture> services_;
 
     CloudFunctionsMiddleware& functions() { return CloudFunctionsMiddleware::instance(); }
     QString currentToken() { return "Bearer " + testing::awaitTask(signIn_->idToken(false)); }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(dir_.isValid());
+    // Each test has its own accounts folder, sign-in bridge, scripted functions
+    // and app services, with an account signed in.
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
         secrets_ =
-            std::make_shared<plugins::SecureStorage>("tavok-test", dir_.filePath("secrets.json"), false);
-        signIn_ = std::make_unique<plugins::SignInBridge>(dir_.filePath("accounts"), secrets_,
+            std::make_shared<plugins::SecureStorage>("tavok-test", dir_->filePath("secrets.json"), false);
+        signIn_ = std::make_unique<plugins::SignInBridge>(dir_->filePath("accounts"), secrets_,
                                                           plugins::SignInBridge::Google{});
         testing::awaitTask(signIn_->restoreSession());
         AuthTokenType::setSignInPlugin(signIn_.get());
-        AuthInterceptor::init();
-        MustSendInterSeptor::init();
-        functions().setBaseUrl(fake_.baseUrl());
+        fake_ = std::make_unique<FakeCloudFunctions>();
+        services_ = std::make_unique<testing::AppServicesFixture>(fake_->baseUrl());
+        testing::awaitTask(signIn_->createAccount(kEmail, kPassword));
     }
-    void cleanupTestCase() { AuthTokenType::setSignInPlugin(nullptr); }
+    void cleanup() {
+        services_.reset();
+        fake_.reset();
+        AuthTokenType::setSignInPlugin(nullptr);
+        signIn_.reset();
+        secrets_.reset();
+        dir_.reset();
+    }
 
-    // Runs first: nobody is signed in yet.
     void aCallWaitsUntilSomeoneSignsIn() {
-        fake_.script("/ip2location", FakeCloudFunctions::Answer::json({{"country_code", "DZ"}}));
+        testing::awaitTask(signIn_->signOut());
+        fake_->script("/ip2location", FakeCloudFunctions::Answer::json({{"country_code", "DZ"}}));
         auto call = functions().httpsCallable("ip2location")();
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-        QCOMPARE(fake_.requestCount("/ip2location"), 0);
+        QCOMPARE(fake_->requestCount("/ip2location"), 0);
 
-        testing::awaitTask(signIn_->createAccount(kEmail, kPassword));
+        testing::awaitTask(signIn_->signInWithEmail(kEmail, kPassword));
         const CFunRuturnResult result = testing::awaitTask(std::move(call), std::chrono::seconds(30));
         QCOMPARE(result.data.value("country_code").toString(), "DZ");
-        const auto received = fake_.requestsTo("/ip2location");
+        const auto received = fake_->requestsTo("/ip2location");
         QCOMPARE(received.size(), 1);
         QVERIFY(received[0].headers.value("authorization") == currentToken());  // no token in the output
     }
@@ -97,14 +109,14 @@ private slots:
         QFETCH(HttpMethod, method);
         QFETCH(QVariant, payload);
         const QString path = "/" + name;
-        const int before = fake_.requestCount(path);
-        fake_.script(path, FakeCloudFunctions::Answer::json({{"ok", true}}));
+        const int before = fake_->requestCount(path);
+        fake_->script(path, FakeCloudFunctions::Answer::json({{"ok", true}}));
 
         const CFunRuturnResult result =
             testing::awaitTask(functions().httpsCallable(name, auth, method)(payload));
         QCOMPARE(result.data, QVariantMap({{"ok", true}}));
 
-        const auto received = fake_.requestsTo(path);
+        const auto received = fake_->requestsTo(path);
         QCOMPARE(received.size(), before + 1);
         QCOMPARE(received.last().method, QString::fromLatin1(verbOf(method)));
         QCOMPARE(received.last().headers.contains("authorization"), auth);
@@ -130,9 +142,9 @@ private slots:
         QFETCH(QList<int>, statuses);
         QFETCH(bool, succeeds);
         const QString path = "/" + name;
-        const int before = fake_.requestCount(path);
+        const int before = fake_->requestCount(path);
         for (int i = 0; i < statuses.size(); ++i)
-            fake_.script(path, FakeCloudFunctions::Answer::json({{"try", i + 1}}, statuses[i]));
+            fake_->script(path, FakeCloudFunctions::Answer::json({{"try", i + 1}}, statuses[i]));
 
         auto call = functions().httpsCallable(name, auth, HttpMethod::post)(QVariantMap{{"storeId", "s"}});
         if (succeeds) {
@@ -149,7 +161,7 @@ private slots:
                 QCOMPARE(error.response()->data.toMap().value("try").toInt(), statuses.size());
             }
         }
-        const auto received = fake_.requestsTo(path);
+        const auto received = fake_->requestsTo(path);
         QCOMPARE(received.size(), before + statuses.size());
         if (auth) QVERIFY(received.last().headers.value("authorization") == currentToken());
     }
@@ -166,7 +178,7 @@ private slots:
     void onlyStatus200WithAnObjectIsAResult() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        fake_.script("/fetch_remote_config", FakeCloudFunctions::Answer{status, body, {}});
+        fake_->script("/fetch_remote_config", FakeCloudFunctions::Answer{status, body, {}});
         QCOMPARE(failureOf(functions().httpsCallable("fetch_remote_config", false)()),
                  "Failed to fetch remote config");
     }
@@ -177,27 +189,27 @@ private slots:
         other.script("/fetch_remote_config", FakeCloudFunctions::Answer::json({{"from", "other"}}));
         functions().setBaseUrl(other.baseUrl());
         const CFunRuturnResult result = testing::awaitTask(call());
-        functions().setBaseUrl(fake_.baseUrl());
+        functions().setBaseUrl(fake_->baseUrl());
         QCOMPARE(result.data.value("from").toString(), "other");
     }
 
     // The base of the SMS client: a copy on the messaging service's address carries the token too.
     void theTokenClientCarriesTheToken() {
-        fake_.script("/sms-send", FakeCloudFunctions::Answer::json({{"sms", 1}}));
-        const HttpClient sms = AuthInterceptor::authClient().copyWith(fake_.baseUrl());
+        fake_->script("/sms-send", FakeCloudFunctions::Answer::json({{"sms", 1}}));
+        const HttpClient sms = AuthInterceptor::authClient().copyWith(fake_->baseUrl());
         const HttpResponse response =
             testing::awaitTask(sms.fetch(sms.newRequest("/sms-send", HttpMethod::post)));
         QCOMPARE(response.data.toMap().value("sms").toInt(), 1);
-        QVERIFY(fake_.requestsTo("/sms-send").last().headers.value("authorization") == currentToken());
+        QVERIFY(fake_->requestsTo("/sms-send").last().headers.value("authorization") == currentToken());
     }
 
     void withoutASignInServiceACallFailsClearly() {
         AuthTokenType::setSignInPlugin(nullptr);  // and the host registered none here
-        const int before = fake_.requestCount("/stockValue");
+        const int before = fake_->requestCount("/stockValue");
         const QString failure = failureOf(functions().httpsCallable("stockValue", true, HttpMethod::post)());
         AuthTokenType::setSignInPlugin(signIn_.get());
         QCOMPARE(failure, "The sign-in service is not available");
-        QCOMPARE(fake_.requestCount("/stockValue"), before);
+        QCOMPARE(fake_->requestCount("/stockValue"), before);
     }
 
     // A call made while signed out fails once the wait for a sign-in ends, and
@@ -206,13 +218,13 @@ private slots:
         const auto wait = AuthTokenType::signInWait();
         AuthTokenType::setSignInWait(std::chrono::milliseconds(200));
         testing::awaitTask(signIn_->signOut());
-        fake_.script("/ip2location", FakeCloudFunctions::Answer::json({{"country_code", "DZ"}}));
-        const int before = fake_.requestCount("/ip2location");
+        fake_->script("/ip2location", FakeCloudFunctions::Answer::json({{"country_code", "DZ"}}));
+        const int before = fake_->requestCount("/ip2location");
         auto first = functions().httpsCallable("ip2location")();
         auto second = functions().httpsCallable("ip2location")();
         QCOMPARE(failureOf(std::move(first)), "No user is signed in");
         QCOMPARE(failureOf(std::move(second)), "No user is signed in");
-        QCOMPARE(fake_.requestCount("/ip2location"), before);
+        QCOMPARE(fake_->requestCount("/ip2location"), before);
 
         testing::awaitTask(signIn_->signInWithEmail(kEmail, kPassword));
         AuthTokenType::setSignInWait(wait);
@@ -229,7 +241,7 @@ private slots:
         settings.defaultLongitude = 3.06;
         // The server's clock runs past every token's expiry once, for the first check after the switch.
         backend::FunctionsServer server(
-            dir_.filePath("accounts"), dir_.filePath("documents.sqlite"), settings, [&tokensLookExpired] {
+            dir_->filePath("accounts"), dir_->filePath("documents.sqlite"), settings, [&tokensLookExpired] {
                 const qint64 now = backend::AccountStore::systemClock();
                 return tokensLookExpired.exchange(false)
                            ? now + 2 * backend::AccountStore::identityTokenLifetime

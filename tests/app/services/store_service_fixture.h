@@ -7,12 +7,14 @@
 #include <memory>
 
 #include "backend/document_store.h"
+#include "backend/functions_server.h"
 #include "backend/value_codec.h"
 #include "engine/database/database_error.h"
 #include "engine/local_settings.h"
 #include "services/app_model_services.h"
 #include "services/auth_service.h"
 #include "services/store_service.h"
+#include "tests/support/app_services_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/recording_service_ui.h"
 #include "tests/support/temporary_backend.h"
@@ -33,16 +35,17 @@ QString failureOf(QCoro::Task<T> task) {
     return {};
 }
 
-// One back end for a whole test program (the services keep their state for
-// the program's run): the store "s1" with a member of every role, local
-// settings on a temporary file and the app's model services installed.
+// A back end with the store "s1" and a member of every role, local settings
+// on a temporary file, and app services (made last, so they end first) with
+// their model services installed. A test case makes a whole fixture, or
+// shares one fixture's back end and makes fresh services with startServices().
 class StoreServiceFixture {
 public:
     StoreServiceFixture() {
         settings = std::make_shared<engine::IniSettings>(settingsDir.filePath("settings.ini"));
         engine::LocalSettings::setInstance(settings);
         backend = std::make_unique<TemporaryBackend>();
-        AppModelServices::install();
+        startServices();
         for (const QString role : {"owner", "admin", "manager", "employee", "carrier", "client"}) {
             emails.insert(role, role + "@feu-stop.dz");
             uids.insert(role, backend->device().signUp(emails.value(role)));
@@ -67,13 +70,23 @@ public:
         backend->seedStore("s1", members, storeFields("s1", "Feu Stop"));
     }
 
+    // Fresh app services on this back end, the earlier ones ended first.
+    void startServices() {
+        services.reset();
+        services = std::make_unique<AppServicesFixture>(backend->functions().baseUrl());
+        AppModelServices::install();
+    }
+
     // The document of a readable store.
     static QVariantMap storeFields(const QString& id, const QString& name) {
         const Store store{
             .id = id, .name = name, .currency = "DZD", .email = "contact@feu-stop.dz", .type = "fire"};
         return store.json().toMap();
     }
-    ~StoreServiceFixture() { ModelServices::setInstance(nullptr); }
+    ~StoreServiceFixture() {
+        services.reset();
+        backend.reset();
+    }
 
     // Written straight into the documents, as another program would.
     void commitOutside(const engine::db::Batch& batch) {
@@ -117,6 +130,7 @@ public:
     QTemporaryDir settingsDir;
     std::shared_ptr<engine::IniSettings> settings;
     std::unique_ptr<TemporaryBackend> backend;
+    std::unique_ptr<AppServicesFixture> services;
     RecordingServiceUi ui;
     QMap<QString, QString> emails;
     QMap<QString, QString> uids;

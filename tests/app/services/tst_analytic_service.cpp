@@ -7,6 +7,7 @@
 #include "services/analytics/crahslytics_service_web.h"
 #include "services/analytics/measurement_protocol_client.h"
 #include "services/web/web_service_settings.h"
+#include "tests/support/app_services_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_web_server.h"
 
@@ -37,14 +38,17 @@ class AnalyticServiceTest : public QObject {
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<FakeWebServer> collect_;
+    std::unique_ptr<testing::AppServicesFixture> services_;
 
     void configure(const QString& measurementId, const QUrl& collectUrl) {
         WebServiceSettings::setValues(QMap<QString, QString>{
             {"project/measurementId", measurementId}, {"analytics/collectUrl", collectUrl.toString()}});
     }
 
-    // A run of the program on the settings file of the given folder.
+    // A run of the program, with services of its own, on the settings file of the given folder.
     void startRun(const QString& settingsFile) {
+        services_.reset();
+        services_ = std::make_unique<testing::AppServicesFixture>(QString(), testing::Interceptors::None);
         engine::LocalSettings::setInstance(std::make_shared<engine::IniSettings>(settingsFile));
         testing::awaitTask(AnalyticService::init());
     }
@@ -57,6 +61,7 @@ class AnalyticServiceTest : public QObject {
 
 private slots:
     void init() {
+        services_ = std::make_unique<testing::AppServicesFixture>(QString(), testing::Interceptors::None);
         dir_ = std::make_unique<QTemporaryDir>();
         collect_ = std::make_unique<FakeWebServer>();
         collect_->setAnswer(kCollectPath, FakeAnswer::text({}, 204));
@@ -69,6 +74,7 @@ private slots:
         WebServiceSettings::setValues(std::nullopt);
         collect_.reset();
         dir_.reset();
+        services_.reset();
     }
 
     void withoutIdOrSecretNothingIsSent_data() {

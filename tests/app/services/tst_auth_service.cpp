@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "backend/document_store.h"
+#include "backend/functions_server.h"
 #include "backend/value_codec.h"
 #include "engine/local_settings.h"
 #include "engine/plugins/backend_core_plugin.h"
@@ -18,6 +19,7 @@
 #include "plugins/sign_in/sign_in_bridge.h"
 #include "services/auth_service.h"
 #include "services/store_service.h"
+#include "tests/support/app_services_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_browser.h"
 #include "tests/support/fake_identity_provider.h"
@@ -73,15 +75,16 @@ struct Mail {
 }  // namespace
 
 // The sign-in service on a whole temporary back end, with Google's endpoints
-// played on loopback. The service follows the first sign-in client it meets,
-// so one back end serves every test, each with e-mails of its own.
+// played on loopback. Each test has a back end, local settings and app
+// services of its own.
 class AuthServiceTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir settingsDir_;
+    std::unique_ptr<QTemporaryDir> settingsDir_;
     testing::FakeIdentityProvider google_;
     testing::FakeBrowser browser_;
     std::unique_ptr<testing::TemporaryBackend> backend_;
+    std::unique_ptr<testing::AppServicesFixture> services_;
     StartLink startLink_;
     Deployment deployment_;
     testing::RecordingServiceUi ui_;
@@ -147,13 +150,15 @@ class AuthServiceTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(settingsDir_.isValid());
+    void init() {
+        settingsDir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(settingsDir_->isValid());
         engine::LocalSettings::setInstance(
-            std::make_shared<engine::IniSettings>(settingsDir_.filePath("settings.ini")));
+            std::make_shared<engine::IniSettings>(settingsDir_->filePath("settings.ini")));
         backend_ = std::make_unique<testing::TemporaryBackend>(
             testing::GoogleEndpoints{google_.clientSecret(), google_.authorizationEndpoint(),
                                      google_.tokenEndpoint(), google_.userInfoEndpoint(), browser_.opener()});
+        services_ = std::make_unique<testing::AppServicesFixture>(backend_->functions().baseUrl());
         testing::awaitTask(bridge().registerGoogleProvider(google_.clientId()));
         PlatformPlugins::install({&startLink_, &deployment_, &backend_->device().database(), nullptr,
                                   &bridge(), nullptr, &backend_->device().files()});
@@ -168,11 +173,10 @@ private slots:
         testing::awaitTask(bridge().googleSignOut());
         testing::awaitTask(bridge().signOut());
         QTRY_VERIFY(profileIsAbsent());
-    }
-
-    void cleanupTestCase() {
+        services_.reset();
         PlatformPlugins::install({});
         backend_.reset();
+        settingsDir_.reset();
     }
 
     // A hand-made link without the back end's token invites nobody.
@@ -288,7 +292,8 @@ private slots:
         bool finished = false;
         std::optional<QString> token;
         auto waiting = [](bool& done, std::optional<QString>& out) -> QCoro::Task<> {
-            out = co_await AuthService::token();
+            auto asking = AuthService::token();
+            out = co_await std::move(asking);
             done = true;
         }(finished, token);
         QCoreApplication::processEvents();
@@ -304,7 +309,10 @@ private slots:
         QTRY_VERIFY(accountIsAbsent());
         const auto wait = AuthTokenType::signInWait();
         AuthTokenType::setSignInWait(std::chrono::milliseconds(100));
-        const QString failure = failureOf([]() -> QCoro::Task<> { co_await AuthService::token(); }());
+        const QString failure = failureOf([]() -> QCoro::Task<> {
+            auto asking = AuthService::token();
+            co_await std::move(asking);
+        }());
         AuthTokenType::setSignInWait(wait);
         QCOMPARE(failure, "No user is signed in");
     }

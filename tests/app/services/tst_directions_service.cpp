@@ -2,6 +2,7 @@
 
 #include "services/geo/directions_service.h"
 #include "services/web/web_service_settings.h"
+#include "tests/support/app_services_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_web_server.h"
 #include "tests/support/language_switch.h"
@@ -30,9 +31,11 @@ class DirectionsServiceTest : public QObject {
 
     std::unique_ptr<testing::LanguageSwitch> language_;
     std::unique_ptr<FakeWebServer> routing_;
+    std::unique_ptr<testing::AppServicesFixture> services_;
 
 private slots:
     void init() {
+        services_ = std::make_unique<testing::AppServicesFixture>(QString(), testing::Interceptors::None);
         language_ = std::make_unique<testing::LanguageSwitch>();
         routing_ = std::make_unique<FakeWebServer>();
         routing_->setAnswer(kRoutePath, FakeAnswer::json(featureCollection()));
@@ -46,6 +49,7 @@ private slots:
         WebServiceSettings::setValues(std::nullopt);
         routing_.reset();
         language_.reset();
+        services_.reset();
     }
 
     void fewerThanTwoPointsAskNothing_data() {

@@ -4,6 +4,7 @@
 #include "services/geo/geo_coding_service.h"
 #include "services/geo/nominatim_client.h"
 #include "services/web/web_service_settings.h"
+#include "tests/support/app_services_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_web_server.h"
 #include "tests/support/language_switch.h"
@@ -112,6 +113,7 @@ class GeoCodingServiceTest : public QObject {
     std::unique_ptr<FakeWebServer> nominatim_;
     std::unique_ptr<FakeWebServer> fallback_;
     std::unique_ptr<FakeWebServer> ipService_;
+    std::unique_ptr<testing::AppServicesFixture> services_;
 
     // Every service on its fake; the French interface.
     void pointServicesAtFakes(const QUrl& ipService) {
@@ -123,12 +125,11 @@ class GeoCodingServiceTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        GeoCodingService::setLookupLimit(kLimit);
-        NominatimClient::throttle().setInterval(10ms);
-    }
+    void initTestCase() { GeoCodingService::setLookupLimit(kLimit); }
 
     void init() {
+        services_ = std::make_unique<testing::AppServicesFixture>(QString(), testing::Interceptors::None);
+        NominatimClient::throttle().setInterval(10ms);
         language_ = std::make_unique<testing::LanguageSwitch>();
         language_->use("fr");
         nominatim_ = std::make_unique<FakeWebServer>();
@@ -143,6 +144,7 @@ private slots:
         fallback_.reset();
         ipService_.reset();
         language_.reset();
+        services_.reset();
     }
 
     void reverseLookupChain_data() {

@@ -7,6 +7,7 @@
 #include "interceptors/cloud_functions_middleware.h"
 #include "services/remote_config_service_win.h"
 #include "services/remote_service.h"
+#include "tests/support/app_services_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_cloud_functions.h"
 
@@ -34,6 +35,7 @@ class RemoteServiceTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeCloudFunctions> fake_;
+    std::unique_ptr<testing::AppServicesFixture> services_;
     std::unique_ptr<CloudFunctionsMiddleware> functions_;
     DateTime now_ = kStart;
     QStringList uncaught_;
@@ -46,6 +48,8 @@ class RemoteServiceTest : public QObject {
 private slots:
     void init() {
         fake_ = std::make_unique<FakeCloudFunctions>();
+        services_ =
+            std::make_unique<testing::AppServicesFixture>(fake_->baseUrl(), testing::Interceptors::None);
         functions_ = std::make_unique<CloudFunctionsMiddleware>(fake_->baseUrl());
         now_ = kStart;
         uncaught_.clear();
@@ -56,6 +60,7 @@ private slots:
     void cleanup() {
         engine::setUncaughtErrorHandler({});
         functions_.reset();
+        services_.reset();
         fake_.reset();
     }
 
@@ -168,7 +173,6 @@ private slots:
     }
 
     void theServiceStartsOnItsDefaults() {
-        CloudFunctionsMiddleware::instance().setBaseUrl(fake_->baseUrl());
         fake_->script(kPath, FakeCloudFunctions::Answer::withStatus(503));
         // Never fails: the error is printed and the defaults stay.
         QCOMPARE(testing::awaitTask(RemoteService::init()), QVariantMap());

@@ -122,15 +122,19 @@ private:
     }
 
 private slots:
+    // One back end for the program, each case on stores of its own; every
+    // case has fresh app services.
     void initTestCase() {
-        fixture = std::make_unique<testing::StoreServiceFixture>();
         language.use("en");
+        fixture = std::make_unique<testing::StoreServiceFixture>();
         for (const QString name : {"owner2", "admin2", "manager2", "invitee", "opener", "scanner", "late",
                                    "newcomer", "rescanner"})
             addAccount(name);
         fixture->backend->device().signOut();
     }
     void cleanupTestCase() { fixture.reset(); }
+    void init() { fixture->startServices(); }
+    void cleanup() { fixture->services.reset(); }
 
     void updateRoleChecksRanksInOrder_data() {
         QTest::addColumn<QString>("actor");

@@ -60,7 +60,7 @@ private:
     }
 
 private slots:
-    void initTestCase() {
+    void init() {
         fixture = std::make_unique<testing::StoreServiceFixture>();
         seedClient("c-ami", "Ami");
         seedClient("c-amina", "Amina");
@@ -78,7 +78,7 @@ private slots:
             {{engine::db::WriteKind::Set, "stores/s1/clients/c-odd", {{"firstName", "Amiral"}}}});
         QVERIFY(fixture->signInAs("employee"));
     }
-    void cleanupTestCase() { fixture.reset(); }
+    void cleanup() { fixture.reset(); }
 
     // Ascending by first name (UTF-8 order, ties by id); descending is the
     // same list reversed.

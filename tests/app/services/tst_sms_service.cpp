@@ -9,6 +9,7 @@
 #include "interceptors/http_error.h"
 #include "services/remote_service.h"
 #include "services/sms_service.h"
+#include "tests/support/app_services_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fixed_reply_server.h"
 #include "tests/support/temporary_backend.h"
@@ -41,48 +42,51 @@ Outcome send(const ProductRequest& request) {
 
 // The reminder request through the signed-in user's client, against the
 // embedded messaging service (with and without an SMS gateway) and against a
-// scripted one. The client keeps the address it first used, so each service
-// is started in turn on that same port (the tests are ordered so that few
-// restarts are needed: stopping a service waits for its kept-alive
-// connections). Store s1 ("Feu Stop") has an owner and
-// a client; a third user belongs to no store.
+// scripted one. Each test has its own back end and app services; the client
+// takes the messaging service's address from the remote settings, as at
+// start-up. Store s1 ("Feu Stop") has an owner and a client; a third user
+// belongs to no store.
 class SmsServiceTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<testing::TemporaryBackend> backend_;
-    int port_ = 0;                                        // where the messaging service answers
     std::unique_ptr<testing::FixedReplyServer> gateway_;  // takes every SMS
     std::unique_ptr<backend::FunctionsServer> messaging_;
     std::unique_ptr<testing::FixedReplyServer> scripted_;
-    // Whether the embedded service at the port has the gateway; none while
-    // another service is there. The back end's own has none.
-    std::optional<bool> embeddedWithGateway_ = false;
+    // The functions whose remote settings name the scripted service.
+    std::unique_ptr<backend::FunctionsServer> settingsServer_;
+    std::unique_ptr<testing::AppServicesFixture> services_;
 
-    // Leaves the messaging service's port free for another.
-    void freePort() {
-        backend_->functions().stop();
-        messaging_.reset();
-        scripted_.reset();
-        embeddedWithGateway_.reset();
+    // Fresh app services on the functions at that address, with the remote
+    // settings fetched from there; true when they name the messaging service.
+    bool startServices(const QString& functionsBaseUrl, const QString& messagingBaseUrl) {
+        services_.reset();
+        services_ = std::make_unique<testing::AppServicesFixture>(functionsBaseUrl);
+        testing::awaitTask(RemoteService::init());
+        return RemoteService::smsSenderUrl() == messagingBaseUrl;
     }
 
+    // The embedded service on the back end's documents answers for itself.
     bool useEmbeddedService(bool withGateway) {
-        if (embeddedWithGateway_ == withGateway) return true;
-        freePort();
+        if (!withGateway)
+            return startServices(backend_->functions().baseUrl(), backend_->functions().baseUrl());
         backend::DeploymentSettings settings;
-        settings.functionsPort = port_;
-        if (withGateway) settings.smsGatewayUrl = gateway_->url();
+        settings.smsGatewayUrl = gateway_->url();
         settings.smsGatewayToken = QStringLiteral("gateway-token");
         messaging_ = std::make_unique<backend::FunctionsServer>(backend_->folder(), backend_->documentsFile(),
                                                                 settings);
-        embeddedWithGateway_ = withGateway;
-        return messaging_->port() == port_;
+        return startServices(messaging_->baseUrl(), messaging_->baseUrl());
     }
 
+    // The operator's remote settings name the scripted service.
     bool useScriptedService(int status, const QByteArray& body) {
-        freePort();
-        scripted_ = std::make_unique<testing::FixedReplyServer>(status, body.toStdString(), port_);
-        return scripted_->port() == port_;
+        scripted_ = std::make_unique<testing::FixedReplyServer>(status, body.toStdString());
+        const QString scriptedUrl = QStringLiteral("http://127.0.0.1:%1").arg(scripted_->port());
+        backend::DeploymentSettings settings;
+        settings.remoteSettings.insert(QStringLiteral("sms_sender_url"), scriptedUrl);
+        settingsServer_ = std::make_unique<backend::FunctionsServer>(backend_->folder(),
+                                                                     backend_->documentsFile(), settings);
+        return startServices(settingsServer_->baseUrl(), scriptedUrl);
     }
 
     QVariantMap storedRequest() {
@@ -101,20 +105,16 @@ class SmsServiceTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
+    void init() {
         backend_ = std::make_unique<testing::TemporaryBackend>();
         gateway_ = std::make_unique<testing::FixedReplyServer>(200, "{}");
-        port_ = backend_->functions().port();
         // As at start-up: the messaging service's address comes from the remote settings.
-        testing::awaitTask(RemoteService::init());
-        QCOMPARE(RemoteService::smsSenderUrl(), backend_->functions().baseUrl());
+        QVERIFY(startServices(backend_->functions().baseUrl(), backend_->functions().baseUrl()));
 
         const QString client = backend_->device().signUp("client@feustop.dz");
         backend_->device().signUp("stranger@feustop.dz");
         const QString owner = backend_->device().signUp("owner@feustop.dz");
         backend_->seedStore("s1", {{owner, "owner"}, {client, "client"}}, {{"name", "Feu Stop"}});
-    }
-    void init() {
         backend_->device().signIn("owner@feustop.dz");
         // Expires within five days: the critical stage.
         const auto expiry = engine::Timestamp::fromMicrosecondsSinceEpoch(
@@ -129,8 +129,11 @@ private slots:
                        {"sms", QVariantMap()},
                        {"smsSent", qlonglong(0)}}}});
     }
-    void cleanupTestCase() {
-        freePort();
+    void cleanup() {
+        services_.reset();
+        settingsServer_.reset();
+        scripted_.reset();
+        messaging_.reset();
         backend_.reset();
         gateway_.reset();
     }

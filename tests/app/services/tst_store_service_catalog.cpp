@@ -59,7 +59,7 @@ private:
     }
 
 private slots:
-    void initTestCase() {
+    void init() {
         fixture = std::make_unique<testing::StoreServiceFixture>();
         seed("stores/s1/products/p-alpha",
              product("p-alpha", "Alpha", engine::DateTime::utc(2024, 1, 1)).json().toMap());
@@ -70,7 +70,7 @@ private slots:
         seed("stores/s1/clients/c-kept",
              client("c-kept", "Kamel", engine::DateTime::utc(2024, 1, 1)).json().toMap());
     }
-    void cleanupTestCase() { fixture.reset(); }
+    void cleanup() { fixture.reset(); }
 
     void productsComeInTheAskedOrder_data() {
         QTest::addColumn<bool>("abc");

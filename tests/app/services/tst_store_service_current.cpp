@@ -41,12 +41,14 @@ private slots:
     void initTestCase() {
         qputenv("APPDATA", logDir.path().toUtf8());
         FileLogger::init();
+    }
+    void init() {
         fixture = std::make_unique<testing::StoreServiceFixture>();
         // A second store that only the owner belongs to.
         backend().seedStore("s2", {{fixture->uids["owner"], "owner"}},
                             testing::StoreServiceFixture::storeFields("s2", "Extincteurs Sud"));
     }
-    void cleanupTestCase() { fixture.reset(); }
+    void cleanup() { fixture.reset(); }
 
     void currentIdNeedsTheUsersMembership_data() {
         QTest::addColumn<QString>("account");

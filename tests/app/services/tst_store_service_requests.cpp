@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "backend/document_store.h"
+#include "backend/functions_server.h"
 #include "backend/value_codec.h"
 #include "engine/database/database_error.h"
 #include "engine/local_settings.h"
@@ -14,6 +15,7 @@
 #include "services/database/document_reference.h"
 #include "services/database/write_batch.h"
 #include "services/store_service.h"
+#include "tests/support/app_services_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/recording_service_ui.h"
 #include "tests/support/stream_recorder.h"
@@ -105,8 +107,9 @@ QStringList firstList(const engine::Stream<Requests>& stream) {
 class StoreServiceRequestsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir settingsDir_;
+    std::unique_ptr<QTemporaryDir> settingsDir_;
     std::unique_ptr<testing::TemporaryBackend> backend_;
+    std::unique_ptr<testing::AppServicesFixture> services_;
     testing::RecordingServiceUi ui_;
     QMap<QString, QString> uids_;
     QString signedInRole_;
@@ -170,12 +173,17 @@ class StoreServiceRequestsTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(settingsDir_.isValid());
+    // Every test starts on its own back end, settings and app services, from
+    // the same product and client and no requests.
+    void init() {
+        settingsDir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(settingsDir_->isValid());
         engine::LocalSettings::setInstance(
-            std::make_shared<engine::IniSettings>(settingsDir_.filePath("settings.ini")));
+            std::make_shared<engine::IniSettings>(settingsDir_->filePath("settings.ini")));
         backend_ = std::make_unique<testing::TemporaryBackend>();
+        services_ = std::make_unique<testing::AppServicesFixture>(backend_->functions().baseUrl());
         AppModelServices::install();
+        signedInRole_.clear();
         QMap<QString, QString> members;
         for (const QString& role : kRoles) {
             uids_[role] = backend_->device().signUp(emailOf(role));
@@ -188,16 +196,9 @@ private slots:
             .id = kStore, .name = "Feu Stop", .currency = "DZD", .email = "", .type = "company"};
         backend_->seedStore(kStore, members, feuStop.json().toMap());
         StoreService::changeLocalStoreID(kStore);
-    }
 
-    void init() {
-        // Every test starts from the same product and client and no requests.
         backend::DocumentStore documents(backend_->documentsFile());
         engine::db::Batch batch;
-        engine::db::Query all;
-        all.collection = "stores/s1/requests";
-        for (const auto& found : documents.query(all))
-            batch.append({WriteKind::Delete, requestPath(found.id), {}});
         QVariantMap product = extinguisher().json().toMap();
         product.insert("db_quantity", kOrderedBefore);
         batch.append({WriteKind::Set, kProductPath, product});
@@ -207,9 +208,11 @@ private slots:
         QVERIFY(signInAs("manager"));
     }
 
-    void cleanup() { StoreService::changeLocalStoreID(kStore); }
-
-    void cleanupTestCase() { backend_.reset(); }
+    void cleanup() {
+        services_.reset();
+        backend_.reset();
+        settingsDir_.reset();
+    }
 
     // ---- Lists ----------------------------------------------------------
 

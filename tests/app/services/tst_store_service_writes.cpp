@@ -37,9 +37,8 @@ private:
     }
 
 private slots:
-    void initTestCase() { fixture = std::make_unique<testing::StoreServiceFixture>(); }
-    void cleanupTestCase() { fixture.reset(); }
-    void init() { fixture->ui.banners.clear(); }
+    void init() { fixture = std::make_unique<testing::StoreServiceFixture>(); }
+    void cleanup() { fixture.reset(); }
 
     void updateStoreNeedsAdminRights_data() {
         QTest::addColumn<QString>("role");
