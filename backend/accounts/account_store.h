@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "backend/accounts/identity_claims.h"
+#include "backend/accounts/password_cost.h"
 
 namespace backend {
 
@@ -76,7 +77,8 @@ public:
     static constexpr qint64 identityTokenLifetime = 3600;
     static constexpr int minimumPasswordLength = 6;
 
-    explicit AccountStore(const QString& folder, Clock clock = systemClock);
+    explicit AccountStore(const QString& folder, Clock clock = systemClock,
+                          PasswordCost passwordCost = PasswordCost::production());
     ~AccountStore();
     AccountStore(const AccountStore&) = delete;
     AccountStore& operator=(const AccountStore&) = delete;
@@ -157,6 +159,7 @@ private:
     void sendActionMail(ActionKind kind, const QString& uid, const QString& to, const MailSettings& settings);
 
     Clock clock_;
+    PasswordCost passwordCost_;
     std::unique_ptr<SqliteConnection> connection_;
     std::unique_ptr<IdentityTokenSigner> signer_;
     std::unique_ptr<ActionCodes> actionCodes_;

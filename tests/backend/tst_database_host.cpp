@@ -7,6 +7,7 @@
 #include "backend/document_store.h"
 #include "engine/database/database_error.h"
 #include "tests/support/await_task.h"
+#include "tests/support/quick_password_cost.h"
 
 using backend::DatabaseHost;
 using engine::db::Query;
@@ -67,7 +68,8 @@ private slots:
             QCOMPARE(failureOf(alone.commit({{WriteKind::Set, "users/u0", active(true)}}, "u0")),
                      QStringLiteral("permission-denied"));
         }
-        backend::AccountStore accounts(folder);
+        backend::AccountStore accounts(folder, backend::AccountStore::systemClock,
+                                       testing::quickPasswordCost());
         const QString byEmail = accounts.signUp("amel@feustop.dz", "secret1").uid;
         const QString byGoogle =
             accounts.signInWithGoogle({"g-1", "sami@gmail.com", true, "Sami", "Sami", "", ""}).uid;
