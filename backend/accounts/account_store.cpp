@@ -534,6 +534,10 @@ void AccountStore::applyActionCode(const QString& code) {
     }
 }
 
+void AccountStore::activateProfilesIn(DocumentStore& documents) {
+    profiles_ = std::make_unique<ProfileActivation>(documents);
+}
+
 std::optional<AccountStore::Stored> AccountStore::storedWhere(const char* column, const QString& key) const {
     Statement& row =
         connection_->prepare("SELECT " + storedColumns + " FROM accounts WHERE " + column + " = ?")

@@ -18,6 +18,7 @@ class ActionCodes;
 class MailOutbox;
 class SignInThrottle;
 class ProfileActivation;
+class DocumentStore;
 enum class ActionKind;
 
 struct Account {
@@ -133,6 +134,9 @@ public:
     // documents beside the accounts becomes active (see ProfileActivation);
     // a failure to write it throws DatabaseError.
     void applyActionCode(const QString& code);
+    // The profiles are activated in this open store instead of through a
+    // connection of the accounts' own; it must outlive the accounts.
+    void activateProfilesIn(DocumentStore& documents);
 
     // Seconds after which an action code is refused.
     static constexpr qint64 actionCodeLifetime = 3600;
