@@ -2,15 +2,12 @@
 
 #include <qcoro/qcorotask.h>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QThread>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
-#include <vector>
 
+#include "backend/backend_thread.h"
 #include "backend/live_listeners.h"
 #include "engine/database/query.h"
 #include "engine/database/snapshot.h"
@@ -18,11 +15,10 @@
 
 namespace backend {
 
-class DatabaseWorker;
-
-// The document store on a thread of its own. Calls are made on the UI
-// thread and come back there; values are copied across, nothing is shared.
-// Every call carries the caller's user id.
+// The document store as callers on the UI thread reach it: every call runs
+// on the back end's thread and comes back as an event of the UI loop; values
+// are copied across, nothing is shared. Every call carries the caller's user
+// id.
 class DatabaseHost : public QObject {
     Q_OBJECT
 public:
@@ -30,11 +26,15 @@ public:
     // record (the end of a user's sessions); tests move it on.
     using Clock = std::function<qint64()>;
 
+    // Works on a back end that is already running.
+    explicit DatabaseHost(std::shared_ptr<BackendThread> backend, QObject* parent = nullptr);
+    // Starts a back end of its own over the documents file, with the accounts
+    // and files beside it.
     explicit DatabaseHost(QString path, QObject* parent = nullptr, Clock accountsClock = {});
     ~DatabaseHost() override;
 
-    // Opens the store; fails with the store's error (a file that is no
-    // database, one that cannot be opened). Every other call waits for it.
+    // Waits for the back end to open; fails with its error (a file that is
+    // no database, one that cannot be opened), as every other call then does.
     QCoro::Task<> open();
 
     QCoro::Task<engine::db::DocumentSnapshot> get(QString path, QString uid);
@@ -51,8 +51,6 @@ public:
     void stop(ListenerId id);
 
 private:
-    template <class T, class Work>
-    QCoro::Task<T> run(Work work);
     struct Callbacks {
         QueryEvent onQuery;
         DocumentEvent onDocument;
@@ -64,9 +62,7 @@ private:
     void deliver(ListenerId id, const engine::db::DocumentSnapshot& snapshot);
     void deliverError(ListenerId id, const std::exception_ptr& error);
 
-    QThread thread_;
-    DatabaseWorker* worker_;
-    ListenerId nextId_ = 1;
+    std::shared_ptr<BackendThread> backend_;
     std::map<ListenerId, Callbacks> listeners_;
 };
 

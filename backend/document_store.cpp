@@ -331,13 +331,6 @@ qint64 DocumentStore::count(const engine::db::Query& query) {
     return counted;
 }
 
-qint64 DocumentStore::dataVersion() {
-    Statement& statement = connection_.prepare("PRAGMA data_version").reset();
-    const qint64 version = statement.step() ? statement.integer(0) : 0;
-    statement.reset();
-    return version;
-}
-
 void DocumentStore::storeDocument(const QString& collection, const QString& id,
                                   const std::optional<QVariantMap>& before,
                                   const std::optional<QVariantMap>& after,
@@ -426,6 +419,7 @@ CommitResult DocumentStore::commit(const engine::db::Batch& batch, const WriteCh
     }
     if (finish) finish();
     transaction.commit();
+    if (committed_) committed_(result);
     return result;
 }
 

@@ -43,9 +43,6 @@ public:
     std::optional<StoredDocument> get(const QString& documentPath);
     std::vector<StoredDocument> query(const engine::db::Query& query);
     qint64 count(const engine::db::Query& query);
-    // Changes whenever another connection commits to the file; this
-    // connection's own commits leave it as it is.
-    qint64 dataVersion();
 
     // Asked for each write with the document before and after it, also when
     // the document is not there (both absent for a delete or an update of
@@ -62,6 +59,12 @@ public:
     CommitResult commit(const engine::db::Batch& batch, const WriteCheck& check = {},
                         const BatchCheck& finish = {});
 
+    // Told of every commit of this store as it ends, whoever made it: the
+    // live listeners hear each write at once.
+    void onCommitted(std::function<void(const CommitResult&)> committed) {
+        committed_ = std::move(committed);
+    }
+
 private:
     struct Plan;
     Plan plan(const engine::db::Query& query, bool counting);
@@ -69,6 +72,7 @@ private:
                        const std::optional<QVariantMap>& after, const std::optional<QByteArray>& encoded);
 
     SqliteConnection connection_;
+    std::function<void(const CommitResult&)> committed_;
 };
 
 }  // namespace backend

@@ -84,9 +84,10 @@ std::optional<QJsonObject> jsonBody(const httplib::Request& req, httplib::Respon
 
 // The caller of a POST and its JSON body; answers 403 for a missing, invalid
 // or expired token and 400 for a body that is not a JSON object.
-std::optional<FunctionsServer::SignedCall> FunctionsServer::signedCall(const httplib::Request& req,
+std::optional<FunctionsServer::SignedCall> FunctionsServer::signedCall(AccountStore& accounts,
+                                                                       const httplib::Request& req,
                                                                        httplib::Response& res) const {
-    QString uid = callerOf(req);
+    QString uid = callerOf(accounts, req);
     if (uid.isEmpty()) {
         sendError(res, 403, kBadToken);
         return std::nullopt;
@@ -111,13 +112,11 @@ std::optional<QString> idIn(const QJsonObject& body, const QString& key, httplib
 
 }  // namespace
 
-FunctionsServer::FunctionsServer(const QString& dataFolder, const QString& documentsPath,
-                                 const DeploymentSettings& settings, AccountStore::Clock clock)
-    : settings_(settings),
+FunctionsServer::FunctionsServer(std::shared_ptr<BackendThread> backend, const DeploymentSettings& settings,
+                                 AccountStore::Clock clock)
+    : backend_(std::move(backend)),
+      settings_(settings),
       clock_(std::move(clock)),
-      accounts_(std::make_unique<AccountStore>(dataFolder, clock_)),
-      documents_(std::make_unique<DocumentStore>(documentsPath)),
-      files_(std::make_unique<FileStore>(dataFolder, *documents_)),
       server_(std::make_unique<httplib::Server>()) {
     server_->Get("/fetch_remote_config",
                  [this](const httplib::Request&, httplib::Response& res) { fetchRemoteConfig(res); });
@@ -145,12 +144,18 @@ FunctionsServer::FunctionsServer(const QString& dataFolder, const QString& docum
     else
         port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw DatabaseError(ErrorCode::Unavailable, QStringLiteral("Cannot listen on 127.0.0.1"));
-    files_->setBaseUrl(baseUrl());
 
     serving_ = std::make_unique<HttpServerThread>(*server_);
 }
 
+FunctionsServer::FunctionsServer(const QString& dataFolder, const QString& documentsPath,
+                                 const DeploymentSettings& settings, AccountStore::Clock clock)
+    : FunctionsServer(
+          startBackend({.documentsFile = documentsPath, .dataFolder = dataFolder, .accountsClock = clock}),
+          settings, clock) {}
+
 FunctionsServer::~FunctionsServer() {
+    // The handlers end before the back end may close under them.
     stop();
 }
 
@@ -160,6 +165,11 @@ QString FunctionsServer::baseUrl() const {
 
 void FunctionsServer::stop() {
     serving_->stop();
+}
+
+template <class Work>
+void FunctionsServer::onBackend(httplib::Response& res, Work work) {
+    answer(res, [&] { backend_->call<void>([&](BackendStores& stores) { work(stores); }); });
 }
 
 void FunctionsServer::fetchRemoteConfig(httplib::Response& res) const {
@@ -173,33 +183,32 @@ void FunctionsServer::fetchRemoteConfig(httplib::Response& res) const {
     sendJson(res, body);
 }
 
-QString FunctionsServer::callerOf(const httplib::Request& req) const {
+QString FunctionsServer::callerOf(AccountStore& accounts, const httplib::Request& req) const {
     static const std::string scheme = "Bearer ";
     const std::string header = req.get_header_value("Authorization");
     if (header.rfind(scheme, 0) != 0) return {};
     try {
-        return accounts_->verifyToken(QString::fromStdString(header.substr(scheme.size())), clock_()).uid;
+        return accounts.verifyToken(QString::fromStdString(header.substr(scheme.size())), clock_()).uid;
     } catch (const AccountError&) {
         return {};
     }
 }
 
 void FunctionsServer::stockValue(const httplib::Request& req, httplib::Response& res) {
-    const std::lock_guard lock(storesMutex_);
-    answer(res, [&] {
-        const auto call = signedCall(req, res);
+    onBackend(res, [&](BackendStores& stores) {
+        const auto call = signedCall(stores.accounts(), req, res);
         if (!call) return;
         const auto& [uid, body] = *call;
         const auto id = idIn(body, QStringLiteral("storeId"), res);
         if (!id) return;
         const QString& storeId = *id;
 
-        if (!AccessRules(*documents_).roleIn(uid, storeId))
+        if (!AccessRules(stores.documents()).roleIn(uid, storeId))
             return sendError(res, 403, QStringLiteral("The caller is not a member of the store"));
 
         engine::db::Query allProducts;
         allProducts.collection = QStringLiteral("stores/%1/products").arg(storeId);
-        const auto products = documents_->query(allProducts);
+        const auto products = stores.documents().query(allProducts);
         double total = 0;
         for (const StoredDocument& product : products) {
             const QVariant value =
@@ -213,23 +222,21 @@ void FunctionsServer::stockValue(const httplib::Request& req, httplib::Response&
 }
 
 void FunctionsServer::deleteStore(const httplib::Request& req, httplib::Response& res) {
-    const std::lock_guard lock(storesMutex_);
-    answer(res, [&] {
-        const auto call = signedCall(req, res);
+    onBackend(res, [&](BackendStores& stores) {
+        const auto call = signedCall(stores.accounts(), req, res);
         if (!call) return;
         const auto& [uid, body] = *call;
         const auto storeId = idIn(body, QStringLiteral("store_id"), res);
         if (!storeId) return;
 
-        StoreDeletion(*documents_, *files_).deleteStore(uid, *storeId);
+        StoreDeletion(stores.documents(), stores.files(baseUrl())).deleteStore(uid, *storeId);
         sendJson(res, QJsonObject{{"code", 200}, {"message", QStringLiteral("The store was deleted")}});
     });
 }
 
 void FunctionsServer::ip2location(const httplib::Request& req, httplib::Response& res) {
-    const std::lock_guard lock(storesMutex_);
-    answer(res, [&] {
-        if (callerOf(req).isEmpty()) return sendError(res, 403, kBadToken);
+    onBackend(res, [&](BackendStores& stores) {
+        if (callerOf(stores.accounts(), req).isEmpty()) return sendError(res, 403, kBadToken);
         if (!settings_.hasDefaultPlace())
             return sendError(res, 503, QStringLiteral("No location is known offline"));
         QJsonObject place{{"country_code", settings_.defaultCountryCode},
@@ -241,72 +248,59 @@ void FunctionsServer::ip2location(const httplib::Request& req, httplib::Response
     });
 }
 
-// Checks and reads under the stores' lock, calls the gateway without it (a
-// slow gateway must not hold up the other functions), then records the
-// reminder under the lock again.
+// Checks and reads on the back end, calls the gateway from the server's
+// thread (a slow gateway must not hold up the back end), then records the
+// reminder on the back end again.
 void FunctionsServer::smsSend(const httplib::Request& req, httplib::Response& res) {
     const auto notSent = [&res] { sendJson(res, QJsonObject{{"sms", 0}}); };
     const SmsGateway gateway(settings_.smsGatewayUrl, settings_.smsGatewayToken);
     QString requestPath;
     std::optional<SmsReminder> reminder;
-    {
-        const std::lock_guard lock(storesMutex_);
-        bool checked = false;
-        answer(res, [&] {
-            const auto call = signedCall(req, res);
-            if (!call) return;
-            const auto& [uid, body] = *call;
-            const auto requestId = idIn(body, QStringLiteral("reqID"), res);
-            if (!requestId) return;
-            const auto storeId = idIn(body, QStringLiteral("storeID"), res);
-            if (!storeId) return;
+    bool checked = false;
+    onBackend(res, [&](BackendStores& stores) {
+        const auto call = signedCall(stores.accounts(), req, res);
+        if (!call) return;
+        const auto& [uid, body] = *call;
+        const auto requestId = idIn(body, QStringLiteral("reqID"), res);
+        if (!requestId) return;
+        const auto storeId = idIn(body, QStringLiteral("storeID"), res);
+        if (!storeId) return;
 
-            requestPath = QStringLiteral("stores/%1/requests/%2").arg(*storeId, *requestId);
-            AccessRules(*documents_).checkRead(uid, requestPath);
-            const auto request = documents_->get(requestPath);
-            if (!request) return sendError(res, 404, QStringLiteral("No request %1").arg(*requestId));
-            if (!gateway.isConfigured()) return notSent();
+        requestPath = QStringLiteral("stores/%1/requests/%2").arg(*storeId, *requestId);
+        AccessRules(stores.documents()).checkRead(uid, requestPath);
+        const auto request = stores.documents().get(requestPath);
+        if (!request) return sendError(res, 404, QStringLiteral("No request %1").arg(*requestId));
+        if (!gateway.isConfigured()) return notSent();
 
-            const auto store = documents_->get(QStringLiteral("stores/") + *storeId);
-            reminder.emplace(ValueCodec::decodeDocument(request->data),
-                             store ? ValueCodec::decodeDocument(store->data) : QVariantMap(),
-                             QDateTime::currentDateTimeUtc());
-            if (reminder->phoneNumber().isEmpty()) return notSent();
-            checked = true;
-        });
-        if (!checked) return;
-    }
+        const auto store = stores.documents().get(QStringLiteral("stores/") + *storeId);
+        reminder.emplace(ValueCodec::decodeDocument(request->data),
+                         store ? ValueCodec::decodeDocument(store->data) : QVariantMap(),
+                         QDateTime::currentDateTimeUtc());
+        if (reminder->phoneNumber().isEmpty()) return notSent();
+        checked = true;
+    });
+    if (!checked) return;
 
     if (!gateway.send(reminder->phoneNumber(), reminder->text())) return notSent();
     const QDateTime sentAt = QDateTime::currentDateTimeUtc();
 
-    const std::lock_guard lock(storesMutex_);
-    answer(res, [&] {
-        // Counted on the entries stored now: the app may have saved the request while the gateway
-        // worked. Its connection may even write between this read and the commit: then read again.
-        for (int attempt = 1;; ++attempt) {
-            const auto request = documents_->get(requestPath);
-            if (!request)
-                return sendError(res, 404,
-                                 QStringLiteral("The SMS was sent, but its request was deleted meanwhile"));
-            const QVariant stored = ValueCodec::decodeDocument(request->data).value(QStringLiteral("sms"));
-            const engine::db::Write record{engine::db::WriteKind::Merge, requestPath,
-                                           reminder->record(sentAt, stored)};
-            try {
-                documents_->commit({record}, [](const engine::db::Write&,
-                                                const std::optional<QVariantMap>& before,
-                                                const std::optional<QVariantMap>& after) {
-                    if (!before || after->value("sms").toMap().size() != after->value("smsSent").toLongLong())
-                        throw DatabaseError(
-                            ErrorCode::Aborted,
-                            QStringLiteral(
-                                "The SMS was sent, but its request changed while it was recorded"));
-                });
-                break;
-            } catch (const DatabaseError& error) {
-                if (error.code() != ErrorCode::Aborted || attempt == 3) throw;
-            }
-        }
+    onBackend(res, [&](BackendStores& stores) {
+        // Counted on the entries stored now: the app may have saved the request while the gateway worked.
+        const auto request = stores.documents().get(requestPath);
+        if (!request)
+            return sendError(res, 404,
+                             QStringLiteral("The SMS was sent, but its request was deleted meanwhile"));
+        const QVariant stored = ValueCodec::decodeDocument(request->data).value(QStringLiteral("sms"));
+        const engine::db::Write record{engine::db::WriteKind::Merge, requestPath,
+                                       reminder->record(sentAt, stored)};
+        stores.documents().commit(
+            {record}, [](const engine::db::Write&, const std::optional<QVariantMap>& before,
+                         const std::optional<QVariantMap>& after) {
+                if (!before || after->value("sms").toMap().size() != after->value("smsSent").toLongLong())
+                    throw DatabaseError(
+                        ErrorCode::Aborted,
+                        QStringLiteral("The SMS was sent, but its request changed while it was recorded"));
+            });
         sendJson(res, QJsonObject{{"sms", 1}});
     });
 }
@@ -314,25 +308,24 @@ void FunctionsServer::smsSend(const httplib::Request& req, httplib::Response& re
 // A manager or above asks for the token of an invitation link to its store,
 // offering a role up to its own.
 void FunctionsServer::createInvite(const httplib::Request& req, httplib::Response& res) {
-    const std::lock_guard lock(storesMutex_);
-    answer(res, [&] {
-        const auto call = signedCall(req, res);
+    onBackend(res, [&](BackendStores& stores) {
+        const auto call = signedCall(stores.accounts(), req, res);
         if (!call) return;
         const auto& [uid, body] = *call;
         const auto storeId = idIn(body, QStringLiteral("storeId"), res);
         if (!storeId) return;
         const qint64 now = clock_();
         const QString token =
-            StoreInvitations(*documents_).issue(uid, *storeId, body.value("role").toString(), now);
+            StoreInvitations(stores.documents()).issue(uid, *storeId, body.value("role").toString(), now);
         sendJson(res, QJsonObject{{"token", token}, {"expires", now + StoreInvitations::lifetime}});
     });
 }
 
 void FunctionsServer::file(const httplib::Request& req, httplib::Response& res) {
-    const std::lock_guard lock(storesMutex_);
-    answer(res, [&] {
+    onBackend(res, [&](BackendStores& stores) {
         // The link as issued: the target keeps the path's encoding and the token.
-        const StoredFile stored = files_->read(baseUrl() + QString::fromStdString(req.target));
+        const StoredFile stored =
+            stores.files(baseUrl()).read(baseUrl() + QString::fromStdString(req.target));
         res.set_content(stored.bytes.toStdString(), stored.contentType.toStdString());
     });
 }

@@ -122,13 +122,4 @@ void LiveListeners::afterCommit(const CommitResult& commit) {
     for (const auto& [id, run] : ids) refreshOrFail(documents_, id, run);
 }
 
-void LiveListeners::afterOutsideCommit() {
-    std::vector<ListenerId> ids;
-    for (const auto& entry : queries_) ids.push_back(entry.first);
-    for (const ListenerId id : ids) refreshOrFail(queries_, id, true);
-    ids.clear();
-    for (const auto& entry : documents_) ids.push_back(entry.first);
-    for (const ListenerId id : ids) refreshOrFail(documents_, id, true);
-}
-
 }  // namespace backend

@@ -36,9 +36,6 @@ public:
                      Admission admit = {});
     void remove(ListenerId id);
     void afterCommit(const CommitResult& commit);
-    // After commits through another connection, whose paths are unknown here:
-    // every listener runs again, and those whose result changed are told.
-    void afterOutsideCommit();
 
     std::size_t size() const { return queries_.size() + documents_.size(); }
     // How many query runs the listeners have made, for measuring.

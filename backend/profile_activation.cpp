@@ -19,15 +19,24 @@ bool deletionRequested(const QVariantMap& profile) {
 
 ProfileActivation::ProfileActivation(QString documentsFile) : file_(std::move(documentsFile)) {}
 
+ProfileActivation::ProfileActivation(DocumentStore& documents) : documents_(&documents) {}
+
 ProfileActivation::~ProfileActivation() = default;
 
+DocumentStore& ProfileActivation::documents() {
+    if (!documents_) {
+        own_ = std::make_unique<DocumentStore>(file_);
+        documents_ = own_.get();
+    }
+    return *documents_;
+}
+
 ProfileActivation::Outcome ProfileActivation::activate(const QString& uid) {
-    if (!documents_) documents_ = std::make_unique<DocumentStore>(file_);
     const engine::db::Write activation{
         engine::db::WriteKind::Update, QStringLiteral("users/") + uid, {{QStringLiteral("active"), true}}};
     try {
         // An update of a missing document fails with not-found, so existence is checked in the commit too.
-        documents_->commit({activation},
+        documents().commit({activation},
                            [](const engine::db::Write&, const std::optional<QVariantMap>& before,
                               const std::optional<QVariantMap>&) {
                                if (before && deletionRequested(*before)) throw DeletionRequested{};

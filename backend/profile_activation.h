@@ -9,13 +9,17 @@ class DocumentStore;
 
 // The back end's own step once an account's e-mail is verified: the user's
 // profile (users/{uid}) becomes active, unless its owner has asked for the
-// account's deletion. It writes through a connection of its own, as the back
-// end acting for itself, so no access rule applies.
+// account's deletion. The back end acts for itself here, so no access rule
+// applies.
 class ProfileActivation {
 public:
     enum class Outcome { Activated, NoProfile, DeletionRequested };
 
+    // Writes through a connection of its own to the file, opened on first use.
     explicit ProfileActivation(QString documentsFile);
+    // Writes to a store that is already open (the back end's own, whose
+    // listeners then hear the change).
+    explicit ProfileActivation(DocumentStore& documents);
     ~ProfileActivation();
     ProfileActivation(const ProfileActivation&) = delete;
     ProfileActivation& operator=(const ProfileActivation&) = delete;
@@ -27,8 +31,11 @@ public:
     Outcome activate(const QString& uid);
 
 private:
+    DocumentStore& documents();
+
     QString file_;
-    std::unique_ptr<DocumentStore> documents_;  // opened on first use
+    std::unique_ptr<DocumentStore> own_;  // opened on first use
+    DocumentStore* documents_ = nullptr;
 };
 
 }  // namespace backend

@@ -55,12 +55,11 @@ QString randomUid() {
     return uid;
 }
 
-QString hashPassword(const QString& password) {
+QString hashPassword(const QString& password, const PasswordCost& cost) {
     QByteArray utf8 = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
     const int result =
-        crypto_pwhash_str(hash, utf8.constData(), utf8.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE);
+        crypto_pwhash_str(hash, utf8.constData(), utf8.size(), cost.operations, cost.memoryBytes);
     sodium_memzero(utf8.data(), utf8.size());
     if (result != 0)
         throw AccountError(QStringLiteral("internal-error"),
@@ -131,7 +130,12 @@ void requireGoogleIdentity(const GoogleProfile& profile) {
 
 }  // namespace
 
-AccountStore::AccountStore(const QString& folder, Clock clock) : clock_(std::move(clock)) {
+PasswordCost PasswordCost::production() {
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+AccountStore::AccountStore(const QString& folder, Clock clock, PasswordCost passwordCost)
+    : clock_(std::move(clock)), passwordCost_(passwordCost) {
     if (sodium_init() < 0)
         throw AccountError(QStringLiteral("internal-error"), QStringLiteral("libsodium cannot start."));
     if (!makeOwnerOnlyFolder(folder))
@@ -162,7 +166,7 @@ AccountSession AccountStore::signUp(const QString& email, const QString& passwor
     if (!isValidEmail(trimmed)) throw invalidEmail();
     requireStrong(password);
     // Hashing is slow on purpose; it runs before the write lock is taken.
-    const QString hash = hashPassword(password);
+    const QString hash = hashPassword(password, passwordCost_);
 
     Transaction transaction(*connection_);
     if (storedWhere("email_key", emailKey(trimmed))) throw emailAlreadyInUse();
@@ -405,7 +409,7 @@ void AccountStore::updatePassword(const QString& uid, const QString& newPassword
     const Stored stored = storedOrThrow(uid);
     requireStrong(newPassword);
     requireRecentSignIn(stored);
-    const QString hash = hashPassword(newPassword);
+    const QString hash = hashPassword(newPassword, passwordCost_);
 
     Transaction transaction(*connection_);
     QStringList providers = storedOrThrow(uid).account.providers;
@@ -473,7 +477,7 @@ void AccountStore::confirmPasswordReset(const QString& code, const QString& newP
     // user can try again from the same mail.
     actionCodes_->find(code, {ActionKind::ResetPassword}, clock_());
     requireStrong(newPassword);
-    const QString hash = hashPassword(newPassword);
+    const QString hash = hashPassword(newPassword, passwordCost_);
 
     Transaction transaction(*connection_);
     const ActionCode record = actionCodes_->find(code, {ActionKind::ResetPassword}, clock_());
@@ -528,6 +532,10 @@ void AccountStore::applyActionCode(const QString& code) {
             qCInfo(accountsLog) << "Profile left inactive, its deletion is requested:" << record.uid;
             break;
     }
+}
+
+void AccountStore::activateProfilesIn(DocumentStore& documents) {
+    profiles_ = std::make_unique<ProfileActivation>(documents);
 }
 
 std::optional<AccountStore::Stored> AccountStore::storedWhere(const char* column, const QString& key) const {

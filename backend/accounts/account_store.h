@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "backend/accounts/identity_claims.h"
+#include "backend/accounts/password_cost.h"
 
 namespace backend {
 
@@ -17,6 +18,7 @@ class ActionCodes;
 class MailOutbox;
 class SignInThrottle;
 class ProfileActivation;
+class DocumentStore;
 enum class ActionKind;
 
 struct Account {
@@ -76,7 +78,8 @@ public:
     static constexpr qint64 identityTokenLifetime = 3600;
     static constexpr int minimumPasswordLength = 6;
 
-    explicit AccountStore(const QString& folder, Clock clock = systemClock);
+    explicit AccountStore(const QString& folder, Clock clock = systemClock,
+                          PasswordCost passwordCost = PasswordCost::production());
     ~AccountStore();
     AccountStore(const AccountStore&) = delete;
     AccountStore& operator=(const AccountStore&) = delete;
@@ -131,6 +134,9 @@ public:
     // documents beside the accounts becomes active (see ProfileActivation);
     // a failure to write it throws DatabaseError.
     void applyActionCode(const QString& code);
+    // The profiles are activated in this open store instead of through a
+    // connection of the accounts' own; it must outlive the accounts.
+    void activateProfilesIn(DocumentStore& documents);
 
     // Seconds after which an action code is refused.
     static constexpr qint64 actionCodeLifetime = 3600;
@@ -157,6 +163,7 @@ private:
     void sendActionMail(ActionKind kind, const QString& uid, const QString& to, const MailSettings& settings);
 
     Clock clock_;
+    PasswordCost passwordCost_;
     std::unique_ptr<SqliteConnection> connection_;
     std::unique_ptr<IdentityTokenSigner> signer_;
     std::unique_ptr<ActionCodes> actionCodes_;

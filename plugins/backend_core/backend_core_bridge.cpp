@@ -1,22 +1,35 @@
 #include "plugins/backend_core/backend_core_bridge.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <stdexcept>
 
 #include "backend/functions_server.h"
-#include "backend/owner_only.h"
 
 namespace plugins {
 
-BackendCoreBridge::BackendCoreBridge(QString deploymentFile, QString dataFolder, QString documentsFile)
-    : deploymentFile_(std::move(deploymentFile)),
-      dataFolder_(std::move(dataFolder)),
-      documentsFile_(std::move(documentsFile)) {
-    // The server thread must end while the stores it holds are still there.
+namespace {
+
+[[noreturn]] void throwStartError(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(std::string("The back end could not start: ") + error.what());
+    }
+}
+
+}  // namespace
+
+BackendCoreBridge::BackendCoreBridge(QString deploymentFile, std::shared_ptr<backend::BackendThread> backend)
+    : deploymentFile_(std::move(deploymentFile)), backend_(std::move(backend)) {
+    // The server thread must end while the stores it works on are still there.
     if (const auto* application = QCoreApplication::instance())
         QObject::connect(application, &QCoreApplication::aboutToQuit, &lifetime_, [this] { stop(); });
 }
+
+BackendCoreBridge::BackendCoreBridge(QString deploymentFile, QString dataFolder, QString documentsFile)
+    : BackendCoreBridge(std::move(deploymentFile),
+                        backend::startBackend({.documentsFile = std::move(documentsFile),
+                                               .dataFolder = std::move(dataFolder)})) {}
 
 BackendCoreBridge::~BackendCoreBridge() {
     stop();
@@ -26,14 +39,20 @@ QCoro::Task<> BackendCoreBridge::initializeApp(engine::BackendOptions /*options*
     if (server_) co_return;
     // Nothing is kept from a failed start, so a later call tries again.
     backend::DeploymentSettings settings = backend::DeploymentSettings::load(deploymentFile_);
-    if (!backend::makeOwnerOnlyFolder(dataFolder_) ||
-        !backend::makeOwnerOnlyFolder(QFileInfo(documentsFile_).absolutePath()))
-        throw std::runtime_error(
-            QStringLiteral("The back end cannot make its data folder %1").arg(dataFolder_).toStdString());
+    // The stores open on the back end's thread; the UI loop goes on meanwhile.
+    std::exception_ptr failure;
     try {
-        server_ = std::make_unique<backend::FunctionsServer>(dataFolder_, documentsFile_, settings);
-    } catch (const std::exception& error) {
-        throw std::runtime_error(std::string("The back end could not start: ") + error.what());
+        auto opening = backend_->run<void>(&lifetime_, [](backend::BackendStores&) {});
+        co_await opening;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) throwStartError(failure);
+    if (server_) co_return;  // another start ended meanwhile
+    try {
+        server_ = std::make_unique<backend::FunctionsServer>(backend_, settings);
+    } catch (...) {
+        throwStartError(std::current_exception());
     }
     settings_ = std::move(settings);
     baseUrl_ = server_->baseUrl();

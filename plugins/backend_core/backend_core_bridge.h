@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "backend/backend_thread.h"
 #include "backend/deployment_settings.h"
 #include "engine/plugins/backend_core_plugin.h"
 
@@ -18,11 +19,12 @@ namespace plugins {
 
 // The back end's core as the logic starts it: reads the deployment's
 // settings and runs the cloud functions and the messaging service on
-// loopback, over the same documents and accounts as the other bridges.
+// loopback, over the same back end as the other bridges.
 class BackendCoreBridge : public engine::BackendCorePlugin {
 public:
-    // dataFolder holds the accounts and the files; documentsFile is the
-    // document store's file.
+    BackendCoreBridge(QString deploymentFile, std::shared_ptr<backend::BackendThread> backend);
+    // Starts a back end of its own: dataFolder holds the accounts and the
+    // files; documentsFile is the document store's file.
     BackendCoreBridge(QString deploymentFile, QString dataFolder, QString documentsFile);
     ~BackendCoreBridge() override;
 
@@ -42,13 +44,12 @@ private:
     void stop();
 
     QString deploymentFile_;
-    QString dataFolder_;
-    QString documentsFile_;
+    std::shared_ptr<backend::BackendThread> backend_;
     backend::DeploymentSettings settings_;
     std::unique_ptr<backend::FunctionsServer> server_;
     QString baseUrl_;
     std::vector<std::function<void(const QString&)>> startedCallbacks_;
-    // Ends the quit connection with the bridge.
+    // Ends the quit connection and the back end's answers with the bridge.
     QObject lifetime_;
 };
 

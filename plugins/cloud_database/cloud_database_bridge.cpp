@@ -1,6 +1,5 @@
 #include "plugins/cloud_database/cloud_database_bridge.h"
 
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <functional>
 #include <map>
@@ -8,7 +7,6 @@
 #include "backend/database_host.h"
 #include "backend/document_path.h"
 #include "backend/documents_file.h"
-#include "backend/owner_only.h"
 #include "engine/async/ui_loop.h"
 #include "engine/database/database_error.h"
 
@@ -17,20 +15,10 @@ namespace plugins {
 // The store and the caller. Live queries hold it weakly, so a listener that
 // outlives the bridge ends instead of keeping the store open.
 struct BridgeConnection {
-    QString file;
     std::shared_ptr<backend::DatabaseHost> host;
     QString uid;
     // How to end each running listener, all started for the current caller.
     std::map<backend::ListenerId, std::function<void()>> running;
-
-    backend::DatabaseHost& open() {
-        if (!host) {
-            // A folder that cannot be made shows as the store's own open error.
-            backend::makeOwnerOnlyFolder(QFileInfo(file).absolutePath());
-            host = std::make_shared<backend::DatabaseHost>(file);
-        }
-        return *host;
-    }
 };
 
 namespace {
@@ -50,8 +38,7 @@ engine::Stream<Snapshot> listenerStream(std::weak_ptr<BridgeConnection> weak, Ta
             });
             return;
         }
-        backend::DatabaseHost& host = connection->open();
-        const backend::ListenerId id = host.listen(
+        const backend::ListenerId id = connection->host->listen(
             target, connection->uid, [sink](const Snapshot& snapshot) { sink->data(snapshot); },
             [sink](const std::exception_ptr& error) {
                 sink->error(error);
@@ -65,17 +52,18 @@ engine::Stream<Snapshot> listenerStream(std::weak_ptr<BridgeConnection> weak, Ta
             const auto connection = weak.lock();
             if (!connection) return;
             connection->running.erase(id);
-            if (connection->host) connection->host->stop(id);
+            connection->host->stop(id);
         });
     });
 }
 
 }  // namespace
 
+CloudDatabaseBridge::CloudDatabaseBridge(std::shared_ptr<backend::BackendThread> backend)
+    : CloudDatabaseBridge(std::make_shared<backend::DatabaseHost>(std::move(backend))) {}
+
 CloudDatabaseBridge::CloudDatabaseBridge(QString databaseFile)
-    : connection_(std::make_shared<BridgeConnection>()) {
-    connection_->file = std::move(databaseFile);
-}
+    : CloudDatabaseBridge(std::make_shared<backend::DatabaseHost>(std::move(databaseFile))) {}
 
 CloudDatabaseBridge::CloudDatabaseBridge(std::shared_ptr<backend::DatabaseHost> host)
     : connection_(std::make_shared<BridgeConnection>()) {
@@ -96,19 +84,19 @@ QString CloudDatabaseBridge::callerUid() const {
 }
 
 QCoro::Task<engine::db::DocumentSnapshot> CloudDatabaseBridge::get(QString documentPath) {
-    return connection_->open().get(std::move(documentPath), connection_->uid);
+    return connection_->host->get(std::move(documentPath), connection_->uid);
 }
 
 QCoro::Task<QList<engine::db::DocumentSnapshot>> CloudDatabaseBridge::query(engine::db::Query query) {
-    return connection_->open().query(std::move(query), connection_->uid);
+    return connection_->host->query(std::move(query), connection_->uid);
 }
 
 QCoro::Task<qint64> CloudDatabaseBridge::count(engine::db::Query query) {
-    return connection_->open().count(std::move(query), connection_->uid);
+    return connection_->host->count(std::move(query), connection_->uid);
 }
 
 QCoro::Task<> CloudDatabaseBridge::commit(engine::db::Batch batch) {
-    return connection_->open().commit(std::move(batch), connection_->uid);
+    return connection_->host->commit(std::move(batch), connection_->uid);
 }
 
 engine::Stream<engine::db::DocumentSnapshot> CloudDatabaseBridge::watch(QString documentPath) {

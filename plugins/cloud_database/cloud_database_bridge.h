@@ -5,6 +5,8 @@
 
 #include "engine/plugins/cloud_database_plugin.h"
 
+#include "backend/backend_thread.h"
+
 namespace backend {
 class DatabaseHost;
 }
@@ -17,7 +19,9 @@ struct BridgeConnection;
 // goes to the store's own thread on behalf of the caller set here.
 class CloudDatabaseBridge : public engine::CloudDatabasePlugin {
 public:
-    // Opens the store file on the first call.
+    // Works on the back end that the other bridges use too.
+    explicit CloudDatabaseBridge(std::shared_ptr<backend::BackendThread> backend);
+    // Starts a back end of its own over the store file.
     explicit CloudDatabaseBridge(QString databaseFile);
     // Shares a store that is already running, as two users of one machine do.
     explicit CloudDatabaseBridge(std::shared_ptr<backend::DatabaseHost> host);

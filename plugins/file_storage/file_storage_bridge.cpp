@@ -1,15 +1,11 @@
 #include "plugins/file_storage/file_storage_bridge.h"
 
-#include <QFileInfo>
 #include <QUrl>
 #include <cmath>
 #include <memory>
 #include <optional>
 
-#include "backend/document_store.h"
 #include "backend/file_store.h"
-#include "backend/owner_only.h"
-#include "engine/async/completer.h"
 #include "engine/async/ui_loop.h"
 #include "engine/database/database_error.h"
 #include "plugins/file_storage/upload_event_log.h"
@@ -18,46 +14,6 @@ namespace plugins {
 
 using engine::db::DatabaseError;
 using engine::db::ErrorCode;
-
-// Lives on the bridge's thread and owns the stores there.
-class FileStorageWorker : public QObject {
-public:
-    FileStorageWorker(QString dataFolder, QString documentsFile)
-        : dataFolder_(std::move(dataFolder)), documentsFile_(std::move(documentsFile)) {}
-
-    // The file store, opened on first use, handing out links under the base;
-    // an open failure is kept and rethrown.
-    backend::FileStore& files(const QString& base) {
-        if (openError_) std::rethrow_exception(openError_);
-        if (!files_) {
-            try {
-                // A folder that cannot be made shows as the stores' own open error.
-                backend::makeOwnerOnlyFolder(dataFolder_);
-                backend::makeOwnerOnlyFolder(QFileInfo(documentsFile_).absolutePath());
-                documents_ = std::make_unique<backend::DocumentStore>(documentsFile_);
-                files_ = std::make_unique<backend::FileStore>(dataFolder_, *documents_);
-            } catch (...) {
-                documents_.reset();
-                openError_ = std::current_exception();
-                throw;
-            }
-        }
-        files_->setBaseUrl(base);
-        return *files_;
-    }
-
-    void close() {
-        files_.reset();
-        documents_.reset();
-    }
-
-private:
-    QString dataFolder_;
-    QString documentsFile_;
-    std::unique_ptr<backend::DocumentStore> documents_;
-    std::unique_ptr<backend::FileStore> files_;
-    std::exception_ptr openError_;
-};
 
 namespace {
 
@@ -71,21 +27,14 @@ DatabaseError noDownloadServer() {
 
 }  // namespace
 
-FileStorageBridge::FileStorageBridge(QString dataFolder, QString documentsFile)
-    : worker_(new FileStorageWorker(std::move(dataFolder), std::move(documentsFile))) {
-    thread_.setObjectName(QStringLiteral("file store"));
-    worker_->moveToThread(&thread_);
-    QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
-    thread_.start();
-}
+FileStorageBridge::FileStorageBridge(std::shared_ptr<backend::BackendThread> backend)
+    : backend_(std::move(backend)) {}
 
-FileStorageBridge::~FileStorageBridge() {
-    // Runs after the work already queued, so running uploads end first.
-    QMetaObject::invokeMethod(
-        worker_, [worker = worker_] { worker->close(); }, Qt::BlockingQueuedConnection);
-    thread_.quit();
-    thread_.wait();
-}
+FileStorageBridge::FileStorageBridge(QString dataFolder, QString documentsFile)
+    : FileStorageBridge(backend::startBackend(
+          {.documentsFile = std::move(documentsFile), .dataFolder = std::move(dataFolder)})) {}
+
+FileStorageBridge::~FileStorageBridge() = default;
 
 void FileStorageBridge::setCallerUid(QString uid) {
     if (uid == uid_) return;
@@ -101,33 +50,13 @@ void FileStorageBridge::setBaseUrl(QString base) {
     base_ = std::move(base);
 }
 
-// Runs the work on the store's thread and hands its result, or its error,
-// back to the UI loop.
+// Runs the work on the file store, on the back end's thread.
 template <class T, class Work>
 QCoro::Task<T> FileStorageBridge::run(Work work) {
-    engine::Completer<T> result;
-    QMetaObject::invokeMethod(worker_, [worker = worker_, base = base_, work = std::move(work), result] {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                work(worker->files(base));
-                engine::postToUiLoop([result]() mutable { result.complete(); });
-            } else {
-                engine::postToUiLoop([result, value = work(worker->files(base))]() mutable {
-                    result.complete(std::move(value));
-                });
-            }
-        } catch (...) {
-            engine::postToUiLoop(
-                [result, error = std::current_exception()]() mutable { result.completeError(error); });
-        }
-    });
-    // Not "co_return co_await": see Completer::future.
-    if constexpr (std::is_void_v<T>) {
-        co_await result.future();
-    } else {
-        T value = co_await result.future();
-        co_return value;
-    }
+    return backend_->run<T>(&alive_,
+                            [base = base_, work = std::move(work)](backend::BackendStores& stores) mutable {
+                                return work(stores.files(base));
+                            });
 }
 
 engine::Stream<engine::UploadEvent> FileStorageBridge::upload(QString path, QByteArray bytes,
@@ -143,25 +72,22 @@ engine::Stream<engine::UploadEvent> FileStorageBridge::upload(QString path, QByt
         log->fail(std::make_exception_ptr(uid_.isEmpty() ? nobodySignedIn() : noDownloadServer()));
         return events;
     }
-    QMetaObject::invokeMethod(
-        worker_, [worker = worker_, log, uid = uid_, base = base_, path, bytes, contentType]() {
-            const qint64 total = bytes.size();
-            try {
-                const QString link =
-                    worker->files(base).put(uid, path, bytes, contentType, [log, total](double fraction) {
-                        // The event of the whole file is the one that carries the link.
-                        if (fraction >= 1.0) return;
-                        const engine::UploadEvent event{std::llround(fraction * double(total)), total, {}};
-                        engine::postToUiLoop([log, event] { log->add(event); });
-                    });
-                engine::postToUiLoop([log, event = engine::UploadEvent{total, total, link}] {
-                    log->add(event);
-                    log->finish();
+    const qint64 total = bytes.size();
+    backend_->post(
+        [log, uid = uid_, base = base_, path, bytes, contentType, total](backend::BackendStores& stores) {
+            const QString link =
+                stores.files(base).put(uid, path, bytes, contentType, [log, total](double fraction) {
+                    // The event of the whole file is the one that carries the link.
+                    if (fraction >= 1.0) return;
+                    const engine::UploadEvent event{std::llround(fraction * double(total)), total, {}};
+                    engine::postToUiLoop([log, event] { log->add(event); });
                 });
-            } catch (...) {
-                engine::postToUiLoop([log, error = std::current_exception()] { log->fail(error); });
-            }
-        });
+            engine::postToUiLoop([log, event = engine::UploadEvent{total, total, link}] {
+                log->add(event);
+                log->finish();
+            });
+        },
+        [log](std::exception_ptr error) { engine::postToUiLoop([log, error] { log->fail(error); }); });
     return events;
 }
 

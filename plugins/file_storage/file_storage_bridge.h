@@ -1,24 +1,26 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
-#include <QThread>
 #include <memory>
 #include <vector>
 
+#include "backend/backend_thread.h"
 #include "engine/plugins/file_storage_plugin.h"
 
 namespace plugins {
 
-class FileStorageWorker;
 class UploadEventLog;
 
-// The files of this machine as the logic reaches them: the file store runs
-// on a thread of its own, on behalf of the caller set here; results and
+// The files of this machine as the logic reaches them: the file store works
+// on the back end's thread, on behalf of the caller set here; results and
 // upload events come back as events of the UI loop.
 class FileStorageBridge : public engine::FileStoragePlugin {
 public:
-    // The files live under dataFolder; the rights checks read the documents
-    // file. Both are opened on the first call.
+    // Works on the back end that the other bridges use too.
+    explicit FileStorageBridge(std::shared_ptr<backend::BackendThread> backend);
+    // Starts a back end of its own: the files live under dataFolder, and the
+    // rights checks read the documents file.
     FileStorageBridge(QString dataFolder, QString documentsFile);
     ~FileStorageBridge() override;
     FileStorageBridge(const FileStorageBridge&) = delete;
@@ -44,8 +46,8 @@ private:
     template <class T, class Work>
     QCoro::Task<T> run(Work work);
 
-    QThread thread_;
-    FileStorageWorker* worker_;
+    std::shared_ptr<backend::BackendThread> backend_;
+    QObject alive_;  // the back end's answers come back only while it is here
     QString uid_;
     QString base_;
     // The uploads started for the current caller.

@@ -1,9 +1,11 @@
 #include "plugins/sign_in/sign_in_bridge.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QLoggingCategory>
 
 #include "backend/accounts/google_user_info.h"
+#include "backend/documents_file.h"
 #include "engine/async/detach.h"
 
 Q_LOGGING_CATEGORY(signInLog, "tavok.sign_in")
@@ -79,9 +81,23 @@ QCoro::Task<T> SignInBridge::whileAlive(QCoro::Task<T> task) {
     }
 }
 
+template <class T, class Work>
+QCoro::Task<T> SignInBridge::onAccounts(Work work) {
+    return backend_->run<T>(&alive_, [work = std::move(work)](backend::BackendStores& stores) mutable {
+        return work(stores.accounts());
+    });
+}
+
+SignInBridge::SignInBridge(std::shared_ptr<backend::BackendThread> backend,
+                           std::shared_ptr<engine::SecureStoragePlugin> secrets, Google google)
+    : backend_(std::move(backend)), secrets_(std::move(secrets)), google_(std::move(google)) {}
+
 SignInBridge::SignInBridge(QString accountsFolder, std::shared_ptr<engine::SecureStoragePlugin> secrets,
                            Google google)
-    : accounts_(std::move(accountsFolder)), secrets_(std::move(secrets)), google_(std::move(google)) {}
+    : SignInBridge(
+          backend::startBackend({.documentsFile = QDir(accountsFolder).filePath(backend::documentsFileName),
+                                 .dataFolder = accountsFolder}),
+          std::move(secrets), std::move(google)) {}
 
 SignInBridge::~SignInBridge() = default;
 
@@ -108,7 +124,7 @@ QCoro::Task<> SignInBridge::restoreSession() {
     }
     bool ended = false;
     try {
-        auto refreshing = accounts_.run<AccountSession>(
+        auto refreshing = onAccounts<AccountSession>(
             [token = *stored](AccountStore& store) { return store.refresh(token); });
         AccountSession session = co_await refreshing;
         auto starting = startSession(std::move(session));
@@ -147,8 +163,7 @@ void SignInBridge::publish(std::optional<engine::SignInAccount> account) {
 // Keeps the session, stores its refresh token and tells everyone who is signed in.
 QCoro::Task<engine::SignInOutcome> SignInBridge::startSession(AccountSession session) {
     const QString uid = session.uid;
-    auto reading =
-        accounts_.run<backend::Account>([uid](AccountStore& store) { return accountOf(store, uid); });
+    auto reading = onAccounts<backend::Account>([uid](AccountStore& store) { return accountOf(store, uid); });
     const backend::Account account = co_await reading;
     auto storing = whileAlive(secrets_->write(QString::fromLatin1(refreshTokenKey), session.refreshToken));
     co_await storing;
@@ -171,7 +186,7 @@ QCoro::Task<> SignInBridge::forgetSession() {
 }
 
 QCoro::Task<engine::SignInOutcome> SignInBridge::signInWithEmail(QString email, QString password) {
-    auto signingIn = accounts_.run<AccountSession>(
+    auto signingIn = onAccounts<AccountSession>(
         [email, password](AccountStore& store) { return store.signIn(email, password); });
     AccountSession session = co_await signingIn;
     session.provider = passwordProvider;
@@ -181,7 +196,7 @@ QCoro::Task<engine::SignInOutcome> SignInBridge::signInWithEmail(QString email, 
 }
 
 QCoro::Task<engine::SignInOutcome> SignInBridge::createAccount(QString email, QString password) {
-    auto signingUp = accounts_.run<AccountSession>(
+    auto signingUp = onAccounts<AccountSession>(
         [email, password](AccountStore& store) { return store.signUp(email, password); });
     AccountSession session = co_await signingUp;
     session.isNewUser = true;
@@ -193,8 +208,8 @@ QCoro::Task<engine::SignInOutcome> SignInBridge::createAccount(QString email, QS
 
 QCoro::Task<engine::SignInOutcome> SignInBridge::signInWithGoogle(engine::GoogleCredential credential) {
     // The back end asks Google who holds the token; nothing the app says about the account counts.
-    auto signingIn = accounts_.run<AccountSession>([endpoint = google_.flow.userInfoEndpoint.toString(),
-                                                    token = credential.accessToken](AccountStore& store) {
+    auto signingIn = onAccounts<AccountSession>([endpoint = google_.flow.userInfoEndpoint.toString(),
+                                                 token = credential.accessToken](AccountStore& store) {
         return store.signInWithGoogle(backend::GoogleUserInfo(endpoint).fetch(token));
     });
     AccountSession session = co_await signingIn;
@@ -205,8 +220,8 @@ QCoro::Task<engine::SignInOutcome> SignInBridge::signInWithGoogle(engine::Google
 
 QCoro::Task<engine::SignInOutcome> SignInBridge::linkWithGoogle(engine::GoogleCredential credential) {
     const QString uid = signedInUid();
-    auto linking = accounts_.run<AccountSession>([uid, endpoint = google_.flow.userInfoEndpoint.toString(),
-                                                  token = credential.accessToken](AccountStore& store) {
+    auto linking = onAccounts<AccountSession>([uid, endpoint = google_.flow.userInfoEndpoint.toString(),
+                                               token = credential.accessToken](AccountStore& store) {
         AccountSession linked = store.linkGoogle(uid, backend::GoogleUserInfo(endpoint).fetch(token));
         // The current sign-in goes on, unless the link ended it; otherwise
         // the session the link opened is not needed.
@@ -232,7 +247,7 @@ QCoro::Task<engine::SignInOutcome> SignInBridge::linkWithGoogle(engine::GoogleCr
 
 QCoro::Task<> SignInBridge::reauthenticate(QString email, QString password) {
     const QString uid = signedInUid();
-    auto confirming = accounts_.run<void>(
+    auto confirming = onAccounts<void>(
         [uid, email, password](AccountStore& store) { store.reauthenticate(uid, email, password); });
     co_await confirming;
 }
@@ -240,7 +255,7 @@ QCoro::Task<> SignInBridge::reauthenticate(QString email, QString password) {
 QCoro::Task<> SignInBridge::unlink(QString providerId) {
     const QString uid = signedInUid();
     auto unlinking =
-        accounts_.run<void>([uid, providerId](AccountStore& store) { store.unlink(uid, providerId); });
+        onAccounts<void>([uid, providerId](AccountStore& store) { store.unlink(uid, providerId); });
     co_await unlinking;
     auto reloading = reload();
     co_await reloading;
@@ -286,7 +301,7 @@ QCoro::Task<> SignInBridge::renewSession() {
     const QString refreshToken = session_->tokens.refreshToken;
     std::exception_ptr ended;
     try {
-        auto refreshing = accounts_.run<AccountSession>(
+        auto refreshing = onAccounts<AccountSession>(
             [refreshToken](AccountStore& store) { return store.refresh(refreshToken); });
         AccountSession renewed = co_await refreshing;
         auto storing =
@@ -315,7 +330,7 @@ QCoro::Task<> SignInBridge::reload() {
     std::exception_ptr ended;
     try {
         auto reading =
-            accounts_.run<backend::Account>([uid](AccountStore& store) { return accountOf(store, uid); });
+            onAccounts<backend::Account>([uid](AccountStore& store) { return accountOf(store, uid); });
         const backend::Account account = co_await reading;
         if (session_ && session_->tokens.uid == uid) publish(toSignInAccount(account));
     } catch (const SignInError& error) {
@@ -330,15 +345,15 @@ QCoro::Task<> SignInBridge::reload() {
 
 QCoro::Task<> SignInBridge::updatePassword(QString newPassword) {
     const QString uid = signedInUid();
-    auto updating = accounts_.run<void>(
-        [uid, newPassword](AccountStore& store) { store.updatePassword(uid, newPassword); });
+    auto updating =
+        onAccounts<void>([uid, newPassword](AccountStore& store) { store.updatePassword(uid, newPassword); });
     co_await updating;
 }
 
 QCoro::Task<> SignInBridge::updateProfile(std::optional<QString> displayName,
                                           std::optional<QString> photoUrl) {
     const QString uid = signedInUid();
-    auto updating = accounts_.run<void>([uid, displayName, photoUrl](AccountStore& store) {
+    auto updating = onAccounts<void>([uid, displayName, photoUrl](AccountStore& store) {
         store.updateProfile(uid, displayName, photoUrl);
     });
     co_await updating;
@@ -352,7 +367,7 @@ backend::MailSettings SignInBridge::mailSettings(const engine::EmailActionSettin
 
 QCoro::Task<> SignInBridge::verifyBeforeUpdateEmail(QString newEmail, engine::EmailActionSettings settings) {
     const QString uid = signedInUid();
-    auto sending = accounts_.run<void>([uid, newEmail, mail = mailSettings(settings)](AccountStore& store) {
+    auto sending = onAccounts<void>([uid, newEmail, mail = mailSettings(settings)](AccountStore& store) {
         store.verifyBeforeUpdateEmail(uid, newEmail, mail);
     });
     co_await sending;
@@ -360,27 +375,27 @@ QCoro::Task<> SignInBridge::verifyBeforeUpdateEmail(QString newEmail, engine::Em
 
 QCoro::Task<> SignInBridge::sendEmailVerification(engine::EmailActionSettings settings) {
     const QString uid = signedInUid();
-    auto sending = accounts_.run<void>([uid, mail = mailSettings(settings)](AccountStore& store) {
+    auto sending = onAccounts<void>([uid, mail = mailSettings(settings)](AccountStore& store) {
         store.sendEmailVerification(uid, mail);
     });
     co_await sending;
 }
 
 QCoro::Task<> SignInBridge::sendPasswordResetEmail(QString email, engine::EmailActionSettings settings) {
-    auto sending = accounts_.run<void>([email, mail = mailSettings(settings)](AccountStore& store) {
+    auto sending = onAccounts<void>([email, mail = mailSettings(settings)](AccountStore& store) {
         store.sendPasswordResetEmail(email, mail);
     });
     co_await sending;
 }
 
 QCoro::Task<> SignInBridge::confirmPasswordReset(QString code, QString newPassword) {
-    auto confirming = accounts_.run<void>(
+    auto confirming = onAccounts<void>(
         [code, newPassword](AccountStore& store) { store.confirmPasswordReset(code, newPassword); });
     co_await confirming;
 }
 
 QCoro::Task<> SignInBridge::applyActionCode(QString code) {
-    auto applying = accounts_.run<void>([code](AccountStore& store) { store.applyActionCode(code); });
+    auto applying = onAccounts<void>([code](AccountStore& store) { store.applyActionCode(code); });
     co_await applying;
     if (session_) {
         auto reloading = reload();
@@ -397,7 +412,7 @@ QCoro::Task<> SignInBridge::signOut() {
         const QString refreshToken = session_->tokens.refreshToken;
         try {
             auto revoking =
-                accounts_.run<void>([refreshToken](AccountStore& store) { store.signOut(refreshToken); });
+                onAccounts<void>([refreshToken](AccountStore& store) { store.signOut(refreshToken); });
             co_await revoking;
         } catch (const std::exception& error) {
             // Signing out here must work even when the accounts file cannot be written.

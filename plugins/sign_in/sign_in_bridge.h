@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -7,11 +8,11 @@
 #include <optional>
 
 #include "backend/accounts/account_store.h"
+#include "backend/backend_thread.h"
 #include "engine/async/completer.h"
 #include "engine/async/value_subject.h"
 #include "engine/plugins/secure_storage_plugin.h"
 #include "engine/plugins/sign_in_plugin.h"
-#include "plugins/sign_in/accounts_thread.h"
 #include "plugins/sign_in/google_installed_app_flow.h"
 
 namespace plugins {
@@ -27,6 +28,10 @@ public:
         std::function<bool(const QUrl&)> openBrowser;
     };
 
+    // The accounts are the back end's, which the other bridges share.
+    SignInBridge(std::shared_ptr<backend::BackendThread> backend,
+                 std::shared_ptr<engine::SecureStoragePlugin> secrets, Google google);
+    // Starts a back end of its own over the accounts folder.
     SignInBridge(QString accountsFolder, std::shared_ptr<engine::SecureStoragePlugin> secrets, Google google);
     ~SignInBridge() override;
 
@@ -74,6 +79,12 @@ private:
         qint64 expiresAt = 0;  // seconds since the epoch
     };
 
+    // Runs the work on the accounts, on the back end's thread (password
+    // hashing is slow on purpose: the UI loop must not wait for it). Its
+    // answer comes back as an event of the UI loop, or never, when this
+    // bridge is gone by then.
+    template <class T, class Work>
+    QCoro::Task<T> onAccounts(Work work);
     // The secure storage's answer, or never, when this bridge is gone by then.
     template <class T>
     QCoro::Task<T> whileAlive(QCoro::Task<T> task);
@@ -88,7 +99,8 @@ private:
     const QString& signedInUid() const;
     backend::MailSettings mailSettings(const engine::EmailActionSettings& settings) const;
 
-    AccountsThread accounts_;
+    std::shared_ptr<backend::BackendThread> backend_;
+    QObject alive_;  // the back end's answers come back only while it is here
     std::shared_ptr<engine::SecureStoragePlugin> secrets_;
     Google google_;
     std::unique_ptr<GoogleInstalledAppFlow> googleFlow_;

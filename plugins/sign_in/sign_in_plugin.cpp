@@ -1,12 +1,11 @@
 #include "plugins/sign_in/sign_in_plugin.h"
 
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include "backend/deployment_settings.h"
 #include "engine/plugin_registrar.h"
-#include "plugins/cloud_database/cloud_database_bridge.h"
+#include "plugins/cloud_database/embedded_backend.h"
 #include "plugins/secure_storage/secure_storage.h"
 #include "plugins/sign_in/sign_in_bridge.h"
 
@@ -36,9 +35,9 @@ SignInBridge::Google googleSettings() {
 void registerSignInPlugin(engine::PluginRegistrar& registrar) {
     auto secrets = std::make_shared<SecureStorage>(
         QStringLiteral("Tavok Quilm"), SecureStorage::defaultFallbackFile(), SecureStorage::keyStoreWanted());
-    const QString folder = QFileInfo(CloudDatabaseBridge::defaultDatabaseFile()).absolutePath();
     // The host restores the stored session once the other bridges listen for the caller.
-    registrar.publish(std::make_shared<SignInBridge>(folder, std::move(secrets), googleSettings()));
+    registrar.publish(
+        std::make_shared<SignInBridge>(embeddedBackend(), std::move(secrets), googleSettings()));
 }
 
 }  // namespace plugins

@@ -6,6 +6,7 @@
 #include "backend/value_codec.h"
 #include "tests/backend/account_testing.h"
 #include "tests/backend/writes.h"
+#include "tests/support/quick_password_cost.h"
 
 using accountTesting::errorCode;
 using accountTesting::OutboxMail;
@@ -106,7 +107,8 @@ private slots:
         QVERIFY(dir_.isValid());
         QDir(dir_.path()).removeRecursively();
         now_ = start;
-        store_ = std::make_unique<AccountStore>(dir_.path(), [this] { return now_; });
+        store_ = std::make_unique<AccountStore>(
+            dir_.path(), [this] { return now_; }, testing::quickPasswordCost());
         amelUid_ = store_->signUp(amel, amelPassword).uid;
     }
     void cleanup() { store_.reset(); }

@@ -3,6 +3,7 @@
 #include "backend/accounts/account_error.h"
 #include "backend/accounts/account_store.h"
 #include "tests/backend/account_testing.h"
+#include "tests/support/quick_password_cost.h"
 
 using accountTesting::errorCode;
 using accountTesting::storedState;
@@ -53,7 +54,8 @@ private slots:
         QVERIFY(dir_.isValid());
         QDir(dir_.path()).removeRecursively();
         now_ = start;
-        store_ = std::make_unique<AccountStore>(dir_.path(), [this] { return now_; });
+        store_ = std::make_unique<AccountStore>(
+            dir_.path(), [this] { return now_; }, testing::quickPasswordCost());
         amelUid_ = store_->signUp(amel, amelPassword).uid;
     }
     void cleanup() { store_.reset(); }

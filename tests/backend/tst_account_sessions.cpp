@@ -7,6 +7,7 @@
 #include "tests/backend/account_testing.h"
 #include "tests/backend/writes.h"
 #include "tests/support/await_task.h"
+#include "tests/support/quick_password_cost.h"
 
 using accountTesting::errorCode;
 using accountTesting::takeMails;
@@ -64,7 +65,8 @@ private slots:
         // The documents' side ends sessions at the system's time, so the
         // store's clock starts there and moves ahead of it.
         now_ = QDateTime::currentSecsSinceEpoch();
-        store_ = std::make_unique<AccountStore>(dir_.path(), [this] { return now_; });
+        store_ = std::make_unique<AccountStore>(
+            dir_.path(), [this] { return now_; }, testing::quickPasswordCost());
         amelUid_ = store_->signUp(amel, amelPassword).uid;
         store_->linkGoogle(amelUid_, amelGoogle);
     }

@@ -14,6 +14,7 @@
 #include "backend/file_store.h"
 #include "tests/backend/account_testing.h"
 #include "tests/backend/writes.h"
+#include "tests/support/quick_password_cost.h"
 
 using backend::AccountError;
 using backend::AccountSession;
@@ -133,7 +134,9 @@ struct BackEndInFolder {
     backend::FileStore files;
 
     explicit BackEndInFolder(const QString& folder)
-        : accounts(folder), documents(QDir(folder).filePath("documents.sqlite")), files(folder, documents) {}
+        : accounts(folder, AccountStore::systemClock, testing::quickPasswordCost()),
+          documents(QDir(folder).filePath("documents.sqlite")),
+          files(folder, documents) {}
 
     void use() {
         const QString uid =
@@ -143,6 +146,22 @@ struct BackEndInFolder {
         files.put(uid, "users/" + uid + "/pictures/avatar.png", "png bytes", "image/png");
     }
 };
+
+// The password hash stored for an account, read straight from the accounts file.
+QByteArray storedPasswordHash(const QString& folder, const QString& uid) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QDir(folder).filePath("accounts.sqlite").toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
+                    nullptr);
+    sqlite3_stmt* row = nullptr;
+    sqlite3_prepare_v2(db, "SELECT password_hash FROM accounts WHERE uid = ?", -1, &row, nullptr);
+    const QByteArray key = uid.toUtf8();
+    sqlite3_bind_text(row, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    QByteArray hash;
+    if (sqlite3_step(row) == SQLITE_ROW) hash = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+    sqlite3_finalize(row);
+    sqlite3_close(db);
+    return hash;
+}
 
 // The app's translation of a text key in one language, or "" when the file lacks it.
 QString translationOf(const QString& key, const char* language) {
@@ -162,7 +181,8 @@ class AccountStoreTest : public QObject {
     QString amelUid_;
 
     std::unique_ptr<AccountStore> openStore(const QString& folder) {
-        return std::make_unique<AccountStore>(folder, [this] { return now_; });
+        return std::make_unique<AccountStore>(
+            folder, [this] { return now_; }, testing::quickPasswordCost());
     }
 
 private slots:
@@ -246,6 +266,29 @@ private slots:
         AccountSession session;
         QCOMPARE(errorCode([&] { session = store_->signIn(email, password); }), code);
         if (code.isEmpty()) QCOMPARE(session.uid, amelUid_);
+    }
+
+    // Stored passwords pay the production cost; a hash made cheaper, as
+    // tests and older builds made them, still opens its account.
+    void passwordsAreHashedAtTheProductionCost() {
+        const backend::PasswordCost production = backend::PasswordCost::production();
+        QCOMPARE(production.operations, crypto_pwhash_OPSLIMIT_INTERACTIVE);
+        QCOMPARE(production.memoryBytes, std::size_t(crypto_pwhash_MEMLIMIT_INTERACTIVE));
+        QTemporaryDir folder;
+        const QString uid = AccountStore(folder.path()).signUp("nadia@feustop.dz", "secret-nadia").uid;
+        const QByteArray hash = storedPasswordHash(folder.path(), uid);
+        QVERIFY(hash.startsWith("$argon2id$"));
+        QCOMPARE(
+            crypto_pwhash_str_needs_rehash(hash.constData(), production.operations, production.memoryBytes),
+            0);
+        QCOMPARE(AccountStore(folder.path()).signIn("nadia@feustop.dz", "secret-nadia").uid, uid);
+
+        const QByteArray cheap = storedPasswordHash(dir_.path(), amelUid_);
+        QCOMPARE(
+            crypto_pwhash_str_needs_rehash(cheap.constData(), production.operations, production.memoryBytes),
+            1);
+        QCOMPARE(AccountStore(dir_.path()).signIn(amel, amelPassword).uid, amelUid_);
+        QCOMPARE(errorCode([&] { AccountStore(dir_.path()).signIn(amel, "secret2"); }), "wrong-password");
     }
 
     void wrongPasswordsLockTheAddressForAGrowingTime() {

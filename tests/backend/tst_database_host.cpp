@@ -2,11 +2,15 @@
 
 #include "tests/support/database_errors.h"
 
+#include "tests/backend/account_testing.h"
+
 #include "backend/accounts/account_store.h"
+#include "backend/backend_thread.h"
 #include "backend/database_host.h"
 #include "backend/document_store.h"
 #include "engine/database/database_error.h"
 #include "tests/support/await_task.h"
+#include "tests/support/quick_password_cost.h"
 
 using backend::DatabaseHost;
 using engine::db::Query;
@@ -67,7 +71,8 @@ private slots:
             QCOMPARE(failureOf(alone.commit({{WriteKind::Set, "users/u0", active(true)}}, "u0")),
                      QStringLiteral("permission-denied"));
         }
-        backend::AccountStore accounts(folder);
+        backend::AccountStore accounts(folder, backend::AccountStore::systemClock,
+                                       testing::quickPasswordCost());
         const QString byEmail = accounts.signUp("amel@feustop.dz", "secret1").uid;
         const QString byGoogle =
             accounts.signInWithGoogle({"g-1", "sami@gmail.com", true, "Sami", "Sami", "", ""}).uid;
@@ -107,9 +112,13 @@ private slots:
         QCOMPARE(seen.size(), 3);
     }
 
-    void commitsOfAnotherConnectionReachTheListeners() {
-        const QString file = seededFile(dir_.filePath("outside.sqlite"));
-        DatabaseHost host(file);
+    // The back end's own writes (the functions server's, an account's
+    // activation) are commits of the same store: the listeners hear them as
+    // they end, and one that changes no result tells nobody.
+    void writesTheBackEndMakesForItselfReachTheListeners() {
+        const QString file = seededFile(dir_.filePath("own.sqlite"));
+        const auto backend = backend::startBackend({.documentsFile = file});
+        DatabaseHost host(backend);
         QList<int> sizes;
         QStringList documentNames;
         host.listen(Query{kProducts, {}, {}, {}, {}, {}}, "clerk",
@@ -124,19 +133,45 @@ private slots:
         QTRY_COMPARE(sizes, QList<int>{0});
         QTRY_COMPARE(documentNames, QStringList{"-"});
 
-        // As the functions server writes: its own connection to the same file.
-        backend::DocumentStore outside(file);
-        outside.commit(setProduct("p1", "ABC 6kg"));
+        const auto commitPastTheRules = [&](const engine::db::Batch& batch) {
+            backend->call<void>([&](backend::BackendStores& stores) { stores.documents().commit(batch); });
+        };
+        commitPastTheRules(setProduct("p1", "ABC 6kg"));
         QTRY_COMPARE(sizes, QList<int>({0, 1}));
         QTRY_COMPARE(documentNames, QStringList({"-", "ABC 6kg"}));
-        outside.commit({{WriteKind::Delete, kProducts + "/p1", {}}});
+        commitPastTheRules({{WriteKind::Delete, kProducts + "/p1", {}}});
         QTRY_COMPARE(sizes, QList<int>({0, 1, 0}));
         QTRY_COMPARE(documentNames, QStringList({"-", "ABC 6kg", "-"}));
-        // A commit elsewhere that changes no result tells nobody.
-        outside.commit({{WriteKind::Set, "stores/s2", {{"name", "other"}}}});
+        commitPastTheRules({{WriteKind::Set, "stores/s2", {{"name", "other"}}}});
         testing::awaitTask(host.commit(setProduct("p9", "Foam 6L"), "owner"));
         QTRY_COMPARE(sizes, QList<int>({0, 1, 0, 1}));
         QCOMPARE(documentNames.size(), 3);
+    }
+
+    void aVerifiedEmailActivatesTheProfileForItsListener() {
+        const QString folder = dir_.filePath("activation");
+        const auto backend = backend::startBackend(
+            {.documentsFile = folder + "/documents.sqlite", .passwordCost = testing::quickPasswordCost()});
+        const QString uid = backend->call<QString>([](backend::BackendStores& stores) {
+            const QString uid = stores.accounts().signUp("amel@feustop.dz", "secret1").uid;
+            stores.accounts().sendEmailVerification(uid, {"https://tavok.app", "en"});
+            return uid;
+        });
+        DatabaseHost host(backend);
+        testing::awaitTask(host.commit({{WriteKind::Set, "users/" + uid, {{"active", false}}}}, uid));
+        QList<QVariant> active;
+        host.listen(
+            "users/" + uid, uid,
+            [&](const engine::db::DocumentSnapshot& snapshot) { active << snapshot.data->value("active"); },
+            {});
+        QTRY_COMPARE(active, QList<QVariant>{false});
+
+        const QList<accountTesting::OutboxMail> mails = accountTesting::takeMails(folder);
+        QCOMPARE(mails.size(), 1);
+        backend->call<void>([&](backend::BackendStores& stores) {
+            stores.accounts().applyActionCode(mails[0].query("oobCode"));
+        });
+        QTRY_COMPARE(active, QList<QVariant>({false, true}));
     }
 
     void badListenerIsToldWhy() {

@@ -18,6 +18,7 @@
 #include "engine/database/database_error.h"
 #include "engine/values/field_value.h"
 #include "engine/values/timestamp.h"
+#include "tests/support/quick_password_cost.h"
 
 using backend::AccountStore;
 using backend::DeploymentSettings;
@@ -76,7 +77,9 @@ class FunctionsServerTest : public QObject {
     QString tokenOf(const QString& caller, const QTemporaryDir& otherFolder) {
         if (caller == "garbage") return "not.a.token";
         if (caller == "foreign")
-            return AccountStore(otherFolder.path()).signUp("amel@feustop.dz", "secret1").idToken;
+            return AccountStore(otherFolder.path(), AccountStore::systemClock, testing::quickPasswordCost())
+                .signUp("amel@feustop.dz", "secret1")
+                .idToken;
         if (caller == "expired") {
             now_ += AccountStore::identityTokenLifetime + 1;
             return memberToken_;
@@ -149,7 +152,7 @@ class FunctionsServerTest : public QObject {
 private slots:
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
-        accounts_ = std::make_unique<AccountStore>(dir_->path(), clock());
+        accounts_ = std::make_unique<AccountStore>(dir_->path(), clock(), testing::quickPasswordCost());
         const auto member = accounts_->signUp("amel@feustop.dz", "secret1");
         memberToken_ = member.idToken;
         strangerToken_ = accounts_->signUp("sami@feustop.dz", "secret2").idToken;

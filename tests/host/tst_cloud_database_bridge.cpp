@@ -1,8 +1,13 @@
+#include <httplib.h>
+
 #include <QStandardPaths>
 #include <QtTest>
 
 #include "tests/support/database_errors.h"
 
+#include "backend/backend_thread.h"
+#include "backend/document_store.h"
+#include "backend/functions_server.h"
 #include "engine/database/database_error.h"
 #include "engine/engine.h"
 #include "engine/plugins/plugin_names.h"
@@ -10,6 +15,7 @@
 #include "host/platform_plugins.h"
 #include "plugins/cloud_database/cloud_database_bridge.h"
 #include "tests/support/await_task.h"
+#include "tests/support/quick_password_cost.h"
 #include "tests/support/stream_recorder.h"
 
 using engine::db::WriteKind;
@@ -117,6 +123,45 @@ private slots:
 
         QVERIFY(notes.open(QIODevice::ReadOnly));
         QCOMPARE(notes.readAll(), text);
+    }
+
+    // The functions server works on the back end the bridge uses: a store it
+    // deletes over HTTP leaves its owner's profile at once, told to the
+    // owner's listener by the commit itself.
+    void aStoreDeletedByTheFunctionsServerReachesTheListeners() {
+        QTemporaryDir folder;
+        const auto backend = backend::startBackend({.documentsFile = folder.filePath("documents.sqlite"),
+                                                    .dataFolder = folder.path(),
+                                                    .passwordCost = testing::quickPasswordCost()});
+        backend::FunctionsServer functions(backend);
+        const backend::AccountSession owner =
+            backend->call<backend::AccountSession>([](backend::BackendStores& stores) {
+                return stores.accounts().signUp("amel@feustop.dz", "secret1");
+            });
+        backend->call<void>([&](backend::BackendStores& stores) {
+            stores.documents().commit(
+                {{WriteKind::Set, "stores/s1", {{"employees", QVariantMap{{owner.uid, "owner"}}}}},
+                 {WriteKind::Set, "stores/s1/products/p1", {{"name", "ABC 6kg"}}},
+                 {WriteKind::Set, "users/" + owner.uid, {{"stores", QVariantMap{{"s1", "owner"}}}}}});
+        });
+        CloudDatabaseBridge bridge(backend);
+        bridge.setCallerUid(owner.uid);
+        testing::StreamRecorder<engine::db::DocumentSnapshot> profile(bridge.watch("users/" + owner.uid));
+        QTRY_COMPARE(profile.values().size(), std::size_t(1));
+        QCOMPARE(profile.values()[0].data->value("stores"), QVariant(QVariantMap{{"s1", "owner"}}));
+
+        const auto deleted =
+            httplib::Client("127.0.0.1", functions.port())
+                .Post("/delete_store", {{"Authorization", "Bearer " + owner.idToken.toStdString()}},
+                      R"({"store_id": "s1"})", "application/json");
+        QVERIFY(deleted);
+        QCOMPARE(deleted->status, 200);
+        QTRY_COMPARE_WITH_TIMEOUT(profile.values().size(), std::size_t(2), 20000);
+        QCOMPARE(profile.values()[1].data->value("stores"), QVariant(QVariantMap()));
+        QVERIFY(profile.errors().empty());
+        QVERIFY(!backend->call<bool>([](backend::BackendStores& stores) {
+            return stores.documents().get("stores/s1/products/p1").has_value();
+        }));
     }
 
     void aListenerEndsWithTheBridge() {

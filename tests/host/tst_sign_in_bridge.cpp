@@ -3,12 +3,14 @@
 #include <QtTest>
 
 #include "backend/accounts/account_store.h"
+#include "backend/backend_thread.h"
 #include "engine/auth/sign_in_error.h"
 #include "plugins/secure_storage/secure_storage.h"
 #include "plugins/sign_in/sign_in_bridge.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_browser.h"
 #include "tests/support/fake_identity_provider.h"
+#include "tests/support/quick_password_cost.h"
 #include "tests/support/sign_in_errors.h"
 #include "tests/support/stream_recorder.h"
 
@@ -35,8 +37,9 @@ void capture(QtMsgType, const QMessageLogContext&, const QString& message) {
 
 }  // namespace
 
-// The sign-in bridge over the real account store and an owner-only secrets
-// file in a temporary folder. A "restart" is a second bridge on the same folders.
+// The sign-in bridge over the real account store (on a back end of its own)
+// and an owner-only secrets file in a temporary folder. A "restart" is a
+// second bridge on the same folders.
 class SignInBridgeTest : public QObject {
     Q_OBJECT
 
@@ -47,7 +50,11 @@ class SignInBridgeTest : public QObject {
 
     std::unique_ptr<SignInBridge> startBridge(SignInBridge::Google google = {}) {
         auto secrets = std::make_shared<plugins::SecureStorage>("tavok-test", secretsFile_, false);
-        auto bridge = std::make_unique<SignInBridge>(accounts_, secrets, std::move(google));
+        auto bridge = std::make_unique<SignInBridge>(
+            backend::startBackend({.documentsFile = accounts_ + "/documents.sqlite",
+                                   .dataFolder = accounts_,
+                                   .passwordCost = testing::quickPasswordCost()}),
+            secrets, std::move(google));
         testing::awaitTask(bridge->restoreSession());
         return bridge;
     }

@@ -10,23 +10,22 @@
 #include "plugins/secure_storage/secure_storage.h"
 #include "plugins/sign_in/sign_in_bridge.h"
 #include "tests/support/await_task.h"
+#include "tests/support/quick_password_cost.h"
 #include "utils/platform_plugins.h"
 
 namespace testing {
 
-Device::Device(const QString& folder, const QString& name, const QString& functionsBaseUrl,
-               const GoogleEndpoints& google)
+Device::Device(std::shared_ptr<backend::BackendThread> backend, const QString& folder, const QString& name,
+               const QString& functionsBaseUrl, const GoogleEndpoints& google)
     : secrets_(std::make_shared<plugins::SecureStorage>("tavok-test", folder + "/" + name + "-secrets.json",
                                                         false)),
       signIn_(std::make_unique<plugins::SignInBridge>(
-          folder, secrets_,
+          backend, secrets_,
           plugins::SignInBridge::Google{{QString(), google.clientSecret, google.authorizationEndpoint,
                                          google.tokenEndpoint, google.userInfoEndpoint},
                                         google.openBrowser})),
-      database_(
-          std::make_unique<plugins::CloudDatabaseBridge>(QDir(folder).filePath(backend::documentsFileName))),
-      files_(std::make_unique<plugins::FileStorageBridge>(
-          folder, QDir(folder).filePath(backend::documentsFileName))) {
+      database_(std::make_unique<plugins::CloudDatabaseBridge>(backend)),
+      files_(std::make_unique<plugins::FileStorageBridge>(backend)) {
     files_->setBaseUrl(functionsBaseUrl);
     signIn_->onCallerChanged([this](const QString& uid) {
         database_->setCallerUid(uid);
@@ -56,8 +55,12 @@ void Device::signOut() {
 
 TemporaryBackend::TemporaryBackend(GoogleEndpoints google)
     : google_(std::move(google)),
-      functions_(std::make_unique<backend::FunctionsServer>(dir_.path(), documentsFile())) {
-    devices_.push_back(std::make_unique<Device>(dir_.path(), "first", functions_->baseUrl(), google_));
+      backend_(backend::startBackend({.documentsFile = documentsFile(),
+                                      .dataFolder = dir_.path(),
+                                      .passwordCost = quickPasswordCost()})),
+      functions_(std::make_unique<backend::FunctionsServer>(backend_)) {
+    devices_.push_back(
+        std::make_unique<Device>(backend_, dir_.path(), "first", functions_->baseUrl(), google_));
     device().install();
 }
 
@@ -73,13 +76,12 @@ QString TemporaryBackend::documentsFile() const {
 
 Device& TemporaryBackend::addDevice() {
     const QString name = QStringLiteral("device-%1").arg(devices_.size() + 1);
-    devices_.push_back(std::make_unique<Device>(dir_.path(), name, functions_->baseUrl(), google_));
+    devices_.push_back(std::make_unique<Device>(backend_, dir_.path(), name, functions_->baseUrl(), google_));
     return *devices_.back();
 }
 
 void TemporaryBackend::seedStore(const QString& storeId, const QMap<QString, QString>& roleByUid,
                                  const QVariantMap& storeFields) {
-    backend::DocumentStore store(documentsFile());
     QVariantMap employees;
     engine::db::Batch batch;
     for (auto it = roleByUid.constBegin(); it != roleByUid.constEnd(); ++it) {
@@ -92,7 +94,11 @@ void TemporaryBackend::seedStore(const QString& storeId, const QMap<QString, QSt
     fields.insert("id", storeId);
     fields.insert("employees", employees);
     batch.prepend({engine::db::WriteKind::Set, "stores/" + storeId, fields});
-    store.commit(batch);
+    commitPastTheRules(batch);
+}
+
+void TemporaryBackend::commitPastTheRules(const engine::db::Batch& batch) {
+    backend_->call<void>([&](backend::BackendStores& stores) { stores.documents().commit(batch); });
 }
 
 }  // namespace testing

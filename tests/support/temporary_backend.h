@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "backend/backend_thread.h"
+
 namespace backend {
 class FunctionsServer;
 }
@@ -35,8 +37,8 @@ struct GoogleEndpoints {
 // as the host joins them (they act for whoever is signed in here).
 class Device {
 public:
-    Device(const QString& folder, const QString& name, const QString& functionsBaseUrl,
-           const GoogleEndpoints& google = {});
+    Device(std::shared_ptr<backend::BackendThread> backend, const QString& folder, const QString& name,
+           const QString& functionsBaseUrl, const GoogleEndpoints& google = {});
     ~Device();
 
     plugins::SignInBridge& signIn() { return *signIn_; }
@@ -57,11 +59,12 @@ private:
     std::unique_ptr<plugins::FileStorageBridge> files_;
 };
 
-// The whole embedded back end on a temporary folder: documents, accounts,
-// files and the functions server on a free loopback port. The first device is
+// The whole embedded back end on a temporary folder: documents, accounts
+// (hashing passwords at the smallest cost) and files on one back-end thread,
+// and the functions server on a free loopback port. The first device is
 // installed for the logic (its database, sign-in and file storage); the app's
-// services are pointed at its functions by an AppServicesFixture; more devices share the same back end, as a
-// second computer of the same company would.
+// services are pointed at its functions by an AppServicesFixture. More devices
+// share the same back end, as a second computer of the same company would.
 class TemporaryBackend {
 public:
     // Every device's Google sign-in uses the given endpoints.
@@ -71,18 +74,25 @@ public:
     QString folder() const { return dir_.path(); }
     QString documentsFile() const;
     backend::FunctionsServer& functions() { return *functions_; }
+    backend::BackendThread& backend() { return *backend_; }
     Device& device() { return *devices_.front(); }
     Device& addDevice();
 
-    // A store with its members, written straight into the documents as the
-    // membership operations leave them: the store's "employees" and each
-    // member's "stores" agree. Other fields of the store document may be given.
+    // Writes into the documents past the access rules, as the back end
+    // itself writes (the functions, an account's activation): the live
+    // listeners hear it at once.
+    void commitPastTheRules(const engine::db::Batch& batch);
+    // A store with its members, written into the documents past the access
+    // rules as the membership operations leave them: the store's "employees"
+    // and each member's "stores" agree. Other fields of the store document
+    // may be given.
     void seedStore(const QString& storeId, const QMap<QString, QString>& roleByUid,
                    const QVariantMap& storeFields = {});
 
 private:
     QTemporaryDir dir_;
     GoogleEndpoints google_;
+    std::shared_ptr<backend::BackendThread> backend_;
     std::unique_ptr<backend::FunctionsServer> functions_;
     std::vector<std::unique_ptr<Device>> devices_;
 };

@@ -88,10 +88,8 @@ public:
         backend.reset();
     }
 
-    // Written straight into the documents, as another program would.
-    void commitOutside(const engine::db::Batch& batch) {
-        backend::DocumentStore(backend->documentsFile()).commit(batch);
-    }
+    // Written past the access rules, as the back end itself writes.
+    void commitOutside(const engine::db::Batch& batch) { backend->commitPastTheRules(batch); }
 
     // The stored document as the back end holds it, read past the access rules.
     std::optional<QVariantMap> storedDocument(const QString& path) {

@@ -118,9 +118,7 @@ class StoreServiceRequestsTest : public QObject {
         const auto found = backend::DocumentStore(backend_->documentsFile()).get(path);
         return found ? backend::ValueCodec::decodeDocument(found->data) : QVariantMap();
     }
-    void write(const engine::db::Batch& batch) {
-        backend::DocumentStore(backend_->documentsFile()).commit(batch);
-    }
+    void write(const engine::db::Batch& batch) { backend_->commitPastTheRules(batch); }
 
     // A stored request of the client and product above, by the owner.
     ProductRequest request(const QString& id, RequestStatus status, Number quantity = 3) {
@@ -203,7 +201,7 @@ private slots:
         product.insert("db_quantity", kOrderedBefore);
         batch.append({WriteKind::Set, kProductPath, product});
         batch.append({WriteKind::Set, "stores/s1/clients/c1", nadia().json().toMap()});
-        documents.commit(batch);
+        backend_->commitPastTheRules(batch);
         ui_.banners.clear();
         QVERIFY(signInAs("manager"));
     }
