@@ -130,11 +130,11 @@ QCoro::Task<T> WorkerThread<State>::run(QObject* home, Work work) {
             });
         });
     if (!queued) result.completeError(std::make_exception_ptr(backendClosed()));
-    // Named locals: see Completer::future.
+    QCoro::Task<T> waiting = result.future();
     if constexpr (std::is_void_v<T>) {
-        co_await result.future();
+        co_await waiting;
     } else {
-        T value = co_await result.future();
+        T value = co_await waiting;
         co_return value;
     }
 }

@@ -14,6 +14,9 @@ case "$command" in
 esac
 
 bash tools/packages.sh
+if [ "$command" = test ]; then
+    ./tools/coroutine_check.sh
+fi
 build=${TAVOK_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja
 cmake --build "$build"

@@ -73,10 +73,11 @@ QCoro::Task<T> SignInBridge::whileAlive(QCoro::Task<T> task) {
         if (error && !alive.expired()) done.completeError(error);
     };
     engine::detach(relay(std::move(task), result, lifetime_));
+    QCoro::Task<T> waiting = result.future();
     if constexpr (std::is_void_v<T>) {
-        co_await result.future();
+        co_await waiting;
     } else {
-        T value = co_await result.future();
+        T value = co_await waiting;
         co_return value;
     }
 }

@@ -104,7 +104,8 @@ private slots:
         bool answered = false;
         auto home = std::make_unique<QObject>();
         auto caller = [](Worker& w, QObject* h, bool& done) -> QCoro::Task<> {
-            co_await w.run<void>(h, [](RecordingState&) { QThread::msleep(50); });
+            QCoro::Task<> slowWork = w.run<void>(h, [](RecordingState&) { QThread::msleep(50); });
+            co_await slowWork;
             done = true;
         };
         auto pending = caller(worker, home.get(), answered);
