@@ -130,13 +130,7 @@ QCoro::Task<T> WorkerThread<State>::run(QObject* home, Work work) {
             });
         });
     if (!queued) result.completeError(std::make_exception_ptr(backendClosed()));
-    QCoro::Task<T> waiting = result.future();
-    if constexpr (std::is_void_v<T>) {
-        co_await waiting;
-    } else {
-        T value = co_await waiting;
-        co_return value;
-    }
+    return result.future();
 }
 
 template <class State>

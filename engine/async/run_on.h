@@ -43,13 +43,7 @@ QCoro::Task<T> runOn(QObject* worker, QObject* home, Work work) {
                 }
             });
         });
-    QCoro::Task<T> waiting = result.future();
-    if constexpr (std::is_void_v<T>) {
-        co_await waiting;
-    } else {
-        T value = co_await waiting;
-        co_return value;
-    }
+    return result.future();
 }
 
 }  // namespace engine

@@ -73,13 +73,7 @@ QCoro::Task<T> SignInBridge::whileAlive(QCoro::Task<T> task) {
         if (error && !alive.expired()) done.completeError(error);
     };
     engine::detach(relay(std::move(task), result, lifetime_));
-    QCoro::Task<T> waiting = result.future();
-    if constexpr (std::is_void_v<T>) {
-        co_await waiting;
-    } else {
-        T value = co_await waiting;
-        co_return value;
-    }
+    return result.future();
 }
 
 template <class T, class Work>
