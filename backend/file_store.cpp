@@ -129,8 +129,9 @@ QString FileStore::downloadUrl(const QString& path) {
 }
 
 void FileStore::remove(const QString& uid, const QString& link) {
+    // The rights first: whoever may not write there learns nothing of what is there.
+    checkWrite(uid, pathOf(link));
     const Record record = recordOf(link);
-    checkWrite(uid, record.path);
     Transaction transaction(records_);
     records_.prepare("DELETE FROM files WHERE path = ?1").reset().bind(1, record.path).run();
     const QString target = diskPath(record.path);
@@ -155,7 +156,7 @@ void FileStore::removeUnder(const QString& prefix) {
     transaction.commit();
 }
 
-FileStore::Record FileStore::recordOf(const QString& link) {
+QString FileStore::pathOf(const QString& link) {
     // The stored path is one encoded segment after "files", so links keep
     // working whatever address the server has.
     const QUrl url(link, QUrl::StrictMode);
@@ -164,7 +165,13 @@ FileStore::Record FileStore::recordOf(const QString& link) {
         fail(ErrorCode::InvalidArgument, QStringLiteral("Not a download link: %1").arg(link));
     const QString path = QUrl::fromPercentEncoding(segments.last().toUtf8());
     segmentsOf(path);
-    const QString token = QUrlQuery(url).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
+    return path;
+}
+
+FileStore::Record FileStore::recordOf(const QString& link) {
+    const QString path = pathOf(link);
+    const QString token =
+        QUrlQuery(QUrl(link, QUrl::StrictMode)).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded);
 
     Statement& found =
         records_.prepare("SELECT content_type, token FROM files WHERE path = ?1").reset().bind(1, path);

@@ -59,6 +59,8 @@ private:
         QString token;
     };
 
+    // The stored path a download link names; nothing is looked up.
+    static QString pathOf(const QString& link);
     Record recordOf(const QString& link);
     void checkWrite(const QString& uid, const QString& path);
     QString linkOf(const QString& path, const QString& token) const;

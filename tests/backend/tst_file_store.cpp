@@ -189,6 +189,10 @@ private slots:
         const QString logo = files_->put("owner", "stores/s1/logo.png", "logo", "image/png");
         QCOMPARE(errorCodeOf([&] { files_->remove("employee", logo); }), QString("permission-denied"));
         QCOMPARE(files_->read(logo).bytes, QByteArray("logo"));
+        // Whoever may not write there learns nothing of which files exist.
+        const QString missing = "http://127.0.0.1:8123/files/stores%2Fs1%2Fcover.png?token=x";
+        for (const QString& link : {logo, missing})
+            QCOMPARE(errorCodeOf([&] { files_->remove("stranger", link); }), QString("permission-denied"));
 
         files_->remove("admin", logo);
         QCOMPARE(filesOnDisk(), QStringList());
