@@ -31,6 +31,27 @@ void keepToOwner(const QString& path) {
         if (!narrowToOwner(path + QLatin1String(suffix))) refuse();
 }
 
+// A fault of the file underneath (read-only, full disk, failed I/O, damage)
+// leaves the store unavailable until someone mends it; a busy or locked file
+// only aborts this try.
+ErrorCode kindOf(int code) {
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return ErrorCode::Aborted;
+        case SQLITE_READONLY:
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return ErrorCode::Unavailable;
+        default:
+            return ErrorCode::Internal;
+    }
+}
+
 }  // namespace
 
 SqliteConnection::SqliteConnection(const QString& path) {
@@ -46,8 +67,8 @@ SqliteConnection::SqliteConnection(const QString& path) {
                             QStringLiteral("Cannot open the database %1: %2").arg(path, reason));
     }
     sqlite3_extended_result_codes(db_, 1);
-    // The bridges and the functions server each keep a connection to the same
-    // files: a writer waits for another's commit instead of failing at once.
+    // Should another connection hold the file, a writer waits for its commit
+    // instead of failing at once.
     sqlite3_busy_timeout(db_, 5000);
 }
 
@@ -57,13 +78,9 @@ SqliteConnection::~SqliteConnection() {
 }
 
 void SqliteConnection::fail(const char* what) const {
-    const int code = sqlite3_errcode(db_);
-    const ErrorCode kind = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED ? ErrorCode::Aborted
-                           : (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT
-                               ? ErrorCode::Unavailable
-                               : ErrorCode::Internal;
     throw DatabaseError(
-        kind, QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db_))));
+        kindOf(sqlite3_errcode(db_)),
+        QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db_))));
 }
 
 void SqliteConnection::exec(const char* sql) {
