@@ -1,5 +1,6 @@
 #include "backend/backend_stores.h"
 
+#include <QDebug>
 #include <QFileInfo>
 
 #include "backend/access_rules.h"
@@ -8,6 +9,7 @@
 #include "backend/file_store.h"
 #include "backend/live_listeners.h"
 #include "backend/owner_only.h"
+#include "backend/store_invitations.h"
 #include "engine/database/database_error.h"
 
 namespace backend {
@@ -25,7 +27,7 @@ void requireOwnerOnlyFolder(const QString& folder) {
 
 }  // namespace
 
-BackendStores::BackendStores(const BackendSetup& setup) {
+BackendStores::BackendStores(const BackendSetup& setup) : clock_(setup.accountsClock) {
     const QString dataFolder =
         setup.dataFolder.isEmpty() ? QFileInfo(setup.documentsFile).absolutePath() : setup.dataFolder;
     requireOwnerOnlyFolder(QFileInfo(setup.documentsFile).absolutePath());
@@ -42,6 +44,11 @@ BackendStores::BackendStores(const BackendSetup& setup) {
         return account && account->emailVerified;
     });
     files_ = std::make_unique<FileStore>(dataFolder, *documents_);
+
+    purgeExpired();
+    dailyPurge_.setInterval(std::chrono::hours(24));
+    QObject::connect(&dailyPurge_, &QTimer::timeout, [this] { purgeExpired(); });
+    dailyPurge_.start();
 }
 
 BackendStores::~BackendStores() = default;
@@ -49,6 +56,15 @@ BackendStores::~BackendStores() = default;
 FileStore& BackendStores::files(const QString& baseUrl) {
     files_->setBaseUrl(baseUrl);
     return *files_;
+}
+
+void BackendStores::purgeExpired() {
+    try {
+        accounts_->purgeExpiredCodes();
+        StoreInvitations(*documents_).purgeExpired(clock_());
+    } catch (const std::exception& error) {
+        qWarning() << "Expired codes and invitations were not purged:" << error.what();
+    }
 }
 
 void BackendStores::commitAs(const QString& uid, const engine::db::Batch& batch) {

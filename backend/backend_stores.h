@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 #include "backend/accounts/account_store.h"
@@ -47,12 +48,19 @@ public:
     // deletion request ends the account's sessions before it commits.
     void commitAs(const QString& uid, const engine::db::Batch& batch);
 
+    // Removes the mail codes and store invitations that have expired; done
+    // when the stores open and then daily. A failure is logged and waits for
+    // the next turn.
+    void purgeExpired();
+
 private:
+    AccountStore::Clock clock_;
     std::unique_ptr<DocumentStore> documents_;
     std::unique_ptr<LiveListeners> listeners_;
     std::unique_ptr<AccountStore> accounts_;
     std::unique_ptr<AccessRules> rules_;
     std::unique_ptr<FileStore> files_;
+    QTimer dailyPurge_;
 };
 
 }  // namespace backend

@@ -51,4 +51,14 @@ std::optional<StoreInvitation> StoreInvitations::find(const QString& token, qint
     return invitation;
 }
 
+void StoreInvitations::purgeExpired(qint64 now) {
+    engine::db::Query expired;
+    expired.collection = QStringLiteral("invitations");
+    expired.filters = {{QStringLiteral("expires"), engine::db::FilterOp::LessOrEqual, now}};
+    engine::db::Batch removals;
+    for (const StoredDocument& invitation : store_.query(expired))
+        removals.append({engine::db::WriteKind::Delete, QStringLiteral("invitations/") + invitation.id, {}});
+    if (!removals.isEmpty()) store_.commit(removals);
+}
+
 }  // namespace backend

@@ -31,6 +31,8 @@ public:
     QString issue(const QString& inviter, const QString& storeId, const QString& role, qint64 now);
     // The live invitation of a token, absent when unknown, used or expired.
     std::optional<StoreInvitation> find(const QString& token, qint64 now);
+    // Removes the invitations whose expiry `now` has reached; live ones stay.
+    void purgeExpired(qint64 now);
 
     static QString documentPathOf(const QString& token);
 

@@ -534,6 +534,10 @@ void AccountStore::applyActionCode(const QString& code) {
     }
 }
 
+void AccountStore::purgeExpiredCodes() {
+    actionCodes_->purgeExpired(clock_());
+}
+
 void AccountStore::activateProfilesIn(DocumentStore& documents) {
     profiles_ = std::make_unique<ProfileActivation>(documents);
 }

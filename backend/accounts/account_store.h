@@ -134,6 +134,8 @@ public:
     // documents beside the accounts becomes active (see ProfileActivation);
     // a failure to write it throws DatabaseError.
     void applyActionCode(const QString& code);
+    // Removes the mail codes that have expired; live ones stay.
+    void purgeExpiredCodes();
     // The profiles are activated in this open store instead of through a
     // connection of the accounts' own; it must outlive the accounts.
     void activateProfilesIn(DocumentStore& documents);

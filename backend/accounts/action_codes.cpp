@@ -84,4 +84,8 @@ void ActionCodes::forgetAll(const QString& uid) {
     connection_.prepare("DELETE FROM action_codes WHERE uid = ?").bind(1, uid).run();
 }
 
+void ActionCodes::purgeExpired(qint64 now) {
+    connection_.prepare("DELETE FROM action_codes WHERE expires <= ?1").reset().bind(1, now).run();
+}
+
 }  // namespace backend

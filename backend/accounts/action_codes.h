@@ -35,6 +35,8 @@ public:
     void spend(const QString& code);
     // Every outstanding code of the account, when its address changes.
     void forgetAll(const QString& uid);
+    // Codes whose expiry `now` has reached: they can only be refused.
+    void purgeExpired(qint64 now);
 
 private:
     SqliteConnection& connection_;

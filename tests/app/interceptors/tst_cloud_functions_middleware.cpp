@@ -255,18 +255,22 @@ private slots:
         QVERIFY(!refreshTokenBefore.isEmpty());
 
         CloudFunctionsMiddleware local(server.baseUrl());
+        // The plain client reaches the real remote settings without a token.
+        const CFunRuturnResult remote =
+            testing::awaitTask(local.httpsCallable("fetch_remote_config", false, HttpMethod::get)());
+        QCOMPARE(remote.data.value("version").toMap().value("defaultValue").toMap().value("value").toString(),
+                 "1.0.0+10");
+        // The back end opens at its first call with a token, and reads its clock
+        // then to purge what expired: the switch of the clock comes after.
+        const CFunRuturnResult opened = testing::awaitTask(local.httpsCallable("ip2location")());
+        QCOMPARE(opened.data.value("country_code").toString(), "DZ");
+        QCOMPARE(stored(), refreshTokenBefore);
         tokensLookExpired = true;
         const CFunRuturnResult place = testing::awaitTask(local.httpsCallable("ip2location")());
         QCOMPARE(place.data.value("country_code").toString(), "DZ");
         QVERIFY(!tokensLookExpired);  // the server did refuse the first token
         // A forced refresh rotates the session's refresh token.
         QVERIFY(stored() != refreshTokenBefore);
-
-        // The plain client reaches the real remote settings without a token.
-        const CFunRuturnResult remote =
-            testing::awaitTask(local.httpsCallable("fetch_remote_config", false, HttpMethod::get)());
-        QCOMPARE(remote.data.value("version").toMap().value("defaultValue").toMap().value("value").toString(),
-                 "1.0.0+10");
     }
 };
 
