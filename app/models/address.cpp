@@ -67,11 +67,11 @@ constexpr std::array<TextField, 51> kTextFields{{
     {"waterway", &Address::waterway},
 }};
 
-QVariant orNull(const std::optional<qint64>& value) {
+QVariant addressOrNull(const std::optional<qint64>& value) {
     return value ? QVariant(qlonglong(*value)) : QVariant::fromValue(nullptr);
 }
 
-QVariant orNull(const Address::Text& value) {
+QVariant addressOrNull(const Address::Text& value) {
     return value ? QVariant(*value) : QVariant::fromValue(nullptr);
 }
 
@@ -90,10 +90,10 @@ Address Address::fromJson(const QVariantMap& map) {
 
 JsonMap Address::json() const {
     JsonMap map;
-    map.insert(QStringLiteral("place_id"), orNull(place_id));
-    map.insert(QStringLiteral("osm_id"), orNull(osm_id));
+    map.insert(QStringLiteral("place_id"), addressOrNull(place_id));
+    map.insert(QStringLiteral("osm_id"), addressOrNull(osm_id));
     for (const auto& [key, field] : kTextFields) {
-        map.insert(QLatin1String(key), orNull(this->*field));
+        map.insert(QLatin1String(key), addressOrNull(this->*field));
         if (qstrcmp(key, "country_code") == 0)
             map.insert(QStringLiteral("geopoint"), QVariant::fromValue(geopoint));
     }

@@ -24,11 +24,11 @@ namespace {
 using OptionalStore = std::optional<Store>;
 
 // Refuses with the translation of the key in the interface language.
-[[noreturn]] void refuse(const char* key) {
+[[noreturn]] void refuseRoleChange(const char* key) {
     throw std::runtime_error(MyString::tr(QString::fromLatin1(key)).toStdString());
 }
 
-OptionalStore currentStore() {
+OptionalStore rolesCurrentStore() {
     return StoreService::store().value().value_or(std::nullopt);
 }
 
@@ -207,13 +207,13 @@ QCoro::Task<> RolesService::handleFirstInviteLink(std::optional<QUrl> link) {
 }
 
 QCoro::Task<> RolesService::removeEmployee(User user) {
-    const OptionalStore store = currentStore();
-    if (!store) refuse("No store selected");
+    const OptionalStore store = rolesCurrentStore();
+    if (!store) refuseRoleChange("No store selected");
     const auto actor = actorRole(*store);
-    if (!actor || !actor->hasManager()) refuse("No permission to remove employees");
-    if (user.uid == AuthService::uid()) refuse("You cannot remove yourself");
+    if (!actor || !actor->hasManager()) refuseRoleChange("No permission to remove employees");
+    if (user.uid == AuthService::uid()) refuseRoleChange("You cannot remove yourself");
     const auto target = roleOf(user, *store);
-    if (target && *target >= *actor) refuse("You cannot remove a user with equal or higher role");
+    if (target && *target >= *actor) refuseRoleChange("You cannot remove a user with equal or higher role");
 
     const QVariant removed = DatabaseField::deleteField();
     QVariantMap storeSide = entry(QStringLiteral("employees"), user.uid, removed);
@@ -227,30 +227,31 @@ QCoro::Task<> RolesService::removeEmployee(User user) {
 }
 
 QCoro::Task<> RolesService::updateRole(User user, Role role) {
-    const OptionalStore store = currentStore();
-    if (!store) refuse("No store selected");
+    const OptionalStore store = rolesCurrentStore();
+    if (!store) refuseRoleChange("No store selected");
     const auto actor = actorRole(*store);
-    if (!actor || !actor->hasManager()) refuse("No permission to update roles");
+    if (!actor || !actor->hasManager()) refuseRoleChange("No permission to update roles");
     const bool self = user.uid == AuthService::uid();
     if (self && *actor == Role::owner && role != Role::owner) {
         const auto owners = std::count_if(store->employees.begin(), store->employees.end(),
                                           [](const auto& member) { return member.second == Role::owner; });
-        if (owners <= 1) refuse("You are the only owner. Promote someone else first");
+        if (owners <= 1) refuseRoleChange("You are the only owner. Promote someone else first");
     }
-    if (self && role != Role::owner) refuse("you cant demote yourself");
+    if (self && role != Role::owner) refuseRoleChange("you cant demote yourself");
 
     const auto target = roleIn(store->employees, user.uid);
     QString storeMap = QStringLiteral("employees");
     QString userMap = QStringLiteral("stores");
     if (!target) {
         // A pending invitation changes the role it offers.
-        if (!store->invites.contains(user.uid)) refuse("User is not an employee");
-        if (role > *actor) refuse("We cannot authorize a promotion that exceeds your own role");
+        if (!store->invites.contains(user.uid)) refuseRoleChange("User is not an employee");
+        if (role > *actor) refuseRoleChange("We cannot authorize a promotion that exceeds your own role");
         storeMap = userMap = QStringLiteral("invites");
     } else {
-        if (*target > *actor) refuse("You cannot change a higher role");
-        if (*target == *actor && !self && *actor != Role::owner) refuse("You cannot edit a peers role");
-        if (role > *actor) refuse("We cannot authorize a promotion that exceeds your own role");
+        if (*target > *actor) refuseRoleChange("You cannot change a higher role");
+        if (*target == *actor && !self && *actor != Role::owner)
+            refuseRoleChange("You cannot edit a peers role");
+        if (role > *actor) refuseRoleChange("We cannot authorize a promotion that exceeds your own role");
     }
 
     WriteBatch batch(db());

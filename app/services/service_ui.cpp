@@ -13,14 +13,14 @@ public:
 };
 
 DebugOutputUi debugOutputUi;
-ServiceUi* installed = &debugOutputUi;
+ServiceUi* installedServiceUi = &debugOutputUi;
 
 }  // namespace
 
 ServiceUi& ServiceUi::instance() {
-    return *installed;
+    return *installedServiceUi;
 }
 
 void ServiceUi::setInstance(ServiceUi* ui) {
-    installed = ui ? ui : &debugOutputUi;
+    installedServiceUi = ui ? ui : &debugOutputUi;
 }

@@ -11,7 +11,7 @@ UrlOpener::Platform desktop() {
             [](const QUrl& url, LaunchMode) { return QDesktopServices::openUrl(url); }};
 }
 
-UrlOpener::Platform& current() {
+UrlOpener::Platform& currentUrlPlatform() {
     static UrlOpener::Platform platform = desktop();
     return platform;
 }
@@ -19,13 +19,13 @@ UrlOpener::Platform& current() {
 }  // namespace
 
 bool UrlOpener::canOpen(const QUrl& url) {
-    return current().canOpen(url);
+    return currentUrlPlatform().canOpen(url);
 }
 
 bool UrlOpener::open(const QUrl& url, LaunchMode mode) {
-    return current().open(url, mode);
+    return currentUrlPlatform().open(url, mode);
 }
 
 void UrlOpener::setPlatform(Platform platform) {
-    current() = platform.canOpen && platform.open ? std::move(platform) : desktop();
+    currentUrlPlatform() = platform.canOpen && platform.open ? std::move(platform) : desktop();
 }

@@ -1,0 +1,3 @@
+#include "mixin/page_lifecycle_log.h"
+
+Q_LOGGING_CATEGORY(pageLifecycleLog, "tavok.page.lifecycle", QtInfoMsg)

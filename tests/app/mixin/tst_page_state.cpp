@@ -1,0 +1,167 @@
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "engine/async/completer.h"
+#include "engine/error_guard.h"
+#include "mixin/page_state.h"
+
+namespace {
+
+// A page with a field the user types into and a label that shows its state.
+class CounterPage : public PageState {
+public:
+    CounterPage() {
+        auto* layout = new QVBoxLayout(this);
+        field = new QLineEdit(this);
+        label = new QLabel(this);
+        layout->addWidget(field);
+        layout->addWidget(label);
+    }
+
+    int count = 0;
+    int dependencyChanges = 0;
+    QLineEdit* field;
+    QLabel* label;
+    QStringList steps;
+
+    // Awaits the completer, then records that it went on.
+    QCoro::Task<> waitFor(engine::Completer<int> completer) {
+        auto waiting = whileMounted(completer.future());
+        const int value = co_await waiting;
+        steps << QStringLiteral("resumed %1").arg(value);
+    }
+
+protected:
+    void initState() override { steps << "initState"; }
+    void didChangeDependencies() override { ++dependencyChanges; }
+    void build() override { label->setText(QString::number(count)); }
+    void dispose() override { steps << "dispose"; }
+};
+
+}  // namespace
+
+class PageStateTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showingMountsAndBuildsOnce() {
+        CounterPage page;
+        page.show();
+        QVERIFY(page.mounted());
+        QTRY_COMPARE(page.buildCount(), 1);
+        QCOMPARE(page.steps, QStringList{"initState"});
+        QCOMPARE(page.dependencyChanges, 1);
+        page.hide();
+        page.show();
+        QCOMPARE(page.steps, QStringList{"initState"});
+    }
+
+    void manyRequestsMakeOneBuild() {
+        CounterPage page;
+        page.show();
+        QTRY_COMPARE(page.buildCount(), 1);
+        for (int i = 0; i < 5; ++i) page.setState([&] { ++page.count; });
+        QCOMPARE(page.count, 5);
+        QTRY_COMPARE(page.label->text(), QStringLiteral("5"));
+        QCoreApplication::processEvents();
+        QCOMPARE(page.buildCount(), 2);
+    }
+
+    void nothingRebuildsAfterTheDetach() {
+        CounterPage page;
+        page.show();
+        QTRY_COMPARE(page.buildCount(), 1);
+        page.setState([&] { page.count = 1; });
+        page.unmount();
+        page.setState([&] { page.count = 2; });
+        QCoreApplication::processEvents();
+        QCOMPARE(page.count, 1);
+        QCOMPARE(page.buildCount(), 1);
+        QCOMPARE(page.steps, (QStringList{"initState", "dispose"}));
+        page.hide();
+        page.show();
+        QVERIFY(!page.mounted());
+    }
+
+    void typedTextAndFocusSurviveRebuildsAndDirectionChanges() {
+        CounterPage page;
+        page.show();
+        QApplication::setActiveWindow(&page);
+        page.field->setFocus();
+        QTest::keyClicks(page.field, "Extincteur 6 kg");
+        QTRY_VERIFY(page.field->hasFocus());
+        const int builds = page.buildCount();
+        const int changes = page.dependencyChanges;
+
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        QTRY_VERIFY(page.buildCount() > builds);
+        QCOMPARE(page.dependencyChanges, changes + 1);
+        QCOMPARE(page.field->layoutDirection(), Qt::RightToLeft);
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        QTRY_COMPARE(page.field->layoutDirection(), Qt::LeftToRight);
+
+        QCOMPARE(page.field->text(), QStringLiteral("Extincteur 6 kg"));
+        QVERIFY(page.field->hasFocus());
+    }
+
+    void postFrameCallbacksRunAfterTheBuildOnce() {
+        CounterPage page;
+        QStringList order;
+        QObject::connect(&page, &PageState::built, [&] { order << "built"; });
+        page.addPostFrameCallback([&] { order << "after frame"; });
+        page.show();
+        QTRY_COMPARE(order, (QStringList{"built", "after frame"}));
+        page.setState();
+        QTRY_COMPARE(page.buildCount(), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(order, (QStringList{"built", "after frame", "built"}));
+    }
+
+    void aCoroutineStopsWhenItsPageIsGone_data() {
+        QTest::addColumn<bool>("pageStays");
+        QTest::newRow("page stays") << true;
+        QTest::newRow("page leaves") << false;
+    }
+    void aCoroutineStopsWhenItsPageIsGone() {
+        QFETCH(bool, pageStays);
+        QStringList uncaught;
+        engine::setUncaughtErrorHandler([&](const std::exception_ptr& error, const QString&) {
+            uncaught << engine::describeError(error);
+        });
+        auto page = std::make_unique<CounterPage>();
+        page->show();
+        engine::Completer<int> completer;
+        page->run(page->waitFor(completer));
+        if (!pageStays) page->unmount();
+        completer.complete(7);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QStringList expected =
+            pageStays ? QStringList{"initState", "resumed 7"} : QStringList{"initState", "dispose"};
+        QCOMPARE(page->steps, expected);
+        QVERIFY2(uncaught.isEmpty(), qPrintable(uncaught.join("; ")));
+        engine::setUncaughtErrorHandler({});
+    }
+
+    void aDeletedPageIsNotResumed() {
+        auto page = std::make_unique<CounterPage>();
+        page->show();
+        engine::Completer<int> completer;
+        bool finished = false;
+        page->run([](QCoro::Task<> work, bool& done) -> QCoro::Task<> {
+            co_await work;
+            done = true;
+        }(page->waitFor(completer), finished));
+        page.reset();
+        completer.complete(1);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!finished);
+    }
+};
+
+QTEST_MAIN(PageStateTest)
+#include "tst_page_state.moc"

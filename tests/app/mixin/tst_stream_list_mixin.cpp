@@ -1,0 +1,241 @@
+#include <QListWidget>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <algorithm>
+
+#include "mixin/stream_list_mixin.h"
+#include "services/database/collection_reference.h"
+#include "services/database/database.h"
+#include "tests/app/services/store_service_fixture.h"
+
+using engine::db::WriteKind;
+
+namespace {
+
+const QString kItems = QStringLiteral("stores/s1/clients");
+constexpr double kRowHeight = 75;
+
+struct Item {
+    QString id;
+    qint64 n = 0;
+};
+
+// A list page over the store's clients ordered by "n", one row per item.
+class ItemsPage : public StreamListMixin<Item> {
+public:
+    ItemsPage() {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        rows = new QListWidget(this);
+        rows->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        layout->addWidget(rows);
+    }
+
+    QListWidget* rows;
+    std::vector<int> askedSizes;
+
+    using StreamListMixin<Item>::chunkStreams;
+    using StreamListMixin<Item>::chunks;
+
+    // Once the rows are laid out (the view lays them out on a timer).
+    bool scrollToEnd() {
+        QScrollBar* bar = rows->verticalScrollBar();
+        if (!QTest::qWaitFor([&] { return bar->maximum() > 0; })) return false;
+        bar->setValue(bar->maximum());
+        return true;
+    }
+    QList<qint64> numbers() const {
+        QList<qint64> shown;
+        for (const Item& item : formatedList()) shown << item.n;
+        return shown;
+    }
+
+protected:
+    double tailHeigh() const override { return kRowHeight; }
+
+    engine::Stream<QList<Item>> getStream(int size, const std::optional<Item>& cursor,
+                                          const std::optional<Item>& before) override {
+        if (size > 0) askedSizes.push_back(size);
+        DatabaseQuery query = Database::instance().collection(kItems).orderBy("n");
+        if (cursor) query = query.startAt({cursor->n, cursor->id});
+        if (before) query = query.endBefore({before->n, before->id});
+        if (size > 0) query = query.limit(size);
+        return query.snapshots().map([](const engine::db::QuerySnapshot& snapshot) {
+            QList<Item> items;
+            for (const auto& document : snapshot.documents)
+                items.append({document.id, document.data->value("n").toLongLong()});
+            return items;
+        });
+    }
+
+    void build2() override {
+        const QList<Item> items = formatedList();
+        while (rows->count() > items.size()) delete rows->takeItem(rows->count() - 1);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (i == rows->count()) {
+                auto* row = new QListWidgetItem(rows);
+                row->setSizeHint(QSize(100, int(kRowHeight)));
+            }
+            rows->item(int(i))->setText(QString::number(items[i].n));
+        }
+    }
+};
+
+}  // namespace
+
+class StreamListMixinTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        fixture = std::make_unique<testing::StoreServiceFixture>();
+        QVERIFY(fixture->signInAs("owner"));
+    }
+    void cleanup() {
+        page.reset();
+        fixture.reset();
+    }
+
+    void chunksFollowTheWindowAndOnlyOneLoadsAtATime() {
+        seed(1000);
+        openPage();
+        QCOMPARE(page->askedSizes, std::vector<int>{20});
+        QCOMPARE(page->count(), 20);
+        QVERIFY(!page->reachedEnd);
+
+        // Two scrolls near the end before the chunk arrives start one chunk.
+        QVERIFY(page->scrollToEnd());
+        QVERIFY(page->loading);
+        page->rows->verticalScrollBar()->setValue(page->rows->verticalScrollBar()->maximum() - 10);
+        QCOMPARE(page->chunkStreams.size(), std::size_t(2));
+        QTRY_VERIFY(!page->loading);
+        // The second chunk starts at the last item, shown once. (The view may
+        // already have asked for a third as the rows came in under the scroll.)
+        QVERIFY(page->count() >= 39);
+        QCOMPARE(page->numbers().mid(0, 39), expectedNumbers(0, 380));
+        QVERIFY(std::ranges::all_of(page->askedSizes, [](int size) { return size == 20; }));
+    }
+
+    void aShortFirstChunkEndsThePaging_data() {
+        QTest::addColumn<int>("documents");
+        QTest::addColumn<bool>("reachedEnd");
+        QTest::newRow("empty") << 0 << true;
+        QTest::newRow("shorter than a chunk") << 5 << true;
+        QTest::newRow("exactly a chunk") << 20 << false;
+    }
+    void aShortFirstChunkEndsThePaging() {
+        QFETCH(int, documents);
+        QFETCH(bool, reachedEnd);
+        seed(documents);
+        openPage();
+        QCOMPARE(page->reachedEnd, reachedEnd);
+        QCOMPARE(page->isEmpty(), documents == 0);
+        PageState::dispatchScroll(page->rows, {page->rows, 0, 0});
+        if (reachedEnd) {
+            QCOMPARE(page->chunkStreams.size(), std::size_t(1));
+            return;
+        }
+        // A full chunk with nothing after it: the next read is empty and ends it.
+        QTRY_VERIFY(page->reachedEnd);
+        QCOMPARE(page->chunkStreams.size(), std::size_t(2));
+        QCOMPARE(page->count(), documents);
+    }
+
+    void anErrorStopsThePagingUntilRefresh() {
+        seed(100);
+        openPage();
+        fixture->backend->device().signOut();
+        QTRY_VERIFY(page->error);
+        QVERIFY(!page->loading);
+        QVERIFY(page->scrollToEnd());
+        QCOMPARE(page->chunkStreams.size(), std::size_t(1));
+
+        QTRY_VERIFY(!AuthService::uid());
+        QVERIFY(fixture->signInAs("owner"));
+        page->refresh();
+        QVERIFY(!page->error);
+        QVERIFY(page->loading);
+        QTRY_VERIFY(!page->loading);
+        QVERIFY(!page->error);
+        QCOMPARE(page->numbers(), expectedNumbers(0, 190));
+    }
+
+    void refreshWhileLoadingDoesNothing() {
+        seed(100);
+        openPage();
+        QVERIFY(page->scrollToEnd());
+        QVERIFY(page->loading);
+        page->refresh();
+        QCOMPARE(page->chunkStreams.size(), std::size_t(2));
+        QTRY_VERIFY(!page->loading);
+        QVERIFY(page->count() >= 39);
+    }
+
+    // Documents inserted, moved and deleted while three chunks are loaded:
+    // every document up to the last loaded one shows, each once, in order.
+    void nothingShowsTwiceOrGetsLostWhileDocumentsComeAndGo() {
+        seed(1000);
+        openPage();
+        for (int chunk = 2; chunk <= 3; ++chunk) {
+            QVERIFY(page->scrollToEnd());
+            QTRY_VERIFY(!page->loading);
+            QCOMPARE(page->chunkStreams.size(), std::size_t(chunk));
+        }
+        QCOMPARE(page->numbers(), expectedNumbers(0, 570));
+
+        engine::db::Batch changes;
+        for (qint64 n : {5, 15, 25, 185, 375})  // inside the first two chunks and at their borders
+            changes.append({WriteKind::Set, kItems + QStringLiteral("/new%1").arg(n), {{"n", n}}});
+        for (qint64 n : {190, 380, 100})  // the two cursors and one inside
+            changes.append({WriteKind::Delete, documentPath(n), {}});
+        changes.append({WriteKind::Merge, documentPath(50), {{"n", 565}}});  // moves into the last chunk
+        changes.append({WriteKind::Merge, documentPath(560), {{"n", 7}}});   // moves into the first
+        fixture->commitOutside(changes);
+
+        // The last chunk is a count from its cursor: a deletion inside it
+        // brings in the next document after it.
+        QList<qint64> expected = expectedNumbers(0, 580);
+        for (qint64 n : {190, 380, 100, 50, 560}) expected.removeOne(n);
+        expected << 5 << 15 << 25 << 185 << 375 << 565 << 7;
+        std::ranges::sort(expected);
+        QTRY_COMPARE(page->numbers(), expected);
+        QVERIFY(!page->reachedEnd);
+    }
+
+private:
+    static QString documentPath(qint64 n) {
+        return kItems + QStringLiteral("/d%1").arg(n, 4, 10, QChar('0'));
+    }
+
+    // Documents numbered 0, 10, 20, ...
+    void seed(int count) {
+        for (int start = 0; start < count; start += 250) {
+            engine::db::Batch batch;
+            for (int i = start; i < std::min(count, start + 250); ++i)
+                batch.append({WriteKind::Set, documentPath(qint64(i) * 10), {{"n", qint64(i) * 10}}});
+            fixture->commitOutside(batch);
+        }
+    }
+
+    static QList<qint64> expectedNumbers(qint64 first, qint64 last) {
+        QList<qint64> numbers;
+        for (qint64 n = first; n <= last; n += 10) numbers << n;
+        return numbers;
+    }
+
+    // In a window 1000 pixels high: chunks of 1000 × 1.5 / 75 = 20 items.
+    void openPage() {
+        page = std::make_unique<ItemsPage>();
+        page->resize(400, 1000);
+        page->show();
+        QTRY_VERIFY(!page->chunks.empty());
+        QTRY_VERIFY(!page->loading);
+    }
+
+    std::unique_ptr<testing::StoreServiceFixture> fixture;
+    std::unique_ptr<ItemsPage> page;
+};
+
+QTEST_MAIN(StreamListMixinTest)
+#include "tst_stream_list_mixin.moc"
