@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// How number fields read their text, the same for their rules and for the
+// editors that store the number: digits 0 to 9 with an optional sign, point
+// and exponent, blanks around ignored; no group separators, and nothing that
+// is not a finite number.
+class FormNumber {
+public:
+    static std::optional<double> parse(const QString& text);
+    // The bound of a rule as its message shows it: shortest form, digits 0 to 9.
+    static QString boundText(double bound);
+};

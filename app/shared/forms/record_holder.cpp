@@ -1,0 +1,2 @@
+// The notifier's signal is generated from the header next to this file.
+#include "shared/forms/record_holder.h"
