@@ -14,6 +14,7 @@
 #include "services/analytics/crahslytics_service.h"
 #include "services/app_model_services.h"
 #include "services/app_services.h"
+#include "services/app_theme.h"
 #include "services/interface_locale.h"
 #include "services/local_s.h"
 #include "services/remote_service.h"
@@ -123,8 +124,9 @@ QCoro::Task<> runMain() {
     co_await registeringGoogle;
     // 11. The initial route.
 
-    // 12. Run the app in the interface language.
+    // 12. Run the app in the interface language and the theme.
     InterfaceLocale::follow();
+    AppTheme::follow(PlatformPlugins::rootView());
     showStartWindow();
     co_return;
 }

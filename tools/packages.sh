@@ -10,6 +10,7 @@ PACKAGES=(
     libsqlite3-dev libicu-dev libqrencode-dev libzxing-dev libphonenumber-dev libsodium-dev
     libcpp-httplib-dev libbenchmark-dev xvfb xauth poppler-utils clang-format
     fonts-noto-core fonts-noto-ui-core fonts-noto-color-emoji fonts-inter fonts-dejavu-core
+    fonts-league-spartan fonts-material-design-icons-iconfont
 )
 
 missing=()

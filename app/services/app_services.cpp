@@ -5,6 +5,7 @@
 #include "engine/plugins/backend_core_plugin.h"
 #include "interceptors/cloud_functions_middleware.h"
 #include "services/analytics/measurement_protocol_client.h"
+#include "services/app_theme.h"
 #include "services/current_store_state.h"
 #include "services/remote_config_service_win.h"
 #include "services/remote_service.h"
@@ -31,6 +32,7 @@ AppServices::~AppServices() {
     if (ModelServices::isInstalled() && &ModelServices::instance() == &modelServices_)
         ModelServices::setInstance(nullptr);
     // Listeners first, newest state first, so no feed outlives what it reads.
+    theme_.reset();
     staff_.reset();
     currentStore_.reset();
     signedInUser_.reset();
@@ -70,6 +72,11 @@ RemoteConfigServiceWin& AppServices::remoteConfig() {
     if (!remoteConfig_)
         remoteConfig_ = std::make_unique<RemoteConfigServiceWin>(RemoteService::_settings, functions());
     return *remoteConfig_;
+}
+
+AppTheme& AppServices::theme() {
+    if (!theme_) theme_ = std::make_unique<AppTheme>();
+    return *theme_;
 }
 
 SignedInUserState& AppServices::signedInUser() {

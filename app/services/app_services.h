@@ -7,6 +7,7 @@
 #include "services/app_model_services.h"
 #include "services/geo/request_throttle.h"
 
+class AppTheme;
 class CloudFunctionsMiddleware;
 class MeasurementProtocolClient;
 class RemoteConfigServiceWin;
@@ -54,6 +55,8 @@ public:
     CurrentStoreState& currentStore();
     StaffState& staff();
     AppModelServices& modelServices() { return modelServices_; }
+    // The theme installed on the application while the services run.
+    AppTheme& theme();
 
 private:
     // The network outlives the HTTP clients; the clients outlive the parts
@@ -72,4 +75,5 @@ private:
     std::unique_ptr<CurrentStoreState> currentStore_;
     std::unique_ptr<StaffState> staff_;
     AppModelServices modelServices_;
+    std::unique_ptr<AppTheme> theme_;
 };

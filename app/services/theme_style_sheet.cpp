@@ -4,7 +4,7 @@
 #include <QStyle>
 #include <QWidget>
 
-#include "services/theme_text_style.h"
+#include "utils/app_fonts.h"
 
 namespace {
 
@@ -174,8 +174,8 @@ QString ThemeStyleSheet::generate(const ThemeColors& colors, bool dark, bool com
         {"disabledText", css(withOpacity(colors.onSurface, 0.38))},
         {"outlineBorder", css(dark ? colors.border : colors.primary)},
         {"outlineText", css(dark ? colors.onSurface : colors.primary)},
-        {"displayFamilies", ThemeTextStyle::cssFamiliesOf(ThemeTextStyle::displayFamily)},
-        {"bodyFamilies", ThemeTextStyle::cssFamiliesOf(ThemeTextStyle::bodyFamily)},
+        {"displayFamilies", AppFonts::cssFamiliesOf(AppFonts::displayFamily)},
+        {"bodyFamilies", AppFonts::cssFamiliesOf(AppFonts::bodyFamily)},
         {"inputPaddingY", QString::number(inputPaddingY)},
         // A 2 px focus border takes its extra pixel from the padding, so the text stays put.
         {"inputPaddingYThick", QString::number(inputPaddingY - 1)},

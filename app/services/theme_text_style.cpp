@@ -1,10 +1,12 @@
 #include "services/theme_text_style.h"
 
+#include "utils/app_fonts.h"
+
 namespace {
 
 QFont fontOf(const QString& family, int pixelSize, QFont::Weight weight) {
     QFont font;
-    if (!family.isEmpty()) font.setFamilies(ThemeTextStyle::familiesOf(family));
+    font.setFamilies(AppFonts::familiesOf(family));
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     return font;
@@ -13,8 +15,8 @@ QFont fontOf(const QString& family, int pixelSize, QFont::Weight weight) {
 }  // namespace
 
 ThemeTextStyle ThemeTextStyle::of(TextStyleRole role, const ThemeColors& colors) {
-    const QString& display = displayFamily;
-    const QString& body = bodyFamily;
+    const QString& display = AppFonts::displayFamily;
+    const QString& body = AppFonts::bodyFamily;
     switch (role) {
         case TextStyleRole::displayLarge:
             return {fontOf(display, 32, QFont::Bold), colors.onSurface};
@@ -30,9 +32,9 @@ ThemeTextStyle ThemeTextStyle::of(TextStyleRole role, const ThemeColors& colors)
             return {fontOf(display, 18, QFont::DemiBold), colors.onSurface};
         case TextStyleRole::titleMedium:
             return {fontOf(body, 16, QFont::DemiBold), colors.onSurface};
-        // Material's own title small, in the toolkit's family.
+        // Material's own title small, in the application's family.
         case TextStyleRole::titleSmall:
-            return {fontOf({}, 14, QFont::Medium), colors.onSurface};
+            return {fontOf(body, 14, QFont::Medium), colors.onSurface};
         case TextStyleRole::bodyLarge:
             return {fontOf(body, 16, QFont::Normal), colors.onSurface};
         case TextStyleRole::bodyMedium:
@@ -41,8 +43,4 @@ ThemeTextStyle ThemeTextStyle::of(TextStyleRole role, const ThemeColors& colors)
             return {fontOf(body, 14, QFont::DemiBold), colors.onSurface};
     }
     return {};
-}
-
-QString ThemeTextStyle::cssFamiliesOf(const QString& family) {
-    return QStringLiteral("\"%1\", \"%2\"").arg(family, fallbackFamily);
 }

@@ -3,12 +3,12 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
-#include <QStringList>
 
 #include "services/theme_colors.h"
 
-// The styles of the Material type scale the app sets; title small keeps the
-// toolkit's default family.
+// The styles of the Material type scale the app sets. Display and heading
+// styles use the display face, the others the body face; the Arabic face
+// follows each (AppFonts).
 enum class TextStyleRole {
     displayLarge,
     displayMedium,
@@ -28,14 +28,4 @@ struct ThemeTextStyle {
     QColor color;
 
     static ThemeTextStyle of(TextStyleRole role, const ThemeColors& colors);
-
-    static inline const QString displayFamily = QStringLiteral("WiseSans");
-    static inline const QString bodyFamily = QStringLiteral("Inter");
-    // Supplies the Arabic letters the two families lack.
-    static inline const QString fallbackFamily = QStringLiteral("HacenTunisia");
-
-    // The family followed by the fallback, for QFont::setFamilies.
-    static QStringList familiesOf(const QString& family) { return {family, fallbackFamily}; }
-    // The same list as a style sheet writes it.
-    static QString cssFamiliesOf(const QString& family);
 };

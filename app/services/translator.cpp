@@ -7,8 +7,12 @@ Translator::Translator(std::shared_ptr<TranslationLoader> loader, MissingKeyRepo
     : loader_(std::move(loader)), report_(std::move(report)) {}
 
 std::optional<QString> Translator::find(const QString& key) const {
+    // Sentences carry full stops of their own: the whole key wins over a path.
+    const QVariantMap& table = loader_->table();
+    const QVariant whole = table.value(key);
+    if (whole.typeId() == QMetaType::QString) return whole.toString();
     const QStringList parts = key.split('.');
-    QVariantMap level = loader_->table();
+    QVariantMap level = table;
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
         const QVariant next = level.value(parts[i]);
         // A part that leads nowhere ends the walk at an empty map.

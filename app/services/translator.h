@@ -9,9 +9,10 @@
 
 #include "services/translation_loader.h"
 
-// Looks keys up in a loader's table: a key is a path split at each "." into
-// nested maps; "{name}" placeholders take the given parameters. A key that is
-// not found shows itself and goes to the missing-key report.
+// Looks keys up in a loader's table: a key is first an entry of its own, whole,
+// then a path split at each "." into nested maps; "{name}" placeholders take
+// the given parameters. A key that is not found shows itself and goes to the
+// missing-key report.
 class Translator {
 public:
     using MissingKeyReport = std::function<void(const QString& key, const std::optional<QLocale>& locale)>;

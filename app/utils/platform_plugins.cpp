@@ -19,6 +19,7 @@ void PlatformPlugins::init(engine::Engine& engine) {
              engine.plugin<engine::SignInPlugin>(names::kSignIn),
              engine.plugin<engine::WindowManagerPlugin>(names::kWindowManager),
              engine.plugin<engine::FileStoragePlugin>(names::kFileStorage)});
+    rootView_ = engine.rootView();
 }
 
 void PlatformPlugins::install(const Set& plugins) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 namespace engine {
 class Engine;
 class BackendCorePlugin;
@@ -12,7 +15,8 @@ class WindowManagerPlugin;
 }  // namespace engine
 
 // The platform plugins the host registered, looked up once when the logic
-// starts. A plugin the host did not publish is null.
+// starts, and the view the host gave the logic. A plugin the host did not
+// publish is null.
 class PlatformPlugins {
 public:
     // The plugins by interface; a missing one is null.
@@ -37,6 +41,8 @@ public:
     static engine::SignInPlugin* signIn() { return signIn_; }
     static engine::WindowManagerPlugin* windowManager() { return windowManager_; }
     static engine::FileStoragePlugin* fileStorage() { return fileStorage_; }
+    // The engine's root view inside the main window; null without a host.
+    static QWidget* rootView() { return rootView_; }
 
 private:
     static inline engine::DeepLinksPlugin* deepLinks_ = nullptr;
@@ -46,4 +52,5 @@ private:
     static inline engine::SignInPlugin* signIn_ = nullptr;
     static inline engine::WindowManagerPlugin* windowManager_ = nullptr;
     static inline engine::FileStoragePlugin* fileStorage_ = nullptr;
+    static inline QPointer<QWidget> rootView_;
 };

@@ -13,6 +13,7 @@
 #include "services/resp.h"
 #include "services/theme_service.h"
 #include "services/theme_style_sheet.h"
+#include "utils/app_fonts.h"
 
 namespace {
 
@@ -150,12 +151,17 @@ private slots:
         QTest::addColumn<int>("weight");
         QTest::addColumn<bool>("secondaryColour");
 
-        QTest::newRow("display large") << TextStyleRole::displayLarge << "WiseSans" << 32 << 700 << false;
-        QTest::newRow("display medium") << TextStyleRole::displayMedium << "WiseSans" << 28 << 700 << false;
-        QTest::newRow("display small") << TextStyleRole::displaySmall << "WiseSans" << 24 << 700 << false;
-        QTest::newRow("headline medium") << TextStyleRole::headlineMedium << "WiseSans" << 22 << 700 << false;
-        QTest::newRow("headline small") << TextStyleRole::headlineSmall << "WiseSans" << 20 << 600 << false;
-        QTest::newRow("title large") << TextStyleRole::titleLarge << "WiseSans" << 18 << 600 << false;
+        QTest::newRow("display large")
+            << TextStyleRole::displayLarge << "League Spartan" << 32 << 700 << false;
+        QTest::newRow("display medium")
+            << TextStyleRole::displayMedium << "League Spartan" << 28 << 700 << false;
+        QTest::newRow("display small")
+            << TextStyleRole::displaySmall << "League Spartan" << 24 << 700 << false;
+        QTest::newRow("headline medium")
+            << TextStyleRole::headlineMedium << "League Spartan" << 22 << 700 << false;
+        QTest::newRow("headline small")
+            << TextStyleRole::headlineSmall << "League Spartan" << 20 << 600 << false;
+        QTest::newRow("title large") << TextStyleRole::titleLarge << "League Spartan" << 18 << 600 << false;
         QTest::newRow("title medium") << TextStyleRole::titleMedium << "Inter" << 16 << 600 << false;
         QTest::newRow("body large") << TextStyleRole::bodyLarge << "Inter" << 16 << 400 << false;
         QTest::newRow("body medium") << TextStyleRole::bodyMedium << "Inter" << 14 << 400 << true;
@@ -173,8 +179,8 @@ private slots:
             Resp::isDark().add(dark);
             const ThemeData theme = ThemeService::generateTheme(true);
             const ThemeTextStyle style = theme.textStyle(role);
-            // The Arabic letters come from the fallback family.
-            QCOMPARE(style.font.families(), QStringList({family, "HacenTunisia"}));
+            // The Arabic letters come from the Arabic face.
+            QCOMPARE(style.font.families(), QStringList({family, "Noto Sans Arabic"}));
             QCOMPARE(style.font.pixelSize(), size);
             QCOMPARE(int(style.font.weight()), weight);
             QCOMPARE(style.color, secondaryColour ? theme.colors.secondaryText : theme.colors.onSurface);
@@ -218,14 +224,14 @@ private slots:
                  QList<QColor>({QColor(0xD32F2F), QColor(0xFF6F00), QColor(0x2196F3), QColor(0x4CAF50)}));
         QCOMPARE(feedback.activeColor, QColor(0xD32F2F));
         QCOMPARE(feedback.inputText.font.pixelSize(), 14);
-        QCOMPARE(feedback.description.font.families().first(), QStringLiteral("Inter"));
+        QCOMPARE(feedback.description.font.families().first(), AppFonts::bodyFamily);
         QCOMPARE(feedback.description.font.pixelSize(), 16);
     }
 
     void applyInstallsPaletteFontAndSheet() {
         const ThemeData theme = applyTheme(true);
         QCOMPARE(qApp->palette().color(QPalette::Window), QColor(0x121212));
-        QCOMPARE(qApp->font().families().first(), QStringLiteral("Inter"));
+        QCOMPARE(qApp->font().families().first(), AppFonts::bodyFamily);
         QCOMPARE(qApp->styleSheet(), theme.styleSheet);
         QVERIFY(theme.styleSheet.contains("border-radius: 16px"));
         QVERIFY(theme.styleSheet.contains("border-top-left-radius: 24px"));
@@ -366,7 +372,7 @@ private slots:
         QCOMPARE(back->iconSize(), QSize(35, 35));
         QCOMPARE(title->font().pixelSize(), 20);
         QCOMPARE(title->font().weight(), QFont::DemiBold);
-        QCOMPARE(title->font().families().first(), QStringLiteral("WiseSans"));
+        QCOMPARE(title->font().families().first(), AppFonts::displayFamily);
         QCOMPARE(title->alignment(), Qt::AlignCenter);
         QCOMPARE(title->palette().color(QPalette::WindowText), colors.onSurface);
 

@@ -3,9 +3,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "services/local_s.h"
+#include "services/translation_loader.h"
+#include "services/translator.h"
+#include "utils/assets.h"
+
 // The translation files shipped with the app: each names its language, and
 // the three carry the same keys, so no text falls back to English or to its
-// key by accident.
+// key by accident; and the interface finds each text under its key.
 class TranslationFilesTest : public QObject {
     Q_OBJECT
 
@@ -18,18 +23,19 @@ class TranslationFilesTest : public QObject {
         return document.object().toVariantMap();
     }
 
-    // Every text's dotted path.
-    static QStringList paths(const QVariantMap& table, const QString& prefix = {}) {
-        QStringList all;
+    // Every text under its dotted path.
+    static QMap<QString, QString> texts(const QVariantMap& table, const QString& prefix = {}) {
+        QMap<QString, QString> all;
         for (auto entry = table.constBegin(); entry != table.constEnd(); ++entry) {
             const QString path = prefix.isEmpty() ? entry.key() : prefix + '.' + entry.key();
             if (entry->typeId() == QMetaType::QVariantMap)
-                all << paths(entry->toMap(), path);
+                all.insert(texts(entry->toMap(), path));
             else
-                all << path;
+                all.insert(path, entry->toString());
         }
         return all;
     }
+    static QStringList paths(const QVariantMap& table) { return texts(table).keys(); }
 
 private slots:
     void everyLanguageHasEveryKey_data() {
@@ -49,6 +55,26 @@ private slots:
         expected.sort();
         actual.sort();
         QCOMPARE(actual, expected);
+    }
+
+    // Keys that are sentences with full stops of their own translate too.
+    void everyKeyFindsItsText_data() {
+        QTest::addColumn<QString>("code");
+        for (const QString& code : LocalS::supportedLocaleCodes()) QTest::newRow(qPrintable(code)) << code;
+    }
+    void everyKeyFindsItsText() {
+        QFETCH(QString, code);
+        Assets::setRoot(TAVOK_SOURCE_ASSETS);
+        const QLocale locale = LocalS::supportedLocales()[LocalS::supportedLocaleCodes().indexOf(code)];
+        auto loader = std::make_shared<TranslationLoader>(locale);
+        loader->load();
+        QStringList missing;
+        const Translator translator(loader, [&missing](const QString& key, const auto&) { missing << key; });
+        const QMap<QString, QString> table = texts(read(code));
+        QVERIFY(!table.isEmpty());
+        for (auto entry = table.constBegin(); entry != table.constEnd(); ++entry)
+            QCOMPARE(translator.translate(entry.key()), entry.value());
+        QCOMPARE(missing, QStringList());
     }
 };
 

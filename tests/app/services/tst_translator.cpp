@@ -38,8 +38,10 @@ private slots:
     void initTestCase() {
         writeFile(assets_.filePath("lang/en.json"), R"({
             "lang_id": "en", "Save": "Save", "Only in English": "Only in English",
-            "group": {"item": "Item", "other": "Other"}, "Hello {name}, {name}!": "Hello {name}, {name}!"})");
-        writeFile(assets_.filePath("lang/ar.json"), R"({"Save": "حفظ", "group": {"item": "عنصر"}})");
+            "group": {"item": "Item", "other": "Other", "both": "Nested"}, "Hello {name}, {name}!": "Hello {name}, {name}!",
+            "Saved. Close the page.": "Saved. You may close the page.", "group.both": "Whole"})");
+        writeFile(assets_.filePath("lang/ar.json"), R"({"Save": "حفظ", "group": {"item": "عنصر"},
+            "Saved. Close the page.": "تم الحفظ. أغلق الصفحة."})");
         writeFile(assets_.filePath("lang/fr.json"), "{ this is not json");
         Assets::setRoot(assets_.path());
     }
@@ -63,8 +65,14 @@ private slots:
                                              << "group";
         QTest::newRow("path through a text") << kEnglish << "Save.more"
                                              << "Save.more";
-        QTest::newRow("sentence with a full stop") << kEnglish << "Saved."
-                                                   << "Saved.";
+        QTest::newRow("missing sentence with a full stop") << kEnglish << "Saved."
+                                                           << "Saved.";
+        QTest::newRow("whole key with full stops") << kArabic << "Saved. Close the page."
+                                                   << "تم الحفظ. أغلق الصفحة.";
+        QTest::newRow("whole key from English underneath") << kFrench << "Saved. Close the page."
+                                                           << "Saved. You may close the page.";
+        QTest::newRow("whole key wins over the path") << kEnglish << "group.both"
+                                                      << "Whole";
     }
     void lookups() {
         QFETCH(QLocale, locale);
@@ -79,6 +87,9 @@ private slots:
         QCOMPARE(reported_, QStringList({"Nowhere@ar"}));
         QCOMPARE(arabic.translate(""), QString());
         QCOMPARE(reported_.size(), 1);  // the empty key is not reported
+        // Neither whole nor as a path: one report, and the key as it was given.
+        QCOMPARE(arabic.translate("Saved. Reopen."), QStringLiteral("Saved. Reopen."));
+        QCOMPARE(reported_, QStringList({"Nowhere@ar", "Saved. Reopen.@ar"}));
     }
 
     void placeholdersTakeParameters() {

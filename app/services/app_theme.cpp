@@ -1,0 +1,49 @@
+#include "services/app_theme.h"
+
+#include <QApplication>
+#include <QResizeEvent>
+
+#include "services/app_services.h"
+#include "services/resp.h"
+#include "services/theme_service.h"
+#include "utils/app_fonts.h"
+
+void AppTheme::follow(QWidget* view) {
+    AppServices::current().theme().start(view);
+}
+
+void AppTheme::start(QWidget* view) {
+    if (window_) window_->removeEventFilter(this);
+    window_ = view ? view->window() : nullptr;
+    if (window_) window_->installEventFilter(this);
+    // The theme's faces must be known before any text is laid out in them.
+    AppFonts::load();
+    installed_.reset();
+    install();
+    darkMode_ = Resp::isDark().stream().distinct().listen([this](bool) { install(); });
+}
+
+bool AppTheme::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Resize) {
+        const bool desktop = static_cast<QResizeEvent*>(event)->size().width() > kDesktopWidth;
+        if (installed_ && installed_->second != desktop) install();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QWidget* AppTheme::window() const {
+    return window_ ? window_.data() : QApplication::activeWindow();
+}
+
+void AppTheme::install() {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) return;
+    const QWidget* shown = window();
+    const bool desktop = !shown || shown->width() > kDesktopWidth;
+    const std::pair state{Resp::dark(), desktop};
+    // Restyling every widget is not free: a repeated flag or a resize within
+    // the same size class changes nothing.
+    if (installed_ == state) return;
+    ThemeService::apply(*app, ThemeService::generateTheme(desktop));
+    installed_ = state;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace testing {
+
+// Points fontconfig at a configuration without font folders, before the
+// application starts: the only faces are the ones the app adds itself, so a
+// face found in a test came from the app's assets, not from the system.
+inline void hideSystemFonts() {
+    static QTemporaryDir dir;
+    QFile config(dir.filePath("fonts.conf"));
+    if (!config.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(config.fileName()));
+    config.write("<?xml version='1.0'?>\n<fontconfig><cachedir>" + dir.filePath("cache").toUtf8() +
+                 "</cachedir></fontconfig>\n");
+    config.close();
+    qputenv("FONTCONFIG_FILE", config.fileName().toLocal8Bit());
+}
+
+}  // namespace testing
+
+// QTEST_MAIN for tests that must see only the app's own fonts.
+#define TAVOK_SHIPPED_FONTS_TEST_MAIN(TestObject) \
+    int main(int argc, char* argv[]) {            \
+        testing::hideSystemFonts();               \
+        QApplication app(argc, argv);             \
+        app.setAttribute(Qt::AA_Use96Dpi, true);  \
+        TestObject test;                          \
+        QTEST_SET_MAIN_SOURCE_PATH                \
+        return QTest::qExec(&test, argc, argv);   \
+    }
