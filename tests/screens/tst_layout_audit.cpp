@@ -46,10 +46,10 @@ QWidget* makeWithText(const QString& kind, const QString& text, QWidget* parent)
     }
     if (kind == "check box") return new QCheckBox(text, parent);
     if (kind == "radio button") return new QRadioButton(text, parent);
-    if (kind == "tab") {
+    if (kind == "tab" || kind == "tab that neither elides nor scrolls") {
         auto* bar = new QTabBar(parent);
         bar->setUsesScrollButtons(false);
-        bar->setElideMode(Qt::ElideRight);
+        bar->setElideMode(kind == "tab" ? Qt::ElideRight : Qt::ElideNone);
         bar->addTab(text);
         bar->addTab(text);
         return bar;
@@ -79,7 +79,7 @@ private slots:
         QTest::addColumn<int>("shortBy");
         QTest::addColumn<bool>("cut");
         for (const QString kind : {"label", "push button", "padded push button", "tool button", "check box",
-                                   "radio button", "tab"}) {
+                                   "radio button", "tab", "tab that neither elides nor scrolls"}) {
             QTest::addRow("%s at its size hint", qPrintable(kind)) << kind << kLongText << 0 << false;
             QTest::addRow("%s 20 px short", qPrintable(kind)) << kind << kLongText << 20 << true;
         }
@@ -101,6 +101,7 @@ private slots:
         widget->setGeometry(10, 10, hint.width() - shortBy, hint.height());
 
         const QStringList faults = faultsOf(window);
+        // An eliding bar shortens both its tabs; one that does not runs its last tab past its edge.
         QCOMPARE(faults.size(), cut ? (kind == "tab" ? 2 : 1) : 0);
         for (const QString& fault : faults) QVERIFY2(fault.startsWith("text cut off: "), qPrintable(fault));
     }

@@ -204,7 +204,9 @@ private:
         for (int index = 0; index < bar->count(); ++index) {
             if (!bar->isTabVisible(index) || bar->tabText(index).isEmpty()) continue;
             const QStyleOptionTab option = tabOptionOf(bar, index);
-            const QRect room = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
+            QRect room = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
+            // Tabs beyond the edge of a bar that cannot scroll are cut there.
+            if (!bar->usesScrollButtons()) room &= bar->rect();
             const int needed = plainTextWidth(bar, withoutMnemonic(bar->tabText(index)));
             const bool vertical =
                 bar->shape() == QTabBar::RoundedWest || bar->shape() == QTabBar::RoundedEast ||
