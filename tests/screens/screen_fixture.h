@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "models/client.h"
+#include "models/product.h"
+#include "models/product_request.h"
+#include "tests/support/app_services_fixture.h"
+#include "tests/support/recording_service_ui.h"
+#include "tests/support/temporary_backend.h"
+
+// What every screen is rendered on: a temporary back end and the app's
+// services, local settings in a temporary folder, and a signed-in owner of
+// the store "Feu Stop" with a few clients, products and requests in every
+// status, all written through the services as the app writes them. Made
+// once per run; the names, ids and past dates are fixed, expiry dates are
+// counted from today so each expiry stage keeps its requests.
+class ScreenFixture {
+public:
+    static constexpr const char* kStoreId = "feu-stop";
+
+    // Throws std::runtime_error when the fixture cannot be set up.
+    ScreenFixture();
+    ~ScreenFixture();
+
+    QString ownerUid() const { return ownerUid_; }
+    const QList<Client>& clients() const { return clients_; }
+    const QList<Product>& products() const { return products_; }
+    const QList<ProductRequest>& requests() const { return requests_; }
+
+private:
+    void signUpOwner();
+    void openStore();
+    void addClients();
+    void addProducts();
+    void addRequests();
+
+    QTemporaryDir settingsDir_;
+    std::unique_ptr<testing::TemporaryBackend> backend_;
+    std::unique_ptr<testing::AppServicesFixture> services_;
+    // Banners the services raise are kept, not shown over the screens.
+    testing::RecordingServiceUi serviceUi_;
+    QString ownerUid_;
+    QList<Client> clients_;
+    QList<Product> products_;
+    QList<ProductRequest> requests_;
+};

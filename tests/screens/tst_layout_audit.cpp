@@ -1,0 +1,307 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <functional>
+
+#include "tests/support/layout_audit.h"
+
+using Arrangement = std::function<void(QWidget* window)>;
+Q_DECLARE_METATYPE(Arrangement)
+
+namespace {
+
+const QString kLongText = QStringLiteral("Numéro de téléphone");
+
+// The faults found in the window once shown, as "fault: widget".
+QStringList faultsOf(QWidget& window) {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return {"the window was not shown"};
+    QStringList faults;
+    for (const LayoutFinding& finding : LayoutAudit::check(&window))
+        faults << finding.fault + ": " + finding.widget;
+    return faults;
+}
+
+QWidget* makeWithText(const QString& kind, const QString& text, QWidget* parent) {
+    if (kind == "label") return new QLabel(text, parent);
+    if (kind == "push button") return new QPushButton(text, parent);
+    if (kind == "padded push button") {
+        // The padding is the style's, not the text's: it leaves the text less room.
+        auto* button = new QPushButton(text, parent);
+        button->setStyleSheet("QPushButton { padding: 0px 30px; }");
+        return button;
+    }
+    if (kind == "tool button") {
+        auto* button = new QToolButton(parent);
+        button->setText(text);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return button;
+    }
+    if (kind == "check box") return new QCheckBox(text, parent);
+    if (kind == "radio button") return new QRadioButton(text, parent);
+    if (kind == "tab" || kind == "tab that neither elides nor scrolls") {
+        auto* bar = new QTabBar(parent);
+        bar->setUsesScrollButtons(false);
+        bar->setElideMode(kind == "tab" ? Qt::ElideRight : Qt::ElideNone);
+        bar->addTab(text);
+        bar->addTab(text);
+        return bar;
+    }
+    return nullptr;
+}
+
+QPushButton* buttonAt(QWidget* parent, const QRect& geometry, const QString& text = "OK") {
+    auto* button = new QPushButton(text, parent);
+    button->setGeometry(geometry);
+    return button;
+}
+
+}  // namespace
+
+// The layout checks the screen renders and widget tests run: each fault on
+// a small window that shows it, and layouts that must pass.
+class LayoutAuditTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Each kind of widget at its own size hint shows its whole text; 20 px
+    // less cuts it off. A padded button needs the padding on top of the text.
+    void textWiderThanItsWidget_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("shortBy");
+        QTest::addColumn<bool>("cut");
+        for (const QString kind : {"label", "push button", "padded push button", "tool button", "check box",
+                                   "radio button", "tab", "tab that neither elides nor scrolls"}) {
+            QTest::addRow("%s at its size hint", qPrintable(kind)) << kind << kLongText << 0 << false;
+            QTest::addRow("%s 20 px short", qPrintable(kind)) << kind << kLongText << 20 << true;
+        }
+        // A mnemonic's '&' is not drawn, so it takes no room.
+        QTest::newRow("mnemonic") << "push button"
+                                  << "&&Num&éro" << 0 << false;
+    }
+    void textWiderThanItsWidget() {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(int, shortBy);
+        QFETCH(bool, cut);
+        QWidget window;
+        window.resize(600, 200);
+        QWidget* widget = makeWithText(kind, text, &window);
+        QVERIFY(widget);
+        widget->ensurePolished();
+        const QSize hint = widget->sizeHint();
+        widget->setGeometry(10, 10, hint.width() - shortBy, hint.height());
+
+        const QStringList faults = faultsOf(window);
+        // An eliding bar shortens both its tabs; one that does not runs its last tab past its edge.
+        QCOMPARE(faults.size(), cut ? (kind == "tab" ? 2 : 1) : 0);
+        for (const QString& fault : faults) QVERIFY2(fault.startsWith("text cut off: "), qPrintable(fault));
+    }
+
+    // A text that fits in English is cut off in a language that says it longer.
+    void longerTranslationInTheSameBox_data() {
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("translated");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("en") << "Expired"
+                            << "Expired" << false << false;
+        QTest::newRow("ar") << "Expired"
+                            << "منتهي الصلاحية" << true << true;
+        QTest::newRow("fr") << "No store selected"
+                            << "Aucun magasin sélectionné" << false << true;
+    }
+    void longerTranslationInTheSameBox() {
+        QFETCH(QString, english);
+        QFETCH(QString, translated);
+        QFETCH(bool, rightToLeft);
+        QFETCH(bool, cut);
+        QWidget window;
+        window.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        window.resize(400, 100);
+        auto* label = new QLabel(translated, &window);
+        label->setObjectName("status");
+        // The box the English text was laid out in.
+        label->setGeometry(10, 10, label->fontMetrics().horizontalAdvance(english) + 2, 30);
+
+        QCOMPARE(faultsOf(window),
+                 cut ? QStringList{"text cut off: QLabel#status '" + translated + "'"} : QStringList{});
+    }
+
+    // Screens scroll down, not sideways: what lies beyond a scroll area's
+    // right edge is cut off (a button needs its whole width, a label the
+    // width of its text), what lies below its fold is not.
+    void textBeyondTheEdgeOfAScrollArea_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QSize>("content");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<int>("cut");
+        QTest::newRow("a button beyond the right edge")
+            << "push button"
+            << "Nom" << QSize(500, 100) << QRect(150, 10, 340, 30) << 1;
+        QTest::newRow("a label's text beyond the right edge")
+            << "label" << kLongText << QSize(500, 100) << QRect(200, 10, 290, 30) << 1;
+        QTest::newRow("a label's short text before the edge")
+            << "label"
+            << "Nom" << QSize(500, 100) << QRect(150, 10, 340, 30) << 0;
+        QTest::newRow("a button below the fold") << "push button"
+                                                 << "Nom" << QSize(200, 500) << QRect(10, 400, 150, 30) << 0;
+    }
+    void textBeyondTheEdgeOfAScrollArea() {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(QSize, content);
+        QFETCH(QRect, geometry);
+        QFETCH(int, cut);
+        QWidget window;
+        window.resize(300, 300);
+        auto* scroll = new QScrollArea(&window);
+        scroll->setGeometry(0, 0, 300, 300);
+        auto* page = new QWidget;
+        page->resize(content);
+        makeWithText(kind, text, page)->setGeometry(geometry);
+        scroll->setWidget(page);
+
+        const QStringList faults = faultsOf(window);
+        QCOMPARE(faults.size(), cut);
+        for (const QString& fault : faults) QVERIFY2(fault.startsWith("text cut off: "), qPrintable(fault));
+    }
+
+    void wrappedLabelSqueezed_data() {
+        QTest::addColumn<bool>("squeezed");
+        QTest::newRow("given its height for its width") << false;
+        QTest::newRow("squeezed to one line") << true;
+    }
+    void wrappedLabelSqueezed() {
+        QFETCH(bool, squeezed);
+        QWidget window;
+        window.resize(400, 300);
+        auto* label =
+            new QLabel("Vous êtes le seul propriétaire. Promouvez d'abord quelqu'un d'autre", &window);
+        label->setWordWrap(true);
+        const int oneLine = label->fontMetrics().height();
+        label->setGeometry(10, 10, 150, squeezed ? oneLine : label->heightForWidth(150));
+
+        QCOMPARE(faultsOf(window).size(), squeezed ? 1 : 0);
+    }
+
+    // Labels and buttons drawn over each other; what holds the other, what
+    // is hidden, empty or clipped away draws nothing over it.
+    void overlaps_data() {
+        QTest::addColumn<Arrangement>("arrange");
+        QTest::addColumn<int>("overlaps");
+        QTest::newRow("two buttons on each other") << Arrangement([](QWidget* w) {
+            buttonAt(w, {10, 10, 100, 30});
+            buttonAt(w, {60, 25, 100, 30});
+        }) << 1;
+        QTest::newRow("a label over a button") << Arrangement([](QWidget* w) {
+            buttonAt(w, {10, 10, 100, 30});
+            (new QLabel("OK", w))->setGeometry(50, 10, 40, 30);
+        }) << 1;
+        QTest::newRow("side by side") << Arrangement([](QWidget* w) {
+            buttonAt(w, {10, 10, 100, 30});
+            buttonAt(w, {110, 10, 100, 30});
+        }) << 0;
+        QTest::newRow("a label inside its button") << Arrangement([](QWidget* w) {
+            QPushButton* button = buttonAt(w, {10, 10, 100, 30}, "");
+            (new QLabel("OK", button))->setGeometry(5, 5, 40, 20);
+        }) << 0;
+        QTest::newRow("one hidden") << Arrangement([](QWidget* w) {
+            buttonAt(w, {10, 10, 100, 30});
+            buttonAt(w, {10, 10, 100, 30})->hide();
+        }) << 0;
+        QTest::newRow("one of no size") << Arrangement([](QWidget* w) {
+            buttonAt(w, {10, 10, 100, 30});
+            buttonAt(w, {10, 10, 0, 0});
+        }) << 0;
+        QTest::newRow("an empty label") << Arrangement([](QWidget* w) {
+            buttonAt(w, {10, 10, 100, 30});
+            (new QLabel(w))->setGeometry(10, 10, 100, 30);
+        }) << 0;
+        QTest::newRow("clipped away by its parent") << Arrangement([](QWidget* w) {
+            auto* viewport = new QWidget(w);
+            viewport->setGeometry(10, 10, 200, 40);
+            buttonAt(viewport, {0, 50, 100, 30});  // scrolled out of view
+            buttonAt(w, {10, 60, 100, 30});
+        }) << 0;
+    }
+    void overlaps() {
+        QFETCH(Arrangement, arrange);
+        QFETCH(int, overlaps);
+        QWidget window;
+        window.resize(300, 200);
+        arrange(&window);
+
+        const QStringList faults = faultsOf(window);
+        QCOMPARE(faults.filter(QRegularExpression("^overlap: ")).size(), overlaps);
+        QCOMPARE(faults.size(), overlaps);
+    }
+
+    // An eliding label and an overlay are exempt with all they hold; the
+    // same widgets without the mark are found.
+    void exemptWidgets_data() {
+        QTest::addColumn<bool>("exempt");
+        QTest::newRow("marked") << true;
+        QTest::newRow("not marked") << false;
+    }
+    void exemptWidgets() {
+        QFETCH(bool, exempt);
+        QWidget window;
+        window.resize(300, 200);
+        auto* elided = new QLabel(kLongText, &window);
+        elided->setGeometry(10, 10, 40, 30);
+        elided->setProperty(LayoutAudit::kExemptProperty, exempt);
+        QPushButton* underneath = buttonAt(&window, {10, 100, 200, 40}, "OK");
+        auto* overlay = new QWidget(&window);
+        overlay->setGeometry(underneath->geometry());
+        overlay->setProperty(LayoutAudit::kExemptProperty, exempt);
+        (new QLabel("Enregistré", overlay))->setGeometry(0, 0, 200, 40);
+
+        QCOMPARE(faultsOf(window).size(), exempt ? 0 : 2);
+    }
+
+    // A form laid out by Qt's layouts, left to right and right to left.
+    void cleanLayoutHasNoFinding_data() {
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("left to right") << false;
+        QTest::newRow("right to left") << true;
+    }
+    void cleanLayoutHasNoFinding() {
+        QFETCH(bool, rightToLeft);
+        QWidget window;
+        window.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        window.setStyleSheet("QPushButton { padding: 0px 24px; min-height: 40px; }");
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new QLabel(kLongText));
+        layout->addWidget(new QLineEdit("0770 12 34 56"));
+        auto* message =
+            new QLabel("Vous ne pouvez pas retirer un utilisateur de rôle égal ou supérieur au vôtre");
+        message->setWordWrap(true);
+        layout->addWidget(message);
+        layout->addWidget(new QCheckBox("Il a expiré"));
+        layout->addWidget(new QRadioButton("Kilogramme"));
+        auto* tabs = new QTabBar;
+        for (const QString stage : {"Stable", "Proche", "Avertissement", "Critique", "Expiré"})
+            tabs->addTab(stage);
+        layout->addWidget(tabs);
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(new QPushButton("Appareil photo"));
+        buttons->addWidget(new QPushButton("&Galerie"));
+        layout->addLayout(buttons);
+        window.resize(420, 400);
+
+        QCOMPARE(faultsOf(window), QStringList());
+    }
+};
+
+QTEST_MAIN(LayoutAuditTest)
+#include "tst_layout_audit.moc"

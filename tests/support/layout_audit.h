@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// One layout fault of a shown window: what is wrong, the widget it concerns
+// (class, objectName, text) and the figures that show it.
+struct LayoutFinding {
+    QString fault;
+    QString widget;
+    QString detail;
+
+    QString toString() const { return fault + QStringLiteral(": ") + widget + QStringLiteral(": ") + detail; }
+};
+
+// Finds the layout faults a reader would see in a shown window: texts cut
+// off by a box too small for them (which longer translations cause first)
+// and labels or buttons drawn over each other. Widgets that elide on purpose
+// and overlays carry kExemptProperty = true, which leaves them and everything
+// inside them out of the checks.
+class LayoutAudit {
+public:
+    static constexpr const char* kExemptProperty = "layoutAuditExempt";
+
+    // The faults of the visible widgets of the window (a shown top-level widget).
+    static QList<LayoutFinding> check(const QWidget* window);
+
+    // "QPushButton#save 'Save'": how a finding names a widget.
+    static QString describe(const QWidget* widget);
+};
