@@ -31,9 +31,9 @@ struct BaseOptions {
 // interceptors in order, go out, and their response or error passes them in
 // order again. A status from 200 to 299 is a success; any other fails the
 // call with an HttpError carrying the response. A call that runs past one of
-// its time limits is aborted and fails as a connection error naming the limit. Made and used on the UI
-// thread. Copies made with copyWith share the interceptor list (the same
-// objects, in the same order) and the transport.
+// its time limits is aborted and fails as a connection error naming the
+// limit. Made and used on the UI thread. Copies made with copyWith share the
+// interceptor list (the same objects, in the same order) and the transport.
 class HttpClient {
     struct Shared;
 

@@ -52,6 +52,7 @@ void ReplyTimeLimits::expire(Expired which, QNetworkReply* reply) {
 
 QString ReplyTimeLimits::failure(const QString& address) const {
     if (expired_ == Expired::Connect)
-        return QStringLiteral("Could not connect to %1 within %2").arg(address, timeLimitText(limits_.connect));
+        return QStringLiteral("Could not connect to %1 within %2")
+            .arg(address, timeLimitText(limits_.connect));
     return QStringLiteral("No answer from %1 within %2").arg(address, timeLimitText(limits_.transfer));
 }

@@ -10,7 +10,8 @@ StalledServer::StalledServer(Kind kind) {
         while (server_.nextPendingConnection()) ++connections_;
     });
     if (kind == Kind::Full) server_.setListenBacklogSize(0);
-    if (!server_.listen(QHostAddress::LocalHost, 0)) throw std::runtime_error("the stalled server cannot listen");
+    if (!server_.listen(QHostAddress::LocalHost, 0))
+        throw std::runtime_error("the stalled server cannot listen");
     if (kind == Kind::Full) {
         server_.pauseAccepting();
         filler_.connectToHost(QHostAddress::LocalHost, server_.serverPort());
