@@ -775,11 +775,16 @@ private slots:
         std::vector<std::thread> threads;
         for (int caller = 0; caller < callers; ++caller)
             threads.emplace_back([&] {
+                // The kernel sends a refused opening packet again after a
+                // second: a caller still unconnected by then was turned away.
+                constexpr auto connectLimit = std::chrono::milliseconds(900);
                 httplib::Client kept("127.0.0.1", port);
                 kept.set_keep_alive(true);
+                kept.set_connection_timeout(connectLimit);
                 for (int round = 0; round < rounds; ++round) {
                     together.arrive_and_wait();
                     httplib::Client fresh("127.0.0.1", port);
+                    fresh.set_connection_timeout(connectLimit);
                     const httplib::Result result = (keepAlive ? kept : fresh).Get("/fetch_remote_config");
                     QString failure;
                     if (!result)
