@@ -88,6 +88,14 @@ DeploymentSettings DeploymentSettings::load(const QString& file) {
         read.text("services/routing", settings.routingUrl);
         read.text("analytics/collectUrl", settings.analyticsCollectUrl);
 
+        // Up to an hour: a longer wait is no time limit at all.
+        double connectTimeout = settings.httpConnectTimeoutMs;
+        read.number("http/connectTimeoutMs", connectTimeout, 1, 3'600'000);
+        settings.httpConnectTimeoutMs = int(connectTimeout);
+        double transferTimeout = settings.httpTransferTimeoutMs;
+        read.number("http/transferTimeoutMs", transferTimeout, 1, 3'600'000);
+        settings.httpTransferTimeoutMs = int(transferTimeout);
+
         read.text("remote/version", settings.remoteSettings[QStringLiteral("version")]);
         read.text("remote/sms_price", settings.remoteSettings[QStringLiteral("sms_price")]);
         read.text("remote/sms_sender_url", settings.remoteSettings[QStringLiteral("sms_sender_url")]);
@@ -138,6 +146,8 @@ QMap<QString, QString> DeploymentSettings::publicValues() const {
         {QStringLiteral("services/reverseGeocoder"), reverseGeocoderUrl},
         {QStringLiteral("services/routing"), routingUrl},
         {QStringLiteral("analytics/collectUrl"), analyticsCollectUrl},
+        {QStringLiteral("http/connectTimeoutMs"), QString::number(httpConnectTimeoutMs)},
+        {QStringLiteral("http/transferTimeoutMs"), QString::number(httpTransferTimeoutMs)},
     };
     for (auto it = remoteSettings.constBegin(); it != remoteSettings.constEnd(); ++it)
         values.insert(QStringLiteral("remote/") + it.key(), it.value());

@@ -50,6 +50,11 @@ struct DeploymentSettings {
     QString routingUrl = QStringLiteral("https://api.openrouteservice.org");
     QString analyticsCollectUrl = QStringLiteral("https://www.google-analytics.com/mp/collect");
 
+    // How long the app's HTTP calls may take, in milliseconds: until the
+    // request has gone out, and until the whole answer has arrived.
+    int httpConnectTimeoutMs = 10'000;
+    int httpTransferTimeoutMs = 30'000;
+
     // Remote settings served by "fetch_remote_config". An empty SMS sender
     // address means the embedded messaging service's own address.
     QMap<QString, QString> remoteSettings{{QStringLiteral("version"), QStringLiteral("1.0.0+10")},

@@ -1,6 +1,7 @@
 #include "backend/functions_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -69,6 +70,24 @@ void answer(httplib::Response& res, Handler handler) {
 
 const QString kBadToken = QStringLiteral("Missing, invalid or expired identity token");
 
+// httplib serves each connection on one worker for as long as it stays open.
+// The workers cover a burst of two dozen callers with room to spare, and an
+// idle kept-alive connection gives its worker back after a second: any
+// number of workers can be outnumbered by the connections clients keep open
+// (Qt keeps up to six per host and transport), and a caller queued behind
+// them would otherwise wait out httplib's five seconds.
+constexpr std::size_t kFunctionsWorkers = 32;
+constexpr time_t kFunctionsKeepAliveSeconds = 1;
+
+// httplib listens with room for five connections waiting to be accepted;
+// the kernel drops the opening packets of a burst beyond that, and those
+// callers wait for their retry. listen() on a socket that already listens
+// only resizes that queue, here to as much as the system allows.
+class FunctionsHttpServer : public httplib::Server {
+public:
+    bool widenListenQueue() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
+};
+
 // The request body as a JSON object; answers 400 and gives nothing otherwise.
 std::optional<QJsonObject> jsonBody(const httplib::Request& req, httplib::Response& res) {
     QJsonParseError parseError;
@@ -117,7 +136,7 @@ FunctionsServer::FunctionsServer(std::shared_ptr<BackendThread> backend, const D
     : backend_(std::move(backend)),
       settings_(settings),
       clock_(std::move(clock)),
-      server_(std::make_unique<httplib::Server>()) {
+      server_(std::make_unique<FunctionsHttpServer>()) {
     server_->Get("/fetch_remote_config",
                  [this](const httplib::Request&, httplib::Response& res) { fetchRemoteConfig(res); });
     server_->Post("/stockValue",
@@ -133,6 +152,9 @@ FunctionsServer::FunctionsServer(std::shared_ptr<BackendThread> backend, const D
     server_->Get("/files/.+",
                  [this](const httplib::Request& req, httplib::Response& res) { file(req, res); });
 
+    server_->new_task_queue = [] { return new httplib::ThreadPool(kFunctionsWorkers); };
+    server_->set_keep_alive_timeout(kFunctionsKeepAliveSeconds);
+
     // httplib's default also sets SO_REUSEPORT, which would let a second copy
     // share the port and receive half of our requests.
     server_->set_socket_options([](socket_t socket) {
@@ -144,6 +166,8 @@ FunctionsServer::FunctionsServer(std::shared_ptr<BackendThread> backend, const D
     else
         port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw DatabaseError(ErrorCode::Unavailable, QStringLiteral("Cannot listen on 127.0.0.1"));
+    if (!static_cast<FunctionsHttpServer&>(*server_).widenListenQueue())
+        throw DatabaseError(ErrorCode::Unavailable, QStringLiteral("Cannot listen on 127.0.0.1"));
 
     serving_ = std::make_unique<HttpServerThread>(*server_);
 }

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "interceptors/http_error.h"
+#include "services/web/web_service_settings.h"
 
 struct HttpClient::Shared {
     Interceptors interceptors;
@@ -78,6 +79,13 @@ QCoro::Task<Handled<T>> throughChain(HttpClient::Interceptors chain, HttpRequest
 }
 
 }  // namespace
+
+HttpTimeLimits BaseOptions::timeLimits() const {
+    HttpTimeLimits limits = WebServiceSettings::httpTimeLimits();
+    if (connectTimeout) limits.connect = *connectTimeout;
+    if (transferTimeout) limits.transfer = *transferTimeout;
+    return limits;
+}
 
 HttpClient::HttpClient(BaseOptions options)
     : shared_(std::make_shared<Shared>()), options_(std::move(options)) {}
@@ -161,6 +169,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     // The transport lives as long as this call, also when every client handle is gone.
     const auto shared = shared_;
     const int maxRedirects = options_.maxRedirects;
+    const HttpTimeLimits timeLimits = options_.timeLimits();
     const QUrl url = request.uri();
     if (!url.isValid() || url.isRelative() || url.host().isEmpty())
         throw HttpError(HttpError::Type::BadRequest, request, std::nullopt,
@@ -174,9 +183,18 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
 
     QNetworkReply* reply =
         shared->transport.sendCustomRequest(outgoing, request.method, encodeBody(request.body));
+    const ReplyTimeLimits limits(reply, timeLimits);
     co_await reply;
     reply->deleteLater();
 
+    // Checked first: an answer cut off part way has a status but not all its body.
+    if (limits.expired()) {
+        // The query may carry keys: the address alone goes into the text.
+        const QString address =
+            url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment).toString();
+        throw HttpError(HttpError::Type::Connection, request, std::nullopt,
+                        limits.failure(address).toStdString());
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         throw HttpError(HttpError::Type::Connection, request, std::nullopt,

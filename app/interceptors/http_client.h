@@ -3,12 +3,14 @@
 #include <qcoro/qcorotask.h>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 
 #include "interceptors/http_method.h"
 #include "interceptors/http_request.h"
 #include "interceptors/http_response.h"
+#include "interceptors/http_time_limits.h"
 #include "interceptors/interceptor.h"
 
 // Options of one client.
@@ -16,14 +18,22 @@ struct BaseOptions {
     // Put before every path that is not a full address; empty: none.
     QString baseUrl;
     int maxRedirects = 5;
+    // How long a call may take until its request has gone out, and until its
+    // whole answer has arrived; unset: the deployment's, read at each call.
+    std::optional<std::chrono::milliseconds> connectTimeout = std::nullopt;
+    std::optional<std::chrono::milliseconds> transferTimeout = std::nullopt;
+
+    // The limits a call starts with.
+    HttpTimeLimits timeLimits() const;
 };
 
 // Our HTTP client over Qt's network access: requests pass the client's
 // interceptors in order, go out, and their response or error passes them in
 // order again. A status from 200 to 299 is a success; any other fails the
-// call with an HttpError carrying the response. Made and used on the UI
-// thread. Copies made with copyWith share the interceptor list (the same
-// objects, in the same order) and the transport.
+// call with an HttpError carrying the response. A call that runs past one of
+// its time limits is aborted and fails as a connection error naming the
+// limit. Made and used on the UI thread. Copies made with copyWith share the
+// interceptor list (the same objects, in the same order) and the transport.
 class HttpClient {
     struct Shared;
 

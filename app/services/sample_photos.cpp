@@ -1,14 +1,11 @@
 #include "services/sample_photos.h"
 
-#include <QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QUrl>
-#include <memory>
 #include <stdexcept>
 
 #include "engine/error_guard.h"
 #include "services/storage/storage_reference.h"
+#include "services/web/web_service_client.h"
 #include "utils/file_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,13 +27,10 @@ QCoro::Task<std::optional<QString>> SamplePhotos::copy(QString sampleLink, QStri
         auto locating = storage.ref(*source).getDownloadURL();
         const QString download = co_await std::move(locating);
 
-        QNetworkAccessManager network;
-        std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(download))));
-        QNetworkReply* downloading = reply.get();
-        co_await downloading;
-        if (reply->error() != QNetworkReply::NoError)
-            throw std::runtime_error(reply->errorString().toStdString());
-        const QByteArray bytes = reply->readAll();
+        // Held to the deployment's time limits like every other call.
+        const WebServiceClient client{QUrl(download)};
+        auto downloading = client.get({});
+        const QByteArray bytes = co_await std::move(downloading);
 
         const QString target = folder + u'/' + source->section(u'/', -1);
         SettableMetadata png;

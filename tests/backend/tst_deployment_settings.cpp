@@ -70,6 +70,8 @@ private slots:
             "port=0\n"
             "[remote]\n"
             "sms_price=12.5\n"
+            "[http]\n"
+            "connectTimeoutMs=2500\n"
             "[location]\n"
             "countryCode=DZ\n"
             "currency=DZD\n"
@@ -84,6 +86,8 @@ private slots:
         QCOMPARE(settings.smsGatewayUrl, "https://sms.example.dz/send");
         QCOMPARE(settings.remoteSettings.value("sms_price"), "12.5");
         QCOMPARE(settings.remoteSettings.value("version"), "1.0.0+10");
+        QCOMPARE(settings.publicValues().value("http/connectTimeoutMs"), "2500");
+        QCOMPARE(settings.publicValues().value("http/transferTimeoutMs"), "30000");
         QVERIFY(settings.hasDefaultPlace());
         QCOMPARE(settings.defaultCity, "Oran");
         QCOMPARE(settings.defaultLatitude, 35.6971);
@@ -120,6 +124,9 @@ private slots:
         QTest::newRow("latitude not a number") << "file" << QByteArray("[location]\nlatitude=north\n");
         QTest::newRow("longitude out of range") << "file" << QByteArray("[location]\nlongitude=200\n");
         QTest::newRow("a country without its point") << "file" << QByteArray("[location]\ncountryCode=DZ\n");
+        QTest::newRow("no time to connect") << "file" << QByteArray("[http]\nconnectTimeoutMs=0\n");
+        QTest::newRow("transfer limit not a number")
+            << "file" << QByteArray("[http]\ntransferTimeoutMs=30s\n");
     }
     void badFilesAreRefusedByName() {
         QFETCH(QString, kind);

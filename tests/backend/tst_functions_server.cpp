@@ -2,7 +2,11 @@
 
 #include <QtTest>
 #include <atomic>
+#include <barrier>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "tests/backend/writes.h"
 #include "tests/support/fixed_reply_server.h"
@@ -749,6 +753,55 @@ private slots:
         const auto second = startServer(settings);
         QVERIFY(second->port() > 0 && second->port() != chosen);
         QVERIFY(httplib::Client("127.0.0.1", second->port()).Get("/fetch_remote_config"));
+    }
+
+    // Callers that arrive together are all answered: none is refused, reset,
+    // or left waiting on a worker that another caller's idle kept-alive
+    // connection holds. Each round starts when every caller has its answer.
+    void aBurstOfCallersIsAllAnswered_data() {
+        QTest::addColumn<bool>("keepAlive");
+        QTest::newRow("a new connection per call") << false;
+        QTest::newRow("kept-alive connections") << true;
+    }
+    void aBurstOfCallersIsAllAnswered() {
+        QFETCH(bool, keepAlive);
+        constexpr int callers = 24;
+        constexpr int rounds = 20;
+        const int port = server_->port();
+        std::barrier together(callers);
+        std::mutex mutex;
+        QStringList failures;
+        int answered = 0;
+        std::vector<std::thread> threads;
+        for (int caller = 0; caller < callers; ++caller)
+            threads.emplace_back([&] {
+                // The kernel sends a refused opening packet again after a
+                // second: a caller still unconnected by then was turned away.
+                constexpr auto connectLimit = std::chrono::milliseconds(900);
+                httplib::Client kept("127.0.0.1", port);
+                kept.set_keep_alive(true);
+                kept.set_connection_timeout(connectLimit);
+                for (int round = 0; round < rounds; ++round) {
+                    together.arrive_and_wait();
+                    httplib::Client fresh("127.0.0.1", port);
+                    fresh.set_connection_timeout(connectLimit);
+                    const httplib::Result result = (keepAlive ? kept : fresh).Get("/fetch_remote_config");
+                    QString failure;
+                    if (!result)
+                        failure = QString::fromStdString(httplib::to_string(result.error()));
+                    else if (result->status != 200 || !jsonOf(result).contains("version"))
+                        failure =
+                            QStringLiteral("status %1: %2").arg(result->status).arg(result->body.c_str());
+                    const std::lock_guard lock(mutex);
+                    if (failure.isEmpty())
+                        ++answered;
+                    else
+                        failures << QStringLiteral("round %1: %2").arg(round).arg(failure);
+                }
+            });
+        for (auto& thread : threads) thread.join();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        QCOMPARE(answered, callers * rounds);
     }
 
     void stopClosesThePortAndCanBeRepeated() {

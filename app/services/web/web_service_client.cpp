@@ -10,6 +10,7 @@
 #include "engine/async/completer.h"
 #include "services/app_services.h"
 #include "services/web/web_service_error.h"
+#include "services/web/web_service_settings.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ std::string statusFailure(const QUrl& url, int status) {
 
 }  // namespace
 
-WebServiceClient::WebServiceClient(QUrl base, Headers headers, std::chrono::milliseconds transferTimeout)
+WebServiceClient::WebServiceClient(QUrl base, Headers headers,
+                                   std::optional<std::chrono::milliseconds> transferTimeout)
     : base_(std::move(base)), headers_(std::move(headers)), transferTimeout_(transferTimeout) {}
 
 QNetworkAccessManager& WebServiceClient::network() {
@@ -87,12 +89,14 @@ QCoro::Task<QByteArray> WebServiceClient::send(QByteArray verb, QUrl url, QByteA
     QNetworkRequest request(url);
     for (const auto& [name, value] : headers_) request.setRawHeader(name, value);
     if (!contentType.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    if (transferTimeout_.count() > 0) request.setTransferTimeout(int(transferTimeout_.count()));
+    HttpTimeLimits timeLimits = WebServiceSettings::httpTimeLimits();
+    if (transferTimeout_) timeLimits.transfer = *transferTimeout_;
 
     ReplyHandle reply(verb == "GET" ? network().get(request)
                                     : network().sendCustomRequest(request, verb, body));
     // The network deletes its replies when the app's services end: the call then fails.
     const QPointer<QNetworkReply> alive(reply.get());
+    const ReplyTimeLimits limits(reply.get(), timeLimits);
     engine::Completer<void> finished;
     QObject::connect(reply.get(), &QNetworkReply::finished, [finished]() mutable { finished.complete(); });
     QObject::connect(reply.get(), &QObject::destroyed, [finished]() mutable { finished.complete(); });
@@ -102,6 +106,7 @@ QCoro::Task<QByteArray> WebServiceClient::send(QByteArray verb, QUrl url, QByteA
         (void)reply.release();
         throw WebServiceError(cancelled(url), 0);
     }
+    if (limits.expired()) throw WebServiceError(limits.failure(url.host()).toStdString(), 0);
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0) throw WebServiceError(transportFailure(url, reply->error()), 0);

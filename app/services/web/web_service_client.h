@@ -5,13 +5,15 @@
 #include <QList>
 #include <QUrl>
 #include <chrono>
+#include <optional>
 #include <utility>
 
 class QNetworkAccessManager;
 
 // A plain HTTP client of one outside web service: its base address and the
 // headers every request carries. No token, no retry. Requests fail with a
-// WebServiceError on a transport error or a status outside 200-299.
+// WebServiceError on a transport error, a status outside 200-299, or when
+// they run past the deployment's time limits (WebServiceSettings).
 class WebServiceClient {
 public:
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
@@ -19,8 +21,9 @@ public:
     // would change the query's meaning ("&", "+", "%", "#") is encoded.
     using Query = QList<std::pair<QString, QString>>;
 
+    // transferTimeout: a whole-transfer limit of this client's own instead of the deployment's.
     explicit WebServiceClient(QUrl base, Headers headers = {},
-                              std::chrono::milliseconds transferTimeout = std::chrono::milliseconds(0));
+                              std::optional<std::chrono::milliseconds> transferTimeout = std::nullopt);
 
     // The answer's body. The path is taken relative to the base's own path; an empty
     // path is the base itself.
@@ -38,5 +41,5 @@ private:
 
     QUrl base_;
     Headers headers_;
-    std::chrono::milliseconds transferTimeout_;
+    std::optional<std::chrono::milliseconds> transferTimeout_;
 };

@@ -1,5 +1,7 @@
 #include "services/web/web_service_settings.h"
 
+#include <limits>
+
 #include "engine/plugins/backend_core_plugin.h"
 #include "utils/platform_plugins.h"
 
@@ -45,6 +47,20 @@ QString WebServiceSettings::measurementId() {
 
 QString WebServiceSettings::webSite() {
     return value(u"web/site"_s, u"https://tavok.app"_s);
+}
+
+HttpTimeLimits WebServiceSettings::httpTimeLimits() {
+    HttpTimeLimits limits;
+    const auto read = [](const QString& key, std::chrono::milliseconds& limit) {
+        bool ok = false;
+        const qlonglong configured = value(key, {}).toLongLong(&ok);
+        // A timer counts up to the largest int of milliseconds.
+        if (ok && configured > 0 && configured <= std::numeric_limits<int>::max())
+            limit = std::chrono::milliseconds(configured);
+    };
+    read(u"http/connectTimeoutMs"_s, limits.connect);
+    read(u"http/transferTimeoutMs"_s, limits.transfer);
+    return limits;
 }
 
 QString WebServiceSettings::routingApiKey() {

@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <optional>
 
+#include "interceptors/http_time_limits.h"
+
 // Where the outside web services answer and how the app identifies itself to
 // them. Addresses come from the deployment's public settings, which the
 // back-end core hands over once it has started, else from the public
@@ -22,6 +24,10 @@ public:
     static QString measurementId();
     // The product's web site, the contact given to the services.
     static QString webSite();
+    // How long the app's HTTP calls may take ("http/connectTimeoutMs",
+    // "http/transferTimeoutMs"); a value that is not a positive whole number
+    // of milliseconds gives the default.
+    static HttpTimeLimits httpTimeLimits();
 
     // TAVOK_ROUTING_API_KEY and TAVOK_ANALYTICS_API_SECRET.
     static QString routingApiKey();

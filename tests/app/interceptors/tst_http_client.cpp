@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QtTest>
 #include <memory>
@@ -7,11 +8,15 @@
 #include "engine/async/detach.h"
 #include "interceptors/http_client.h"
 #include "interceptors/http_error.h"
+#include "interceptors/must_send_inter_septor.h"
 #include "interceptors/queued_interceptor.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_cloud_functions.h"
+#include "tests/support/stalled_server.h"
 
 using testing::FakeCloudFunctions;
+using testing::StalledServer;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -223,6 +228,57 @@ private slots:
         QTRY_COMPARE(gate->entered, QStringList({"/a", "/b", "/c"}));
         gate->open(2);
         for (auto& call : calls) QCOMPARE(testing::awaitTask(std::move(call)).statusCode, 200);
+    }
+
+    // A call held past one of its limits is aborted and fails without an
+    // answer, naming the address (never its query) and the limit, once the
+    // limit has passed and well before the other. Like any failure without an
+    // answer, it is not sent again.
+    void callsEndAtTheirTimeLimits_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("repeatInterceptor");
+        QTest::addColumn<QString>("message");  // %1: the address
+        QTest::addColumn<int>("least");        // milliseconds
+        QTest::addColumn<int>("connections");
+        const int silent = int(StalledServer::Kind::Silent);
+        const int full = int(StalledServer::Kind::Full);
+        // Connected at once: the connect limit ends and the transfer limit runs out.
+        QTest::newRow("never answered") << silent << false << "No answer from %1 within 1.5 s" << 1500 << 1;
+        QTest::newRow("never answered, with the repeat interceptor")
+            << silent << true << "No answer from %1 within 1.5 s" << 1500 << 1;
+        QTest::newRow("never connected")
+            << full << false << "Could not connect to %1 within 1 s" << 1000 << 0;
+    }
+    void callsEndAtTheirTimeLimits() {
+        QFETCH(int, kind);
+        QFETCH(bool, repeatInterceptor);
+        QFETCH(QString, message);
+        QFETCH(int, least);
+        QFETCH(int, connections);
+        const StalledServer server{StalledServer::Kind(kind)};
+        BaseOptions options{server.baseUrl()};
+        options.connectTimeout = 1000ms;
+        options.transferTimeout = 1500ms;
+        const HttpClient client(options);
+        if (repeatInterceptor)
+            client.interceptors().append(std::make_shared<MustSendInterSeptor>(client, nullptr));
+        HttpRequest request = client.newRequest("/fn", HttpMethod::post);
+        request.body = QVariantMap{{"store_id", "s1"}};
+        request.queryParameters.addQueryItem("key", "s3cret");
+
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            testing::awaitTask(client.fetch(request), 5s);
+            QFAIL("the call succeeded");
+        } catch (const HttpError& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), message.arg(server.baseUrl() + "/fn"));
+            QCOMPARE(error.type(), HttpError::Type::Connection);
+            QVERIFY(!error.response());
+        }
+        QVERIFY2(clock.elapsed() >= least, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(server.connections(), connections);
     }
 };
 

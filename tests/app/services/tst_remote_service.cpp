@@ -7,9 +7,11 @@
 #include "interceptors/cloud_functions_middleware.h"
 #include "services/remote_config_service_win.h"
 #include "services/remote_service.h"
+#include "services/web/web_service_settings.h"
 #include "tests/support/app_services_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_cloud_functions.h"
+#include "tests/support/stalled_server.h"
 
 using engine::DateTime;
 using testing::FakeCloudFunctions;
@@ -58,6 +60,7 @@ private slots:
         });
     }
     void cleanup() {
+        WebServiceSettings::setValues(std::nullopt);
         engine::setUncaughtErrorHandler({});
         functions_.reset();
         services_.reset();
@@ -189,6 +192,23 @@ private slots:
         QCOMPARE(testing::awaitTask(RemoteService::fetchAndActivate()).keys(), QStringList({"version"}));
         QCOMPARE(RemoteService::version(), "4.0.0+40");
         QCOMPARE(RemoteService::smsSenderUrl(), "");
+    }
+
+    // Start-up waits for this fetch: a server that takes the call and never
+    // answers holds it only as long as the deployment's time limit.
+    void theServiceStartsOnItsDefaultsWhenTheServerNeverAnswers() {
+        const testing::StalledServer stalled;
+        CloudFunctionsMiddleware::instance().setBaseUrl(stalled.baseUrl());
+        WebServiceSettings::setValues(
+            QMap<QString, QString>{{"http/connectTimeoutMs", "2000"}, {"http/transferTimeoutMs", "300"}});
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QRegularExpression::escape(
+                                             "Remote settings not fetched: No answer from " +
+                                             stalled.baseUrl() + "/fetch_remote_config within 0.3 s")));
+
+        QCOMPARE(testing::awaitTask(RemoteService::init(), 3s), QVariantMap());
+        QCOMPARE(stalled.connections(), 1);
+        // Read without a fetch of its own, which would wait on the stalled server again.
+        QCOMPARE(services_->services.remoteConfig().values().value("version"), QVariant("1.0.0+10"));
     }
 };
 

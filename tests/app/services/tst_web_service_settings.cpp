@@ -2,11 +2,16 @@
 
 #include "backend/deployment_settings.h"
 #include "engine/plugins/backend_core_plugin.h"
+#include "services/app_services.h"
 #include "services/web/web_service_client.h"
+#include "services/web/web_service_error.h"
 #include "services/web/web_service_settings.h"
+#include "tests/support/await_task.h"
+#include "tests/support/stalled_server.h"
 #include "utils/platform_plugins.h"
 
 using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
 using backend::DeploymentSettings;
 
 namespace {
@@ -58,7 +63,10 @@ private slots:
             "reverseGeocoder=http://fallback.example.dz\n"
             "routing=http://routes.example.dz/ors\n"
             "[analytics]\n"
-            "collectUrl=http://stats.example.dz/mp/collect\n");
+            "collectUrl=http://stats.example.dz/mp/collect\n"
+            "[http]\n"
+            "connectTimeoutMs=2500\n"
+            "transferTimeoutMs=45000\n");
         ini.close();
         DeploymentCore core(DeploymentSettings::load(file).publicValues());
         install(&core);
@@ -67,6 +75,8 @@ private slots:
         QCOMPARE(WebServiceSettings::webSite(), u"https://extincteurs.example.dz"_s);
         QCOMPARE(WebServiceSettings::analyticsCollect(), QUrl(u"http://stats.example.dz/mp/collect"_s));
         QCOMPARE(WebServiceSettings::reverseGeocoder(), QUrl(u"http://fallback.example.dz"_s));
+        QCOMPARE(WebServiceSettings::httpTimeLimits().connect, 2500ms);
+        QCOMPARE(WebServiceSettings::httpTimeLimits().transfer, 45000ms);
         // The services' paths go below the configured ones.
         QCOMPARE(WebServiceClient(WebServiceSettings::ipGeolocation()).url(u"country"_s),
                  QUrl(u"http://ip.example.dz/api/country"_s));
@@ -87,10 +97,33 @@ private slots:
         QCOMPARE(WebServiceSettings::analyticsCollect(), QUrl(defaults.analyticsCollectUrl));
         QCOMPARE(WebServiceSettings::webSite(), defaults.webSite);
         QCOMPARE(WebServiceSettings::measurementId(), QString());
+        QCOMPARE(WebServiceSettings::httpTimeLimits().connect,
+                 std::chrono::milliseconds(defaults.httpConnectTimeoutMs));
+        QCOMPARE(WebServiceSettings::httpTimeLimits().transfer,
+                 std::chrono::milliseconds(defaults.httpTransferTimeoutMs));
 
         DeploymentCore notStarted({});
         install(&notStarted);
         QCOMPARE(WebServiceSettings::nominatim(), QUrl(defaults.nominatimUrl));
+    }
+
+    // The outside services' calls are held to the deployment's limits as well;
+    // their failure names the host alone, as their other failures do.
+    void webServiceCallsEndAtTheDeploymentsTimeLimit() {
+        const testing::StalledServer stalled;
+        DeploymentCore core(
+            {{u"http/connectTimeoutMs"_s, u"2000"_s}, {u"http/transferTimeoutMs"_s, u"300"_s}});
+        install(&core);
+        const AppServices services;
+        try {
+            const WebServiceClient client{QUrl(stalled.baseUrl())};
+            testing::awaitTask(client.get(u"country"_s, {{u"key"_s, u"s3cret"_s}}), 3s);
+            QFAIL("the call succeeded");
+        } catch (const WebServiceError& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), u"No answer from 127.0.0.1 within 0.3 s"_s);
+            QCOMPARE(error.status(), 0);
+        }
+        QCOMPARE(stalled.connections(), 1);
     }
 };
 
