@@ -100,8 +100,8 @@ QString idOf(const QVariant& value) {
 // The SQL of a query and the values bound to it, in order.
 struct DocumentStore::Plan {
     std::string sql;
-    QList<QVariant> bindings;               // QString or QByteArray or qint64
-    std::optional<QString> compositeIndex;  // the definition of the one it runs on
+    QList<QVariant> bindings;                        // QString or QByteArray or qint64
+    const CompositeIndex* compositeIndex = nullptr;  // the one it runs on, if any
 };
 
 DocumentStore::DocumentStore(const QString& path, QList<CompositeIndex> indexes)
@@ -157,7 +157,7 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
     std::optional<CompositeIndexTable::Use> composite;
     if (orders.size() == 1 && !scanField.isEmpty())
         composite = composites_.serving(query.collection, query.filters, scanField);
-    if (composite) plan.compositeIndex = composite->index->definition();
+    if (composite) plan.compositeIndex = composite->index;
 
     // Each order field joins its index entries; a document without the field
     // is left out. The first one drives the scan, and the filters, cursors and
@@ -320,7 +320,8 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
 }
 
 std::optional<QString> DocumentStore::compositeIndexFor(const engine::db::Query& query) {
-    return plan(query, false).compositeIndex;
+    const CompositeIndex* index = plan(query, false).compositeIndex;
+    return index ? std::optional(index->definition()) : std::nullopt;
 }
 
 namespace {
