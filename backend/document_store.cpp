@@ -100,16 +100,19 @@ QString idOf(const QVariant& value) {
 // The SQL of a query and the values bound to it, in order.
 struct DocumentStore::Plan {
     std::string sql;
-    QList<QVariant> bindings;  // QString or QByteArray or qint64
+    QList<QVariant> bindings;                        // QString or QByteArray or qint64
+    const CompositeIndex* compositeIndex = nullptr;  // the one it runs on, if any
 };
 
-DocumentStore::DocumentStore(const QString& path) : connection_(path) {
+DocumentStore::DocumentStore(const QString& path, QList<CompositeIndex> indexes)
+    : connection_(path), composites_(connection_, std::move(indexes)) {
     // A file that is not a database fails on its first read, before any write.
     connection_.prepare("SELECT count(*) FROM sqlite_master").run();
     connection_.exec("PRAGMA journal_mode=WAL");
     connection_.exec("PRAGMA synchronous=FULL");
     connection_.exec("PRAGMA foreign_keys=OFF");
     connection_.exec(kSchema);
+    composites_.open();
 }
 
 std::optional<StoredDocument> DocumentStore::get(const QString& documentPath) {
@@ -142,13 +145,25 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
                 break;
             }
     }
+    QString scanField;  // the first order field that is not the id
+    for (const auto& order : orders)
+        if (order.field != kDocumentIdField) {
+            splitFieldPath(order.field);
+            if (scanField.isEmpty()) scanField = order.field;
+        }
+
+    // A composite index answers the equality filters and the order at once:
+    // its entries come in the query's order, so a page reads only its rows.
+    std::optional<CompositeIndexTable::Use> composite;
+    if (orders.size() == 1 && !scanField.isEmpty())
+        composite = composites_.serving(query.collection, query.filters, scanField);
+    if (composite) plan.compositeIndex = composite->index;
 
     // Each order field joins its index entries; a document without the field
     // is left out. The first one drives the scan, and the filters, cursors and
     // ties go by its id, so the index gives the whole order and a document is
     // read only once it is kept.
-    const bool driven = std::any_of(orders.cbegin(), orders.cend(),
-                                    [](const auto& order) { return order.field != kDocumentIdField; });
+    const bool driven = !scanField.isEmpty();
     const std::string owner = driven ? "o1" : "d";
     const QString ownerId = QString::fromStdString(owner + ".id");
     std::string from;
@@ -160,22 +175,60 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
             sortColumns << ownerId;
             continue;
         }
-        splitFieldPath(order.field);
         const std::string alias = "o" + std::to_string(++joined);
-        const std::string join = "field_index " + alias;
-        const std::string on =
-            alias + ".collection = " + collection + " AND " + alias + ".field = " + bind(order.field);
-        if (from.empty())
-            from = join + " CROSS JOIN documents d ON d.collection = " + alias +
-                   ".collection AND d.id = " + alias + ".id AND " + on;
-        else
-            from += " JOIN " + join + " ON " + alias + ".id = " + owner + ".id AND " + on;
+        if (composite) {
+            from =
+                "composite_entries o1 CROSS JOIN documents d ON d.collection = o1.collection AND d.id = "
+                "o1.id AND o1.number = " +
+                bind(composite->number) + " AND o1.equals = " + bind(composite->equals);
+        } else {
+            const std::string join = "field_index " + alias;
+            const std::string on =
+                alias + ".collection = " + collection + " AND " + alias + ".field = " + bind(order.field);
+            if (from.empty())
+                from = join + " CROSS JOIN documents d ON d.collection = " + alias +
+                       ".collection AND d.id = " + alias + ".id AND " + on;
+            else
+                from += " JOIN " + join + " ON " + alias + ".id = " + owner + ".id AND " + on;
+        }
         sortColumns << QString::fromStdString(alias + ".value");
     }
     if (from.empty()) from = "documents d";
 
+    // A condition on a field's sort key; ranges stay within the value's type.
+    auto compare = [&](const std::string& column, const engine::db::Filter& filter) -> std::string {
+        switch (filter.op) {
+            case FilterOp::Less:
+            case FilterOp::LessOrEqual:
+                return column + " " + sqlOperator(filter.op) + " " + bind(ValueCodec::sortKey(filter.value)) +
+                       " AND " + column + " >= " + bind(ValueCodec::typeLowerBound(filter.value));
+            case FilterOp::Greater:
+            case FilterOp::GreaterOrEqual:
+                return column + " " + sqlOperator(filter.op) + " " + bind(ValueCodec::sortKey(filter.value)) +
+                       " AND " + column + " < " + bind(ValueCodec::typeUpperBound(filter.value));
+            case FilterOp::In: {
+                if (filter.value.typeId() != QMetaType::QVariantList)
+                    throw DatabaseError(ErrorCode::InvalidArgument,
+                                        QStringLiteral("An \"in\" filter takes a list"));
+                const QVariantList values = filter.value.toList();
+                if (values.isEmpty() || values.size() > kMaxInValues)
+                    throw DatabaseError(
+                        ErrorCode::InvalidArgument,
+                        QStringLiteral("An \"in\" filter takes 1 to %1 values").arg(kMaxInValues));
+                std::string list;
+                for (const QVariant& value : values)
+                    list += (list.empty() ? "" : ", ") + bind(ValueCodec::sortKey(value));
+                return column + " IN (" + list + ")";
+            }
+            default:
+                return column + " " + sqlOperator(filter.op) + " " + bind(ValueCodec::sortKey(filter.value));
+        }
+    };
+
     std::string where = owner + ".collection = " + collection;
-    for (const auto& filter : query.filters) {
+    for (qsizetype i = 0; i < query.filters.size(); ++i) {
+        const engine::db::Filter& filter = query.filters[i];
+        if (composite && composite->covered.contains(i)) continue;
         if (filter.field == kDocumentIdField) {
             if (filter.op == FilterOp::In) {
                 const QVariantList ids = filter.value.toList();
@@ -195,52 +248,18 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
             continue;
         }
         splitFieldPath(filter.field);
-        const std::string field = bind(filter.field);
-        const std::string exists = "EXISTS (SELECT 1 FROM field_index f WHERE f.collection = " + owner +
-                                   ".collection AND f.id = " + owner +
-                                   ".id "
-                                   "AND f.field = " +
-                                   field + " AND ";
-        switch (filter.op) {
-            case FilterOp::Equal:
-            case FilterOp::NotEqual:
-                where += " AND " + exists + "f.value " + sqlOperator(filter.op) + " " +
-                         bind(ValueCodec::sortKey(filter.value)) + ")";
-                break;
-            case FilterOp::Less:
-            case FilterOp::LessOrEqual:
-                where += " AND " + exists + "f.value " + sqlOperator(filter.op) + " " +
-                         bind(ValueCodec::sortKey(filter.value)) +
-                         " AND f.value >= " + bind(ValueCodec::typeLowerBound(filter.value)) + ")";
-                break;
-            case FilterOp::Greater:
-            case FilterOp::GreaterOrEqual:
-                where += " AND " + exists + "f.value " + sqlOperator(filter.op) + " " +
-                         bind(ValueCodec::sortKey(filter.value)) + " AND f.value < " +
-                         bind(ValueCodec::typeUpperBound(filter.value)) + ")";
-                break;
-            case FilterOp::In: {
-                if (filter.value.typeId() != QMetaType::QVariantList)
-                    throw DatabaseError(ErrorCode::InvalidArgument,
-                                        QStringLiteral("An \"in\" filter takes a list"));
-                const QVariantList values = filter.value.toList();
-                if (values.isEmpty() || values.size() > kMaxInValues)
-                    throw DatabaseError(
-                        ErrorCode::InvalidArgument,
-                        QStringLiteral("An \"in\" filter takes 1 to %1 values").arg(kMaxInValues));
-                std::string list;
-                for (const QVariant& value : values)
-                    list += (list.empty() ? "" : ", ") + bind(ValueCodec::sortKey(value));
-                where += " AND " + exists + "f.value IN (" + list + "))";
-                break;
-            }
-            case FilterOp::ArrayContains:
-                where += " AND EXISTS (SELECT 1 FROM array_index a WHERE a.collection = " + owner +
-                         ".collection AND a.id = " + owner +
-                         ".id "
-                         "AND a.field = " +
-                         field + " AND a.value = " + bind(ValueCodec::sortKey(filter.value)) + ")";
-                break;
+        if (filter.op == FilterOp::ArrayContains) {
+            where += " AND EXISTS (SELECT 1 FROM array_index a WHERE a.collection = " + owner +
+                     ".collection AND a.id = " + owner + ".id AND a.field = " + bind(filter.field) +
+                     " AND a.value = " + bind(ValueCodec::sortKey(filter.value)) + ")";
+        } else if (filter.field == scanField) {
+            // The scan's own entry holds this field's value: the bounds of a
+            // range become the bounds of the scan.
+            where += " AND " + compare("o1.value", filter);
+        } else {
+            where += " AND EXISTS (SELECT 1 FROM field_index f WHERE f.collection = " + owner +
+                     ".collection AND f.id = " + owner + ".id AND f.field = " + bind(filter.field) + " AND " +
+                     compare("f.value", filter) + ")";
         }
     }
 
@@ -259,6 +278,7 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
         }
         std::string any;
         std::string equalSoFar;
+        std::string bound;
         for (qsizetype i = 0; i < cursor.values.size(); ++i) {
             const bool isId = columns[i] == ownerId;
             const std::string value =
@@ -266,12 +286,15 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
             const std::string column = columns[i].toStdString();
             // Past the cursor in the query's direction: after it at the start, before it at the end.
             const bool greater = atStart != directions[i];
+            // Every branch below keeps the first column on this side of the
+            // cursor: said alone, it lets the scan start (or stop) there.
+            if (i == 0) bound = column + (greater ? " >= " : " <= ") + value + " AND ";
             any +=
                 (any.empty() ? "(" : " OR (") + equalSoFar + column + (greater ? " > " : " < ") + value + ")";
             equalSoFar += column + " = " + value + " AND ";
         }
         if (cursor.inclusive) any += " OR (" + equalSoFar.substr(0, equalSoFar.size() - 5) + ")";
-        return "(" + any + ")";
+        return "(" + bound + "(" + any + "))";
     };
     if (query.start) where += " AND " + cursorCondition(*query.start, true);
     if (query.end) where += " AND " + cursorCondition(*query.end, false);
@@ -294,6 +317,11 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
     plan.sql = "SELECT d.id, d.data FROM " + from + " WHERE " + where + " ORDER BY " + orderBy;
     if (query.limit) plan.sql += " LIMIT " + bind(qint64(std::max(0, *query.limit)));
     return plan;
+}
+
+std::optional<QString> DocumentStore::compositeIndexFor(const engine::db::Query& query) {
+    const CompositeIndex* index = plan(query, false).compositeIndex;
+    return index ? std::optional(index->definition()) : std::nullopt;
 }
 
 namespace {
@@ -319,6 +347,7 @@ std::vector<StoredDocument> DocumentStore::query(const engine::db::Query& query)
     const Plan plan = this->plan(query, false);
     Statement& statement = bound(connection_, plan.sql, plan.bindings);
     std::vector<StoredDocument> documents;
+    if (query.limit) documents.reserve(std::clamp(*query.limit, 0, 1000));
     while (statement.step()) documents.push_back({statement.text(0), statement.blob(1)});
     return documents;
 }
@@ -362,6 +391,7 @@ void DocumentStore::storeDocument(const QString& collection, const QString& id,
     };
     sync("field_index", old.fields, now.fields);
     sync("array_index", old.arrayElements, now.arrayElements);
+    composites_.update(collection, id, old.fields, now.fields);
     if (after)
         connection_.prepare("INSERT OR REPLACE INTO documents(collection, id, data) VALUES (?1, ?2, ?3)")
             .bind(1, collection)

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "backend/composite_index_table.h"
+#include "backend/declared_indexes.h"
 #include "backend/sqlite_connection.h"
 #include "engine/database/query.h"
 #include "engine/database/write.h"
@@ -32,17 +34,20 @@ struct CommitResult {
 };
 
 // The documents of every collection in one SQLite file (WAL), with an index
-// of every field so that queries are answered by the database itself. Not
-// thread-safe: one thread owns a store.
+// of every field and the declared composite indexes, so that queries are
+// answered by the database itself. Not thread-safe: one thread owns a store.
 class DocumentStore {
 public:
-    // Opens or creates the file. A file that is not a database, or cannot be
-    // opened, fails with DatabaseError(unavailable) and is left as it was.
-    explicit DocumentStore(const QString& path);
+    // Opens or creates the file and builds the composite indexes it lacks. A
+    // file that is not a database, or cannot be opened, fails with
+    // DatabaseError(unavailable) and is left as it was.
+    explicit DocumentStore(const QString& path, QList<CompositeIndex> indexes = declaredIndexes());
 
     std::optional<StoredDocument> get(const QString& documentPath);
     std::vector<StoredDocument> query(const engine::db::Query& query);
     qint64 count(const engine::db::Query& query);
+    // The definition of the composite index the query runs on, if one serves it.
+    std::optional<QString> compositeIndexFor(const engine::db::Query& query);
 
     // Asked for each write with the document before and after it, also when
     // the document is not there (both absent for a delete or an update of
@@ -72,6 +77,7 @@ private:
                        const std::optional<QVariantMap>& after, const std::optional<QByteArray>& encoded);
 
     SqliteConnection connection_;
+    CompositeIndexTable composites_;
     std::function<void(const CommitResult&)> committed_;
 };
 

@@ -26,6 +26,6 @@ public:
 
 private:
     QByteArray collection_;
-    QByteArray pendingKey_;
+    QByteArray pendingEquals_;
     RawStatement statement_;
 };
