@@ -12,18 +12,23 @@
 namespace {
 
 // Qt's own translations of its controls for the language; none for English.
-void installToolkitTranslations(const QString& code) {
+// Whether a translator came or went (which tells every widget).
+bool installToolkitTranslations(const QString& code) {
     static QTranslator* current = nullptr;
+    bool changed = false;
     if (current) {
         QCoreApplication::removeTranslator(current);
         delete std::exchange(current, nullptr);
+        changed = true;
     }
-    if (code == QLatin1String("en")) return;
+    if (code == QLatin1String("en")) return changed;
     auto translator = std::make_unique<QTranslator>();
     if (translator->load("qtbase_" + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         current = translator.release();
         QCoreApplication::installTranslator(current);
+        changed = true;
     }
+    return changed;
 }
 
 }  // namespace
@@ -34,9 +39,12 @@ void InterfaceLocale::apply(const QLocale& locale) {
                                  ? WesternArabicMaterialLocalizationsDelegate::load(locale).locale()
                                  : locale;
     QLocale::setDefault(controls);
-    installToolkitTranslations(code);
+    const bool toldWidgets = installToolkitTranslations(code);
     QGuiApplication::setLayoutDirection(MyLocale::dir(locale));
     Translator::setCurrent(LocalS::rootTranslator(locale));
+    // Widgets translate their texts again on this event; without a toolkit
+    // translation to swap, nothing else sends it.
+    if (!toldWidgets && qApp) QCoreApplication::postEvent(qApp, new QEvent(QEvent::LanguageChange));
 }
 
 void InterfaceLocale::follow() {

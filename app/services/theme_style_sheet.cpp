@@ -56,6 +56,9 @@ QComboBox::drop-down {
 QLabel[themeRole="fieldLabel"] {
     color: {secondaryText};
 }
+QLabel[themeRole="fieldError"] {
+    color: {error};
+}
 
 QPushButton {
     background: {primary};

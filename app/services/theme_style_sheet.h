@@ -10,7 +10,8 @@ class QWidget;
 // The application's style sheet, made from the theme's colours. Widgets opt
 // into the app's controls through dynamic properties:
 // - themeRole: "card" and "bottomSheet" on a QFrame, "appBarTitle" on the app
-//   bar's QLabel, "backButton" on its QToolButton, "fieldLabel" on an input's QLabel;
+//   bar's QLabel, "backButton" on its QToolButton, "fieldLabel" on an input's QLabel, "fieldError" on the
+//   message under it;
 // - variant: "outlined" or "text" on a QPushButton (a flat one is a text button too);
 // - error: true on an input whose content is wrong;
 // - scrolledUnder: true on the app bar (a QToolBar) while content scrolls under it.

@@ -1,5 +1,7 @@
 #include "tests/screens/screen_catalog.h"
 
+#include "mixin/page_state.h"
+
 #include <QWidget>
 
 #include "tests/screens/controls_screen.h"
@@ -11,5 +13,6 @@ QList<ScreenEntry> screenCatalog() {
 }
 
 void disposeScreen(QWidget* screen) {
+    if (auto* page = qobject_cast<PageState*>(screen)) page->unmount();
     delete screen;
 }

@@ -55,7 +55,7 @@ ScreenFixture::ScreenFixture() {
     if (!settingsDir_.isValid()) throw std::runtime_error("screen fixture: no temporary folder");
     engine::LocalSettings::setInstance(
         std::make_shared<engine::IniSettings>(settingsDir_.filePath(QStringLiteral("settings.ini"))));
-    Assets::setRoot(TAVOK_SOURCE_ASSETS);
+    Assets::setRoot(TAVOK_BUILT_ASSETS);
     backend_ = std::make_unique<testing::TemporaryBackend>();
     services_ = std::make_unique<testing::AppServicesFixture>(backend_->functions().baseUrl());
     AppModelServices::install();

@@ -7,6 +7,7 @@
 #include "services/local_s.h"
 #include "services/resp.h"
 #include "services/theme_service.h"
+#include "utils/app_fonts.h"
 
 void applyLook(const QString& language, bool dark, bool desktop) {
     const qsizetype index = LocalS::supportedLocaleCodes().indexOf(language);
@@ -14,6 +15,7 @@ void applyLook(const QString& language, bool dark, bool desktop) {
     const QLocale locale = LocalS::supportedLocales().at(index);
     LocalS::locale().add(locale);
     InterfaceLocale::apply(locale);
+    AppFonts::load();
     Resp::isDark().add(dark);
     ThemeService::apply(*qApp, ThemeService::generateTheme(desktop));
 }
