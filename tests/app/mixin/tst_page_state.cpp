@@ -9,6 +9,7 @@
 #include "mixin/dark_mixin.h"
 #include "mixin/locale_mixin.h"
 #include "mixin/page_state.h"
+#include "mixin/route_aware_mixin.h"
 #include "services/interface_locale.h"
 #include "tests/support/language_switch.h"
 
@@ -57,6 +58,22 @@ public:
     bool dark() const { return isDark; }
     QString language() const { return locale.name(); }
 };
+
+// The router's side as a page sees it: one route holds every page once a
+// current page is known.
+class OneRouteLocator : public RouteLocator {
+public:
+    std::optional<QString> enclosingRoute(const QWidget*) const override { return route; }
+    void subscribe(RouteAware* aware, const QString& name) override { subscribers.insert(aware, name); }
+    void unsubscribe(RouteAware* aware) override { subscribers.remove(aware); }
+    bool hasCurrentPage() const override { return currentPage; }
+
+    std::optional<QString> route = QStringLiteral("/clients");
+    bool currentPage = false;
+    QMap<RouteAware*, QString> subscribers;
+};
+
+class RouteFollowingPage : public RouteAwareMixin<PageState> {};
 
 }  // namespace
 
@@ -146,6 +163,33 @@ private slots:
         QCOMPARE(page.field->text(), QStringLiteral("Nadia Kaci"));
         QVERIFY(page.field->hasFocus());
         languages.use("en");
+    }
+
+    void aPageFollowsItsRouteUntilItLeaves() {
+        OneRouteLocator router;
+        RouteLocator::setCurrent(&router);
+        {
+            RouteFollowingPage page;
+            page.show();
+            QTRY_COMPARE(router.subscribers.value(&page), QStringLiteral("/clients"));
+            QVERIFY(!page.routeCompleter.isCompleted());
+            router.currentPage = true;
+            page.didPushNext();
+            QVERIFY(page.routeCompleter.isCompleted());
+            page.unmount();
+            QVERIFY(router.subscribers.isEmpty());
+        }
+        {
+            // Outside any route the page never subscribes.
+            router.route.reset();
+            RouteFollowingPage page;
+            page.show();
+            QTRY_VERIFY(page.buildCount() == 1);
+            QCoreApplication::processEvents();
+            QVERIFY(router.subscribers.isEmpty());
+            QVERIFY(!page.routeCompleter.isCompleted());
+        }
+        RouteLocator::setCurrent(nullptr);
     }
 
     void postFrameCallbacksRunAfterTheBuildOnce() {
