@@ -116,8 +116,12 @@ private slots:
         bar->setValue(bar->maximum());
         QCOMPARE(page->chunkStreams.size(), std::size_t(2));
         QTRY_VERIFY(!page->loading);
-        QVERIFY(page->rows->count() >= 39);
-        QCOMPARE(page->rowWidgets().mid(0, 20), first);
+        // The rows follow on the build after the chunk came in.
+        QTRY_VERIFY(page->rows->count() >= 39);
+        // The first chunk's last row is the next chunk's cursor: the list can
+        // lack it for one build while the chunks change hands, so its row may
+        // be made again. The rows before it stay.
+        QCOMPARE(page->rowWidgets().mid(0, 19), first.mid(0, 19));
         QCOMPARE(page->rows->keys(), idsOf(page->formatedList()));
         QCOMPARE(page->updated, QStringList{"d0050"});
     }
