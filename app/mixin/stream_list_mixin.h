@@ -137,7 +137,6 @@ private:
         if (loading) return;
         const int size = chunkSize();
         const std::size_t index = chunkStreams.size();
-        if (index > 0 && cursor) followRange(index - 1, *cursor);
         chunkCursors.push_back(cursor);
         engine::Stream<QList<T>> stream = getStream(size, cursor, std::nullopt).share();
         chunkStreams.push_back(stream);
@@ -175,6 +174,9 @@ private:
             chunks.push_back(list);
         const bool last = index + 1 == chunkStreams.size();
         if (last) loading = false;
+        // The chunk before now ends where this one starts; until this one has
+        // shown its first items, the chunk before keeps showing its own.
+        if (fresh && index > 0 && chunkCursors[index]) followRange(index - 1, *chunkCursors[index]);
         if (size > 0 && last) {
             const bool shortList = list.size() < size;
             if (fresh && shortList) reachedEnd = true;

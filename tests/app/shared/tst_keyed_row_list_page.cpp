@@ -118,10 +118,10 @@ private slots:
         QTRY_VERIFY(!page->loading);
         // The rows follow on the build after the chunk came in.
         QTRY_VERIFY(page->rows->count() >= 39);
-        // The first chunk's last row is the next chunk's cursor: the list can
-        // lack it for one build while the chunks change hands, so its row may
-        // be made again. The rows before it stay.
-        QCOMPARE(page->rowWidgets().mid(0, 19), first.mid(0, 19));
+        // The first chunk's last row is the next chunk's cursor: it stays
+        // while the chunks change hands, as do the rows before it.
+        QTest::qWait(100);
+        QCOMPARE(page->rowWidgets().mid(0, 20), first);
         QCOMPARE(page->rows->keys(), idsOf(page->formatedList()));
         QCOMPARE(page->updated, QStringList{"d0050"});
     }
