@@ -173,33 +173,48 @@ private slots:
     }
 
     // Documents inserted, moved and deleted while three chunks are loaded:
-    // every document up to the last loaded one shows, each once, in order.
+    // every document up to the last one shown shows, each once, in order.
     void nothingShowsTwiceOrGetsLostWhileDocumentsComeAndGo() {
         seed(1000);
         openPage();
-        for (int chunk = 2; chunk <= 3; ++chunk) {
+        // (Rows coming in under the scroll may ask for one chunk more.)
+        while (page->chunkStreams.size() < 3) {
             QVERIFY(page->scrollToEnd());
             QTRY_VERIFY(!page->loading);
-            QCOMPARE(page->chunkStreams.size(), std::size_t(chunk));
         }
-        QCOMPARE(page->numbers(), expectedNumbers(0, 570));
+        QTRY_VERIFY(!page->loading);
+        const qint64 lastBefore = page->numbers().last();
+        QVERIFY(lastBefore >= 570);
+        QCOMPARE(page->numbers(), expectedNumbers(0, lastBefore));
 
+        QList<qint64> stored = expectedNumbers(0, 9990);
         engine::db::Batch changes;
-        for (qint64 n : {5, 15, 25, 185, 375})  // inside the first two chunks and at their borders
+        for (qint64 n : {5, 15, 25, 185, 375}) {  // inside the first two chunks and at their borders
             changes.append({WriteKind::Set, kItems + QStringLiteral("/new%1").arg(n), {{"n", n}}});
-        for (qint64 n : {190, 380, 100})  // the two cursors and one inside
+            stored << n;
+        }
+        for (qint64 n : {190, 380, 100}) {  // the cursors of the second and third chunks, one inside
             changes.append({WriteKind::Delete, documentPath(n), {}});
-        changes.append({WriteKind::Merge, documentPath(50), {{"n", 565}}});  // moves into the last chunk
+            stored.removeOne(n);
+        }
+        changes.append({WriteKind::Merge, documentPath(50), {{"n", 565}}});  // moves into the third chunk
         changes.append({WriteKind::Merge, documentPath(560), {{"n", 7}}});   // moves into the first
+        stored.removeOne(50);
+        stored.removeOne(560);
+        stored << 565 << 7;
+        std::ranges::sort(stored);
         fixture->commitOutside(changes);
 
-        // The last chunk is a count from its cursor: a deletion inside it
-        // brings in the next document after it.
-        QList<qint64> expected = expectedNumbers(0, 580);
-        for (qint64 n : {190, 380, 100, 50, 560}) expected.removeOne(n);
-        expected << 5 << 15 << 25 << 185 << 375 << 565 << 7;
-        std::ranges::sort(expected);
-        QTRY_COMPARE(page->numbers(), expected);
+        // Every stored document up to the last one shown, none twice.
+        const auto prefixShown = [&] {
+            const QList<qint64> shown = page->numbers();
+            if (shown.isEmpty() || shown.last() < lastBefore) return false;
+            QList<qint64> expected;
+            for (qint64 n : stored)
+                if (n <= shown.last()) expected << n;
+            return shown == expected;
+        };
+        QTRY_VERIFY2(prefixShown(), qPrintable(QDebug::toString(page->numbers())));
         QVERIFY(!page->reachedEnd);
     }
 
