@@ -49,8 +49,17 @@ QCoro::Task<QVariantMap> RemoteConfigServiceWin::fetch() {
     QPointer<RemoteConfigServiceWin> self(this);
     const HttpsCallable call = fetchRemoteConfig;
     auto calling = call();
-    const CFunRuturnResult result = co_await std::move(calling);
-    if (!self || result.data.isEmpty()) co_return result.data;
+    CFunRuturnResult result;
+    std::exception_ptr failure;
+    try {
+        result = co_await std::move(calling);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A service that is gone has nobody to tell, not even of its failure.
+    if (!self) co_return QVariantMap();
+    if (failure) std::rethrow_exception(failure);
+    if (result.data.isEmpty()) co_return result.data;
     lastFetch_ = clock_();
     values_ = result.data;
     co_return result.data;

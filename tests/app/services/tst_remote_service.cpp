@@ -194,6 +194,23 @@ private slots:
         QCOMPARE(RemoteService::smsSenderUrl(), "");
     }
 
+    // A fetch still under way when its service ends fails unheard.
+    void aFetchOutlivingItsServiceFailsQuietly() {
+        const testing::StalledServer stalled;
+        WebServiceSettings::setValues(
+            QMap<QString, QString>{{"http/connectTimeoutMs", "2000"}, {"http/transferTimeoutMs", "200"}});
+        functions_ = std::make_unique<CloudFunctionsMiddleware>(stalled.baseUrl());
+        auto service = makeService();
+        service->getString("version");
+        QTRY_COMPARE(stalled.connections(), 1);
+        service.reset();
+        // A call started after it fails after it, by the same limit.
+        const HttpsCallable later = functions_->httpsCallable("fetch_remote_config", false, HttpMethod::get);
+        QVERIFY_THROWS_EXCEPTION(std::exception, testing::awaitTask(later(), 3s));
+        QCoreApplication::processEvents();
+        QCOMPARE(uncaught_, QStringList());
+    }
+
     // Start-up waits for this fetch: a server that takes the call and never
     // answers holds it only as long as the deployment's time limit.
     void theServiceStartsOnItsDefaultsWhenTheServerNeverAnswers() {
