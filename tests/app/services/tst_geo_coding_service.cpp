@@ -16,7 +16,8 @@ using testing::FakeWebServer;
 
 namespace {
 
-constexpr auto kLimit = 200ms;
+// Long enough for two loopback answers on a busy machine built with the sanitizers.
+constexpr auto kLimit = 600ms;
 // Answers that come after the limit, yet before a fallback started at the limit.
 constexpr auto kLate = 2 * kLimit;
 
