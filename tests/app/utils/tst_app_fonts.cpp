@@ -6,7 +6,7 @@
 
 #include "services/theme_colors.h"
 #include "services/theme_text_style.h"
-#include "tests/app/utils/shipped_fonts_only.h"
+#include "tests/support/shipped_fonts_only.h"
 #include "utils/app_fonts.h"
 #include "utils/assets.h"
 
@@ -41,6 +41,8 @@ class AppFontsTest : public QObject {
 
 private slots:
     void initTestCase() {
+        // What a test finds below comes from the app's assets, not from the system.
+        QCOMPARE(testing::systemFamilies(), QStringList());
         for (const QString& family : kFamilies)
             QVERIFY2(!QFontDatabase::families().contains(family),
                      qPrintable(family + " is a system font here"));

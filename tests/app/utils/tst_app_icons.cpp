@@ -4,7 +4,7 @@
 #include <QTextLayout>
 #include <QtTest>
 
-#include "tests/app/utils/shipped_fonts_only.h"
+#include "tests/support/shipped_fonts_only.h"
 #include "utils/app_fonts.h"
 #include "utils/app_icons.h"
 #include "utils/assets.h"
@@ -31,6 +31,8 @@ class AppIconsTest : public QObject {
 
 private slots:
     void initTestCase() {
+        // What a test finds below comes from the app's assets, not from the system.
+        QCOMPARE(testing::systemFamilies(), QStringList());
         Assets::setRoot(TAVOK_BUILT_ASSETS);
         QCOMPARE(AppFonts::load(), QStringList());
     }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,6 +19,18 @@ inline void hideSystemFonts() {
                  "</cachedir></fontconfig>\n");
     config.close();
     qputenv("FONTCONFIG_FILE", config.fileName().toLocal8Bit());
+}
+
+// The font families the application sees that it did not add itself: none
+// once hideSystemFonts() has run before the application started. fontconfig
+// always names its three generic aliases, which hold no face of their own.
+inline QStringList systemFamilies() {
+    QStringList families = QFontDatabase::families();
+    families.removeIf([](const QString& family) {
+        return QFontDatabase::isPrivateFamily(family) ||
+               QStringList{"Monospace", "Sans Serif", "Serif"}.contains(family);
+    });
+    return families;
 }
 
 }  // namespace testing
