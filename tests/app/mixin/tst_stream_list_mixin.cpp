@@ -5,15 +5,13 @@
 #include <algorithm>
 
 #include "mixin/stream_list_mixin.h"
-#include "services/database/collection_reference.h"
-#include "services/database/database.h"
-#include "tests/app/services/store_service_fixture.h"
+#include "tests/app/mixin/numbered_documents.h"
 
 using engine::db::WriteKind;
 
 namespace {
 
-const QString kItems = QStringLiteral("stores/s1/clients");
+const QString kItems = testing::kNumberedCollection;
 constexpr double kRowHeight = 75;
 
 struct Item {
@@ -57,16 +55,14 @@ protected:
     engine::Stream<QList<Item>> getStream(int size, const std::optional<Item>& cursor,
                                           const std::optional<Item>& before) override {
         if (size > 0) askedSizes.push_back(size);
-        DatabaseQuery query = Database::instance().collection(kItems).orderBy("n");
-        if (cursor) query = query.startAt({cursor->n, cursor->id});
-        if (before) query = query.endBefore({before->n, before->id});
-        if (size > 0) query = query.limit(size);
-        return query.snapshots().map([](const engine::db::QuerySnapshot& snapshot) {
-            QList<Item> items;
-            for (const auto& document : snapshot.documents)
-                items.append({document.id, document.data->value("n").toLongLong()});
-            return items;
-        });
+        return testing::numberedChunk(size, cursor, before)
+            .snapshots()
+            .map([](const engine::db::QuerySnapshot& snapshot) {
+                QList<Item> items;
+                for (const auto& document : snapshot.documents)
+                    items.append({document.id, document.data->value("n").toLongLong()});
+                return items;
+            });
     }
 
     void build2() override {
@@ -98,7 +94,7 @@ private slots:
     }
 
     void chunksFollowTheWindowAndOnlyOneLoadsAtATime() {
-        seed(1000);
+        testing::seedNumbered(*fixture, 1000);
         openPage();
         QCOMPARE(page->askedSizes, std::vector<int>{20});
         QCOMPARE(page->count(), 20);
@@ -127,7 +123,7 @@ private slots:
     void aShortFirstChunkEndsThePaging() {
         QFETCH(int, documents);
         QFETCH(bool, reachedEnd);
-        seed(documents);
+        testing::seedNumbered(*fixture, documents);
         openPage();
         QCOMPARE(page->reachedEnd, reachedEnd);
         QCOMPARE(page->isEmpty(), documents == 0);
@@ -143,7 +139,7 @@ private slots:
     }
 
     void anErrorStopsThePagingUntilRefresh() {
-        seed(100);
+        testing::seedNumbered(*fixture, 100);
         openPage();
         fixture->backend->device().signOut();
         QTRY_VERIFY(page->error);
@@ -162,7 +158,7 @@ private slots:
     }
 
     void refreshWhileLoadingDoesNothing() {
-        seed(100);
+        testing::seedNumbered(*fixture, 100);
         openPage();
         QVERIFY(page->scrollToEnd());
         QVERIFY(page->loading);
@@ -175,7 +171,7 @@ private slots:
     // Documents inserted, moved and deleted while three chunks are loaded:
     // every document up to the last one shown shows, each once, in order.
     void nothingShowsTwiceOrGetsLostWhileDocumentsComeAndGo() {
-        seed(1000);
+        testing::seedNumbered(*fixture, 1000);
         openPage();
         // (Rows coming in under the scroll may ask for one chunk more.)
         while (page->chunkStreams.size() < 3) {
@@ -194,11 +190,12 @@ private slots:
             stored << n;
         }
         for (qint64 n : {190, 380, 100}) {  // the cursors of the second and third chunks, one inside
-            changes.append({WriteKind::Delete, documentPath(n), {}});
+            changes.append({WriteKind::Delete, testing::numberedPath(n), {}});
             stored.removeOne(n);
         }
-        changes.append({WriteKind::Merge, documentPath(50), {{"n", 565}}});  // moves into the third chunk
-        changes.append({WriteKind::Merge, documentPath(560), {{"n", 7}}});   // moves into the first
+        changes.append(
+            {WriteKind::Merge, testing::numberedPath(50), {{"n", 565}}});  // moves into the third chunk
+        changes.append({WriteKind::Merge, testing::numberedPath(560), {{"n", 7}}});  // moves into the first
         stored.removeOne(50);
         stored.removeOne(560);
         stored << 565 << 7;
@@ -219,20 +216,6 @@ private slots:
     }
 
 private:
-    static QString documentPath(qint64 n) {
-        return kItems + QStringLiteral("/d%1").arg(n, 4, 10, QChar('0'));
-    }
-
-    // Documents numbered 0, 10, 20, ...
-    void seed(int count) {
-        for (int start = 0; start < count; start += 250) {
-            engine::db::Batch batch;
-            for (int i = start; i < std::min(count, start + 250); ++i)
-                batch.append({WriteKind::Set, documentPath(qint64(i) * 10), {{"n", qint64(i) * 10}}});
-            fixture->commitOutside(batch);
-        }
-    }
-
     static QList<qint64> expectedNumbers(qint64 first, qint64 last) {
         QList<qint64> numbers;
         for (qint64 n = first; n <= last; n += 10) numbers << n;

@@ -5,16 +5,13 @@
 #include <QtTest>
 
 #include "mixin/stream_list_mixin.h"
-#include "services/database/collection_reference.h"
-#include "services/database/database.h"
 #include "shared/keyed_row_list.h"
-#include "tests/app/services/store_service_fixture.h"
+#include "tests/app/mixin/numbered_documents.h"
 
 using engine::db::WriteKind;
 
 namespace {
 
-const QString kClients = QStringLiteral("stores/s1/clients");
 constexpr double kRowHeight = 75;
 
 struct ClientRow {
@@ -51,17 +48,15 @@ protected:
 
     engine::Stream<QList<ClientRow>> getStream(int size, const std::optional<ClientRow>& cursor,
                                                const std::optional<ClientRow>& before) override {
-        DatabaseQuery query = Database::instance().collection(kClients).orderBy("n");
-        if (cursor) query = query.startAt({cursor->n, cursor->id});
-        if (before) query = query.endBefore({before->n, before->id});
-        if (size > 0) query = query.limit(size);
-        return query.snapshots().map([](const engine::db::QuerySnapshot& snapshot) {
-            QList<ClientRow> clients;
-            for (const auto& document : snapshot.documents)
-                clients.append({document.id, document.data->value("n").toLongLong(),
-                                document.data->value("name").toString()});
-            return clients;
-        });
+        return testing::numberedChunk(size, cursor, before)
+            .snapshots()
+            .map([](const engine::db::QuerySnapshot& snapshot) {
+                QList<ClientRow> clients;
+                for (const auto& document : snapshot.documents)
+                    clients.append({document.id, document.data->value("n").toLongLong(),
+                                    document.data->value("name").toString()});
+                return clients;
+            });
     }
 
     void build2() override {
@@ -94,7 +89,7 @@ private slots:
     }
 
     void aChangedDocumentUpdatesOneRowAndTheEndOfTheListAsksForMore() {
-        seed(100);
+        testing::seedNumbered(*fixture, 100);
         // In a window 1000 pixels high: chunks of 1000 × 1.5 / 75 = 20 clients.
         page = std::make_unique<ClientsPage>();
         page->resize(400, 1000);
@@ -104,7 +99,7 @@ private slots:
         const QList<QPointer<QWidget>> first = page->rowWidgets();
         QCOMPARE(page->made, 20);
 
-        fixture->commitOutside({{WriteKind::Merge, documentPath(50), {{"name", "Changed"}}}});
+        fixture->commitOutside({{WriteKind::Merge, testing::numberedPath(50), {{"name", "Changed"}}}});
         QTRY_COMPARE(page->updated, QStringList{"d0050"});
         QCOMPARE(static_cast<QLabel*>(page->rows->rowFor("d0050"))->text(), QStringLiteral("Changed"));
         QCOMPARE(page->rowWidgets(), first);
@@ -127,23 +122,10 @@ private slots:
     }
 
 private:
-    static QString documentPath(qint64 n) {
-        return kClients + QStringLiteral("/d%1").arg(n, 4, 10, QChar('0'));
-    }
     static QStringList idsOf(const QList<ClientRow>& clients) {
         QStringList ids;
         for (const ClientRow& client : clients) ids << client.id;
         return ids;
-    }
-
-    // Clients numbered 0, 10, 20, ...
-    void seed(int count) {
-        engine::db::Batch batch;
-        for (int i = 0; i < count; ++i)
-            batch.append({WriteKind::Set,
-                          documentPath(qint64(i) * 10),
-                          {{"n", qint64(i) * 10}, {"name", QStringLiteral("ClientRow %1").arg(i)}}});
-        fixture->commitOutside(batch);
     }
 
     std::unique_ptr<testing::StoreServiceFixture> fixture;
