@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QResizeEvent>
 
+#include "mixin/break_points.h"
 #include "services/app_services.h"
 #include "services/resp.h"
 #include "services/theme_service.h"
@@ -25,7 +26,8 @@ void AppTheme::start(QWidget* view) {
 
 bool AppTheme::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::Resize) {
-        const bool desktop = static_cast<QResizeEvent*>(event)->size().width() > kDesktopWidth;
+        const bool desktop =
+            static_cast<QResizeEvent*>(event)->size().width() > BreakPoints(BreakPoints::desktop).value();
         if (installed_ && installed_->second != desktop) install();
     }
     return QObject::eventFilter(watched, event);
@@ -39,7 +41,7 @@ void AppTheme::install() {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app) return;
     const QWidget* shown = window();
-    const bool desktop = !shown || shown->width() > kDesktopWidth;
+    const bool desktop = !shown || shown->width() > BreakPoints(BreakPoints::desktop).value();
     const std::pair state{Resp::dark(), desktop};
     // Restyling every widget is not free: a repeated flag or a resize within
     // the same size class changes nothing.

@@ -15,10 +15,6 @@
 class AppTheme : public QObject {
     Q_OBJECT
 public:
-    // Windows wider than this (logical pixels) are desktop-sized and get the
-    // toolkit's density; narrower ones get compact controls.
-    static constexpr int kDesktopWidth = 1296;
-
     // The theme of the services' context (AppServices) follows the top-level
     // window of `view`; with none, whichever window is active when it installs.
     static void follow(QWidget* view);
