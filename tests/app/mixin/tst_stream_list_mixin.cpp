@@ -39,7 +39,7 @@ public:
     // Once the rows are laid out (the view lays them out on a timer).
     bool scrollToEnd() {
         QScrollBar* bar = rows->verticalScrollBar();
-        if (!QTest::qWaitFor([&] { return bar->maximum() > 0; })) return false;
+        if (!QTest::qWaitFor([&] { return bar->maximum() > bar->value(); })) return false;
         bar->setValue(bar->maximum());
         return true;
     }
@@ -174,10 +174,11 @@ private slots:
         testing::seedNumbered(*fixture, 1000);
         openPage();
         // (Rows coming in under the scroll may ask for one chunk more.)
-        while (page->chunkStreams.size() < 3) {
+        for (int scroll = 0; scroll < 5 && page->chunkStreams.size() < 3; ++scroll) {
             QVERIFY(page->scrollToEnd());
             QTRY_VERIFY(!page->loading);
         }
+        QVERIFY(page->chunkStreams.size() >= 3);
         QTRY_VERIFY(!page->loading);
         const qint64 lastBefore = page->numbers().last();
         QVERIFY(lastBefore >= 570);
