@@ -154,7 +154,9 @@ private slots:
         QVERIFY(page->loading);
         QTRY_VERIFY(!page->loading);
         QVERIFY(!page->error);
-        QCOMPARE(page->numbers(), expectedNumbers(0, 190));
+        // From the first document on again (the view, still scrolled down,
+        // may ask for the next chunk as the rows come back).
+        QCOMPARE(page->numbers().mid(0, 20), expectedNumbers(0, 190));
     }
 
     void refreshWhileLoadingDoesNothing() {
