@@ -1,0 +1,96 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariant>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/async/completer.h"
+#include "routing/navigator.h"
+#include "routing/route_tree.h"
+
+class StatefulNavigationShell;
+
+// The app's router: locations matched against the route tree, checked by the
+// redirect before they show, and shown as pages on the root page stack, the
+// branches of stateful shells and the nested stacks of plain shells.
+class GoRouter : public QObject {
+    Q_OBJECT
+public:
+    // Answers another location to go to, or none to show the location.
+    using Redirect = std::function<QCoro::Task<std::optional<QString>>(MyBuildContext, RouterState)>;
+
+    struct Config {
+        QString initialLocation = QStringLiteral("/");
+        QString rootNavigatorKey = QStringLiteral("root");
+        std::vector<std::shared_ptr<RouteBase>> routes;
+        std::vector<NavigatorObserver*> observers;
+        Redirect redirect;
+        int redirectLimit = 5;
+    };
+
+    explicit GoRouter(Config config, QObject* parent = nullptr);
+    ~GoRouter() override;
+
+    // The root page stack: put it in a window.
+    Navigator* rootNavigator() const { return root_; }
+    const RouteTree& tree() const { return tree_; }
+
+    // Replaces the location (and every page pushed on it).
+    void go(const QString& location, const QVariant& extra = {});
+    void goNamed(const QString& name, const QMap<QString, QString>& pathParameters = {},
+                 const QMap<QString, QVariant>& queryParameters = {}, const QVariant& extra = {},
+                 const QString& fragment = {});
+    // Puts the location's page on top; the value it is closed with, or an
+    // invalid one when it goes otherwise (another location replaced it).
+    QCoro::Task<QVariant> push(QString location, QVariant extra = {});
+    QCoro::Task<QVariant> pushNamed(QString name, QMap<QString, QString> pathParameters = {},
+                                    QMap<QString, QVariant> queryParameters = {}, QVariant extra = {});
+    // Closes the page on top with the result.
+    void pop(const QVariant& result = {});
+    bool canPop() const;
+    // Runs the redirect again on the location shown.
+    void refresh();
+
+    // The routes of the location shown, then those of the pages pushed on it.
+    const std::vector<RouteMatch>& currentConfiguration() const { return configuration_; }
+    // The location on top.
+    QUrl currentLocation() const;
+    std::optional<RouteMatchList> match(const QString& location) const;
+
+    StatefulNavigationShell* shell(const QString& key) const;
+
+signals:
+    // After every location applied.
+    void configurationChanged();
+    // A navigation ended on the router's error page (nothing matched, or
+    // too many redirects).
+    void navigationFailed(const QString& location, const QString& reason);
+
+private:
+    struct Pushed;
+    QCoro::Task<> navigate(QString location, QVariant extra, std::shared_ptr<Pushed> pushed);
+    QCoro::Task<std::optional<RouteMatchList>> resolve(QString location, QVariant extra, int sequence);
+    void apply(bool animated);
+    void popRoute(PageRoute* route, const QVariant& result);
+    void showError(const QString& location, const QString& reason);
+
+    Config config_;
+    RouteTree tree_;
+    QPointer<Navigator> root_;
+    std::optional<RouteMatchList> base_;
+    std::vector<std::shared_ptr<Pushed>> pushed_;
+    std::vector<RouteMatch> configuration_;
+    int sequence_ = 0;
+    int pushCount_ = 0;
+    std::map<QString, QPointer<Navigator>> navigators_;
+    std::map<QString, QPointer<StatefulNavigationShell>> shells_;
+    class Builder;
+    friend class Builder;
+};
