@@ -57,7 +57,8 @@ public:
     Navigator& navigator() const { return navigator_; }
     QWidget* content() const { return content_; }
 
-    // Laid over the navigator's whole area; owned by the navigator.
+    // Laid over the navigator's whole area. The navigator owns it and
+    // deletes it after the route has left.
     virtual QWidget* view() = 0;
     // An opaque route hides the routes beneath it once it has come in.
     virtual bool opaque() const { return true; }
@@ -71,6 +72,10 @@ public:
     virtual void leave(bool animated, std::function<void()> done) = 0;
     // True while the opening or closing transition runs.
     virtual bool animating() const { return false; }
+
+signals:
+    // The opening or closing transition has ended.
+    void transitionFinished();
 
 protected:
     // Makes the content (once); forms call it when they build their view.

@@ -1,0 +1,189 @@
+#include "routing/navigator.h"
+
+#include <QResizeEvent>
+#include <algorithm>
+#include <map>
+
+#include "extensions/get_rect.h"
+
+namespace {
+
+// Every navigator that a keeper holds while no page shows it.
+std::vector<QPointer<Navigator>>& keptNavigators() {
+    static std::vector<QPointer<Navigator>> kept;
+    return kept;
+}
+
+}  // namespace
+
+PageRoute::PageRoute(Navigator& navigator, RoutePagePtr page)
+    : navigator_(navigator), page_(std::move(page)) {}
+
+PageRoute::~PageRoute() = default;
+
+QWidget* PageRoute::buildContent() {
+    if (!content_) content_ = page_->buildContent();
+    return content_;
+}
+
+void PageRoute::update(RoutePagePtr page) {
+    const bool sameContent = page->contentId() == page_->contentId();
+    page_ = std::move(page);
+    if (!content_) return;
+    if (sameContent) {
+        if (auto* routed = dynamic_cast<RoutedContent*>(content_.data()))
+            routed->didUpdateRouterState(page_->state());
+        return;
+    }
+    QPointer<QWidget> old = content_;
+    content_ = page_->buildContent();
+    placeContent(content_);
+    if (old) {
+        Navigator::rescueNested(old);
+        delete old;
+    }
+}
+
+void PageRoute::requestClose(const QVariant& result) {
+    navigator_.close(this, result);
+}
+
+Navigator::Navigator(QString key, QWidget* parent) : QWidget(parent), key_(std::move(key)) {
+    setObjectName(key_);
+    setProperty(GetRect::kNavigatorProperty, true);
+}
+
+Navigator::~Navigator() {
+    // The views are children and go with the navigator; the routes do not.
+    for (PageRoute* route : routes_) delete route;
+    for (PageRoute* route : leaving_) delete route;
+}
+
+void Navigator::setPages(std::vector<RoutePagePtr> pages, bool animated) {
+    const std::vector<PageRoute*> old = routes_;
+    PageRoute* oldTop = top();
+    std::map<QString, PageRoute*> byKey;
+    for (PageRoute* route : old) byKey.emplace(route->page().key(), route);
+
+    std::vector<PageRoute*> next;
+    std::vector<PageRoute*> created;
+    for (RoutePagePtr& page : pages) {
+        const auto found = byKey.find(page->key());
+        if (found != byKey.end() && found->second) {
+            PageRoute* route = found->second;
+            found->second = nullptr;
+            route->update(std::move(page));
+            next.push_back(route);
+            continue;
+        }
+        std::unique_ptr<PageRoute> route = page->createRoute(*this);
+        route->view()->setParent(this);
+        route->view()->setGeometry(rect());
+        created.push_back(route.get());
+        next.push_back(route.release());
+    }
+    std::vector<PageRoute*> removed;
+    for (PageRoute* route : old)
+        if (std::find(next.begin(), next.end(), route) == next.end()) removed.push_back(route);
+
+    routes_ = next;
+    PageRoute* newTop = top();
+    const bool popping = created.empty() && oldTop && oldTop != newTop;
+    // Top down, as the user sees them go.
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
+        PageRoute* route = *it;
+        const bool poppedTop = popping && route == oldTop;
+        for (NavigatorObserver* observer : observers_) {
+            if (popping)
+                observer->didPop(route, newTop);
+            else
+                observer->didRemove(route, newTop);
+        }
+        removeRoute(route, animated && poppedTop && isVisible());
+    }
+    PageRoute* previous = nullptr;
+    for (PageRoute* route : next) {
+        if (std::find(created.begin(), created.end(), route) != created.end()) {
+            for (NavigatorObserver* observer : observers_) observer->didPush(route, previous);
+            const bool animateIn = animated && route == newTop && oldTop && isVisible();
+            connect(route, &PageRoute::transitionFinished, this, &Navigator::updateVisibility);
+            route->enter(animateIn);
+        }
+        previous = route;
+    }
+    layoutRoutes();
+    updateVisibility();
+    emit changed();
+}
+
+void Navigator::maybePop(const QVariant& result) {
+    if (PageRoute* route = top()) close(route, result);
+}
+
+PageRoute* Navigator::routeOf(const QWidget* widget) const {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w == this) return nullptr;
+        for (PageRoute* route : routes_)
+            if (route->view() == w) return route;
+    }
+    return nullptr;
+}
+
+Navigator* Navigator::of(const QWidget* widget) {
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* navigator = qobject_cast<Navigator*>(w)) return navigator;
+    return nullptr;
+}
+
+void Navigator::setKeeper(QWidget* keeper) {
+    keeper_ = keeper;
+    keptNavigators().emplace_back(this);
+}
+
+void Navigator::rescueNested(QWidget* leaving) {
+    auto& kept = keptNavigators();
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [](const QPointer<Navigator>& n) { return !n; }),
+               kept.end());
+    for (const QPointer<Navigator>& navigator : kept) {
+        if (!navigator->keeper_ || !leaving->isAncestorOf(navigator)) continue;
+        navigator->hide();
+        navigator->setParent(navigator->keeper_);
+    }
+}
+
+void Navigator::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutRoutes();
+}
+
+void Navigator::layoutRoutes() {
+    for (PageRoute* route : routes_) route->view()->setGeometry(rect());
+    for (PageRoute* route : leaving_) route->view()->setGeometry(rect());
+    for (PageRoute* route : routes_) route->view()->raise();
+    for (PageRoute* route : leaving_) route->view()->raise();
+}
+
+void Navigator::updateVisibility() {
+    bool covered = false;
+    for (auto it = routes_.rbegin(); it != routes_.rend(); ++it) {
+        PageRoute* route = *it;
+        route->view()->setVisible(!covered);
+        // A route coming in or going out lets the one beneath show through.
+        if (route->opaque() && !route->animating()) covered = true;
+    }
+}
+
+void Navigator::removeRoute(PageRoute* route, bool animated) {
+    leaving_.push_back(route);
+    route->view()->raise();
+    QPointer<Navigator> self(this);
+    route->leave(animated, [self, route] {
+        if (!self) return;
+        auto& leaving = self->leaving_;
+        leaving.erase(std::remove(leaving.begin(), leaving.end(), route), leaving.end());
+        rescueNested(route->view());
+        delete route->view();
+        delete route;
+        self->updateVisibility();
+    });
+}
