@@ -14,6 +14,7 @@
 #include "engine/async/completer.h"
 #include "routing/navigator.h"
 #include "routing/route_tree.h"
+#include "routing/router_error_page.h"
 
 class StatefulNavigationShell;
 
@@ -65,6 +66,8 @@ public:
     std::optional<RouteMatchList> match(const QString& location) const;
 
     StatefulNavigationShell* shell(const QString& key) const;
+    // The build context of the root page stack.
+    MyBuildContext context() const;
 
 signals:
     // After every location applied.
@@ -76,10 +79,15 @@ signals:
 private:
     struct Pushed;
     QCoro::Task<> navigate(QString location, QVariant extra, std::shared_ptr<Pushed> pushed);
+    QCoro::Task<> reevaluate();
     QCoro::Task<std::optional<RouteMatchList>> resolve(QString location, QVariant extra, int sequence);
     void apply(bool animated);
+    void endPushed();
     void popRoute(PageRoute* route, const QVariant& result);
-    void showError(const QString& location, const QString& reason);
+    void showError(const QString& location, RouterErrorPage::Reason reason);
+    Navigator* navigator(const QString& key);
+    StatefulNavigationShell* shellFor(const StatefulShellRoute& route);
+    RoutePagePtr pageFor(const GoRoute& route, const MyBuildContext& context, const RouterState& state) const;
 
     Config config_;
     RouteTree tree_;
@@ -91,6 +99,7 @@ private:
     int pushCount_ = 0;
     std::map<QString, QPointer<Navigator>> navigators_;
     std::map<QString, QPointer<StatefulNavigationShell>> shells_;
-    class Builder;
-    friend class Builder;
+    std::map<QString, QPointer<class GoRouterShellFrame>> frames_;
+    // Holds the page stacks and shells while no page shows them.
+    QPointer<QWidget> keeper_;
 };

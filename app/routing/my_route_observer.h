@@ -35,6 +35,7 @@ signals:
 
 private:
     void append(PageName page);
+    void notify(const PageRoute* route, void (RouteAware::*event)());
 
     QList<PageName> history_;
     std::map<QString, QSet<RouteAware*>> subscribers_;

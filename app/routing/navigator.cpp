@@ -8,45 +8,18 @@
 
 namespace {
 
-// Every navigator that a keeper holds while no page shows it.
-std::vector<QPointer<Navigator>>& keptNavigators() {
-    static std::vector<QPointer<Navigator>> kept;
+struct KeptView {
+    QPointer<QWidget> view;
+    QPointer<QWidget> keeper;
+};
+
+// Every view that a keeper holds while no page shows it.
+std::vector<KeptView>& keptViews() {
+    static std::vector<KeptView> kept;
     return kept;
 }
 
 }  // namespace
-
-PageRoute::PageRoute(Navigator& navigator, RoutePagePtr page)
-    : navigator_(navigator), page_(std::move(page)) {}
-
-PageRoute::~PageRoute() = default;
-
-QWidget* PageRoute::buildContent() {
-    if (!content_) content_ = page_->buildContent();
-    return content_;
-}
-
-void PageRoute::update(RoutePagePtr page) {
-    const bool sameContent = page->contentId() == page_->contentId();
-    page_ = std::move(page);
-    if (!content_) return;
-    if (sameContent) {
-        if (auto* routed = dynamic_cast<RoutedContent*>(content_.data()))
-            routed->didUpdateRouterState(page_->state());
-        return;
-    }
-    QPointer<QWidget> old = content_;
-    content_ = page_->buildContent();
-    placeContent(content_);
-    if (old) {
-        Navigator::rescueNested(old);
-        delete old;
-    }
-}
-
-void PageRoute::requestClose(const QVariant& result) {
-    navigator_.close(this, result);
-}
 
 Navigator::Navigator(QString key, QWidget* parent) : QWidget(parent), key_(std::move(key)) {
     setObjectName(key_);
@@ -135,19 +108,25 @@ Navigator* Navigator::of(const QWidget* widget) {
     return nullptr;
 }
 
-void Navigator::setKeeper(QWidget* keeper) {
-    keeper_ = keeper;
-    keptNavigators().emplace_back(this);
+void Navigator::keep(QWidget* view, QWidget* keeper) {
+    keptViews().push_back({view, keeper});
 }
 
-void Navigator::rescueNested(QWidget* leaving) {
-    auto& kept = keptNavigators();
-    kept.erase(std::remove_if(kept.begin(), kept.end(), [](const QPointer<Navigator>& n) { return !n; }),
-               kept.end());
-    for (const QPointer<Navigator>& navigator : kept) {
-        if (!navigator->keeper_ || !leaving->isAncestorOf(navigator)) continue;
-        navigator->hide();
-        navigator->setParent(navigator->keeper_);
+void Navigator::rescueKept(QWidget* leaving) {
+    auto& kept = keptViews();
+    kept.erase(
+        std::remove_if(kept.begin(), kept.end(), [](const KeptView& k) { return !k.view || !k.keeper; }),
+        kept.end());
+    // Only the outermost: a kept view inside another goes along with it.
+    std::vector<QWidget*> inside;
+    for (const KeptView& k : kept)
+        if (leaving->isAncestorOf(k.view)) inside.push_back(k.view);
+    for (const KeptView& k : kept) {
+        if (!leaving->isAncestorOf(k.view)) continue;
+        const bool nested = std::any_of(inside.begin(), inside.end(), [&](QWidget* other) {
+            return other != k.view && other->isAncestorOf(k.view);
+        });
+        if (!nested) k.view->setParent(k.keeper);
     }
 }
 
@@ -181,7 +160,7 @@ void Navigator::removeRoute(PageRoute* route, bool animated) {
         if (!self) return;
         auto& leaving = self->leaving_;
         leaving.erase(std::remove(leaving.begin(), leaving.end(), route), leaving.end());
-        rescueNested(route->view());
+        rescueKept(route->view());
         delete route->view();
         delete route;
         self->updateVisibility();

@@ -42,11 +42,12 @@ public:
     // The navigator that holds the widget, nearest first.
     static Navigator* of(const QWidget* widget);
 
-    // A navigator shown inside a page of another: while no page shows it,
-    // the keeper holds it, so it never goes with the page that showed it.
-    void setKeeper(QWidget* keeper);
-    // Takes every kept navigator out of the widget about to be deleted.
-    static void rescueNested(QWidget* leaving);
+    // A view that lives longer than the pages that show it (a nested page
+    // stack, the branches of a shell): while no page shows it, the keeper
+    // holds it, so it never goes with the page that showed it.
+    static void keep(QWidget* view, QWidget* keeper);
+    // Hands every kept view inside the widget about to be deleted back to its keeper.
+    static void rescueKept(QWidget* leaving);
 
     void close(PageRoute* route, const QVariant& result) {
         if (onPopPage) onPopPage(route, result);
@@ -68,5 +69,4 @@ private:
     std::vector<PageRoute*> routes_;
     std::vector<PageRoute*> leaving_;
     std::vector<NavigatorObserver*> observers_;
-    QPointer<QWidget> keeper_;
 };

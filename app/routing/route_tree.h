@@ -69,6 +69,10 @@ public:
 struct RouteMatch {
     const RouteBase* route = nullptr;
     RouterState state;
+    // The page stack the route's page goes on.
+    QString navigatorKey;
+    // For a stateful shell: the branch the location goes through.
+    int branch = -1;
 
     const GoRoute* pageRoute() const { return dynamic_cast<const GoRoute*>(route); }
     bool isPageRoute() const { return pageRoute() != nullptr; }
@@ -86,15 +90,13 @@ struct RouteMatchList {
 
     bool isEmpty() const { return matches.empty(); }
     // The state of the page on top.
-    RouterState topState() const {
-        return matches.empty() ? RouterState{uri, {}, {}, {}, extra, {}} : matches.back().state;
-    }
+    RouterState topState() const;
 };
 
 // Matches locations against the tree and finds routes by name.
 class RouteTree {
 public:
-    explicit RouteTree(std::vector<std::shared_ptr<RouteBase>> routes);
+    RouteTree(std::vector<std::shared_ptr<RouteBase>> routes, QString rootNavigatorKey);
 
     const std::vector<std::shared_ptr<RouteBase>>& routes() const { return routes_; }
     // The routes the location matches, down to a page route whose pattern
@@ -107,9 +109,15 @@ public:
                        const QString& fragment = {}) const;
     // The full pattern of the named route.
     std::optional<QString> fullPathOf(const QString& name) const;
-    // The shell and branch index that hold the route, when it lies in a stateful shell.
-    const RouteBase* parentOf(const RouteBase* route) const;
 
 private:
+    struct Step;
+    bool matchBelow(const std::vector<std::shared_ptr<RouteBase>>& routes, const QStringList& segments,
+                    int consumed, const QString& pattern, const QString& navigatorKey,
+                    std::vector<Step>& steps) const;
+    const GoRoute* findNamed(const std::vector<std::shared_ptr<RouteBase>>& routes, const QString& name,
+                             const QString& pattern, QString& fullPath) const;
+
     std::vector<std::shared_ptr<RouteBase>> routes_;
+    QString rootKey_;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 class MeasurementProtocolClient;
+class ScreenViewObserver;
 
 // Usage analytics: launches and screen views through the measurement-protocol
 // client, which is active only with a measurement id and an API secret
@@ -18,6 +19,12 @@ public:
     static bool isWinClientInitialized();
     // Reports the screen with the active client; a failure is printed, never thrown.
     static void screenView(const QString& screenName);
+
+    // The router's screen observers: the back end's analytics, which the
+    // desktop build does not serve (it reports to nobody), and the
+    // measurement-protocol client's.
+    static ScreenViewObserver& analyticsObserver();
+    static ScreenViewObserver& winObserver();
 
 private:
     // The app services' client: null while inactive.

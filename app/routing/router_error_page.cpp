@@ -1,0 +1,49 @@
+#include "routing/router_error_page.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "extensions/my_string.h"
+
+RouterErrorPage::RouterErrorPage(QString location, Reason reason, std::function<void()> goHome,
+                                 QWidget* parent)
+    : QWidget(parent),
+      location_(std::move(location)),
+      reason_(reason),
+      title_(new QLabel(this)),
+      detail_(new QLabel(this)),
+      home_(new QPushButton(this)) {
+    setObjectName(QStringLiteral("routerErrorPage"));
+    title_->setProperty("textStyle", QStringLiteral("titleLarge"));
+    title_->setAlignment(Qt::AlignCenter);
+    detail_->setAlignment(Qt::AlignCenter);
+    detail_->setWordWrap(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch();
+    layout->addWidget(title_);
+    layout->addWidget(detail_);
+    layout->addWidget(home_, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    connect(home_, &QPushButton::clicked, this, [goHome = std::move(goHome)] {
+        if (goHome) goHome();
+    });
+    retranslate();
+}
+
+QString RouterErrorPage::describe(Reason reason) {
+    return reason == Reason::noRoute ? QStringLiteral("Page not found")
+                                     : QStringLiteral("This page keeps leading elsewhere");
+}
+
+void RouterErrorPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) retranslate();
+}
+
+void RouterErrorPage::retranslate() {
+    title_->setText(MyString::tr(describe(reason_)));
+    detail_->setText(location_);
+    home_->setText(MyString::tr(QStringLiteral("Home")));
+}
