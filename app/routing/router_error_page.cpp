@@ -5,23 +5,29 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "extensions/my_build_context.h"
 #include "extensions/my_string.h"
+#include "utils/app_icons.h"
 
 RouterErrorPage::RouterErrorPage(QString location, Reason reason, std::function<void()> goHome,
                                  QWidget* parent)
     : QWidget(parent),
       location_(std::move(location)),
       reason_(reason),
+      icon_(new QLabel(this)),
       title_(new QLabel(this)),
       detail_(new QLabel(this)),
       home_(new QPushButton(this)) {
     setObjectName(QStringLiteral("routerErrorPage"));
-    title_->setProperty("textStyle", QStringLiteral("titleLarge"));
+    icon_->setAlignment(Qt::AlignCenter);
     title_->setAlignment(Qt::AlignCenter);
+    title_->setWordWrap(true);
     detail_->setAlignment(Qt::AlignCenter);
     detail_->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(16);
     layout->addStretch();
+    layout->addWidget(icon_);
     layout->addWidget(title_);
     layout->addWidget(detail_);
     layout->addWidget(home_, 0, Qt::AlignHCenter);
@@ -30,6 +36,7 @@ RouterErrorPage::RouterErrorPage(QString location, Reason reason, std::function<
         if (goHome) goHome();
     });
     retranslate();
+    restyle();
 }
 
 QString RouterErrorPage::describe(Reason reason) {
@@ -40,6 +47,14 @@ QString RouterErrorPage::describe(Reason reason) {
 void RouterErrorPage::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) retranslate();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) restyle();
+}
+
+void RouterErrorPage::restyle() {
+    const MyBuildContext context(this);
+    title_->setFont(context.textStyle(TextStyleRole::headlineSmall).font);
+    icon_->setPixmap(AppIcons::pixmap(AppIcons::Name::searchOff, palette().color(QPalette::PlaceholderText),
+                                      72, devicePixelRatioF()));
 }
 
 void RouterErrorPage::retranslate() {

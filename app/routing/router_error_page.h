@@ -23,9 +23,11 @@ protected:
 
 private:
     void retranslate();
+    void restyle();
 
     QString location_;
     Reason reason_;
+    QLabel* icon_;
     QLabel* title_;
     QLabel* detail_;
     QPushButton* home_;

@@ -5,10 +5,12 @@
 #include <QWidget>
 
 #include "tests/screens/controls_screen.h"
+#include "tests/screens/router_error_screen.h"
 
 QList<ScreenEntry> screenCatalog() {
     return {
         controlsScreen(),
+        routerErrorScreen(),
     };
 }
 
