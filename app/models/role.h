@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+class PageName;
 class Translator;
 
 // The ladder of rights a person holds in a store. Values compare by their
@@ -29,6 +30,8 @@ public:
     bool hasManager() const { return value_ > employee; }
     // The translated name in title case, as the staff screens label roles.
     QString formatedString(const Translator& translator) const;
+    // The pages the role may not open (routing/page_name.h declares PageName).
+    QList<PageName> restrictedPages() const;
 
 private:
     Value value_;

@@ -152,6 +152,10 @@ public:
     static constexpr Name windowClose = Name::close;
     // A page without an icon of its own.
     static constexpr Name defaultPage = Name::abc;
+    // The list pages' "add" buttons; the editors they open show the same glyph.
+    static constexpr Name addProduct = Name::inventory;
+    static constexpr Name addClient = Name::personAdd;
+    static constexpr Name addRequest = Name::postAdd;
 
     struct Glyph {
         Name name;

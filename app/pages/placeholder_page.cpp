@@ -1,0 +1,107 @@
+#include "pages/placeholder_page.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "extensions/my_build_context.h"
+#include "extensions/my_string.h"
+#include "services/resp.h"
+#include "services/theme_colors.h"
+
+PlaceholderPage::PlaceholderPage(PageName page, const char* className, QString pageKey,
+                                 std::optional<RouterState> state)
+    : page_(page), pageKey_(std::move(pageKey)), state_(std::move(state)) {
+    setObjectName(QString::fromLatin1(className));
+    // Screen checks tell stand-ins from finished screens by this.
+    setProperty("placeholderPage", true);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+
+    auto* body = new QWidget(this);
+    body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    const MyBuildContext context(this);
+    const Qt::Alignment centred = Qt::AlignCenter;
+    title_ = MyString::text({}, {context.textStyle(TextStyleRole::titleLarge).font, {}, centred, {}}, body);
+    notice_ = MyString::text({}, {context.textStyle(TextStyleRole::bodyMedium).font, {}, centred, {}}, body);
+    notice_->setForegroundRole(QPalette::PlaceholderText);
+    for (QLabel* label : {title_, notice_}) label->setWordWrap(true);
+    auto* column = new QVBoxLayout(body);
+    column->addStretch();
+    column->addWidget(title_);
+    column->addWidget(notice_);
+    column->addStretch();
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(body, 1);
+    translate();
+}
+
+PlaceholderPage::~PlaceholderPage() {
+    // Handed over by the router, which takes it back before a page goes; one
+    // still here must outlive the page all the same.
+    if (detail_ && isAncestorOf(detail_)) {
+        detail_->hide();
+        detail_->setParent(nullptr);
+    }
+}
+
+void PlaceholderPage::didUpdateRouterState(const RouterState& state) {
+    state_ = state;
+}
+
+void PlaceholderPage::showDetailBeside(QWidget* detail) {
+    detailHalf_ = new QWidget(this);
+    detailHalf_->setObjectName(QStringLiteral("detailHalf"));
+    // Ignored widths share the row by stretch alone: two equal halves.
+    detailHalf_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* holder = new QVBoxLayout(detailHalf_);
+    holder->setContentsMargins(0, 0, 0, 0);
+    if (detail) {
+        detail_ = detail;
+        holder->addWidget(detail);
+        detail->show();
+    }
+    static_cast<QHBoxLayout*>(layout())->addWidget(detailHalf_, 1);
+    layDetailOut();
+}
+
+void PlaceholderPage::layDetailOut() {
+    if (detailHalf_) detailHalf_->setVisible(MyBuildContext(this).desktop());
+}
+
+void PlaceholderPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layDetailOut();
+}
+
+void PlaceholderPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    layDetailOut();
+}
+
+void PlaceholderPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) translate();
+}
+
+void PlaceholderPage::translate() {
+    title_->setText(page_.trName());
+    notice_->setText(MyString::tr(QStringLiteral("not available yet")));
+}
+
+QPushButton* PlaceholderPage::newRecordButton(const QString& labelKey, AppIcons::Name glyph, PageName editor,
+                                              const QMap<QString, QString>& pathParameters) {
+    auto* button = new QPushButton(MyString::tr(labelKey));
+    button->setIcon(AppIcons::icon(glyph, ThemeColors::of(Resp::dark()).onPrimary, 24));
+    QObject::connect(button, &QPushButton::clicked, button, [editor, pathParameters] {
+        PageName::NavigationOptions options;
+        options.pathParameters = pathParameters;
+        editor.goNamed(options);
+    });
+    return button;
+}
