@@ -54,7 +54,24 @@ GoRouter::GoRouter(Config config, QObject* parent)
     keeper_ = new QWidget(root_);
     keeper_->hide();
     navigators_[config_.rootNavigatorKey] = root_;
-    go(config_.initialLocation);
+    root_->installEventFilter(this);
+    // On the next loop turn: whoever made the router has it by then, and the
+    // root stack has found its place in a window.
+    QMetaObject::invokeMethod(
+        this, [this] { go(config_.initialLocation); }, Qt::QueuedConnection);
+}
+
+bool GoRouter::eventFilter(QObject* watched, QEvent* event) {
+    // Pages choose their form by the window's class: crossing into or out of
+    // the desktop class builds them again.
+    if (watched == root_ && event->type() == QEvent::Resize) {
+        const bool desktop = context().desktop();
+        if (desktop != desktop_) {
+            desktop_ = desktop;
+            apply(false);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 GoRouter::~GoRouter() {
@@ -261,6 +278,7 @@ void GoRouter::showError(const QString& location, RouterErrorPage::Reason reason
 
 void GoRouter::apply(bool animated) {
     if (!base_) return;
+    desktop_ = context().desktop();
     struct Placement {
         QString navigatorKey;
         RouteMatch match;

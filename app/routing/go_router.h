@@ -76,6 +76,9 @@ signals:
     // too many redirects).
     void navigationFailed(const QString& location, const QString& reason);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Pushed;
     QCoro::Task<> navigate(QString location, QVariant extra, std::shared_ptr<Pushed> pushed);
@@ -97,6 +100,8 @@ private:
     std::vector<RouteMatch> configuration_;
     int sequence_ = 0;
     int pushCount_ = 0;
+    // The window's class the pages were last built for.
+    bool desktop_ = false;
     std::map<QString, QPointer<Navigator>> navigators_;
     std::map<QString, QPointer<StatefulNavigationShell>> shells_;
     std::map<QString, QPointer<class GoRouterShellFrame>> frames_;

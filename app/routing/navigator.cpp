@@ -112,6 +112,12 @@ void Navigator::keep(QWidget* view, QWidget* keeper) {
     keptViews().push_back({view, keeper});
 }
 
+QWidget* Navigator::keeperOf(const QWidget* view) {
+    for (const KeptView& k : keptViews())
+        if (k.view == view) return k.keeper;
+    return nullptr;
+}
+
 void Navigator::rescueKept(QWidget* leaving) {
     auto& kept = keptViews();
     kept.erase(

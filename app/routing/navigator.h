@@ -48,6 +48,8 @@ public:
     static void keep(QWidget* view, QWidget* keeper);
     // Hands every kept view inside the widget about to be deleted back to its keeper.
     static void rescueKept(QWidget* leaving);
+    // The keeper of a kept view; null for another.
+    static QWidget* keeperOf(const QWidget* view);
 
     void close(PageRoute* route, const QVariant& result) {
         if (onPopPage) onPopPage(route, result);

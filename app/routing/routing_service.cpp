@@ -1,0 +1,293 @@
+#include "routing/routing_service.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "engine/async/completer.h"
+#include "extensions/my_go_route.h"
+#include "extensions/uri_extension.h"
+#include "pages/home/clients_page.h"
+#include "pages/home/storage_page.h"
+#include "pages/orders/orders_page.h"
+#include "routing/go_router_gaurds.h"
+#include "routing/my_route_observer.h"
+#include "routing/page_forms/default_page.h"
+#include "routing/route_listenable.h"
+#include "routing/router_locator.h"
+#include "routing/stateful_navigation_shell.h"
+#include "services/analytics/analytic_service.h"
+#include "services/analytics/screen_view_observer.h"
+#include "services/dynamic_link_service.h"
+#include "services/resp.h"
+
+namespace {
+
+struct RoutingState {
+    std::unique_ptr<MyRouteObserver> observer;
+    std::unique_ptr<RouteListenable> listenable;
+    std::unique_ptr<engine::PersistedValue<QString>> oldRoute;
+    std::unique_ptr<GoRouter> router;
+    std::unique_ptr<RouterLocator> locator;
+    engine::Completer<MyBuildContext> firstRoute;
+    bool startLinkUsed = false;
+};
+
+RoutingState& routing() {
+    static auto* state = new RoutingState();
+    return *state;
+}
+
+const QString& navKeyText() {
+    static const QString key = QString::fromLatin1(RoutingService::navKey);
+    return key;
+}
+
+// The list's "add" button, centred in the free detail half. Made once per
+// list and kept by the router while no page shows it.
+QWidget* centredAddButton(Navigator* nested, PageName list, const std::function<QPushButton*()>& make) {
+    static std::map<PageName::Value, QPointer<QWidget>> made;
+    QPointer<QWidget>& centred = made[list];
+    QWidget* keeper = Navigator::keeperOf(nested);
+    if (!centred || !keeper) {
+        centred = new QWidget(keeper);
+        centred->setObjectName(list.keyName() + QStringLiteral("AddButton"));
+        auto* layout = new QVBoxLayout(centred);
+        layout->addWidget(make(), 0, Qt::AlignCenter);
+        if (keeper) Navigator::keep(centred, keeper);
+    }
+    return centred;
+}
+
+// A plain shell around one list page and its detail pages: on the desktop
+// the list stays and shows the detail (or its "add" button) beside it; on
+// a narrower window the page of the location shows alone.
+std::shared_ptr<ShellRoute> listShell(PageName list, std::function<QPushButton*()> addButton,
+                                      std::vector<std::shared_ptr<RouteBase>> details) {
+    auto shell = std::make_shared<ShellRoute>();
+    shell->navigatorKey = list.keyName() + QStringLiteral("ShellNavKey");
+    shell->pageBuilder = [list, addButton](const MyBuildContext& context, const RouterState& state,
+                                           Navigator* nested) -> RoutePagePtr {
+        const PageName page = PageName::fromState(state);
+        PageName shown = page;
+        QWidget* detail = nested;
+        QString contentId = page.keyName();
+        if (context.desktop()) {
+            shown = list;
+            detail = page == list ? centredAddButton(nested, list, addButton) : nested;
+            contentId = list.keyName() + (page == list ? QStringLiteral("+add") : QStringLiteral("+detail"));
+        }
+        DefaultPage::Transition transition;
+        transition.type = shown.transitionType(context);
+        transition.curve = shown.curve();
+        transition.duration = shown.duration();
+        return std::make_shared<DefaultPage>(
+            state, [shown, context, state, detail] { return shown.child(context, state, detail); },
+            transition, contentId);
+    };
+    shell->routes.push_back(list.goRoute(true, std::move(details)));
+    return shell;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<RouteBase>> RoutingService::routes() {
+    const auto branch = &MyGoRoute::statefulShellBranch;
+    auto main = std::make_shared<StatefulShellRoute>();
+    main->key = QString::fromLatin1(homeStatfulNavKey);
+    main->builder = &RoutingService::globalShellRouteBuilder;
+    main->branches = {
+        branch(PageName(PageName::home).goRoute(true), QStringLiteral("homeNavKey")),
+        branch(PageName(PageName::store).goRoute(true), QStringLiteral("storeNavKey")),
+        branch(listShell(PageName::storage, &StoragePage::floatingButton,
+                         {PageName(PageName::editProduct).goRoute()}),
+               QStringLiteral("storageNavKey")),
+        branch(listShell(
+                   PageName::orders, &OrdersPage::floatingButton,
+                   {PageName(PageName::order).goRoute(false, {PageName(PageName::editRequest).goRoute()})}),
+               QStringLiteral("ordersNavKey")),
+        branch(listShell(PageName::clients, &ClientsPage::floatingButton,
+                         {PageName(PageName::editClient).goRoute()}),
+               QStringLiteral("clientsNavKey")),
+        branch(PageName(PageName::roles).goRoute(true, {PageName(PageName::viewProfile).goRoute()}),
+               QStringLiteral("rolesNavKey")),
+        branch(PageName(PageName::statistics).goRoute(true), QStringLiteral("statisticsNavKey")),
+    };
+    std::vector<std::shared_ptr<RouteBase>> tree{main};
+    tree.push_back(
+        PageName(PageName::settings)
+            .goRoute(
+                true,
+                {PageName(PageName::changeLang).goRoute(), PageName(PageName::printingSettings).goRoute(true),
+                 PageName(PageName::profile).goRoute(true, {PageName(PageName::changePassword).goRoute()}),
+                 PageName(PageName::aboutUs).goRoute(), PageName(PageName::help).goRoute()}));
+    for (PageName page : {PageName::certPdfPreview, PageName::invoicePdfPreview, PageName::barcodeScanner,
+                          PageName::imageViewer, PageName::addressPicker, PageName::webview})
+        tree.push_back(page.goRoute(true));
+    tree.push_back(PageName(PageName::signIn)
+                       .goRoute(true, {PageName(PageName::signUp).goRoute(),
+                                       PageName(PageName::forgotPassword).goRoute(),
+                                       PageName(PageName::resetPassword).goRoute()}));
+    tree.push_back(PageName(PageName::pickStore).goRoute(true));
+    tree.push_back(PageName(PageName::mustUpdate).goRoute(true));
+    return tree;
+}
+
+GoRouter& RoutingService::createRoute(const QString& initialLocation) {
+    RoutingState& state = routing();
+    if (state.router) return *state.router;
+    GoRouter::Config config;
+    config.initialLocation = initialLocation;
+    config.rootNavigatorKey = navKeyText();
+    config.routes = routes();
+    config.observers = {&routeObserver(), &AnalyticService::analyticsObserver()};
+    if (AnalyticService::isWinClientInitialized())
+        config.observers.push_back(&AnalyticService::winObserver());
+    config.redirect = GoRouterGaurds::defaultGaurd();
+    config.redirectLimit = 5;
+    state.router = std::make_unique<GoRouter>(std::move(config));
+    QObject::connect(&refreshListenable(), &RouteListenable::changed, state.router.get(), &GoRouter::refresh);
+    state.locator = std::make_unique<RouterLocator>(*state.router, routeObserver());
+    RouteLocator::setCurrent(state.locator.get());
+    return *state.router;
+}
+
+GoRouter* RoutingService::router() {
+    return routing().router.get();
+}
+
+MyRouteObserver& RoutingService::routeObserver() {
+    RoutingState& state = routing();
+    if (!state.observer) state.observer = std::make_unique<MyRouteObserver>();
+    return *state.observer;
+}
+
+RouteListenable& RoutingService::refreshListenable() {
+    RoutingState& state = routing();
+    if (!state.listenable) state.listenable = std::make_unique<RouteListenable>();
+    return *state.listenable;
+}
+
+engine::PersistedValue<QString>& RoutingService::oldRoute() {
+    RoutingState& state = routing();
+    if (!state.oldRoute)
+        state.oldRoute = std::make_unique<engine::PersistedValue<QString>>(QString::fromLatin1(oldRouteKey),
+                                                                           QStringLiteral("/"));
+    return *state.oldRoute;
+}
+
+QCoro::Task<QString> RoutingService::initRoute() {
+    // The start link leads the way once; a later sign-in goes to the last location instead.
+    if (!routing().startLinkUsed) {
+        routing().startLinkUsed = true;
+        std::optional<QUrl> link;
+        try {
+            auto reading = DynamicLinkService::getInitialLink();
+            link = co_await std::move(reading);
+        } catch (const std::exception&) {
+            link.reset();
+        }
+        if (link && !link->isEmpty()) {
+            const QString location = UriExtension::appParsing(*link).toString(QUrl::FullyEncoded);
+            if (!location.isEmpty()) co_return location;
+        }
+    }
+    QString last;
+    if (oldRoute().isRestored()) {
+        last = oldRoute().value();
+    } else {
+        try {
+            last = Resp::firstValueFromSharedPreferences<QString>(QString::fromLatin1(oldRouteKey))
+                       .value_or(QString());
+        } catch (const std::exception&) {
+            last.clear();
+        }
+    }
+    if (!last.isEmpty()) co_return last;
+    co_return QStringLiteral("/");
+}
+
+std::vector<RouteMatch> RoutingService::currentConfig() {
+    GoRouter* router = RoutingService::router();
+    return router ? router->currentConfiguration() : std::vector<RouteMatch>{};
+}
+
+std::optional<RouteMatch> RoutingService::currentRoute(int index) {
+    const std::vector<RouteMatch> matches = currentConfig();
+    const int n = static_cast<int>(matches.size());
+    if (std::none_of(matches.begin(), matches.end(), [](const RouteMatch& m) { return m.isPageRoute(); }))
+        return std::nullopt;
+    int i = index;
+    // Each position is visited at most twice before a page route turns up.
+    for (int step = 0; step < 2 * n + 2; ++step) {
+        const int at = i < 0 ? n + i : i;
+        if (i < n && at >= 0 && at < n && matches[at].isPageRoute()) return matches[at];
+        i = i < n ? i + 1 : -1;
+    }
+    return std::nullopt;
+}
+
+std::optional<PageName> RoutingService::currentPage(int index) {
+    const std::optional<RouteMatch> route = currentRoute(index);
+    if (!route) return std::nullopt;
+    return PageName::fromString(route->path());
+}
+
+std::optional<MyBuildContext> RoutingService::currentContext() {
+    GoRouter* router = RoutingService::router();
+    if (!router) return std::nullopt;
+    return router->context();
+}
+
+QCoro::Task<MyBuildContext> RoutingService::firstRouteFuture() {
+    auto first = routing().firstRoute.future();
+    MyBuildContext context = co_await std::move(first);
+    co_return context;
+}
+
+void RoutingService::addOldRoute(const RouterState& state) {
+    const std::optional<PageName> page = currentPage();
+    if (!page || page->isDonotSaveRoute()) return;
+    // Pages that need an extra object cannot be reopened from the location alone.
+    if (state.extra.isValid()) return;
+    oldRoute().add(state.location());
+}
+
+QWidget* RoutingService::globalShellRouteBuilder(const MyBuildContext& context, const RouterState& state,
+                                                 StatefulNavigationShell* shell) {
+    if (!routing().firstRoute.isCompleted()) routing().firstRoute.complete(context);
+    addOldRoute(state);
+    return globalBuilder(context, state, shell);
+}
+
+QWidget* RoutingService::globalBuilder(const MyBuildContext& context, const RouterState& state,
+                                       StatefulNavigationShell* shell) {
+    // The home shell and the drawer go around the shell as this decides once
+    // they exist; until then every page shows the bare shell.
+    (void)shellChrome(currentPage(), currentPage(-2), state.hasQueryItem(QStringLiteral("new")),
+                      context.desktop(), false);
+    return shell;
+}
+
+ShellChrome RoutingService::shellChrome(std::optional<PageName> top, std::optional<PageName> beneath,
+                                        bool storeIsNew, bool desktop, bool drawerShown) {
+    if (!top || top->isNoShell() || (*top == PageName::store && storeIsNew)) return {};
+    ShellChrome chrome;
+    chrome.home = top->isBottomNavigation() || (top->isDrawer() && desktop);
+    if (drawerShown)
+        chrome.drawer = beneath && beneath->isDrawer();
+    else
+        chrome.drawer = top->isDrawer();
+    return chrome;
+}
+
+void RoutingService::reset() {
+    RoutingState& state = routing();
+    if (RouteLocator::current() == state.locator.get()) RouteLocator::setCurrent(nullptr);
+    state.locator.reset();
+    state.router.reset();
+    state.listenable.reset();
+    state.observer.reset();
+    state.oldRoute.reset();
+    state.firstRoute = engine::Completer<MyBuildContext>();
+    state.startLinkUsed = false;
+}

@@ -1,0 +1,213 @@
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "pages/placeholder_page.h"
+#include "routing/my_route_observer.h"
+#include "routing/navigator.h"
+#include "routing/route_tree.h"
+#include "routing/routing_service.h"
+#include "routing/stateful_navigation_shell.h"
+#include "routing_fixture.h"
+
+using namespace testing;
+
+// The app's router over the real services and guards on a temporary back end.
+class RoutingServiceTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<RoutingFixture> fixture;
+    std::unique_ptr<QWidget> window;
+
+    // The app's router at the location, shown in a window of the width.
+    GoRouter& open(const QString& location, int width = 1400) {
+        RoutingService::reset();
+        GoRouter& router = RoutingService::createRoute(location);
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(router.rootNavigator());
+        window->resize(width, 900);
+        window->show();
+        return router;
+    }
+
+    static QString location() { return RoutingService::router()->currentLocation().toString(); }
+
+    // The placeholder of the page, shown on screen.
+    PlaceholderPage* shown(PageName page) const {
+        for (auto* placeholder : window->findChildren<PlaceholderPage*>())
+            if (placeholder->page() == page && placeholder->isVisible()) return placeholder;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase() { fixture = std::make_unique<RoutingFixture>(); }
+    void cleanupTestCase() {
+        window.reset();
+        RoutingService::reset();
+        fixture.reset();
+    }
+    void cleanup() {
+        window.reset();
+        RoutingService::reset();
+    }
+
+    void everyPageHasItsLocation_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("location");
+        const QList<std::pair<PageName, QString>> table{
+            {PageName::home, "/"},
+            {PageName::profile, "/settings/profile"},
+            {PageName::pickStore, "/pickStore"},
+            {PageName::store, "/store"},
+            {PageName::signIn, "/signIn"},
+            {PageName::signUp, "/signIn/signUp"},
+            {PageName::forgotPassword, "/signIn/forgotPassword"},
+            {PageName::resetPassword, "/signIn/resetPassword"},
+            {PageName::changeLang, "/settings/changeLang"},
+            {PageName::changePassword, "/settings/profile/changePassword"},
+            {PageName::storage, "/storage"},
+            {PageName::order, "/orders/:orderId"},
+            {PageName::orders, "/orders"},
+            {PageName::editRequest, "/orders/:orderId/:requestId"},
+            {PageName::editProduct, "/storage/:prodId"},
+            {PageName::barcodeScanner, "/barcodeScanner"},
+            {PageName::addressPicker, "/addressPicker"},
+            {PageName::imageViewer, "/imageViewer"},
+            {PageName::clients, "/clients"},
+            {PageName::editClient, "/clients/:clientId"},
+            {PageName::settings, "/settings"},
+            {PageName::printingSettings, "/settings/printingSettings"},
+            {PageName::certPdfPreview, "/certPdfPreview"},
+            {PageName::invoicePdfPreview, "/invoicePdfPreview"},
+            {PageName::statistics, "/statistics"},
+            {PageName::mustUpdate, "/mustUpdate"},
+            {PageName::aboutUs, "/settings/aboutUs"},
+            {PageName::help, "/settings/help"},
+            {PageName::roles, "/roles"},
+            {PageName::viewProfile, "/roles/:employeeId"},
+            {PageName::webview, "/webview"},
+        };
+        QCOMPARE(table.size(), PageName::values().size());
+        for (const auto& [page, location] : table)
+            QTest::newRow(qPrintable(page.keyName())) << int(page) << location;
+    }
+    void everyPageHasItsLocation() {
+        QFETCH(int, page);
+        QFETCH(QString, location);
+        const RouteTree tree(RoutingService::routes(), RoutingService::navKey);
+        const PageName name(static_cast<PageName::Value>(page));
+        QCOMPARE(tree.fullPathOf(name.keyName()).value_or("none"), location);
+        // And the location leads back to the page.
+        const auto list = tree.match(QUrl(QString(location).replace(":", "x")));
+        QVERIFY(list);
+        QCOMPARE(PageName::fromState(list->topState()), name);
+    }
+
+    void aRequestEditorLocationOpensTheEditorWithBothParameters() {
+        QVERIFY(fixture->enter("owner", "s1"));
+        open("/orders/abc/def");
+        QTRY_COMPARE(location(), QStringLiteral("/orders/abc/def"));
+        const RouterState state = RoutingService::currentRoute()->state;
+        QCOMPARE(state.name, QStringLiteral("Edit Request"));
+        QCOMPARE(state.pathParameters, (QMap<QString, QString>{{"orderId", "abc"}, {"requestId", "def"}}));
+        QCOMPARE(RoutingService::currentPage(), PageName::editRequest);
+        QCOMPARE(RoutingService::currentPage(-2), PageName::order);
+        QCOMPARE(RoutingService::currentPage(1), PageName::orders);
+        QTRY_VERIFY(shown(PageName::editRequest));
+        QCOMPARE(shown(PageName::editRequest)->routerState()->pathParameters, state.pathParameters);
+    }
+
+    void aClientCannotOpenARequestByItsLink() {
+        QVERIFY(fixture->enter("client", "s1"));
+        open("/orders/abc");
+        QTRY_COMPARE(location(), QStringLiteral("/"));
+        QCOMPARE(RoutingService::currentPage(), PageName::home);
+    }
+
+    void theDesktopKeepsTheListBesideItsDetail() {
+        QVERIFY(fixture->enter("owner", "s1"));
+        open("/orders");
+        QTRY_VERIFY(shown(PageName::orders));
+        // No request open: the list's "add" button in the free half.
+        QTRY_VERIFY(window->findChild<QWidget*>("OrdersAddButton") &&
+                    window->findChild<QWidget*>("OrdersAddButton")->isVisible());
+        QPointer<PlaceholderPage> list = shown(PageName::orders);
+
+        RoutingService::router()->go("/orders/abc");
+        QTRY_VERIFY(shown(PageName::order));
+        QVERIFY(shown(PageName::orders));
+        QVERIFY(list->isAncestorOf(shown(PageName::order)) ||
+                shown(PageName::orders)->isAncestorOf(shown(PageName::order)));
+        QVERIFY(!window->findChild<QWidget*>("OrdersAddButton")->isVisible());
+
+        RoutingService::router()->go("/orders");
+        QTRY_VERIFY(!shown(PageName::order));
+        QTRY_VERIFY(window->findChild<QWidget*>("OrdersAddButton")->isVisible());
+    }
+
+    void aNarrowWindowShowsTheDetailAlone() {
+        QVERIFY(fixture->enter("owner", "s1"));
+        open("/orders/abc", 900);
+        QTRY_VERIFY(shown(PageName::order));
+        QVERIFY(!shown(PageName::orders));
+    }
+
+    void branchStacksSurviveTabSwitches() {
+        QVERIFY(fixture->enter("owner", "s1"));
+        GoRouter& router = open("/clients/c1");
+        QTRY_VERIFY(shown(PageName::editClient));
+        QPointer<PlaceholderPage> editor = shown(PageName::editClient);
+        router.go("/");
+        QTRY_VERIFY(shown(PageName::home));
+        QVERIFY(editor && !editor->isVisible());
+        router.shell(RoutingService::homeStatfulNavKey)->goBranch(4);
+        QTRY_COMPARE(location(), QStringLiteral("/clients/c1"));
+        QTRY_COMPARE(shown(PageName::editClient), editor.data());
+    }
+
+    void pushesCompleteWithTheClosingValueAndHistoryKeepsTwenty() {
+        QVERIFY(fixture->enter("owner", "s1"));
+        GoRouter& router = open("/");
+        QTRY_VERIFY(shown(PageName::home));
+        MyRouteObserver& history = RoutingService::routeObserver();
+        QCOMPARE(history.last(), PageName::home);
+
+        auto closing = PageName(PageName::help).pushNamed();
+        QTRY_VERIFY(shown(PageName::help));
+        router.pop(QStringLiteral("done"));
+        QCOMPARE(awaitTask(std::move(closing)), QVariant(QStringLiteral("done")));
+
+        // Nothing comes back from a page that another location replaced.
+        auto replaced = PageName(PageName::aboutUs).pushNamed();
+        QTRY_VERIFY(shown(PageName::aboutUs));
+        PageName(PageName::statistics).goNamed();
+        QCOMPARE(awaitTask(std::move(replaced)), QVariant());
+        QTRY_VERIFY(shown(PageName::statistics));
+
+        std::vector<QCoro::Task<QVariant>> pushes;
+        for (int i = 0; i < 21; ++i) {
+            pushes.push_back(PageName(PageName::help).pushNamed());
+            QTRY_COMPARE(router.currentConfiguration().size(), size_t(3 + i));
+        }
+        QCOMPARE(history.history().size(), MyRouteObserver::kHistoryLimit);
+        QVERIFY(std::all_of(history.history().begin(), history.history().end(),
+                            [](PageName page) { return page == PageName::help; }));
+        router.go("/");
+        for (auto& push : pushes) QCOMPARE(awaitTask(std::move(push)), QVariant());
+    }
+
+    void theLastLocationIsKeptButNeverADoNotSavePage() {
+        QVERIFY(fixture->enter("owner", "s1"));
+        GoRouter& router = open("/clients?filter=a");
+        QTRY_COMPARE(RoutingService::oldRoute().value(), QStringLiteral("/clients?filter=a"));
+        router.go("/store");
+        QTRY_VERIFY(shown(PageName::store));
+        QCOMPARE(RoutingService::oldRoute().value(), QStringLiteral("/clients?filter=a"));
+        QCOMPARE(awaitTask(RoutingService::initRoute()), QStringLiteral("/clients?filter=a"));
+    }
+};
+
+QTEST_MAIN(RoutingServiceTest)
+#include "tst_routing_service.moc"
