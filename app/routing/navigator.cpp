@@ -62,6 +62,10 @@ void Navigator::setPages(std::vector<RoutePagePtr> pages, bool animated) {
     routes_ = next;
     PageRoute* newTop = top();
     const bool popping = created.empty() && oldTop && oldTop != newTop;
+    // The pages a popped route uncovers show before it is asked to leave, laid
+    // out at the stack's current size: it may measure controls on them (the
+    // container transform shrinks back into the control it grew from).
+    if (popping) updateVisibility();
     // Top down, as the user sees them go.
     for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
         PageRoute* route = *it;
@@ -172,3 +176,7 @@ void Navigator::removeRoute(PageRoute* route, bool animated) {
         self->updateVisibility();
     });
 }
+
+// PageRoute is declared in route_page.h, which has no source of its own for
+// the meta-object compiler to find it by: its meta-object is made here.
+#include "moc_route_page.cpp"
