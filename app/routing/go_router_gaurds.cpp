@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QUrlQuery>
 
+#include "routing/page_forms/open_container_page_route_args.h"
 #include "routing/routing_service.h"
 #include "services/auth_service.h"
 #include "services/store_service.h"
@@ -175,6 +176,7 @@ QCoro::Task<GoRouterGaurds::Answer> GoRouterGaurds::permissions(MyBuildContext, 
 QCoro::Task<GoRouterGaurds::Answer> GoRouterGaurds::openContainerGaurd(MyBuildContext, RouterState state) {
     const std::optional<PageName> page = guardedPage(state);
     if (!page || page->isPublic() || !page->isOpenContainerRoute()) co_return std::nullopt;
+    if (OpenContainerPageRouteArgs::fromVariant(state.extra)) co_return std::nullopt;
     if (state.queryParameter(QStringLiteral("openContainer")) == QLatin1String("true"))
         co_return std::nullopt;
     if (state.queryParameter(QStringLiteral("route")) == page->keyName()) co_return std::nullopt;

@@ -176,7 +176,3 @@ void Navigator::removeRoute(PageRoute* route, bool animated) {
         self->updateVisibility();
     });
 }
-
-// PageRoute is declared in route_page.h, which has no source of its own for
-// the meta-object compiler to find it by: its meta-object is made here.
-#include "moc_route_page.cpp"

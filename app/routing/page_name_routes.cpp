@@ -2,12 +2,34 @@
 
 #include "routing/go_router.h"
 #include "routing/page_forms/default_page.h"
+#include "routing/page_forms/modal_bottom_sheet_page.h"
+#include "routing/page_forms/open_container_page.h"
+#include "routing/page_forms/raw_dialog_page.h"
 #include "routing/page_name.h"
 #include "routing/route_tree.h"
 #include "routing/routing_service.h"
 
 RoutePagePtr PageName::pageBuilder(const MyBuildContext& context, const RouterState& state, QWidget* detail,
                                    RoutePage::ContentBuilder content) const {
+    const PageName page = *this;
+    // The content is made when the page goes on its stack, not now.
+    const RoutePage::ContentBuilder made = [page, context, state, detail] {
+        return page.child(context, state, detail);
+    };
+    switch (value_) {
+        case addressPicker:
+        case certPdfPreview:
+        case invoicePdfPreview:
+            return std::make_shared<RawDialogPage>(state, made, keyName());
+        case changeLang:
+            if (context.desktop()) return std::make_shared<ModalBottomSheetPage>(state, made, keyName());
+            break;
+        case barcodeScanner:
+            // Without the container's arguments it opens as a plain page.
+            return OpenContainerPage::create(state, made, keyName());
+        default:
+            break;
+    }
     return basePageBuilder(context, state, detail, std::move(content));
 }
 

@@ -5,6 +5,10 @@
 #include "pages/placeholder_page.h"
 #include "routing/my_route_observer.h"
 #include "routing/navigator.h"
+#include "routing/page_forms/default_page.h"
+#include "routing/page_forms/modal_bottom_sheet_page.h"
+#include "routing/page_forms/open_container_page.h"
+#include "routing/page_forms/raw_dialog_page.h"
 #include "routing/route_tree.h"
 #include "routing/routing_service.h"
 #include "routing/stateful_navigation_shell.h"
@@ -103,6 +107,46 @@ private slots:
         const auto list = tree.match(QUrl(QString(location).replace(":", "x")));
         QVERIFY(list);
         QCOMPARE(PageName::fromState(list->topState()), name);
+    }
+
+    void pagesOpenInTheirForms_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("containerArguments");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("address picker") << int(PageName::addressPicker) << 1400 << false << "dialog";
+        QTest::newRow("certificate preview") << int(PageName::certPdfPreview) << 1400 << false << "dialog";
+        QTest::newRow("invoice preview, narrow")
+            << int(PageName::invoicePdfPreview) << 900 << false << "dialog";
+        QTest::newRow("language, desktop") << int(PageName::changeLang) << 1400 << false << "sheet";
+        QTest::newRow("language, narrow") << int(PageName::changeLang) << 900 << false << "page";
+        QTest::newRow("scanner from its button")
+            << int(PageName::barcodeScanner) << 1400 << true << "container";
+        QTest::newRow("scanner by its location") << int(PageName::barcodeScanner) << 1400 << false << "page";
+        QTest::newRow("settings") << int(PageName::settings) << 1400 << false << "page";
+    }
+    void pagesOpenInTheirForms() {
+        QFETCH(int, page);
+        QFETCH(int, width);
+        QFETCH(bool, containerArguments);
+        QFETCH(QString, form);
+        QWidget shownWindow;
+        shownWindow.resize(width, 900);
+        QPushButton source(&shownWindow);
+        shownWindow.show();
+        RouterState state;
+        state.pageKey = "/p";
+        if (containerArguments)
+            state.extra = QVariant::fromValue(OpenContainerPageRouteArgs(
+                &source, Qt::red, Qt::red, 2.0, CornerRadii::all(8), std::chrono::milliseconds(300), {}));
+        const RoutePagePtr made =
+            PageName(static_cast<PageName::Value>(page)).pageBuilder(MyBuildContext(&shownWindow), state);
+        const QString found = dynamic_cast<const RawDialogPage*>(made.get())          ? "dialog"
+                              : dynamic_cast<const ModalBottomSheetPage*>(made.get()) ? "sheet"
+                              : dynamic_cast<const OpenContainerPage*>(made.get())    ? "container"
+                              : dynamic_cast<const DefaultPage*>(made.get())          ? "page"
+                                                                                      : "other";
+        QCOMPARE(found, form);
     }
 
     void aRequestEditorLocationOpensTheEditorWithBothParameters() {
