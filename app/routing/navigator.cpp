@@ -171,8 +171,10 @@ void Navigator::removeRoute(PageRoute* route, bool animated) {
         auto& leaving = self->leaving_;
         leaving.erase(std::remove(leaving.begin(), leaving.end(), route), leaving.end());
         rescueKept(route->view());
-        delete route->view();
-        delete route;
+        // Later: the route may be closing from inside an event of its own view.
+        route->view()->hide();
+        route->view()->deleteLater();
+        route->deleteLater();
         self->updateVisibility();
     });
 }

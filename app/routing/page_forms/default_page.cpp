@@ -40,11 +40,14 @@ void DefaultPageRoute::leave(bool animated, std::function<void()> done) {
 }
 
 void DefaultPageRoute::run(double from, double to, std::function<void()> done) {
+    // Turned back halfway: go back from where the page stands, in the time left.
+    if (animation_.state() == QAbstractAnimation::Running) from = animation_.currentValue().toDouble();
+    const double share = std::abs(to - from);
     animation_.stop();
     animation_.disconnect(this, nullptr);
     connect(&animation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& v) { apply(v.toDouble()); });
-    animation_.setDuration(static_cast<int>(transition_.duration.count()));
+    animation_.setDuration(static_cast<int>(share * transition_.duration.count()));
     animation_.setStartValue(from);
     animation_.setEndValue(to);
     connect(&animation_, &QAbstractAnimation::finished, this, [this, done = std::move(done)] {
