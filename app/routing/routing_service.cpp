@@ -259,12 +259,10 @@ QWidget* RoutingService::globalShellRouteBuilder(const MyBuildContext& context, 
     return globalBuilder(context, state, shell);
 }
 
-QWidget* RoutingService::globalBuilder(const MyBuildContext& context, const RouterState& state,
+QWidget* RoutingService::globalBuilder(const MyBuildContext&, const RouterState&,
                                        StatefulNavigationShell* shell) {
-    // The home shell and the drawer go around the shell as this decides once
-    // they exist; until then every page shows the bare shell.
-    (void)shellChrome(currentPage(), currentPage(-2), state.hasQueryItem(QStringLiteral("new")),
-                      context.desktop(), false);
+    // The home shell and the drawer, once they exist, go around the shell as
+    // shellChrome decides; until then every page shows the bare shell.
     return shell;
 }
 

@@ -149,6 +149,47 @@ private slots:
         QCOMPARE(found, form);
     }
 
+    void theChromeFollowsThePageOnTop_data() {
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("beneath");
+        QTest::addColumn<bool>("storeIsNew");
+        QTest::addColumn<bool>("desktop");
+        QTest::addColumn<bool>("drawerShown");
+        QTest::addColumn<bool>("home");
+        QTest::addColumn<bool>("drawer");
+        const int none = -1;
+        QTest::newRow("no page") << none << none << false << true << false << false << false;
+        QTest::newRow("sign-in") << int(PageName::signIn) << none << false << true << false << false << false;
+        QTest::newRow("new store") << int(PageName::store) << none << true << true << false << false << false;
+        QTest::newRow("store") << int(PageName::store) << none << false << true << false << true << true;
+        QTest::newRow("request, desktop")
+            << int(PageName::order) << int(PageName::orders) << false << true << false << true << true;
+        QTest::newRow("request, narrow")
+            << int(PageName::order) << int(PageName::orders) << false << false << false << false << true;
+        QTest::newRow("settings over a drawer page")
+            << int(PageName::settings) << int(PageName::orders) << false << true << true << false << true;
+        QTest::newRow("settings over settings")
+            << int(PageName::help) << int(PageName::settings) << false << true << true << false << false;
+        QTest::newRow("settings, no drawer yet")
+            << int(PageName::settings) << int(PageName::orders) << false << true << false << false << false;
+    }
+    void theChromeFollowsThePageOnTop() {
+        QFETCH(int, top);
+        QFETCH(int, beneath);
+        QFETCH(bool, storeIsNew);
+        QFETCH(bool, desktop);
+        QFETCH(bool, drawerShown);
+        QFETCH(bool, home);
+        QFETCH(bool, drawer);
+        const auto page = [](int value) {
+            return value < 0 ? std::nullopt : std::optional<PageName>(static_cast<PageName::Value>(value));
+        };
+        const ShellChrome chrome =
+            RoutingService::shellChrome(page(top), page(beneath), storeIsNew, desktop, drawerShown);
+        QCOMPARE(chrome.home, home);
+        QCOMPARE(chrome.drawer, drawer);
+    }
+
     void aRequestEditorLocationOpensTheEditorWithBothParameters() {
         QVERIFY(fixture->enter("owner", "s1"));
         open("/orders/abc/def");
