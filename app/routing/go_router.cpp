@@ -1,8 +1,11 @@
 #include "routing/go_router.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "engine/async/detach.h"
+#include "mixin/app_lifecycle.h"
 #include "routing/page_forms/default_page.h"
 #include "routing/router_error_page.h"
 #include "routing/stateful_navigation_shell.h"
@@ -22,9 +25,11 @@ public:
         view_ = view;
         layout()->addWidget(view);
         view->show();
-        if (old && !old->isAncestorOf(view)) {
+        // Old chrome goes, handing back what it held; a kept view (the bare
+        // shell) is never deleted here.
+        if (old && !Navigator::keeperOf(old) && !old->isAncestorOf(view)) {
             Navigator::rescueKept(old);
-            if (old->parentWidget() == this) delete old;
+            delete old;
         }
     }
 
@@ -61,7 +66,25 @@ GoRouter::GoRouter(Config config, QObject* parent)
         this, [this] { go(config_.initialLocation); }, Qt::QueuedConnection);
 }
 
+bool GoRouter::isBackAction(const QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease)
+        return static_cast<const QMouseEvent*>(event)->button() == Qt::BackButton;
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_Back || (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier);
+}
+
+void GoRouter::back() {
+    // A page that keeps the back action for itself (the double-back exit) goes first.
+    if (AppLifecycle::popRoute()) return;
+    if (canPop()) pop();
+}
+
 bool GoRouter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == root_ && isBackAction(event)) {
+        back();
+        return true;
+    }
     // Pages choose their form by the window's class: crossing into or out of
     // the desktop class builds them again.
     if (watched == root_ && event->type() == QEvent::Resize) {

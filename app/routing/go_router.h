@@ -56,6 +56,10 @@ public:
     // Closes the page on top with the result.
     void pop(const QVariant& result = {});
     bool canPop() const;
+    // The back action (the mouse's back button, Alt+Left, the back key),
+    // offered to the pages first.
+    void back();
+    static bool isBackAction(const QEvent* event);
     // Runs the redirect again on the location shown.
     void refresh();
 

@@ -249,6 +249,21 @@ private slots:
         QTRY_COMPARE(location(router), QStringLiteral("/list"));
     }
 
+    void theBackActionClosesThePageOnTop() {
+        auto shown = show("/");
+        GoRouter& router = *shown->router;
+        QTRY_COMPARE(location(router), QStringLiteral("/"));
+        auto pushing = router.push("/settings");
+        QTRY_COMPARE(location(router), QStringLiteral("/settings"));
+        // Unhandled by the page, the key reaches the root stack.
+        QTest::keyClick(topContent(router.rootNavigator()), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(testing::awaitTask(std::move(pushing)), QVariant());
+        QTRY_COMPARE(location(router), QStringLiteral("/"));
+        // Nothing beneath the first page: the action does nothing.
+        QTest::keyClick(router.rootNavigator(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(location(router), QStringLiteral("/"));
+    }
+
     void popLeavesForTheParentPage() {
         auto shown = show("/list/abc/def");
         GoRouter& router = *shown->router;
