@@ -98,6 +98,7 @@ bool GoRouter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 GoRouter::~GoRouter() {
+    alive_.reset();
     for (const auto& pushed : pushed_) pushed->done.complete(QVariant());
     delete root_;
 }
@@ -182,10 +183,11 @@ QUrl GoRouter::currentLocation() const {
 }
 
 QCoro::Task<> GoRouter::navigate(QString location, QVariant extra, std::shared_ptr<Pushed> pushed) {
+    const std::weak_ptr<void> alive = alive_;
     const int sequence = ++sequence_;
     auto resolving = resolve(location, extra, sequence);
     std::optional<RouteMatchList> list = co_await std::move(resolving);
-    if (!list || sequence != sequence_) {
+    if (alive.expired() || !list || sequence != sequence_) {
         if (pushed) pushed->done.complete(QVariant());
         co_return;
     }
@@ -206,13 +208,14 @@ void GoRouter::refresh() {
 
 QCoro::Task<> GoRouter::reevaluate() {
     if (!base_) co_return;
+    const std::weak_ptr<void> alive = alive_;
     const int sequence = sequence_;
     const QUrl shown = currentLocation();
     const QVariant extra = pushed_.empty() ? base_->extra : pushed_.back()->list.extra;
     auto resolving = resolve(shown.toString(QUrl::FullyEncoded), extra, sequence);
     std::optional<RouteMatchList> list = co_await std::move(resolving);
     // A navigation that started meanwhile decides instead.
-    if (!list || sequence != sequence_ || currentLocation() != shown) co_return;
+    if (alive.expired() || !list || sequence != sequence_ || currentLocation() != shown) co_return;
     if (list->uri == shown) co_return;
     ++sequence_;
     base_ = std::move(*list);
@@ -221,6 +224,7 @@ QCoro::Task<> GoRouter::reevaluate() {
 }
 
 QCoro::Task<std::optional<RouteMatchList>> GoRouter::resolve(QString location, QVariant extra, int sequence) {
+    const std::weak_ptr<void> alive = alive_;
     QString target = location;
     for (int redirects = 0;; ++redirects) {
         std::optional<RouteMatchList> list = tree_.match(QUrl(target), extra);
@@ -231,7 +235,8 @@ QCoro::Task<std::optional<RouteMatchList>> GoRouter::resolve(QString location, Q
         if (!config_.redirect) co_return list;
         auto guarding = config_.redirect(context(), list->topState());
         const std::optional<QString> answer = co_await std::move(guarding);
-        if (sequence != sequence_) co_return std::nullopt;
+        // The router may have ended while the guards ran.
+        if (alive.expired() || sequence != sequence_) co_return std::nullopt;
         if (!answer || sameLocation(*answer, list->uri)) co_return list;
         if (redirects >= config_.redirectLimit) {
             showError(location, RouterErrorPage::Reason::tooManyRedirects);

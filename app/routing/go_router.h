@@ -109,6 +109,8 @@ private:
     std::map<QString, QPointer<Navigator>> navigators_;
     std::map<QString, QPointer<StatefulNavigationShell>> shells_;
     std::map<QString, QPointer<class GoRouterShellFrame>> frames_;
+    // Expires with the router: its navigations stop where they wait.
+    std::shared_ptr<void> alive_ = std::make_shared<int>(0);
     // Holds the page stacks and shells while no page shows them.
     QPointer<QWidget> keeper_;
 };

@@ -1,6 +1,8 @@
+#include <qcoro/qcorotimer.h>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "../../support/await_task.h"
@@ -262,6 +264,25 @@ private slots:
         // Nothing beneath the first page: the action does nothing.
         QTest::keyClick(router.rootNavigator(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(location(router), QStringLiteral("/"));
+    }
+
+    void aRouterEndedWhileItsGuardWaitsLetsGo() {
+        bool slow = false;
+        auto guard = [&slow](MyBuildContext, RouterState) -> QCoro::Task<std::optional<QString>> {
+            if (slow) {
+                QTimer timer;
+                timer.start(100);
+                co_await timer;
+            }
+            co_return std::nullopt;
+        };
+        auto shown = show("/", guard);
+        QTRY_COMPARE(location(*shown->router), QStringLiteral("/"));
+        slow = true;
+        auto pushing = shown->router->push("/settings");
+        shown->router.reset();
+        // The push ends with no value instead of waiting for a router that is gone.
+        QCOMPARE(testing::awaitTask(std::move(pushing)), QVariant());
     }
 
     void popLeavesForTheParentPage() {
