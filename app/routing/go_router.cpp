@@ -59,6 +59,7 @@ GoRouter::GoRouter(Config config, QObject* parent)
     keeper_ = new QWidget(root_);
     keeper_->hide();
     navigators_[config_.rootNavigatorKey] = root_;
+    rootObject_ = root_.data();
     root_->installEventFilter(this);
     // On the next loop turn: whoever made the router has it by then, and the
     // root stack has found its place in a window.
@@ -81,13 +82,16 @@ void GoRouter::back() {
 }
 
 bool GoRouter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == root_ && isBackAction(event)) {
+    // Compared as an object: the root stack may be on its way out, past
+    // being a Navigator, while its last events arrive.
+    if (watched != rootObject_) return QObject::eventFilter(watched, event);
+    if (isBackAction(event)) {
         back();
         return true;
     }
     // Pages choose their form by the window's class: crossing into or out of
     // the desktop class builds them again.
-    if (watched == root_ && event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::Resize) {
         const bool desktop = context().desktop();
         if (desktop != desktop_) {
             desktop_ = desktop;
@@ -99,6 +103,7 @@ bool GoRouter::eventFilter(QObject* watched, QEvent* event) {
 
 GoRouter::~GoRouter() {
     alive_.reset();
+    if (root_) root_->removeEventFilter(this);
     for (const auto& pushed : pushed_) pushed->done.complete(QVariant());
     delete root_;
 }

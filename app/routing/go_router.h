@@ -99,6 +99,7 @@ private:
     Config config_;
     RouteTree tree_;
     QPointer<Navigator> root_;
+    const QObject* rootObject_ = nullptr;
     std::optional<RouteMatchList> base_;
     std::vector<std::shared_ptr<Pushed>> pushed_;
     std::vector<RouteMatch> configuration_;

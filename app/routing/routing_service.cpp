@@ -1,6 +1,7 @@
 #include "routing/routing_service.h"
 
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "engine/async/completer.h"
@@ -42,20 +43,52 @@ const QString& navKeyText() {
     return key;
 }
 
-// The list's "add" button, centred in the free detail half. Made once per
-// list and kept by the router while no page shows it.
-QWidget* centredAddButton(Navigator* nested, PageName list, const std::function<QPushButton*()>& make) {
-    static std::map<PageName::Value, QPointer<QWidget>> made;
-    QPointer<QWidget>& centred = made[list];
-    QWidget* keeper = Navigator::keeperOf(nested);
-    if (!centred || !keeper) {
-        centred = new QWidget(keeper);
-        centred->setObjectName(list.keyName() + QStringLiteral("AddButton"));
-        auto* layout = new QVBoxLayout(centred);
-        layout->addWidget(make(), 0, Qt::AlignCenter);
-        if (keeper) Navigator::keep(centred, keeper);
+// The detail half of a list page on the desktop: the list's "add" button
+// centred while no record is open, else the nested stack of the record's
+// pages. One per list, kept by the router while no page shows it, so the
+// list page keeps its place while records open and close beside it.
+class ListDetailSlot : public QWidget {
+public:
+    ListDetailSlot(Navigator* nested, QPushButton* addButton, QWidget* keeper) : QWidget(keeper) {
+        auto* layout = new QStackedLayout(this);
+        auto* centred = new QWidget();
+        auto* centring = new QVBoxLayout(centred);
+        centring->addWidget(addButton, 0, Qt::AlignCenter);
+        layout->addWidget(centred);
+        layout->addWidget(nested);
+        add_ = centred;
+        nested_ = nested;
     }
-    return centred;
+
+    void showAdd(bool add) {
+        auto* layout = static_cast<QStackedLayout*>(this->layout());
+        if (add || !nested_) {
+            layout->setCurrentWidget(add_);
+            return;
+        }
+        // A nested stack taken back by its keeper meanwhile comes home first.
+        if (nested_->parentWidget() != this) layout->addWidget(nested_);
+        layout->setCurrentWidget(nested_);
+    }
+
+    QWidget* addView() const { return add_; }
+
+private:
+    QPointer<QWidget> add_;
+    QPointer<Navigator> nested_;
+};
+
+ListDetailSlot* detailSlot(Navigator* nested, PageName list,
+                           const std::function<QPushButton*()>& makeButton) {
+    static std::map<PageName::Value, QPointer<ListDetailSlot>> made;
+    QPointer<ListDetailSlot>& slot = made[list];
+    QWidget* keeper = Navigator::keeperOf(nested);
+    if (!slot || slot->parentWidget() == nullptr) {
+        slot = new ListDetailSlot(nested, makeButton(), keeper);
+        slot->addView()->setObjectName(list.keyName() + QStringLiteral("AddButton"));
+        if (keeper) Navigator::keep(slot, keeper);
+    }
+    return slot;
 }
 
 // A plain shell around one list page and its detail pages: on the desktop
@@ -68,21 +101,9 @@ std::shared_ptr<ShellRoute> listShell(PageName list, std::function<QPushButton*(
     shell->pageBuilder = [list, addButton](const MyBuildContext& context, const RouterState& state,
                                            Navigator* nested) -> RoutePagePtr {
         const PageName page = PageName::fromState(state);
-        PageName shown = page;
-        QWidget* detail = nested;
-        QString contentId = page.keyName();
-        if (context.desktop()) {
-            shown = list;
-            detail = page == list ? centredAddButton(nested, list, addButton) : nested;
-            contentId = list.keyName() + (page == list ? QStringLiteral("+add") : QStringLiteral("+detail"));
-        }
-        DefaultPage::Transition transition;
-        transition.type = shown.transitionType(context);
-        transition.curve = shown.curve();
-        transition.duration = shown.duration();
-        return std::make_shared<DefaultPage>(
-            state, [shown, context, state, detail] { return shown.child(context, state, detail); },
-            transition, contentId);
+        ListDetailSlot* slot = detailSlot(nested, list, addButton);
+        slot->showAdd(page == list);
+        return (context.desktop() ? list : page).pageBuilder(context, state, slot);
     };
     shell->routes.push_back(list.goRoute(true, std::move(details)));
     return shell;

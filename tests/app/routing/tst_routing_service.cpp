@@ -222,14 +222,15 @@ private slots:
 
         RoutingService::router()->go("/orders/abc");
         QTRY_VERIFY(shown(PageName::order));
-        QVERIFY(shown(PageName::orders));
-        QVERIFY(list->isAncestorOf(shown(PageName::order)) ||
-                shown(PageName::orders)->isAncestorOf(shown(PageName::order)));
+        // The same list page, with the request beside it.
+        QCOMPARE(shown(PageName::orders), list.data());
+        QVERIFY(list->isAncestorOf(shown(PageName::order)));
         QVERIFY(!window->findChild<QWidget*>("OrdersAddButton")->isVisible());
 
         RoutingService::router()->go("/orders");
         QTRY_VERIFY(!shown(PageName::order));
         QTRY_VERIFY(window->findChild<QWidget*>("OrdersAddButton")->isVisible());
+        QCOMPARE(shown(PageName::orders), list.data());
     }
 
     void aNarrowWindowShowsTheDetailAlone() {
