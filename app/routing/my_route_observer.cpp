@@ -28,26 +28,35 @@ void MyRouteObserver::append(PageName page) {
 }
 
 void MyRouteObserver::subscribe(RouteAware* aware, const QString& routeKey) {
-    subscribers_[routeKey].insert(aware);
+    QSet<RouteAware*>& subscribers = subscribers_[routeKey];
+    if (subscribers.contains(aware)) return;
+    subscribers.insert(aware);
+    // Its route was pushed before the page could subscribe: it hears of it now.
+    aware->didPush();
 }
 
 void MyRouteObserver::unsubscribe(RouteAware* aware) {
-    for (auto& [key, set] : subscribers_) set.remove(aware);
+    for (auto it = subscribers_.begin(); it != subscribers_.end();) {
+        it->second.remove(aware);
+        it = it->second.isEmpty() ? subscribers_.erase(it) : std::next(it);
+    }
 }
 
 void MyRouteObserver::notify(const PageRoute* route, void (RouteAware::*event)()) {
     if (!route) return;
-    const auto found = subscribers_.find(route->page().key());
+    const QString& key = route->page().key();
+    const auto found = subscribers_.find(key);
     if (found == subscribers_.end()) return;
     // A page may leave while it hears of it.
     const QSet<RouteAware*> current = found->second;
-    for (RouteAware* aware : current)
-        if (subscribers_[route->page().key()].contains(aware)) (aware->*event)();
+    for (RouteAware* aware : current) {
+        const auto still = subscribers_.find(key);
+        if (still != subscribers_.end() && still->second.contains(aware)) (aware->*event)();
+    }
 }
 
 void MyRouteObserver::didPush(PageRoute* route, PageRoute* previous) {
     notify(previous, &RouteAware::didPushNext);
-    notify(route, &RouteAware::didPush);
     const std::optional<PageName> page = pageOfRoute(route);
     if (!page) return;
     append(*page);

@@ -23,6 +23,7 @@ public:
     // Marks the page as shown, as a push would.
     void force(PageName page);
 
+    // A new subscriber hears didPush at once; subscribing again changes nothing.
     void subscribe(RouteAware* aware, const QString& routeKey);
     void unsubscribe(RouteAware* aware);
 

@@ -2,6 +2,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "mixin/page_state.h"
+#include "mixin/route_aware_mixin.h"
 #include "pages/placeholder_page.h"
 #include "routing/my_route_observer.h"
 #include "routing/navigator.h"
@@ -15,6 +17,21 @@
 #include "routing_fixture.h"
 
 using namespace testing;
+
+namespace {
+
+// A page state that follows its route, and what it heard of the pages above it.
+class RouteFollowingPage : public RouteAwareMixin<PageState> {
+public:
+    void didPushNext() override {
+        heard << QStringLiteral("pushNext");
+        RouteAwareMixin::didPushNext();
+    }
+    void didPopNext() override { heard << QStringLiteral("popNext"); }
+    QStringList heard;
+};
+
+}  // namespace
 
 // The app's router over the real services and guards on a temporary back end.
 class RoutingServiceTest : public QObject {
@@ -282,6 +299,34 @@ private slots:
                             [](PageName page) { return page == PageName::help; }));
         router.go("/");
         for (auto& push : pushes) QCOMPARE(awaitTask(std::move(push)), QVariant());
+    }
+
+    void aRouteAwarePageHearsThePagesAboveIt() {
+        QVERIFY(fixture->enter("", ""));
+        GoRouter& router = open("/settings/help");
+        QTRY_VERIFY(shown(PageName::help));
+        auto* inPage = new RouteFollowingPage;
+        inPage->setParent(shown(PageName::help));
+        inPage->show();
+        // Above the router's stacks, where the root state stands: in no route.
+        auto* aboveRouter = new RouteFollowingPage;
+        window->layout()->addWidget(aboveRouter);
+        aboveRouter->show();
+
+        QTRY_VERIFY(inPage->routeCompleter.isCompleted());
+        QCOMPARE(awaitTask(inPage->routeCompleter.future()).widget(), inPage);
+        QVERIFY(inPage->heard.isEmpty());
+
+        auto closing = PageName(PageName::aboutUs).pushNamed();
+        QTRY_VERIFY(shown(PageName::aboutUs));
+        QCOMPARE(inPage->heard, QStringList{"pushNext"});
+        router.pop();
+        QCOMPARE(awaitTask(std::move(closing)), QVariant());
+        QTRY_VERIFY(shown(PageName::help));
+        QCOMPARE(inPage->heard, (QStringList{"pushNext", "popNext"}));
+
+        QVERIFY(aboveRouter->heard.isEmpty());
+        QVERIFY(!aboveRouter->routeCompleter.isCompleted());
     }
 
     void theLastLocationIsKeptButNeverADoNotSavePage() {

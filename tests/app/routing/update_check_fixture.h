@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <memory>
+
+#include "interceptors/cloud_functions_middleware.h"
+#include "pages/placeholder_page.h"
+#include "routing/routing_service.h"
+#include "routing_fixture.h"
+#include "services/update/my_package_info.h"
+#include "tests/support/fake_cloud_functions.h"
+#include "utils/assets.h"
+
+namespace testing {
+
+// The app's router in a window on the routing fixture's back end, with the
+// remote settings served by a scriptable fake on loopback and the source
+// tree's assets, so pages and dialogs speak.
+class UpdateCheckFixture : public RoutingFixture {
+public:
+    FakeCloudFunctions functions;
+    std::unique_ptr<QWidget> window;
+
+    static inline const QString remoteConfigPath = QStringLiteral("/fetch_remote_config");
+
+    UpdateCheckFixture() {
+        Assets::setRoot(TAVOK_SOURCE_ASSETS);
+        CloudFunctionsMiddleware::instance().setBaseUrl(functions.baseUrl());
+    }
+    ~UpdateCheckFixture() { close(); }
+
+    // The next settings fetch publishes the installed release moved by the steps.
+    void publishInstalledPlus(qint64 minor, qint64 patch, qint64 build) {
+        const VersionParser installed = MyPackageInfo::fromPlatform().parseVersion();
+        const VersionParser published(installed.major(), installed.minor() + minor, installed.patch() + patch,
+                                      installed.build() + build);
+        const QJsonObject version{{"defaultValue", QJsonObject{{"value", published.toString()}}}};
+        functions.script(remoteConfigPath, FakeCloudFunctions::Answer::json({{"version", version}}));
+    }
+
+    // A fresh app router starting at the location, in a shown desktop-wide window.
+    GoRouter& open(const QString& location) {
+        close();
+        GoRouter& router = RoutingService::createRoute(location);
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(router.rootNavigator());
+        window->resize(1400, 900);
+        window->show();
+        return router;
+    }
+
+    void close() {
+        window.reset();
+        RoutingService::reset();
+    }
+
+    static QString location() { return RoutingService::router()->currentLocation().toString(); }
+
+    // Whether the page stands visible in the window.
+    bool shows(PageName page) const {
+        if (!window) return false;
+        for (auto* placeholder : window->findChildren<PlaceholderPage*>())
+            if (placeholder->page() == page && placeholder->isVisible()) return true;
+        return false;
+    }
+};
+
+}  // namespace testing
