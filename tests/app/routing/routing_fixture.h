@@ -4,6 +4,7 @@
 
 #include "../services/store_service_fixture.h"
 #include "models/address.h"
+#include "utils/assets.h"
 
 namespace testing {
 
@@ -13,6 +14,8 @@ namespace testing {
 class RoutingFixture : public StoreServiceFixture {
 public:
     RoutingFixture() {
+        // The pages translate themselves: the translations and units are the source tree's.
+        Assets::setRoot(TAVOK_SOURCE_ASSETS);
         engine::db::Batch profiles;
         QMap<QString, QString> members;
         for (const QString role : {"owner", "admin", "manager", "employee", "carrier", "client"}) {
