@@ -1,5 +1,7 @@
 #include "pages/placeholder_page.h"
 
+#include "routing/navigator.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,12 +44,9 @@ PlaceholderPage::PlaceholderPage(PageName page, const char* className, QString p
 }
 
 PlaceholderPage::~PlaceholderPage() {
-    // Handed over by the router, which takes it back before a page goes; one
-    // still here must outlive the page all the same.
-    if (detail_ && isAncestorOf(detail_)) {
-        detail_->hide();
-        detail_->setParent(nullptr);
-    }
+    // The detail belongs to the router: while its keeper lives, it goes back
+    // there; once the whole router is going, it goes with the page.
+    Navigator::rescueKept(this);
 }
 
 void PlaceholderPage::didUpdateRouterState(const RouterState& state) {

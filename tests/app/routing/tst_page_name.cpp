@@ -9,6 +9,7 @@
 #include "pages/home/storage_page.h"
 #include "pages/orders/orders_page.h"
 #include "pages/placeholder_page.h"
+#include "routing/navigator.h"
 #include "routing/page_name.h"
 #include "routing/route_tree.h"
 #include "services/interface_locale.h"
@@ -289,7 +290,10 @@ private slots:
     }
     void listPagesShowTheDetailBesideOnTheDesktopOnly() {
         QFETCH(PageName, page);
-        auto* detail = new QWidget;
+        // Kept by the router, as the list shells' detail halves are.
+        QWidget keeper;
+        auto* detail = new QWidget(&keeper);
+        Navigator::keep(detail, &keeper);
         QPointer<QWidget> watched(detail);
         auto content =
             std::unique_ptr<QWidget>(page.child(MyBuildContext(), stateAt(page.route(), u"list"_s), detail));
@@ -307,11 +311,10 @@ private slots:
         QTRY_VERIFY(detail->isVisible());
         QCOMPARE(detail->width(), 800);
 
-        // The detail is lent, not given: the page leaves it alive when it goes.
+        // The detail is lent, not given: it goes back to its keeper when the page goes.
         content.reset();
         QVERIFY(watched);
-        QCOMPARE(watched->parent(), nullptr);
-        delete watched.data();
+        QCOMPARE(watched->parent(), &keeper);
     }
 
     void listPageWithoutDetailKeepsAnEmptyHalf() {
