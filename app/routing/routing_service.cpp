@@ -198,6 +198,8 @@ engine::PersistedValue<QString>& RoutingService::oldRoute() {
 
 QCoro::Task<QString> RoutingService::initRoute() {
     // The start link leads the way once; a later sign-in goes to the last location instead.
+    // Only the product's own links lead (another site's steers nowhere), and not those that
+    // name no page: the listing link and the account mails' actions.
     if (!routing().startLinkUsed) {
         routing().startLinkUsed = true;
         std::optional<QUrl> link;
@@ -207,7 +209,7 @@ QCoro::Task<QString> RoutingService::initRoute() {
         } catch (const std::exception&) {
             link.reset();
         }
-        if (link && !link->isEmpty()) {
+        if (link && DynamicLinkService::isPageLink(*link)) {
             const QString location = UriExtension::appParsing(*link).toString(QUrl::FullyEncoded);
             if (!location.isEmpty()) co_return location;
         }

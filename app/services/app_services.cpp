@@ -32,6 +32,7 @@ AppServices::~AppServices() {
     if (ModelServices::isInstalled() && &ModelServices::instance() == &modelServices_)
         ModelServices::setInstance(nullptr);
     // Listeners first, newest state first, so no feed outlives what it reads.
+    laterLinks_.cancel();
     theme_.reset();
     staff_.reset();
     currentStore_.reset();

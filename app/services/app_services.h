@@ -3,6 +3,7 @@
 #include <QNetworkAccessManager>
 #include <memory>
 
+#include "engine/async/subscription.h"
 #include "interceptors/http_client.h"
 #include "services/app_model_services.h"
 #include "services/geo/request_throttle.h"
@@ -57,6 +58,8 @@ public:
     AppModelServices& modelServices() { return modelServices_; }
     // The theme installed on the application while the services run.
     AppTheme& theme();
+    // The feed of the links that reach the running app.
+    engine::Subscription& laterLinks() { return laterLinks_; }
 
 private:
     // The network outlives the HTTP clients; the clients outlive the parts
@@ -76,4 +79,5 @@ private:
     std::unique_ptr<StaffState> staff_;
     AppModelServices modelServices_;
     std::unique_ptr<AppTheme> theme_;
+    engine::Subscription laterLinks_;
 };

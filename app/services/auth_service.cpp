@@ -320,6 +320,11 @@ QCoro::Task<> AuthService::confirmPasswordReset(QString code, QString newPasswor
     co_await std::move(confirming);
 }
 
+QCoro::Task<> AuthService::applyActionCode(QString code) {
+    auto applying = auth().applyActionCode(code);
+    co_await std::move(applying);
+}
+
 QCoro::Task<> AuthService::sendEmailVerification(std::optional<Account> account) {
     const std::optional<Account> signedIn = auth().currentAccount();
     const std::optional<Account> target = account ? account : currentAccount();

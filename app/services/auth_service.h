@@ -50,6 +50,10 @@ public:
     static QCoro::Task<> changePassword(QString oldPassword, QString newPassword);
     static QCoro::Task<> sendPasswordResetEmail(QString email);
     static QCoro::Task<> confirmPasswordReset(QString code, QString newPassword);
+    // Verifies the address, or confirms its change, with the code of the
+    // account mail; the signed-in account is read again after. Fails with
+    // the back end's refusal of a used, expired or unknown code.
+    static QCoro::Task<> applyActionCode(QString code);
     // The mail goes to the given account, else the signed-in one.
     static QCoro::Task<> sendEmailVerification(std::optional<Account> account = std::nullopt);
 

@@ -79,6 +79,10 @@ QUrl NewVersion::downloadPageLink() {
 
 QCoro::Task<QUrl> NewVersion::googlePlayStoreLink() {
     QUrl link(QStringLiteral("https://play.google.com/store/apps/details"));
-    link.setQuery(QUrlQuery{{QStringLiteral("id"), QString::fromLatin1(kPackageName)}});
+    link.setQuery(QUrlQuery{{QStringLiteral("id"), packageName()}});
     co_return link;
+}
+
+QString NewVersion::packageName() {
+    return QString::fromLatin1(kPackageName);
 }

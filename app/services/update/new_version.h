@@ -37,6 +37,8 @@ public:
 
     // The store's details page with "id" holding the app's package name.
     static QCoro::Task<QUrl> googlePlayStoreLink();
+    // The name the app is published under in the app store.
+    static QString packageName();
 
 private:
     static VersionStatus _getWindowsStoreVersion(const MyPackageInfo& packageInfo);

@@ -1,5 +1,3 @@
-#include <QDir>
-#include <QRegularExpression>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -23,6 +21,7 @@
 #include "tests/support/await_task.h"
 #include "tests/support/fake_browser.h"
 #include "tests/support/fake_identity_provider.h"
+#include "tests/support/outbox.h"
 #include "tests/support/recording_service_ui.h"
 #include "tests/support/stream_recorder.h"
 #include "tests/support/temporary_backend.h"
@@ -66,11 +65,7 @@ QString failureOf(QCoro::Task<> task) {
     return {};
 }
 
-struct Mail {
-    QString to;
-    QString language;
-    QUrl link;
-};
+using Mail = testing::OutboxMail;
 
 }  // namespace
 
@@ -108,20 +103,7 @@ class AuthServiceTest : public QObject {
     }
 
     QList<Mail> mailsTo(const QString& address) const {
-        QList<Mail> mails;
-        const QDir outbox(backend_->folder() + "/outbox");
-        for (const QString& name : outbox.entryList({"*.eml"}, QDir::Files, QDir::Name)) {
-            QFile file(outbox.filePath(name));
-            if (!file.open(QIODevice::ReadOnly)) continue;
-            const QString text = QString::fromUtf8(file.readAll());
-            static const QRegularExpression to("^To: (\\S+)$", QRegularExpression::MultilineOption);
-            static const QRegularExpression language("^Content-Language: (\\S+)$",
-                                                     QRegularExpression::MultilineOption);
-            static const QRegularExpression link("tavok://\\S+");
-            if (to.match(text).captured(1) != address) continue;
-            mails << Mail{address, language.match(text).captured(1), QUrl(link.match(text).captured())};
-        }
-        return mails;
+        return testing::mailsTo(backend_->folder(), address);
     }
 
     // Waits until the profile stream shows the given account's document.
