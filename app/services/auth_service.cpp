@@ -21,6 +21,7 @@
 #include "services/service_ui.h"
 #include "services/signed_in_user_state.h"
 #include "services/store_service.h"
+#include "services/update/new_version.h"
 #include "utils/platform_plugins.h"
 
 namespace {
@@ -420,6 +421,6 @@ engine::EmailActionSettings AuthService::_emailVerificationSettings() {
         site = core->deploymentSettings().value(QStringLiteral("web/site"));
     return {.continueUrl = site.isEmpty() ? QStringLiteral("https://tavok.app") : site,
             .handleCodeInApp = true,
-            .androidPackageName = QStringLiteral("com.nuvra.tavok"),
+            .androidPackageName = NewVersion::packageName(),
             .androidInstallApp = true};
 }
