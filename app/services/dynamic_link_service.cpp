@@ -148,8 +148,16 @@ QCoro::Task<> DynamicLinkService::parseOutsideLink(QUrl link) {
     }
     PageName::NavigationOptions options;
     options.pathParameters = found->second;
-    for (const auto& [key, value] : QUrlQuery(inApp).queryItems(QUrl::FullyDecoded))
-        options.queryParameters.insert(key, value);
+    // A key given more than once keeps all its values.
+    for (const auto& [key, value] : QUrlQuery(inApp).queryItems(QUrl::FullyDecoded)) {
+        if (!options.queryParameters.contains(key)) {
+            options.queryParameters.insert(key, value);
+            continue;
+        }
+        QStringList values = options.queryParameters.value(key).toStringList();
+        values << value;
+        options.queryParameters.insert(key, values);
+    }
     options.fragment = inApp.fragment();
     found->first.goNamed(options);
 }

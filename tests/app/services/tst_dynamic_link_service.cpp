@@ -212,8 +212,8 @@ private slots:
         QVERIFY(run());
         QVERIFY(open("/"));
 
-        QVERIFY(handOver(webLink("/ar/orders/abc?status=done#items")));
-        QTRY_COMPARE(location(), "/orders/abc?status=done#items");
+        QVERIFY(handOver(webLink("/ar/orders/abc?status=done&tag=a&tag=b#items")));
+        QTRY_COMPARE(location(), "/orders/abc?status=done&tag=a&tag=b#items");
         QCOMPARE(RoutingService::currentPage(), PageName::order);
         const RouterState state = RoutingService::currentRoute()->state;
         QCOMPARE(state.pathParameters, (QMap<QString, QString>{{"orderId", "abc"}}));
