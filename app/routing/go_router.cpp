@@ -28,7 +28,7 @@ public:
         // Old chrome goes, handing back what it held; a kept view (the bare
         // shell) is never deleted here.
         if (old && !Navigator::keeperOf(old) && !old->isAncestorOf(view)) {
-            Navigator::rescueKept(old);
+            Navigator::retire(old);
             delete old;
         }
     }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "extensions/get_rect.h"
+#include "mixin/page_state.h"
 
 namespace {
 
@@ -112,6 +113,13 @@ Navigator* Navigator::of(const QWidget* widget) {
     return nullptr;
 }
 
+void Navigator::retire(QWidget* leaving) {
+    rescueKept(leaving);
+    // What stays goes with the view: its pages end their work first.
+    if (auto* page = qobject_cast<PageState*>(leaving)) page->unmount();
+    for (PageState* page : leaving->findChildren<PageState*>()) page->unmount();
+}
+
 void Navigator::keep(QWidget* view, QWidget* keeper) {
     keptViews().push_back({view, keeper});
 }
@@ -170,7 +178,7 @@ void Navigator::removeRoute(PageRoute* route, bool animated) {
         if (!self) return;
         auto& leaving = self->leaving_;
         leaving.erase(std::remove(leaving.begin(), leaving.end(), route), leaving.end());
-        rescueKept(route->view());
+        retire(route->view());
         // Later: the route may be closing from inside an event of its own view.
         route->view()->hide();
         route->view()->deleteLater();

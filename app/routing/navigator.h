@@ -48,6 +48,9 @@ public:
     static void keep(QWidget* view, QWidget* keeper);
     // Hands every kept view inside the widget about to be deleted back to its keeper.
     static void rescueKept(QWidget* leaving);
+    // Before a view is deleted: kept views go back to their keepers, and the
+    // pages left in it are unmounted.
+    static void retire(QWidget* leaving);
     // The keeper of a kept view; null for another.
     static QWidget* keeperOf(const QWidget* view);
 

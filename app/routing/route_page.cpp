@@ -25,7 +25,7 @@ void PageRoute::update(RoutePagePtr page) {
     content_ = page_->buildContent();
     placeContent(content_);
     if (old) {
-        Navigator::rescueKept(old);
+        Navigator::retire(old);
         delete old;
     }
 }

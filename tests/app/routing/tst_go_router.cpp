@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "../../support/await_task.h"
+#include "mixin/page_state.h"
 #include "routing/go_router.h"
 #include "routing/navigator.h"
 #include "routing/page_forms/default_page.h"
@@ -39,6 +40,15 @@ std::shared_ptr<GoRoute> page(const QString& path, const QString& name,
     return route;
 }
 
+// A page state that counts how often it was disposed of.
+class CountingPage : public PageState {
+public:
+    static inline int disposed = 0;
+
+protected:
+    void dispose() override { ++disposed; }
+};
+
 // A list page that shows, beside itself, the nested stack of its details.
 class ListWithDetail : public QWidget {
 public:
@@ -68,7 +78,11 @@ std::vector<std::shared_ptr<RouteBase>> testTree() {
     shell->key = QStringLiteral("mainShell");
     shell->branches = {{QStringLiteral("homeNav"), {page(QStringLiteral("/"), QStringLiteral("Home"))}},
                        {QStringLiteral("listBranch"), {listShell}}};
-    return {shell,
+    auto counted = page(QStringLiteral("/counted"), QStringLiteral("Counted"));
+    counted->builder = [](const MyBuildContext&, const RouterState&, QWidget*) -> QWidget* {
+        return new CountingPage();
+    };
+    return {shell, counted,
             page(QStringLiteral("/settings"), QStringLiteral("Settings"),
                  {page(QStringLiteral("lang"), QStringLiteral("Lang")),
                   page(QStringLiteral("/profile"), QStringLiteral("Profile"))}),
@@ -283,6 +297,21 @@ private slots:
         shown->router.reset();
         // The push ends with no value instead of waiting for a router that is gone.
         QCOMPARE(testing::awaitTask(std::move(pushing)), QVariant());
+    }
+
+    void aClosedPageIsUnmountedBeforeItGoes() {
+        auto shown = show("/");
+        GoRouter& router = *shown->router;
+        QTRY_COMPARE(location(router), QStringLiteral("/"));
+        auto pushing = router.push("/counted");
+        QTRY_VERIFY(dynamic_cast<CountingPage*>(topContent(router.rootNavigator())));
+        QPointer<QWidget> page = topContent(router.rootNavigator());
+        QTRY_VERIFY(static_cast<CountingPage*>(page.data())->mounted());
+        CountingPage::disposed = 0;
+        router.pop();
+        testing::awaitTask(std::move(pushing));
+        QTRY_VERIFY(!page);
+        QCOMPARE(CountingPage::disposed, 1);
     }
 
     void popLeavesForTheParentPage() {
