@@ -35,6 +35,10 @@ inline QStringList systemFamilies() {
 
 }  // namespace testing
 
+// Fails the test when the application sees a face it did not add itself:
+// what the test then finds comes from the app's assets, not from the system.
+#define TAVOK_VERIFY_NO_SYSTEM_FONTS() QCOMPARE(testing::systemFamilies(), QStringList())
+
 // QTEST_MAIN for tests that must see only the app's own fonts.
 #define TAVOK_SHIPPED_FONTS_TEST_MAIN(TestObject) \
     int main(int argc, char* argv[]) {            \

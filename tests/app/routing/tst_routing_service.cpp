@@ -2,6 +2,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "app_router_window.h"
 #include "mixin/page_state.h"
 #include "mixin/route_aware_mixin.h"
 #include "pages/placeholder_page.h"
@@ -42,15 +43,8 @@ class RoutingServiceTest : public QObject {
 
     // The app's router at the location, shown in a window of the width.
     GoRouter& open(const QString& location, int width = 1400) {
-        RoutingService::reset();
-        GoRouter& router = RoutingService::createRoute(location);
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(router.rootNavigator());
-        window->resize(width, 900);
-        window->show();
-        return router;
+        window = showAppRouter(window, location, width);
+        return *RoutingService::router();
     }
 
     static QString location() { return RoutingService::router()->currentLocation().toString(); }

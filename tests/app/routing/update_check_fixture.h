@@ -1,10 +1,10 @@
 #pragma once
-
 #include <QJsonObject>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
 
+#include "app_router_window.h"
 #include "interceptors/cloud_functions_middleware.h"
 #include "pages/placeholder_page.h"
 #include "routing/routing_service.h"
@@ -42,15 +42,8 @@ public:
 
     // A fresh app router starting at the location, in a shown desktop-wide window.
     GoRouter& open(const QString& location) {
-        close();
-        GoRouter& router = RoutingService::createRoute(location);
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(router.rootNavigator());
-        window->resize(1400, 900);
-        window->show();
-        return router;
+        window = showAppRouter(window, location);
+        return *RoutingService::router();
     }
 
     void close() {

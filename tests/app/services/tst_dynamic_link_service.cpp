@@ -3,6 +3,7 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+#include "../routing/app_router_window.h"
 #include "../routing/routing_fixture.h"
 #include "host/single_instance.h"
 #include "pages/placeholder_page.h"
@@ -56,14 +57,8 @@ class DynamicLinkServiceTest : public QObject {
 
     // The app's router at the location, shown once it settled, with the app handling its links.
     bool open(const QString& start) {
-        RoutingService::reset();
-        GoRouter& router = RoutingService::createRoute(start);
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(router.rootNavigator());
-        window->resize(1400, 900);
-        window->show();
+        window = showAppRouter(window, start);
+        GoRouter& router = *RoutingService::router();
         if (!QTest::qWaitFor([&] { return location() == start; }, 5000)) return false;
         awaitTask(DynamicLinkService::handleDynamicLink());
         connect(&router, &GoRouter::configurationChanged, window.get(),

@@ -41,8 +41,7 @@ class AppFontsTest : public QObject {
 
 private slots:
     void initTestCase() {
-        // What a test finds below comes from the app's assets, not from the system.
-        QCOMPARE(testing::systemFamilies(), QStringList());
+        TAVOK_VERIFY_NO_SYSTEM_FONTS();
         for (const QString& family : kFamilies)
             QVERIFY2(!QFontDatabase::families().contains(family),
                      qPrintable(family + " is a system font here"));

@@ -31,8 +31,7 @@ class AppIconsTest : public QObject {
 
 private slots:
     void initTestCase() {
-        // What a test finds below comes from the app's assets, not from the system.
-        QCOMPARE(testing::systemFamilies(), QStringList());
+        TAVOK_VERIFY_NO_SYSTEM_FONTS();
         Assets::setRoot(TAVOK_BUILT_ASSETS);
         QCOMPARE(AppFonts::load(), QStringList());
     }
