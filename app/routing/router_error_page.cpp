@@ -59,6 +59,8 @@ void RouterErrorPage::restyle() {
 
 void RouterErrorPage::retranslate() {
     title_->setText(MyString::tr(describe(reason_)));
-    detail_->setText(location_);
+    // A location reads left to right in every language: isolated, its
+    // slashes stay where they are under Arabic.
+    detail_->setText(QChar(0x2066) + location_ + QChar(0x2069));
     home_->setText(MyString::tr(QStringLiteral("Home")));
 }
