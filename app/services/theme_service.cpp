@@ -1,8 +1,10 @@
 #include "services/theme_service.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include "services/resp.h"
+#include "services/theme_indicator_style.h"
 #include "services/theme_style_sheet.h"
 
 namespace {
@@ -66,6 +68,13 @@ FeedbackTheme ThemeService::betterFeedback(bool desktop) {
 }
 
 void ThemeService::apply(QApplication& app, const ThemeData& theme) {
+    // Installed once; the style sheet's style then draws over it. The
+    // application owns it and deletes it if another style replaces it.
+    static QPointer<ThemeIndicatorStyle> indicatorStyle;
+    if (!indicatorStyle) {
+        indicatorStyle = new ThemeIndicatorStyle;
+        app.setStyle(indicatorStyle);
+    }
     app.setPalette(theme.palette);
     app.setFont(theme.font);
     app.setStyleSheet(theme.styleSheet);

@@ -1,8 +1,11 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,6 +42,23 @@ const QMap<QString, ColorRole>& colorRoles() {
 
 QColor pixel(QWidget& widget, int x, int y) {
     return widget.grab().toImage().pixelColor(x, y);
+}
+
+// How far a colour lies from another, summed over the channels.
+int colourDistance(const QColor& a, const QColor& b) {
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+}
+
+// The pixels of a check box's or radio button's indicator.
+QList<QColor> indicatorPixels(QAbstractButton& button, QStyle::SubElement element) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    const QRect rect = button.style()->subElementRect(element, &option, &button);
+    const QImage image = button.grab().toImage();
+    QList<QColor> pixels;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) pixels << image.pixelColor(x, y);
+    return pixels;
 }
 
 }  // namespace
@@ -381,6 +401,38 @@ private slots:
         // Content scrolling under the bar sets it off with a line.
         ThemeStyleSheet::setStyleProperty(bar, ThemeStyleSheet::kScrolledUnderProperty, true);
         QCOMPARE(pixel(*window_, bottom.x(), bottom.y()), colors.border);
+    }
+
+    void indicatorsStandOutOnEitherBrightness_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // Off: an outline that reads against the surface; on: the primary colour.
+    void indicatorsStandOutOnEitherBrightness() {
+        QFETCH(bool, dark);
+        const ThemeColors colors = applyTheme(dark).colors;
+        auto* checkOn = new QCheckBox(QStringLiteral("On"));
+        auto* radioOn = new QRadioButton(QStringLiteral("On"));
+        checkOn->setChecked(true);
+        radioOn->setChecked(true);
+        const QList<std::pair<QAbstractButton*, QStyle::SubElement>> buttons = {
+            {place(new QCheckBox(QStringLiteral("Off"))), QStyle::SE_CheckBoxIndicator},
+            {place(checkOn), QStyle::SE_CheckBoxIndicator},
+            {place(new QRadioButton(QStringLiteral("Off"))), QStyle::SE_RadioButtonIndicator},
+            {place(radioOn), QStyle::SE_RadioButtonIndicator},
+        };
+        QVERIFY(showWindow());
+        for (const auto& [button, element] : buttons) {
+            const QList<QColor> pixels = indicatorPixels(*button, element);
+            QVERIFY(!pixels.isEmpty());
+            int farthest = 0;
+            for (const QColor& colour : pixels)
+                farthest = qMax(farthest, colourDistance(colour, colors.background));
+            QVERIFY2(farthest > 200, qPrintable(button->text() + " " + QString::number(farthest)));
+            if (button->isChecked()) QVERIFY2(pixels.contains(colors.primary), qPrintable(button->text()));
+        }
     }
 
     void narrowWindowsGetCompactControls() {
