@@ -27,6 +27,9 @@ int hostEntry(int argc, char** argv) {
     // Read when the graphics stack starts, so it must be set before the GUI is.
     if (requestsSoftwareRendering(arguments)) qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
 
+    // The web view's browser engine shares the window's graphics contexts; it
+    // must be told before the application exists, though it loads much later.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     engine::Application application(argc, argv);
     // Only the main window's closing ends the program; the logic hides windows it keeps.
     QApplication::setQuitOnLastWindowClosed(false);

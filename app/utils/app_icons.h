@@ -76,6 +76,7 @@
     X(check, "check", 0xe5ca) \
     X(share, "share", 0xe80d) \
     X(replay, "replay", 0xe042) \
+    X(replayCircleFilled, "replay_circle_filled", 0xe9d8) \
     X(refresh, "refresh", 0xe5d5) \
     X(search, "search", 0xe8b6) \
     X(searchOff, "search_off", 0xea76) \
