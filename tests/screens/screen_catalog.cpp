@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "tests/screens/borders_screen.h"
 #include "tests/screens/controls_screen.h"
 #include "tests/screens/page_forms_screen.h"
 #include "tests/screens/router_error_screen.h"
@@ -13,6 +14,7 @@ QList<ScreenEntry> screenCatalog() {
         controlsScreen(),
         routerErrorScreen(),
         pageFormsScreen(),
+        bordersScreen(),
     };
 }
 
