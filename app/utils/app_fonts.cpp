@@ -18,6 +18,7 @@ const QStringList& AppFonts::files() {
         QStringLiteral("fonts/NotoSansArabic-Regular.ttf"),
         QStringLiteral("fonts/NotoSansArabic-Bold.ttf"),
         iconFile,
+        QStringLiteral("fonts/NotoColorEmoji.ttf"),
     };
     return all;
 }

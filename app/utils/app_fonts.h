@@ -5,8 +5,8 @@
 
 // The typefaces the app ships in its assets folder, copied at build time from
 // free Debian font packages: League Spartan is the display face, Inter the
-// body face, Noto Sans Arabic supplies the Arabic letters both lack, and
-// Material Icons draws the app's icons. The one place that names their files
+// body face, Noto Sans Arabic supplies the Arabic letters both lack,
+// Material Icons draws the app's icons and Noto Color Emoji its emoji. The one place that names their files
 // and families.
 class AppFonts {
 public:
@@ -14,6 +14,7 @@ public:
     static inline const QString bodyFamily = QStringLiteral("Inter");
     static inline const QString arabicFamily = QStringLiteral("Noto Sans Arabic");
     static inline const QString iconFamily = QStringLiteral("Material Icons");
+    static inline const QString emojiFamily = QStringLiteral("Noto Color Emoji");
     // The icon face's file, for a look at its glyphs without the font database.
     static inline const QString iconFile = QStringLiteral("fonts/MaterialIcons-Regular.ttf");
 

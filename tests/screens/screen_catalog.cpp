@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "tests/screens/buttons_screen.h"
+#include "tests/screens/borders_screen.h"
 #include "tests/screens/controls_screen.h"
 #include "tests/screens/page_forms_screen.h"
 #include "tests/screens/router_error_screen.h"
@@ -15,6 +16,7 @@ QList<ScreenEntry> screenCatalog() {
         routerErrorScreen(),
         pageFormsScreen(),
         buttonsScreen(),
+        bordersScreen(),
     };
 }
 
