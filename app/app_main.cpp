@@ -15,6 +15,7 @@
 #include "services/app_model_services.h"
 #include "services/app_services.h"
 #include "services/app_theme.h"
+#include "services/image_cache.h"
 #include "services/interface_locale.h"
 #include "services/local_s.h"
 #include "services/remote_service.h"
@@ -53,6 +54,7 @@ QCoro::Task<> registerGoogleProvider() {
 // about to quit: before the plugins and the application object go.
 void startServices() {
     auto* services = new AppServices();
+    ImageCache::installUploadEviction();
     QObject::connect(
         QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(),
         [services] { delete services; }, Qt::SingleShotConnection);

@@ -7,6 +7,7 @@
 #include "services/analytics/measurement_protocol_client.h"
 #include "services/app_theme.h"
 #include "services/current_store_state.h"
+#include "services/image_cache.h"
 #include "services/remote_config_service_win.h"
 #include "services/remote_service.h"
 #include "services/signed_in_user_state.h"
@@ -41,6 +42,7 @@ AppServices::~AppServices() {
     remoteConfig_.reset();
     functions_.reset();
     smsClient_.reset();
+    imageCache_.reset();
     running = nullptr;
 }
 
@@ -52,6 +54,11 @@ AppServices& AppServices::current() {
 
 bool AppServices::exists() {
     return running != nullptr;
+}
+
+ImageCache& AppServices::imageCache() {
+    if (!imageCache_) imageCache_ = std::make_unique<ImageCache>(ImageCache::defaultFolder(), network_);
+    return *imageCache_;
 }
 
 HttpClient& AppServices::smsClient() {

@@ -10,6 +10,7 @@
 
 class AppTheme;
 class CloudFunctionsMiddleware;
+class ImageCache;
 class MeasurementProtocolClient;
 class RemoteConfigServiceWin;
 struct CurrentStoreState;
@@ -38,6 +39,8 @@ public:
 
     // The transport of the outside web services.
     QNetworkAccessManager& network() { return network_; }
+    // The pictures of network links, on disk and in memory.
+    ImageCache& imageCache();
     // The client that carries the user's token, and the two bases of the
     // cloud-function clients (plain and with the token).
     HttpClient& authClient() { return authClient_; }
@@ -66,6 +69,7 @@ private:
     // made on them; the store's state outlives the staff watched through it,
     // and the signed-in user's state outlives both.
     QNetworkAccessManager network_;
+    std::unique_ptr<ImageCache> imageCache_;
     HttpClient authClient_;
     HttpClient mustSendClient_;
     HttpClient authMustSendClient_;

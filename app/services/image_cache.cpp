@@ -1,0 +1,103 @@
+#include "services/image_cache.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <algorithm>
+
+#include "services/app_services.h"
+#include "services/upload_file_stream.h"
+
+ImageCache::ImageCache(QString folder, QNetworkAccessManager& network, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)), network_(network), memory_(kMemoryKilobytes) {
+    QDir().mkpath(folder_);
+}
+
+ImageCache& ImageCache::instance() {
+    return AppServices::current().imageCache();
+}
+
+QString ImageCache::defaultFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
+}
+
+void ImageCache::installUploadEviction() {
+    UploadFileStream::setCacheManager([](QString link) -> QCoro::Task<> {
+        if (AppServices::exists()) ImageCache::instance().evict(link);
+        co_return;
+    });
+}
+
+QString ImageCache::fileOf(const QString& link) const {
+    const QByteArray hash = QCryptographicHash::hash(link.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return folder_ + QLatin1Char('/') + QString::fromLatin1(hash);
+}
+
+QImage ImageCache::cached(const QString& link) {
+    if (const QImage* image = memory_.object(link)) return *image;
+    const QFileInfo file(fileOf(link));
+    if (!file.exists()) return {};
+    const auto age = std::chrono::seconds(file.lastModified().secsTo(QDateTime::currentDateTime()));
+    if (age > kMaxAge) {
+        QFile::remove(file.filePath());
+        return {};
+    }
+    QImage image(file.filePath());
+    if (image.isNull()) {
+        // A damaged copy is fetched again rather than failing forever.
+        QFile::remove(file.filePath());
+        return {};
+    }
+    memory_.insert(link, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    return image;
+}
+
+ImageDownload* ImageCache::download(const QString& link) {
+    if (ImageDownload* running = running_.value(link)) return running;
+    auto* download = new ImageDownload(link, this);
+    running_.insert(link, download);
+    QNetworkReply* reply = network_.get(QNetworkRequest(QUrl(link)));
+    connect(reply, &QNetworkReply::downloadProgress, download, &ImageDownload::reportProgress);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, download, link] {
+        reply->deleteLater();
+        // An eviction meanwhile leaves the link to a fresh download.
+        const bool current = running_.value(link) == download;
+        if (current) running_.remove(link);
+        if (reply->error() != QNetworkReply::NoError) {
+            download->fail(reply->errorString());
+            return;
+        }
+        const QByteArray bytes = reply->readAll();
+        const QImage image = QImage::fromData(bytes);
+        if (image.isNull()) {
+            download->fail(QStringLiteral("The link holds no picture"));
+            return;
+        }
+        if (current) store(link, bytes, image);
+        download->succeed(image);
+    });
+    return download;
+}
+
+void ImageCache::store(const QString& link, const QByteArray& bytes, const QImage& image) {
+    memory_.insert(link, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    QSaveFile file(fileOf(link));
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) file.commit();
+    trimDisk();
+}
+
+void ImageCache::trimDisk() {
+    QFileInfoList files = QDir(folder_).entryInfoList(QDir::Files, QDir::Time);
+    // Newest first: what lies past the bound is the oldest.
+    for (qsizetype i = kMaxFiles; i < files.size(); ++i) QFile::remove(files.at(i).filePath());
+}
+
+void ImageCache::evict(const QString& link) {
+    memory_.remove(link);
+    running_.remove(link);
+    QFile::remove(fileOf(link));
+}

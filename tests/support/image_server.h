@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace httplib {
+class Server;
+}
+namespace backend {
+class HttpServerThread;
+}
+
+namespace testing {
+
+// A loopback picture server that counts the requests of each path:
+// /picture.png serves the picture set last, /slow.png the same in chunks
+// with pauses between them (its size announced), /missing.png a 404 and
+// /text.png a body that is no picture.
+class ImageServer {
+public:
+    explicit ImageServer(QByteArray picture);
+    ~ImageServer();
+
+    QString url(const QString& path) const;
+    void setPicture(QByteArray picture);
+    int requests(const QString& path);
+    int allRequests();
+
+private:
+    std::string picture();
+
+    std::unique_ptr<httplib::Server> server_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::string picture_;
+    std::map<std::string, int> requests_;
+    // Last, so the handlers have stopped before what they read goes.
+    std::unique_ptr<backend::HttpServerThread> serving_;
+};
+
+}  // namespace testing
