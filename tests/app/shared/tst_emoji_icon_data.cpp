@@ -78,10 +78,18 @@ private slots:
         }
     }
 
-    void pixmapDrawsTheEmojiInColourAtItsSize() {
+    void pixmapDrawsTheWholeEmojiInColourAtItsSize() {
         const QPixmap tile = EmojiIconData::pixmap("📦", 40, 2.0);
         QCOMPARE(tile.deviceIndependentSize(), QSizeF(40, 40));
-        QVERIFY(hasColour(tile.toImage()));
+        const QImage image = tile.toImage();
+        QVERIFY(hasColour(image));
+        // Nothing is cut off: the ink stays inside the square and fills most of it.
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0) ink |= QRect(x, y, 1, 1);
+        QVERIFY2(image.rect().adjusted(1, 1, -1, -1).contains(ink), qPrintable(QDebug::toString(ink)));
+        QVERIFY2(ink.width() > 56 && ink.height() > 48, qPrintable(QDebug::toString(ink)));
     }
 
 private:
