@@ -16,6 +16,9 @@ public:
     static inline const QString iconFamily = QStringLiteral("Material Icons");
     // The icon face's file, for a look at its glyphs without the font database.
     static inline const QString iconFile = QStringLiteral("fonts/MaterialIcons-Regular.ttf");
+    // Country flags only (CountryFlag loads it on first use: it is large).
+    static inline const QString emojiFamily = QStringLiteral("Noto Color Emoji");
+    static inline const QString emojiFile = QStringLiteral("fonts/NotoColorEmoji.ttf");
 
     // The font files as asset paths ("fonts/Inter-Regular.otf").
     static const QStringList& files();
