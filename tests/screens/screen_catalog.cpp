@@ -5,8 +5,8 @@
 #include <QWidget>
 
 #include "tests/screens/controls_screen.h"
-#include "tests/screens/phone_screen.h"
 #include "tests/screens/page_forms_screen.h"
+#include "tests/screens/phone_screen.h"
 #include "tests/screens/router_error_screen.h"
 
 QList<ScreenEntry> screenCatalog() {
