@@ -43,10 +43,7 @@ QLabel* MyIcon::widget() const {
 
     const auto shown = emoji();
     if (const auto* text = std::get_if<EmojiText>(&shown)) {
-        QFont font;
-        font.setFamilies({AppFonts::emojiFamily});
-        font.setPixelSize(text->pixelSize);
-        label->setFont(font);
+        label->setFont(AppFonts::emojiFont(text->pixelSize));
         label->setText(text->text);
         return label;
     }

@@ -8,18 +8,6 @@
 #include "extensions/my_string.h"
 #include "utils/app_fonts.h"
 
-namespace {
-
-QFont emojiIconFont(int pixelSize) {
-    AppFonts::load();
-    QFont font;
-    font.setFamilies({AppFonts::emojiFamily});
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
-}  // namespace
-
 EmojiIconData::EmojiIconData(QString emoji) : emoji_(std::move(emoji)) {
     const QList<uint> codePoints = emoji_.toUcs4();
     codePoint = codePoints.isEmpty() ? 0 : char32_t(codePoints.front());
@@ -29,7 +17,7 @@ EmojiIconData::EmojiIconData(QString emoji) : emoji_(std::move(emoji)) {
 }
 
 QCoro::Task<QImage> EmojiIconData::emojiToImage() const {
-    QTextLayout layout(emoji_, emojiIconFont(65));
+    QTextLayout layout(emoji_, AppFonts::emojiFont(65));
     QTextOption option;
     option.setTextDirection(Qt::LeftToRight);
     layout.setTextOption(option);
@@ -63,7 +51,7 @@ QPixmap EmojiIconData::pixmap(const QString& emoji, int size, qreal devicePixelR
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setFont(emojiIconFont(size));
+    painter.setFont(AppFonts::emojiFont(size));
     painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, emoji);
     return canvas;
 }

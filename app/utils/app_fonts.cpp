@@ -18,7 +18,6 @@ const QStringList& AppFonts::files() {
         QStringLiteral("fonts/NotoSansArabic-Regular.ttf"),
         QStringLiteral("fonts/NotoSansArabic-Bold.ttf"),
         iconFile,
-        QStringLiteral("fonts/NotoColorEmoji.ttf"),
     };
     return all;
 }
@@ -36,6 +35,23 @@ QStringList AppFonts::load() {
         }
     }
     return failed;
+}
+
+bool AppFonts::addEmojiFont() {
+    static const bool added = [] {
+        if (QFontDatabase::addApplicationFont(Assets::path(emojiFile)) >= 0) return true;
+        FileLogger::log(QStringLiteral("Unable to load the font %1").arg(Assets::path(emojiFile)));
+        return false;
+    }();
+    return added;
+}
+
+QFont AppFonts::emojiFont(int pixelSize) {
+    addEmojiFont();
+    QFont font;
+    font.setFamilies({emojiFamily});
+    font.setPixelSize(pixelSize);
+    return font;
 }
 
 QString AppFonts::cssFamiliesOf(const QString& family) {

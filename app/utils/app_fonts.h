@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -14,9 +15,11 @@ public:
     static inline const QString bodyFamily = QStringLiteral("Inter");
     static inline const QString arabicFamily = QStringLiteral("Noto Sans Arabic");
     static inline const QString iconFamily = QStringLiteral("Material Icons");
-    static inline const QString emojiFamily = QStringLiteral("Noto Color Emoji");
     // The icon face's file, for a look at its glyphs without the font database.
     static inline const QString iconFile = QStringLiteral("fonts/MaterialIcons-Regular.ttf");
+    static inline const QString emojiFamily = QStringLiteral("Noto Color Emoji");
+    // The emoji face is large: it is added on first use (emojiFont), not by load().
+    static inline const QString emojiFile = QStringLiteral("fonts/NotoColorEmoji.ttf");
 
     // The font files as asset paths ("fonts/Inter-Regular.otf").
     static const QStringList& files();
@@ -25,6 +28,11 @@ public:
     // once is not added again, so any caller may ask. Returns the files that
     // could not be added, each reported to the log; empty when all are there.
     static QStringList load();
+    // Adds the emoji face the first time it is asked for; false when it
+    // cannot be added (reported to the log).
+    static bool addEmojiFont();
+    // The emoji face at a pixel size, added first.
+    static QFont emojiFont(int pixelSize);
 
     // A family followed by the Arabic face, for QFont::setFamilies, so Arabic
     // letters come from the shipped face and never from a system font.

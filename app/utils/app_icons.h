@@ -115,6 +115,7 @@
     X(arrowBack, "arrow_back", 0xe5c4) \
     X(arrowForwardIos, "arrow_forward_ios", 0xe5e1) \
     X(chevronRight, "chevron_right", 0xe5cc) \
+    X(arrowDropDown, "arrow_drop_down", 0xe5c5) \
     X(calendarToday, "calendar_today", 0xe935) \
     X(link, "link", 0xe157) \
     X(description, "description", 0xe873) \

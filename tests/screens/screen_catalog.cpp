@@ -4,20 +4,25 @@
 
 #include <QWidget>
 
-#include "tests/screens/buttons_screen.h"
 #include "tests/screens/borders_screen.h"
+#include "tests/screens/buttons_screen.h"
 #include "tests/screens/controls_screen.h"
 #include "tests/screens/page_forms_screen.h"
+#include "tests/screens/phone_screen.h"
 #include "tests/screens/router_error_screen.h"
 
 QList<ScreenEntry> screenCatalog() {
+    // One entry a line, in render order.
+    // clang-format off
     return {
         controlsScreen(),
         routerErrorScreen(),
         pageFormsScreen(),
         buttonsScreen(),
         bordersScreen(),
+        phoneScreen(),
     };
+    // clang-format on
 }
 
 void disposeScreen(QWidget* screen) {
