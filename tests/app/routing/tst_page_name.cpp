@@ -162,6 +162,8 @@ private slots:
         const std::unique_ptr<QWidget> shown(page.child(MyBuildContext(), stateAt(route, "key-" + segment)));
         QVERIFY(shown);
         QCOMPARE(shown->objectName(), content);
+        // Pages whose screens are built are no placeholders.
+        if (page == PageName::imageViewer) return;
         QVERIFY(shown->property("placeholderPage").toBool());
         const auto* placeholder = qobject_cast<const PlaceholderPage*>(shown.get());
         QVERIFY(placeholder);
