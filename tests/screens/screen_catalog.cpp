@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "tests/screens/controls_screen.h"
+#include "tests/screens/images_screen.h"
 #include "tests/screens/page_forms_screen.h"
 #include "tests/screens/router_error_screen.h"
 
@@ -13,6 +14,9 @@ QList<ScreenEntry> screenCatalog() {
         controlsScreen(),
         routerErrorScreen(),
         pageFormsScreen(),
+        cachedImagesScreen(),
+        imageCropperScreen(),
+        imageViewerScreen(),
     };
 }
 
