@@ -11,12 +11,8 @@
 
 QList<ScreenEntry> screenCatalog() {
     return {
-        controlsScreen(),
-        routerErrorScreen(),
-        pageFormsScreen(),
-        cachedImagesScreen(),
-        imageCropperScreen(),
-        imageViewerScreen(),
+        controlsScreen(),     routerErrorScreen(),  pageFormsScreen(),
+        cachedImagesScreen(), imageCropperScreen(), imageViewerScreen(),
     };
 }
 
