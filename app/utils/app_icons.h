@@ -89,6 +89,9 @@
     X(image, "image", 0xe3f4) \
     X(imageNotSupported, "image_not_supported", 0xf116) \
     X(brokenImage, "broken_image", 0xe3ad) \
+    X(rotateRight, "rotate_right", 0xe41a) \
+    X(flip, "flip", 0xe3e8) \
+    X(zoomIn, "zoom_in", 0xe8ff) \
     X(brush, "brush", 0xe3ae) \
     X(phone, "phone", 0xe0cd) \
     X(notificationsActive, "notifications_active", 0xe7f7) \

@@ -7,6 +7,7 @@
 #include "tests/screens/borders_screen.h"
 #include "tests/screens/buttons_screen.h"
 #include "tests/screens/controls_screen.h"
+#include "tests/screens/images_screen.h"
 #include "tests/screens/page_forms_screen.h"
 #include "tests/screens/phone_screen.h"
 #include "tests/screens/router_error_screen.h"
@@ -21,6 +22,9 @@ QList<ScreenEntry> screenCatalog() {
         buttonsScreen(),
         bordersScreen(),
         phoneScreen(),
+        cachedImagesScreen(),
+        imageCropperScreen(),
+        imageViewerScreen(),
     };
     // clang-format on
 }

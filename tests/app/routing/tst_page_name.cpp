@@ -162,8 +162,8 @@ private slots:
         const std::unique_ptr<QWidget> shown(page.child(MyBuildContext(), stateAt(route, "key-" + segment)));
         QVERIFY(shown);
         QCOMPARE(shown->objectName(), content);
-        // The web page is built: the rest holds for the pages still waiting for their screens.
-        if (page == PageName::webview) return;
+        // Pages whose screens are built are no placeholders.
+        if (page == PageName::webview || page == PageName::imageViewer) return;
         QVERIFY(shown->property("placeholderPage").toBool());
         const auto* placeholder = qobject_cast<const PlaceholderPage*>(shown.get());
         QVERIFY(placeholder);

@@ -1,0 +1,43 @@
+#include "shared/image_cropper.h"
+
+#include <qcoro/qcorosignal.h>
+#include <QPointer>
+
+#include "extensions/my_ui_image.h"
+#include "extensions/xx_file.h"
+#include "shared/crop_dialog.h"
+
+namespace {
+
+QCoro::Task<std::optional<MyCropImageResult>> cropperRun(MyBuildContext context, QString file, QSize ratio,
+                                                         CropCanvas::Outline outline, FilterQuality quality) {
+    auto reading = XXFile::uIImage(file);
+    const QImage source = co_await std::move(reading);
+    auto* parent = context.widget() ? const_cast<QWidget*>(context.widget())->window() : nullptr;
+    QPointer<CropDialog> dialog = new CropDialog(source, QSizeF(ratio), outline, parent);
+    auto finished = qCoro(dialog.data(), &QDialog::finished);
+    dialog->open();
+    const int answer = co_await std::move(finished);
+    if (!dialog) co_return std::nullopt;
+    dialog->deleteLater();
+    if (answer != QDialog::Accepted) co_return std::nullopt;
+    const MyCropImageResult cropped = dialog->result();
+    std::optional<MyCropImageResult> result =
+        cropped.copyWith(MyUiImage::resizeImage(cropped.picture(), ratio.width(), ratio.height(), quality));
+    co_return result;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<MyCropImageResult>> ImageCropper::cropProfile(MyBuildContext context, QString file,
+                                                                        bool circle) {
+    return cropperRun(std::move(context), std::move(file), QSize(kProfileSide, kProfileSide),
+                      circle ? CropCanvas::Outline::ellipse : CropCanvas::Outline::rectangle,
+                      FilterQuality::medium);
+}
+
+QCoro::Task<std::optional<MyCropImageResult>> ImageCropper::cropImage(MyBuildContext context, QString file,
+                                                                      int ratioWidth, int ratioHeight) {
+    return cropperRun(std::move(context), std::move(file), QSize(ratioWidth, ratioHeight),
+                      CropCanvas::Outline::rectangle, FilterQuality::high);
+}

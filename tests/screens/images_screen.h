@@ -1,0 +1,10 @@
+#pragma once
+
+#include "tests/screens/screen_catalog.h"
+
+// The network picture in each of its states (no link, a bad link, loading,
+// loaded), the cropping dialog with an ellipse and with a rectangle, and
+// the full-screen picture viewer, all on pictures drawn here.
+ScreenEntry cachedImagesScreen();
+ScreenEntry imageCropperScreen();
+ScreenEntry imageViewerScreen();
