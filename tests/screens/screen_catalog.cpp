@@ -4,10 +4,12 @@
 
 #include <QWidget>
 
+#include "tests/screens/avatars_screen.h"
 #include "tests/screens/buttons_screen.h"
 #include "tests/screens/borders_screen.h"
 #include "tests/screens/controls_screen.h"
 #include "tests/screens/page_forms_screen.h"
+#include "tests/screens/product_tiles_screen.h"
 #include "tests/screens/router_error_screen.h"
 
 QList<ScreenEntry> screenCatalog() {
@@ -17,6 +19,8 @@ QList<ScreenEntry> screenCatalog() {
         pageFormsScreen(),
         buttonsScreen(),
         bordersScreen(),
+        avatarsScreen(),
+        productTilesScreen(),
     };
 }
 

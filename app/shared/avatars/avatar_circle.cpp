@@ -42,11 +42,10 @@ void AvatarCircle::paintEvent(QPaintEvent* /*event*/) {
     if (!icon_) return;
 
     const int size = std::max(1, qRound(square.width() * sizeFraction_));
-    // The alignment runs from the start edge to the end edge of the square.
-    qreal along = alignment_;
-    if (layoutDirection() == Qt::RightToLeft) along = -along;
+    // The alignment runs from the left edge to the right edge in either
+    // direction: it places a glyph where it looks centred, not where text starts.
     QRectF box(0, 0, size, size);
-    box.moveCenter({square.center().x() + along * (square.width() - size) / 2, square.center().y()});
+    box.moveCenter({square.center().x() + alignment_ * (square.width() - size) / 2, square.center().y()});
     if (icon_->isEmoji()) {
         painter.drawPixmap(box.topLeft(),
                            EmojiIconData::pixmap(icon_->character(), size, devicePixelRatioF()));

@@ -8,9 +8,9 @@
 
 // The plain face of an avatar: a circle of its background colour filling the
 // centred square of the widget, with an optional icon inside. The icon's size
-// is a fraction of the side; its horizontal place runs from -1 (start) to 1
-// (end) like an alignment. An emoji is drawn in colour, any other glyph in
-// the icon colour.
+// is a fraction of the side; its horizontal place runs from -1 (left) to 1
+// (right) like an alignment, the same in both text directions. An emoji is drawn in colour, any other glyph
+// in the icon colour.
 class AvatarCircle : public QWidget {
     Q_OBJECT
 public:

@@ -213,8 +213,15 @@ private slots:
         QCOMPARE(avatar.progressText(), QString());
     }
 
+    void simpleAvatarSetsItsEmojiLeftOfTheCentre_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
     void simpleAvatarSetsItsEmojiLeftOfTheCentre() {
+        QFETCH(Qt::LayoutDirection, direction);
         SimpleAvatar avatar(false, QString(), 60);
+        avatar.setLayoutDirection(direction);
         auto* face = qobject_cast<AvatarCircle*>(avatar.content());
         QVERIFY(face);
         QVERIFY(face->icon()->isEmoji());
