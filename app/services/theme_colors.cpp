@@ -6,6 +6,8 @@ namespace {
 ThemeColors shared() {
     ThemeColors colors;
     colors.primary = QColor(0xD32F2F);
+    colors.primaryLight = QColor(0xEF9A9A);
+    colors.primaryDark = QColor(0xB71C1C);
     colors.onPrimary = Qt::white;
     colors.secondary = QColor(0xFF6F00);
     colors.onSecondary = Qt::white;

@@ -5,6 +5,8 @@
 // The colour scheme of one brightness. Every colour is opaque.
 struct ThemeColors {
     QColor primary;
+    QColor primaryLight;  // light tint of the primary (avatar backgrounds)
+    QColor primaryDark;   // deep shade of the primary
     QColor onPrimary;
     QColor secondary;
     QColor onSecondary;

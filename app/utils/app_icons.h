@@ -19,6 +19,7 @@
     X(cropSquare, "crop_square", 0xe3c6) \
     X(close, "close", 0xe5cd) \
     /* Stages, toasts and messages */ \
+    X(warning, "warning", 0xe002) \
     X(warningAmber, "warning_amber", 0xf083) \
     X(checkCircle, "check_circle", 0xe86c) \
     X(info, "info", 0xe88e) \

@@ -4,12 +4,14 @@
 
 #include <QWidget>
 
+#include "tests/screens/avatars_screen.h"
 #include "tests/screens/borders_screen.h"
 #include "tests/screens/buttons_screen.h"
 #include "tests/screens/controls_screen.h"
 #include "tests/screens/images_screen.h"
 #include "tests/screens/page_forms_screen.h"
 #include "tests/screens/phone_screen.h"
+#include "tests/screens/product_tiles_screen.h"
 #include "tests/screens/router_error_screen.h"
 
 QList<ScreenEntry> screenCatalog() {
@@ -25,6 +27,8 @@ QList<ScreenEntry> screenCatalog() {
         cachedImagesScreen(),
         imageCropperScreen(),
         imageViewerScreen(),
+        avatarsScreen(),
+        productTilesScreen(),
     };
     // clang-format on
 }

@@ -25,6 +25,8 @@ using ColorRole = QColor ThemeColors::*;
 const QMap<QString, ColorRole>& colorRoles() {
     static const QMap<QString, ColorRole> roles = {
         {"primary", &ThemeColors::primary},
+        {"primaryLight", &ThemeColors::primaryLight},
+        {"primaryDark", &ThemeColors::primaryDark},
         {"onPrimary", &ThemeColors::onPrimary},
         {"secondary", &ThemeColors::secondary},
         {"onSecondary", &ThemeColors::onSecondary},
@@ -114,6 +116,8 @@ private slots:
 
         const QList<std::tuple<QString, QColor, QColor>> table = {
             {"primary", QColor(0xD32F2F), QColor(0xD32F2F)},
+            {"primaryLight", QColor(0xEF9A9A), QColor(0xEF9A9A)},
+            {"primaryDark", QColor(0xB71C1C), QColor(0xB71C1C)},
             {"onPrimary", Qt::white, Qt::white},
             {"secondary", QColor(0xFF6F00), QColor(0xFF6F00)},
             {"onSecondary", Qt::white, Qt::white},
