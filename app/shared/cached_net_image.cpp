@@ -6,6 +6,7 @@
 
 #include "services/image_cache.h"
 #include "shared/progress_ring.h"
+#include "utils/app_fonts.h"
 #include "utils/app_icons.h"
 
 CechedNetImage::CechedNetImage(std::optional<QString> link, Builder builder, QWidget* parent)
@@ -112,9 +113,7 @@ QWidget* CechedNetImage::brokenImageIcon() {
 CechedNetImage::ElementBuilder CechedNetImage::emoji(const QString& text, int pixelSize) {
     return [text, pixelSize] {
         auto* label = new QLabel(text);
-        QFont font = label->font();
-        font.setPixelSize(pixelSize);
-        label->setFont(font);
+        label->setFont(AppFonts::emojiFont(pixelSize));
         label->setAlignment(Qt::AlignCenter);
         return label;
     };

@@ -3,6 +3,7 @@
 
 #include "extensions/my_icon.h"
 #include "utils/app_fonts.h"
+#include "utils/assets.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ class MyIconTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { Assets::setRoot(TAVOK_BUILT_ASSETS); }
+
     void isEmojiByFamilyOrPackage_data() {
         QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("package");

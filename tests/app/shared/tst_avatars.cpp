@@ -22,6 +22,7 @@
 #include "shared/progress_ring.h"
 #include "tests/support/image_server.h"
 #include "utils/app_icons.h"
+#include "utils/assets.h"
 
 using namespace testing;
 
@@ -76,6 +77,8 @@ private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         fixture_ = std::make_unique<RoutingFixture>();
+        // The routing fixture reads the sources' translations; the emoji face is in the built assets.
+        Assets::setRoot(TAVOK_BUILT_ASSETS);
         server_ = std::make_unique<ImageServer>(bluePng());
     }
     void init() { QDir(ImageCache::defaultFolder()).removeRecursively(); }

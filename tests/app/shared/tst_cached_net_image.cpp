@@ -17,6 +17,7 @@
 #include "tests/support/await_task.h"
 #include "tests/support/image_server.h"
 #include "tests/support/temporary_backend.h"
+#include "utils/assets.h"
 
 namespace {
 
@@ -66,7 +67,10 @@ class CachedNetImageTest : public QObject {
     const QByteArray red_ = pngOf(Qt::red);
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        Assets::setRoot(TAVOK_BUILT_ASSETS);
+    }
 
     void init() {
         QDir(ImageCache::defaultFolder()).removeRecursively();

@@ -89,7 +89,7 @@ class ProductListTileTest : public QObject {
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        Assets::setRoot(TAVOK_SOURCE_ASSETS);
+        Assets::setRoot(TAVOK_BUILT_ASSETS);
         QDir(ImageCache::defaultFolder()).removeRecursively();
         backend_ = std::make_unique<testing::TemporaryBackend>();
         services_ = std::make_unique<testing::AppServicesFixture>();
