@@ -4,25 +4,27 @@
 #include <QPainter>
 #include <QPainterPath>
 #include "extensions/my_string.h"
-#include "shared/busy_spinner.h"
+#include "shared/progress_ring.h"
 
 namespace {
 constexpr int kPendingButtonMinHeight = 40;
 constexpr qreal kPendingButtonRadius = 16;
 constexpr qreal kPendingButtonOutline = 1.5;
 constexpr int kPendingButtonPadding = 16;
+constexpr int kPendingButtonSpinnerSide = 25;
 }  // namespace
 
 PendingButton::PendingButton(const char* defaultLabelKey, QWidget* parent)
     : QAbstractButton(parent),
       defaultLabelKey_(defaultLabelKey),
       pending_(new PendingWatch(this)),
-      spinner_(new BusySpinner(this)) {
+      spinner_(new ProgressRing(kPendingButtonSpinnerSide, this)) {
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    spinner_->resize(spinner_->sizeHint());
     spinner_->hide();
     setText(shownLabel());
     connect(this, &QAbstractButton::clicked, this, &PendingButton::onClicked);

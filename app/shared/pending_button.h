@@ -6,7 +6,7 @@
 
 #include "shared/pending_watch.h"
 
-class BusySpinner;
+class ProgressRing;
 
 // The frame the save and cancel buttons share: a full-width rounded button
 // that runs its action on a tap and shows a spinner instead of its label
@@ -64,6 +64,6 @@ private:
     QString label_;
     Action action_;
     PendingWatch* pending_;
-    BusySpinner* spinner_;
+    ProgressRing* spinner_;
     bool ignoresTaps_ = false;
 };

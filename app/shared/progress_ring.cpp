@@ -26,6 +26,12 @@ void ProgressRing::setProgress(qint64 received, qint64 total) {
     setFraction(total > 0 && total >= received ? double(received) / double(total) : -1);
 }
 
+void ProgressRing::setColor(const QColor& color) {
+    QPalette own = palette();
+    own.setColor(QPalette::Highlight, color);
+    setPalette(own);
+}
+
 void ProgressRing::updateTurning() {
     const bool spin = turning() && isVisible();
     if (spin && spin_.state() != QAbstractAnimation::Running) spin_.start();

@@ -18,6 +18,8 @@ public:
     // A download's progress: a fraction when the total is known and not below
     // what arrived, else turning.
     void setProgress(qint64 received, qint64 total);
+    // Draws in this colour instead of the palette's highlight.
+    void setColor(const QColor& color);
 
     QSize sizeHint() const override { return {diameter_, diameter_}; }
 

@@ -6,7 +6,7 @@
 #include "engine/async/completer.h"
 #include "engine/async/resettable_completer.h"
 #include "shared/action_buttons.h"
-#include "shared/busy_spinner.h"
+#include "shared/progress_ring.h"
 #include "tests/support/language_switch.h"
 
 namespace {
@@ -28,7 +28,7 @@ struct ShownButton {
         button->show();
         QVERIFY(QTest::qWaitForWindowExposed(button.get()));
     }
-    bool spinnerShown() const { return button->findChild<BusySpinner*>()->isVisible(); }
+    bool spinnerShown() const { return button->findChild<ProgressRing*>()->isVisible(); }
 };
 
 void tap(QWidget* button) {
