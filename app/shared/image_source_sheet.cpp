@@ -125,10 +125,11 @@ void ImageSourceSheet::applyTheme() {
         "QFrame#sourceSheetActions, QFrame#sourceSheetCancelCard { background: %1; border-radius: 14px; }"
         "QLabel#sourceSheetTitle { color: %2; }"
         "QLabel#sourceSheetMessage { color: %3; }"
-        "QPushButton { color: %4; border: none; border-top: 1px solid %5; padding: 12px 8px; }"
+        "QPushButton { color: %4; background: transparent; border: none; border-top: 1px solid %5;"
+        " border-radius: 0px; margin: 0px; padding: 12px 8px; }"
         "QPushButton#sourceSheetCancel { border-top: none; }"
         "QPushButton:disabled { color: %6; }"
-        "QPushButton:hover, QPushButton:focus { background: %7; }");
+        "QPushButton:hover, QPushButton:pressed { background: %7; }");
     QColor hover = colors.primary;
     hover.setAlpha(0x1F);
     setStyleSheet(sheetStyle.arg(colors.surface.name(), colors.onSurface.name(), colors.secondaryText.name(),

@@ -25,6 +25,7 @@ QList<ScreenEntry> screenCatalog() {
         cachedImagesScreen(),
         imageCropperScreen(),
         imageViewerScreen(),
+        imagePickerScreen(),
     };
     // clang-format on
 }
