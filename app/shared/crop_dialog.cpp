@@ -1,5 +1,6 @@
 #include "shared/crop_dialog.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "extensions/my_string.h"
+#include "services/theme_service.h"
 #include "utils/app_icons.h"
 
 namespace {
@@ -15,9 +17,8 @@ namespace {
 // The slider runs in hundredths of the canvas's zoom.
 constexpr int kCropZoomSteps = 100;
 
-QPushButton* cropToolButton(AppIcons::Name icon, const QString& tipKey, QWidget* parent) {
+QPushButton* cropToolButton(const QString& tipKey, QWidget* parent) {
     auto* button = new QPushButton(parent);
-    button->setIcon(AppIcons::icon(icon, parent->palette().color(QPalette::ButtonText), 24));
     button->setToolTip(MyString::tr(tipKey));
     button->setAccessibleName(MyString::tr(tipKey));
     return button;
@@ -32,8 +33,9 @@ CropDialog::CropDialog(QImage source, QSizeF ratio, CropCanvas::Outline outline,
     resize(640, 600);
     canvas_ = new CropCanvas(source_, ratio, outline, this);
 
-    rotate_ = cropToolButton(AppIcons::Name::rotateRight, "Rotate", this);
-    mirror_ = cropToolButton(AppIcons::Name::flip, "Mirror", this);
+    rotate_ = cropToolButton("Rotate", this);
+    mirror_ = cropToolButton("Mirror", this);
+    paintToolIcons();
     zoom_ = new QSlider(Qt::Horizontal, this);
     zoom_->setRange(kCropZoomSteps, int(CropCanvas::kMaxZoom * kCropZoomSteps));
     zoom_->setAccessibleName(MyString::tr("Zoom"));
@@ -69,6 +71,20 @@ CropDialog::CropDialog(QImage source, QSizeF ratio, CropCanvas::Outline outline,
     });
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CropDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) paintToolIcons();
+    QDialog::changeEvent(event);
+}
+
+// The tool buttons are filled with the primary colour: their icons take the
+// colour of the buttons' text, in either theme.
+void CropDialog::paintToolIcons() {
+    if (!rotate_ || !mirror_) return;
+    const QColor onButton = ThemeService::baseTheme().colors.onPrimary;
+    rotate_->setIcon(AppIcons::icon(AppIcons::Name::rotateRight, onButton, 24));
+    mirror_->setIcon(AppIcons::icon(AppIcons::Name::flip, onButton, 24));
 }
 
 void CropDialog::turn() {

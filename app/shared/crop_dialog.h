@@ -29,7 +29,11 @@ public:
     // picture's own resolution.
     MyCropImageResult result() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void paintToolIcons();
     void turn();
     void mirror();
     void redraw();
@@ -39,8 +43,8 @@ private:
     bool mirrored_ = false;
     CropCanvas* canvas_;
     QSlider* zoom_;
-    QPushButton* rotate_;
-    QPushButton* mirror_;
+    QPushButton* rotate_ = nullptr;
+    QPushButton* mirror_ = nullptr;
     QPushButton* ok_;
     QPushButton* cancel_;
 };

@@ -1,8 +1,8 @@
 #include "shared/image_cropper.h"
 
-#include <qcoro/qcorosignal.h>
 #include <QPointer>
 
+#include "engine/async/completer.h"
 #include "extensions/my_ui_image.h"
 #include "extensions/xx_file.h"
 #include "shared/crop_dialog.h"
@@ -15,8 +15,15 @@ QCoro::Task<std::optional<MyCropImageResult>> cropperRun(MyBuildContext context,
     const QImage source = co_await std::move(reading);
     auto* parent = context.widget() ? const_cast<QWidget*>(context.widget())->window() : nullptr;
     QPointer<CropDialog> dialog = new CropDialog(source, QSizeF(ratio), outline, parent);
-    auto finished = qCoro(dialog.data(), &QDialog::finished);
+    // Settled once: by OK or Cancel, or by the dialog going without either
+    // (its window closed, its parent deleted): that counts as a cancel.
+    engine::Completer<int> closing;
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [closing](int answer) mutable { closing.complete(answer); });
+    QObject::connect(dialog, &QObject::destroyed,
+                     [closing]() mutable { closing.complete(QDialog::Rejected); });
     dialog->open();
+    auto finished = closing.future();
     const int answer = co_await std::move(finished);
     if (!dialog) co_return std::nullopt;
     dialog->deleteLater();

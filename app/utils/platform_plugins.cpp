@@ -5,6 +5,7 @@
 #include "engine/plugins/cloud_database_plugin.h"
 #include "engine/plugins/connectivity_plugin.h"
 #include "engine/plugins/deep_links_plugin.h"
+#include "engine/plugins/file_selector_plugin.h"
 #include "engine/plugins/file_storage_plugin.h"
 #include "engine/plugins/plugin_names.h"
 #include "engine/plugins/sign_in_plugin.h"
@@ -18,7 +19,8 @@ void PlatformPlugins::init(engine::Engine& engine) {
              engine.plugin<engine::ConnectivityPlugin>(names::kConnectivity),
              engine.plugin<engine::SignInPlugin>(names::kSignIn),
              engine.plugin<engine::WindowManagerPlugin>(names::kWindowManager),
-             engine.plugin<engine::FileStoragePlugin>(names::kFileStorage)});
+             engine.plugin<engine::FileStoragePlugin>(names::kFileStorage),
+             engine.plugin<engine::FileSelectorPlugin>(names::kFileSelector)});
     rootView_ = engine.rootView();
 }
 
@@ -30,4 +32,5 @@ void PlatformPlugins::install(const Set& plugins) {
     signIn_ = plugins.signIn;
     windowManager_ = plugins.windowManager;
     fileStorage_ = plugins.fileStorage;
+    fileSelector_ = plugins.fileSelector;
 }

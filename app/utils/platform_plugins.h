@@ -9,6 +9,7 @@ class BackendCorePlugin;
 class CloudDatabasePlugin;
 class ConnectivityPlugin;
 class DeepLinksPlugin;
+class FileSelectorPlugin;
 class FileStoragePlugin;
 class SignInPlugin;
 class WindowManagerPlugin;
@@ -28,6 +29,7 @@ public:
         engine::SignInPlugin* signIn = nullptr;
         engine::WindowManagerPlugin* windowManager = nullptr;
         engine::FileStoragePlugin* fileStorage = nullptr;
+        engine::FileSelectorPlugin* fileSelector = nullptr;
     };
 
     static void init(engine::Engine& engine);
@@ -41,6 +43,7 @@ public:
     static engine::SignInPlugin* signIn() { return signIn_; }
     static engine::WindowManagerPlugin* windowManager() { return windowManager_; }
     static engine::FileStoragePlugin* fileStorage() { return fileStorage_; }
+    static engine::FileSelectorPlugin* fileSelector() { return fileSelector_; }
     // The engine's root view inside the main window; null without a host.
     static QWidget* rootView() { return rootView_; }
 
@@ -52,5 +55,6 @@ private:
     static inline engine::SignInPlugin* signIn_ = nullptr;
     static inline engine::WindowManagerPlugin* windowManager_ = nullptr;
     static inline engine::FileStoragePlugin* fileStorage_ = nullptr;
+    static inline engine::FileSelectorPlugin* fileSelector_ = nullptr;
     static inline QPointer<QWidget> rootView_;
 };

@@ -1,8 +1,12 @@
 #include "plugins/file_selector/file_selector_plugin.h"
 
+#include "engine/plugin_registrar.h"
+#include "plugins/file_selector/file_selector_plugin_impl.h"
+
 namespace plugins {
 
-// Publishes nothing yet: its service is written later.
-void registerFileSelectorPlugin(engine::PluginRegistrar& /*registrar*/) {}
+void registerFileSelectorPlugin(engine::PluginRegistrar& registrar) {
+    registrar.publish(std::make_shared<FileSelectorPluginImpl>(registrar.view()));
+}
 
 }  // namespace plugins

@@ -5,9 +5,12 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include "extensions/my_string.h"
 #include "shared/cached_net_image.h"
 #include "shared/crop_dialog.h"
+#include "shared/image_source_sheet.h"
 #include "shared/image_viewer.h"
+#include "shared/my_image_picker.h"
 #include "tests/support/stalled_server.h"
 
 namespace {
@@ -94,5 +97,11 @@ ScreenEntry imageViewerScreen() {
                 RouterState state;
                 state.extra = QVariant::fromValue(PhotoViewerArgs(sunsetLink(), sunset({320, 240})));
                 return new ImageViewer(state, QStringLiteral("viewer"));
+            }};
+}
+
+ScreenEntry imagePickerScreen() {
+    return {QStringLiteral("image-picker"), [](ScreenFixture&) -> QWidget* {
+                return new ImageSourceSheet(MyString::tr("Change Profile Image"), MyImagePicker::hasCamera());
             }};
 }

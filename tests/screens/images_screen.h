@@ -4,7 +4,9 @@
 
 // The network picture in each of its states (no link, a bad link, loading,
 // loaded), the cropping dialog with an ellipse and with a rectangle, and
-// the full-screen picture viewer, all on pictures drawn here.
+// the full-screen picture viewer, all on pictures drawn here; the sheet that
+// asks where a picture comes from.
 ScreenEntry cachedImagesScreen();
 ScreenEntry imageCropperScreen();
 ScreenEntry imageViewerScreen();
+ScreenEntry imagePickerScreen();

@@ -29,6 +29,7 @@ QList<ScreenEntry> screenCatalog() {
         imageViewerScreen(),
         avatarsScreen(),
         productTilesScreen(),
+        imagePickerScreen(),
     };
     // clang-format on
 }

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -7,6 +8,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "services/theme_service.h"
 #include "shared/crop_dialog.h"
 #include "shared/image_cropper.h"
 #include "tests/support/await_task.h"
@@ -38,11 +40,15 @@ void whenCropDialogShows(std::function<void(CropDialog&)> act) {
     });
 }
 
+using CropDialogAction = std::function<void(CropDialog&)>;
+
 double ratioOf(QRectF frame) {
     return frame.width() / frame.height();
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(CropDialogAction)
 
 class ImageCropperTest : public QObject {
     Q_OBJECT
@@ -88,6 +94,45 @@ private slots:
         const QString file = pictureFile(folder_, {400, 300});
         whenCropDialogShows([](CropDialog& dialog) { dialog.cancelButton()->click(); });
         QVERIFY(!testing::awaitTask(ImageCropper::cropProfile(MyBuildContext(&window_), file, false)));
+    }
+
+    // A dialog that goes without OK or Cancel counts as cancelled: the crop
+    // call still ends.
+    void aDialogGoneWithoutAnAnswerGivesNothing_data() {
+        QTest::addColumn<CropDialogAction>("leave");
+        QTest::newRow("window closed") << CropDialogAction([](CropDialog& dialog) { dialog.close(); });
+        QTest::newRow("dialog deleted") << CropDialogAction([](CropDialog& dialog) { delete &dialog; });
+        QTest::newRow("parent deleted")
+            << CropDialogAction([](CropDialog& dialog) { delete dialog.parentWidget(); });
+    }
+    void aDialogGoneWithoutAnAnswerGivesNothing() {
+        QFETCH(CropDialogAction, leave);
+        const QString file = pictureFile(folder_, {400, 300});
+        auto* window = new QWidget;
+        window->show();
+        QPointer<QWidget> alive(window);
+        whenCropDialogShows(leave);
+        QVERIFY(!testing::awaitTask(ImageCropper::cropProfile(MyBuildContext(window), file),
+                                    std::chrono::seconds(5)));
+        delete alive.data();
+    }
+
+    // The tool buttons are filled with the primary colour; their icons are
+    // drawn in the colour of the buttons' text so they read in both themes.
+    void toolIconsTakeTheButtonsTextColour() {
+        QImage picture(200, 100, QImage::Format_ARGB32);
+        picture.fill(Qt::gray);
+        CropDialog dialog(picture, QSizeF(1, 1), CropCanvas::Outline::ellipse);
+        const QColor onButton = ThemeService::baseTheme().colors.onPrimary;
+        for (QPushButton* button : {dialog.rotateButton(), dialog.mirrorButton()}) {
+            const QImage icon = button->icon().pixmap(24).toImage();
+            QSet<QRgb> inked;
+            for (int y = 0; y < icon.height(); ++y)
+                for (int x = 0; x < icon.width(); ++x)
+                    if (qAlpha(icon.pixel(x, y)) == 255) inked.insert(icon.pixel(x, y) | 0xFF000000u);
+            QVERIFY(!inked.isEmpty());
+            QCOMPARE(inked, QSet<QRgb>{onButton.rgb()});
+        }
     }
 
     void theFrameKeepsItsRatioAndStaysOnThePicture() {

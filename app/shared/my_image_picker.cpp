@@ -1,0 +1,99 @@
+#include "shared/my_image_picker.h"
+
+#include <QCameraDevice>
+#include <QDir>
+#include <QImageReader>
+#include <QMediaDevices>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include "engine/async/completer.h"
+#include "engine/plugins/file_selector_plugin.h"
+#include "extensions/my_string.h"
+#include "services/service_ui.h"
+#include "shared/image_source_sheet.h"
+#include "utils/platform_plugins.h"
+
+namespace {
+
+// "*.png *.jpg …": every picture format this build reads.
+QStringList pickerNameFilters() {
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return {patterns.join(QLatin1Char(' '))};
+}
+
+QCoro::Task<std::optional<ImageSource>> pickerAskSource(MyBuildContext context, QString title) {
+    QWidget* anchor = context.widget() ? const_cast<QWidget*>(context.widget()) : nullptr;
+    QPointer<ImageSourceSheet> sheet =
+        new ImageSourceSheet(title, MyImagePicker::hasCamera(), anchor ? anchor->window() : nullptr);
+    // Settled once: by the answer, or by the sheet going with its window.
+    engine::Completer<std::optional<ImageSource>> answer;
+    QObject::connect(sheet, &QDialog::finished, sheet,
+                     [answer, sheet]() mutable { answer.complete(sheet->source()); });
+    QObject::connect(sheet, &QObject::destroyed, [answer]() mutable { answer.complete(std::nullopt); });
+    sheet->openOver(anchor);
+    auto chosen = answer.future();
+    std::optional<ImageSource> source = co_await std::move(chosen);
+    co_return source;
+}
+
+}  // namespace
+
+bool MyImagePicker::hasCamera() {
+    return !QMediaDevices::videoInputs().isEmpty();
+}
+
+QCoro::Task<std::optional<QString>> MyImagePicker::pickImage(MyBuildContext context, QString title,
+                                                             QSize maxSizedBox, CameraDevice) {
+    ImageSource source = ImageSource::gallery;
+    if (!context.desktop()) {
+        auto asking = pickerAskSource(context, title);
+        const std::optional<ImageSource> chosen = co_await std::move(asking);
+        if (!chosen) co_return std::nullopt;
+        source = *chosen;
+    }
+    if (source == ImageSource::camera) {
+        // Taking a picture is not part of this build yet.
+        qWarning("MyImagePicker: no camera capture available");
+        co_return std::nullopt;
+    }
+    engine::FileSelectorPlugin* chooser = PlatformPlugins::fileSelector();
+    if (!chooser) {
+        qWarning("MyImagePicker: no file chooser");
+        co_return std::nullopt;
+    }
+    auto choosing = chooser->chooseFileToOpen(title, pickerNameFilters());
+    const std::optional<QString> file = co_await std::move(choosing);
+    if (!file) co_return std::nullopt;
+    std::optional<QString> picked = fitWithin(*file, maxSizedBox);
+    if (!picked)
+        ServiceUi::instance().showBanner(ServiceUi::BannerKind::error, MyString::tr("something went wrong"));
+    co_return picked;
+}
+
+std::optional<QString> MyImagePicker::fitWithin(const QString& path, QSize box) {
+    QImageReader reader(path);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        qWarning("MyImagePicker: %s holds no picture: %s", qPrintable(path),
+                 qPrintable(reader.errorString()));
+        return std::nullopt;
+    }
+    if (picture.width() <= box.width() && picture.height() <= box.height()) return path;
+
+    const QImage fitted = picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/picked");
+    QTemporaryFile copy(folder + QStringLiteral("/picture-XXXXXX.png"));
+    copy.setAutoRemove(false);
+    if (!QDir().mkpath(folder) || !copy.open() || !fitted.save(&copy, "PNG")) {
+        qWarning("MyImagePicker: cannot write %s: %s", qPrintable(copy.fileName()),
+                 qPrintable(copy.errorString()));
+        copy.remove();
+        return std::nullopt;
+    }
+    return copy.fileName();
+}

@@ -1,0 +1,212 @@
+#include <QApplication>
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "engine/plugins/file_selector_plugin.h"
+#include "shared/image_source_sheet.h"
+#include "shared/my_image_picker.h"
+#include "tests/support/await_task.h"
+#include "tests/support/recording_service_ui.h"
+#include "utils/assets.h"
+#include "utils/platform_plugins.h"
+
+namespace {
+
+// Stands in for the file dialog: answers with the file it was given and
+// notes how it was asked.
+class InjectedChooser : public engine::FileSelectorPlugin {
+public:
+    QCoro::Task<std::optional<QString>> chooseFileToOpen(QString title, QStringList nameFilters) override {
+        titles << title;
+        filters = nameFilters;
+        sheetOpenWhenAsked = openSheet() != nullptr;
+        std::optional<QString> file = answer;
+        co_return file;
+    }
+
+    static ImageSourceSheet* openSheet() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* sheet = qobject_cast<ImageSourceSheet*>(widget); sheet && sheet->isVisible())
+                return sheet;
+        return nullptr;
+    }
+
+    std::optional<QString> answer;
+    QStringList titles;
+    QStringList filters;
+    bool sheetOpenWhenAsked = false;
+};
+
+QString pictureFile(const QTemporaryDir& folder, QSize size) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    const QString path = folder.filePath(QStringLiteral("%1x%2.jpg").arg(size.width()).arg(size.height()));
+    image.save(path);
+    return path;
+}
+
+using SheetAction = std::function<void(ImageSourceSheet&)>;
+
+// Does what the user does once the source sheet shows.
+void whenSheetShows(SheetAction act) {
+    QTimer::singleShot(0, [act] {
+        if (auto* sheet = InjectedChooser::openSheet()) return act(*sheet);
+        QFAIL("no source sheet shown");
+    });
+}
+
+using SheetAction = SheetAction;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(SheetAction)
+
+class ImagePickerTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder_;
+    InjectedChooser chooser_;
+    QWidget window_;
+
+    QCoro::Task<std::optional<QString>> pick(QSize box = {300, 300}) {
+        return MyImagePicker::pickImage(MyBuildContext(&window_), QStringLiteral("Change Profile Image"),
+                                        box);
+    }
+
+private slots:
+    void initTestCase() {
+        Assets::setRoot(TAVOK_SOURCE_ASSETS);
+        QStandardPaths::setTestModeEnabled(true);
+        PlatformPlugins::Set plugins;
+        plugins.fileSelector = &chooser_;
+        PlatformPlugins::install(plugins);
+    }
+    void cleanupTestCase() { PlatformPlugins::install({}); }
+    void init() {
+        chooser_ = InjectedChooser();
+        window_.resize(1440, 900);
+        window_.show();
+    }
+
+    // Larger pictures come down to fit the box, keeping their proportions;
+    // the others come back as the very file picked.
+    void theDesktopChoosesAtOnceAndFitsTheBox_data() {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("expected");
+        QTest::addColumn<bool>("sameFile");
+        QTest::newRow("wide, into a square")
+            << QSize(1200, 600) << QSize(300, 300) << QSize(300, 150) << false;
+        QTest::newRow("tall, into a cover")
+            << QSize(600, 1200) << QSize(736, 260) << QSize(130, 260) << false;
+        QTest::newRow("smaller") << QSize(200, 100) << QSize(300, 300) << QSize(200, 100) << true;
+        QTest::newRow("exactly the box") << QSize(300, 300) << QSize(300, 300) << QSize(300, 300) << true;
+    }
+    void theDesktopChoosesAtOnceAndFitsTheBox() {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, box);
+        QFETCH(QSize, expected);
+        QFETCH(bool, sameFile);
+        chooser_.answer = pictureFile(folder_, picture);
+
+        const std::optional<QString> picked = testing::awaitTask(pick(box));
+        QVERIFY(picked);
+        QCOMPARE(chooser_.titles, QStringList{QStringLiteral("Change Profile Image")});
+        QVERIFY(!chooser_.sheetOpenWhenAsked);
+        QVERIFY(chooser_.filters.join(' ').contains(QStringLiteral("*.png")));
+        QCOMPARE(*picked == *chooser_.answer, sameFile);
+        QImageReader written(*picked);
+        QCOMPARE(written.size(), expected);
+        if (!sameFile) {
+            QCOMPARE(written.format(), QByteArray("png"));
+            QVERIFY(picked->startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
+        }
+    }
+
+    // A cancelled chooser stops quietly; a file that is no picture stops
+    // with the error banner.
+    void cancelAndNonPicturesGiveNothing_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("cancelled") << QString() << true;
+        QTest::newRow("a text file") << QStringLiteral("not a picture") << false;
+        QTest::newRow("an empty file") << QString() << false;
+    }
+    void cancelAndNonPicturesGiveNothing() {
+        QFETCH(QString, content);
+        QFETCH(bool, cancelled);
+        testing::RecordingServiceUi ui;
+        if (!cancelled) {
+            QFile file(folder_.filePath(QStringLiteral("notes.png")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content.toUtf8());
+            chooser_.answer = file.fileName();
+        }
+        QVERIFY(!testing::awaitTask(pick()));
+        QCOMPARE(chooser_.titles.size(), 1);
+        if (cancelled) {
+            QVERIFY(ui.banners.isEmpty());
+        } else {
+            QCOMPARE(ui.banners.size(), 1);
+            QCOMPARE(ui.banners.first().first, ServiceUi::BannerKind::error);
+            QCOMPARE(ui.banners.first().second, QStringLiteral("Something went wrong"));
+        }
+    }
+
+    void theSheetOffersBothSources() {
+        window_.resize(400, 800);
+        chooser_.answer = pictureFile(folder_, {120, 80});
+        whenSheetShows([](ImageSourceSheet& sheet) {
+            QCOMPARE(sheet.titleLabel()->text(), QStringLiteral("Change Profile Image"));
+            QCOMPARE(sheet.messageLabel()->text(), QStringLiteral("Choose a method to pick image"));
+            QCOMPARE(sheet.cameraButton()->text(), QStringLiteral("Camera"));
+            QCOMPARE(sheet.galleryButton()->text(), QStringLiteral("Gallery"));
+            QCOMPARE(sheet.cancelButton()->text(), QStringLiteral("Cancel"));
+            QVERIFY(sheet.cameraButton()->isVisible());
+            QCOMPARE(sheet.cameraButton()->isEnabled(), MyImagePicker::hasCamera());
+            sheet.galleryButton()->click();
+        });
+        QCOMPARE(testing::awaitTask(pick()), chooser_.answer);
+        QCOMPARE(chooser_.titles, QStringList{QStringLiteral("Change Profile Image")});
+    }
+
+    // However the sheet goes without a source, the picker stops and the
+    // chooser is never asked.
+    void leavingTheSheetGivesNothing_data() {
+        QTest::addColumn<SheetAction>("leave");
+        QTest::newRow("cancel button")
+            << SheetAction([](ImageSourceSheet& sheet) { sheet.cancelButton()->click(); });
+        QTest::newRow("escape") << SheetAction(
+            [](ImageSourceSheet& sheet) { QTest::keyClick(&sheet, Qt::Key_Escape); });
+        QTest::newRow("click beside") << SheetAction(
+            [](ImageSourceSheet& sheet) { QTest::mouseClick(&sheet, Qt::LeftButton, {}, QPoint(10, 10)); });
+        QTest::newRow("deleted with its window")
+            << SheetAction([](ImageSourceSheet& sheet) { delete &sheet; });
+    }
+    void leavingTheSheetGivesNothing() {
+        QFETCH(SheetAction, leave);
+        window_.resize(400, 800);
+        chooser_.answer = pictureFile(folder_, {120, 80});
+        whenSheetShows(leave);
+        QVERIFY(!testing::awaitTask(pick(), std::chrono::seconds(5)));
+        QVERIFY(chooser_.titles.isEmpty());
+    }
+
+    void theCameraCanOnlyBeChosenWithACamera() {
+        for (const bool camera : {true, false}) {
+            ImageSourceSheet sheet(QStringLiteral("Add Image"), camera);
+            QCOMPARE(sheet.cameraButton()->isEnabled(), camera);
+            QCOMPARE(sheet.cameraButton()->isDefault(), camera);
+            QVERIFY(sheet.galleryButton()->isEnabled());
+        }
+    }
+};
+
+QTEST_MAIN(ImagePickerTest)
+#include "tst_image_picker.moc"
