@@ -20,6 +20,7 @@
 #include "services/analytics/screen_view_observer.h"
 #include "services/dynamic_link_service.h"
 #include "services/resp.h"
+#include "shared/hero/hero_controller.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ GoRouter& RoutingService::createRoute(const QString& initialLocation) {
     config.initialLocation = initialLocation;
     config.rootNavigatorKey = navKeyText();
     config.routes = routes();
-    config.observers = {&routeObserver(), &AnalyticService::analyticsObserver()};
+    config.observers = {&routeObserver(), &AnalyticService::analyticsObserver(), &HeroController::instance()};
     if (AnalyticService::isWinClientInitialized())
         config.observers.push_back(&AnalyticService::winObserver());
     config.redirect = GoRouterGaurds::defaultGaurd();
