@@ -1,4 +1,5 @@
 #include "tests/screens/borders_screen.h"
+#include "tests/screens/screen_scroll.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -111,12 +112,7 @@ QWidget* makeBorders(ScreenFixture&) {
     layout->addWidget(halfSearchField());
     layout->addStretch();
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName("borders");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    return scroll;
+    return screenScroll("borders", content);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "tests/screens/controls_screen.h"
+#include "tests/screens/screen_scroll.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -113,12 +114,7 @@ QWidget* makeControls(ScreenFixture&) {
     layout->addWidget(makeCard());
     layout->addStretch();
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName("controls");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    return scroll;
+    return screenScroll("controls", content);
 }
 
 }  // namespace

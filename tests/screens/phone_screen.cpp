@@ -1,4 +1,5 @@
 #include "tests/screens/phone_screen.h"
+#include "tests/screens/screen_scroll.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -83,12 +84,7 @@ QWidget* makePhonePage(ScreenFixture&) {
     layout->addWidget(makePhoneCard());
     layout->addStretch();
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName("phone");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    return scroll;
+    return screenScroll("phone", content);
 }
 
 }  // namespace

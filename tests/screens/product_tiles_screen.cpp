@@ -1,4 +1,5 @@
 #include "tests/screens/product_tiles_screen.h"
+#include "tests/screens/screen_scroll.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -38,12 +39,7 @@ QWidget* makeProductTiles(ScreenFixture& fixture) {
     }
     layout->addStretch();
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName("product-tiles");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    return scroll;
+    return screenScroll("product-tiles", content);
 }
 
 }  // namespace
