@@ -7,33 +7,34 @@
 #include "engine/error_guard.h"
 #include "engine/plugins/backend_core_plugin.h"
 #include "engine/plugins/sign_in_plugin.h"
-#include "engine/plugins/window_manager_plugin.h"
+#include "engine/root_view.h"
 #include "interceptors/auth_interceptor.h"
 #include "interceptors/must_send_inter_septor.h"
+#include "my_app.h"
+#include "routing/routing_service.h"
 #include "services/analytics/analytic_service.h"
 #include "services/analytics/crahslytics_service.h"
 #include "services/app_model_services.h"
 #include "services/app_services.h"
 #include "services/app_theme.h"
 #include "services/image_cache.h"
-#include "services/interface_locale.h"
 #include "services/local_s.h"
 #include "services/remote_service.h"
+#include "services/window_service.h"
+#include "shared/loading_logo.h"
 #include "utils/assets.h"
 #include "utils/file_logger.h"
 #include "utils/platform_plugins.h"
 
 namespace {
 
-// The start window: small, centred, titled with the product's name.
-void showStartWindow() {
-    auto* window = PlatformPlugins::windowManager();
-    if (!window) throw std::runtime_error("The window manager is not available");
-    window->setTitle(QStringLiteral("Tavok Quilm"));
-    window->setSize(QSize(250, 400));
-    window->center();
-    window->show();
-    window->focus();
+// What the start window shows until the app's first page: the animated logo.
+void showStartLogo() {
+    auto* view = qobject_cast<engine::RootView*>(PlatformPlugins::rootView());
+    if (!view) return;
+    auto* logo = new LoadingLogo(LoadingLogoType::gif, 180, 180);
+    logo->setAutoFillBackground(true);
+    view->setContent(logo);
 }
 
 QCoro::Task<> registerGoogleProvider() {
@@ -89,8 +90,12 @@ QCoro::Task<> runMain() {
     FileLogger::init();
     FileLogger::log(QStringLiteral("Starting runMain"));
 
-    // 3. Window service: single-instance check, link protocol, start window, launch at start-up.
-    //    Until it exists, the start window is shown at the end of the sequence.
+    // 3. Window service: link protocol, start window, launch at start-up. (The
+    //    host has already handed a second copy's link over and ended it.)
+    AppTheme::follow(PlatformPlugins::rootView());
+    showStartLogo();
+    auto windowReady = WindowService::init();
+    co_await std::move(windowReady);
     // 4. Start loading the translations of the current locale.
     LocalS::translationLoader();
     // 5. Start the cloud back end. Its options are the deployment's, which the
@@ -125,10 +130,8 @@ QCoro::Task<> runMain() {
     auto registeringGoogle = registerGoogleProvider();
     co_await registeringGoogle;
     // 11. The initial route.
-
-    // 12. Run the app in the interface language and the theme.
-    InterfaceLocale::follow();
-    AppTheme::follow(PlatformPlugins::rootView());
-    showStartWindow();
-    co_return;
+    auto initialRoute = RoutingService::initRoute();
+    const QString route = co_await std::move(initialRoute);
+    // 12. Run the app.
+    MyApp::run(PlatformPlugins::rootView(), route);
 }

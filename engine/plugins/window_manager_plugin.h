@@ -23,6 +23,26 @@ public:
     virtual void center() = 0;
     // Closes the window for good; the host's message loop then ends.
     virtual void close() = 0;
+
+    virtual void minimize() = 0;
+    virtual void maximize() = 0;
+    // Back from maximised (or minimised) to the normal size.
+    virtual void restore() = 0;
+    virtual bool isMaximized() const = 0;
+    virtual bool isMinimized() const = 0;
+    virtual void setMinimumSize(const QSize& size) = 0;
+    virtual QSize minimumSize() const = 0;
+    // A window that is not resizable keeps its present size.
+    virtual void setResizable(bool resizable) = 0;
+    virtual bool isResizable() const = 0;
+    virtual void setAlwaysOnTop(bool onTop) = 0;
+    virtual bool isAlwaysOnTop() const = 0;
+    // Without the system's title bar and frame: the logic draws its own.
+    virtual void setTitleBarHidden(bool hidden) = 0;
+    virtual bool isTitleBarHidden() const = 0;
+    // Lets the window manager move the window with the pointer, from a press
+    // on the logic's own title bar.
+    virtual void startDragging() = 0;
 };
 
 }  // namespace engine

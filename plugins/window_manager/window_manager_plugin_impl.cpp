@@ -1,6 +1,7 @@
 #include "plugins/window_manager/window_manager_plugin_impl.h"
 
 #include <QScreen>
+#include <QWindow>
 
 namespace plugins {
 
@@ -36,7 +37,12 @@ QString WindowManagerPluginImpl::title() const {
 }
 
 void WindowManagerPluginImpl::setSize(const QSize& size) {
-    if (auto* w = window()) w->resize(size);
+    auto* w = window();
+    if (!w) return;
+    if (resizable_)
+        w->resize(size);
+    else
+        w->setFixedSize(size);
 }
 
 QSize WindowManagerPluginImpl::size() const {
@@ -54,6 +60,98 @@ void WindowManagerPluginImpl::center() {
 
 void WindowManagerPluginImpl::close() {
     if (auto* w = window()) w->close();
+}
+
+}  // namespace plugins
+
+namespace plugins {
+
+void WindowManagerPluginImpl::minimize() {
+    if (auto* w = window()) w->showMinimized();
+}
+
+void WindowManagerPluginImpl::maximize() {
+    auto* w = window();
+    if (!w) return;
+    // A window the user cannot resize is still maximised when the program asks.
+    if (!resizable_) {
+        w->setMinimumSize(minimumSize_);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    w->showMaximized();
+}
+
+void WindowManagerPluginImpl::restore() {
+    if (auto* w = window()) w->showNormal();
+}
+
+bool WindowManagerPluginImpl::isMaximized() const {
+    const auto* w = window();
+    return w && w->isMaximized();
+}
+
+bool WindowManagerPluginImpl::isMinimized() const {
+    const auto* w = window();
+    return w && w->isMinimized();
+}
+
+void WindowManagerPluginImpl::setMinimumSize(const QSize& size) {
+    minimumSize_ = size;
+    if (auto* w = window(); w && resizable_) w->setMinimumSize(size);
+}
+
+QSize WindowManagerPluginImpl::minimumSize() const {
+    return minimumSize_;
+}
+
+void WindowManagerPluginImpl::setResizable(bool resizable) {
+    resizable_ = resizable;
+    auto* w = window();
+    if (!w) return;
+    if (resizable) {
+        w->setMinimumSize(minimumSize_);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        w->setFixedSize(w->size());
+    }
+}
+
+bool WindowManagerPluginImpl::isResizable() const {
+    return resizable_;
+}
+
+void WindowManagerPluginImpl::setFlag(Qt::WindowType flag, bool on) {
+    auto* w = window();
+    if (!w || w->windowFlags().testFlag(flag) == on) return;
+    const bool shown = w->isVisible();
+    const Qt::WindowStates states = w->windowState();
+    w->setWindowFlag(flag, on);
+    if (!shown) return;
+    w->setWindowState(states);
+    w->show();
+}
+
+void WindowManagerPluginImpl::setAlwaysOnTop(bool onTop) {
+    setFlag(Qt::WindowStaysOnTopHint, onTop);
+}
+
+bool WindowManagerPluginImpl::isAlwaysOnTop() const {
+    const auto* w = window();
+    return w && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void WindowManagerPluginImpl::setTitleBarHidden(bool hidden) {
+    setFlag(Qt::FramelessWindowHint, hidden);
+}
+
+bool WindowManagerPluginImpl::isTitleBarHidden() const {
+    const auto* w = window();
+    return w && w->windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+void WindowManagerPluginImpl::startDragging() {
+    auto* w = window();
+    if (w && w->windowHandle()) w->windowHandle()->startSystemMove();
 }
 
 }  // namespace plugins

@@ -24,9 +24,28 @@ public:
     QSize size() const override;
     void center() override;
     void close() override;
+    void minimize() override;
+    void maximize() override;
+    void restore() override;
+    bool isMaximized() const override;
+    bool isMinimized() const override;
+    void setMinimumSize(const QSize& size) override;
+    QSize minimumSize() const override;
+    void setResizable(bool resizable) override;
+    bool isResizable() const override;
+    void setAlwaysOnTop(bool onTop) override;
+    bool isAlwaysOnTop() const override;
+    void setTitleBarHidden(bool hidden) override;
+    bool isTitleBarHidden() const override;
+    void startDragging() override;
 
 private:
     QWidget* window() const { return view_ ? view_->window() : nullptr; }
+    // Changing a window's flags hides it: a shown window is shown again as it was.
+    void setFlag(Qt::WindowType flag, bool on);
+
+    QSize minimumSize_;
+    bool resizable_ = true;
 
     QPointer<QWidget> view_;
 };

@@ -48,15 +48,17 @@ private slots:
         first.setProcessEnvironment(environment());
         first.start(TAVOK_PROGRAM, {});
         QVERIFY2(first.waitForStarted(), qPrintable(first.errorString()));
-        QTRY_COMPARE_WITH_TIMEOUT(logLines().size(), 2, 20000);
-        const QStringList lines = logLines();
+        QTRY_VERIFY_WITH_TIMEOUT(logLines().size() >= 2, 20000);
+        const QStringList lines = logLines().mid(0, 2);
         const QString stamp = QStringLiteral(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}(\d{3})?)");
         QVERIFY2(QRegularExpression("^--- App Launched at " + stamp + " ---$").match(lines[0]).hasMatch(),
                  qPrintable(lines[0]));
         QVERIFY2(QRegularExpression("^\\[" + stamp + "\\] Starting runMain$").match(lines[1]).hasMatch(),
                  qPrintable(lines[1]));
-        // The start-up sequence started the embedded back end.
+        // The start-up sequence started the embedded back end and the app,
+        // whose router sends a visitor to the sign-in page.
         QTRY_VERIFY_WITH_TIMEOUT(!accountsFile().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(logLines().filter("gaurd eval: loggedIn => {/signIn}").size() > 0, 20000);
 
         QProcess second;
         second.setProcessEnvironment(environment());
@@ -64,7 +66,9 @@ private slots:
         QVERIFY(second.waitForFinished(20000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
-        QCOMPARE(logLines(), lines);
+        // The running copy's log was not started again by the second copy.
+        QCOMPARE(logLines().mid(0, 2), lines);
+        QCOMPARE(logLines().filter("App Launched").size(), 1);
         QCOMPARE(first.state(), QProcess::Running);
 
         first.terminate();

@@ -1,0 +1,64 @@
+#include "services/window_service.h"
+
+#include "engine/plugins/window_manager_plugin.h"
+#include "extensions/my_string.h"
+#include "mixin/break_points.h"
+#include "my_app.h"
+#include "services/title_bar_service.h"
+#include "utils/platform_plugins.h"
+
+namespace {
+
+engine::WindowManagerPlugin& windowServiceWindow() {
+    auto* window = PlatformPlugins::windowManager();
+    if (!window) throw std::runtime_error("The window manager is not available");
+    return *window;
+}
+
+void rebuildRoot() {
+    if (MyAppState* root = MyApp::appKey()) root->setState();
+}
+
+}  // namespace
+
+QSize WindowService::minSize() {
+    return QSize(int(BreakPoints(BreakPoints::desktop).value()) + 10, 600);
+}
+
+QCoro::Task<> WindowService::init() {
+    engine::WindowManagerPlugin& window = windowServiceWindow();
+    window.setTitleBarHidden(true);
+    window.setAlwaysOnTop(true);
+    window.setMinimumSize(logoSize);
+    window.setTitle(QStringLiteral("Tavok Quilm"));
+    window.setSize(logoSize);
+    window.center();
+    window.show();
+    window.focus();
+    window.setResizable(false);
+    window.center();
+    co_return;
+}
+
+QCoro::Task<> WindowService::afterMath() {
+    setTitle();
+    rebuildRoot();
+    TitleBarService::initTray();
+    engine::WindowManagerPlugin& window = windowServiceWindow();
+    window.maximize();
+    window.show();
+    window.focus();
+    window.setAlwaysOnTop(false);
+    rebuildRoot();
+    window.setMinimumSize(minSize());
+    window.setResizable(true);
+    co_return;
+}
+
+void WindowService::setTitle() {
+    windowServiceWindow().setTitle(MyString::tr(QStringLiteral("title")));
+}
+
+void WindowService::focus() {
+    if (auto* window = PlatformPlugins::windowManager()) window->focus();
+}
