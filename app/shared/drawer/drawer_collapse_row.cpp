@@ -49,8 +49,16 @@ void DrawerCollapseRow::setExpanded(bool expanded, bool animate) {
 }
 
 void DrawerCollapseRow::applyTheme() {
-    button_->setIcon(AppIcons::icon(AppIcons::drawer, ThemeService::baseTheme().colors.onSurface,
-                                    kDrawerCollapseIconSize));
+    const ThemeColors colors = ThemeService::baseTheme().colors;
+    button_->setIcon(AppIcons::icon(AppIcons::drawer, colors.onSurface, kDrawerCollapseIconSize));
+    // A round, flat icon button, tinted with the primary colour under the pointer.
+    QColor hover = colors.primary;
+    hover.setAlphaF(0.1);
+    button_->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; border-radius: %1px; }"
+                       "QToolButton:hover, QToolButton:pressed { background: %2; }")
+            .arg(kDrawerCollapseButtonSize / 2)
+            .arg(hover.name(QColor::HexArgb)));
 }
 
 QSize DrawerCollapseRow::sizeHint() const {

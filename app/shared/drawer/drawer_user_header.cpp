@@ -93,6 +93,10 @@ void DrawerUserHeader::apply(const std::optional<User>& user, bool expanded, Qt:
     name_ = displayName.isEmpty() ? MyString::tr(QStringLiteral("logo")) : displayName;
     const QString address = user ? drawerHeaderText(user->email) : QString();
     email_ = address.isEmpty() ? MyString::tr(QStringLiteral("Sign In For Best Experience")) : address;
+    // Names and addresses in Latin letters still start where the interface's text starts.
+    const Qt::Alignment start = QStyle::visualAlignment(ambient, Qt::AlignLeft) | Qt::AlignAbsolute;
+    nameLabel_->setAlignment(start | Qt::AlignVCenter);
+    emailLabel_->setAlignment(start | Qt::AlignVCenter);
     nameLabel_->setVisible(expanded);
     emailLabel_->setVisible(expanded);
     nameLabel_->setToolTip(name_);
