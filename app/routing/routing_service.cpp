@@ -13,6 +13,7 @@
 #include "routing/go_router_gaurds.h"
 #include "routing/my_route_observer.h"
 #include "routing/page_forms/default_page.h"
+#include "routing/rounded_clip.h"
 #include "routing/route_listenable.h"
 #include "routing/router_locator.h"
 #include "routing/stateful_navigation_shell.h"
@@ -20,6 +21,7 @@
 #include "services/analytics/screen_view_observer.h"
 #include "services/dynamic_link_service.h"
 #include "services/resp.h"
+#include "shared/drawer/my_drawer.h"
 #include "shared/hero/hero_controller.h"
 
 namespace {
@@ -280,14 +282,27 @@ QWidget* RoutingService::globalShellRouteBuilder(const MyBuildContext& context, 
                                                  StatefulNavigationShell* shell) {
     if (!routing().firstRoute.isCompleted()) routing().firstRoute.complete(context);
     addOldRoute(state);
-    return globalBuilder(context, state, shell);
+    QWidget* view = globalBuilder(context, state, shell);
+    clipRounded(view, 8);
+    return view;
 }
 
-QWidget* RoutingService::globalBuilder(const MyBuildContext&, const RouterState&,
+QWidget* RoutingService::globalBuilder(const MyBuildContext& context, const RouterState& state,
                                        StatefulNavigationShell* shell) {
-    // The home shell and the drawer, once they exist, go around the shell as
-    // shellChrome decides; until then every page shows the bare shell.
-    return shell;
+    const std::optional<PageName> top = currentPage();
+    const bool storeIsNew = top == PageName::store && state.hasQueryItem(QStringLiteral("new"));
+    const ShellChrome chrome =
+        shellChrome(top, currentPage(-2), storeIsNew, context.desktop(), MyDrawer::isVisible());
+    QWidget* view = shell;
+    MyDrawer* drawer = MyDrawer::current();
+    if (!chrome.drawer) return view;
+    if (!drawer) return new MyDrawer(view);
+    // The drawer stays, with its state, and takes the new view in.
+    if (QWidget* old = drawer->setChild(view)) {
+        Navigator::retire(old);
+        delete old;
+    }
+    return drawer;
 }
 
 ShellChrome RoutingService::shellChrome(std::optional<PageName> top, std::optional<PageName> beneath,

@@ -20,7 +20,8 @@ AppOverlay::~AppOverlay() {
 AppOverlay* AppOverlay::of(QWidget* context) {
     for (QWidget* widget = context; widget; widget = widget->parentWidget()) {
         if (auto* overlay = qobject_cast<AppOverlay*>(widget)) return overlay;
-        if (auto* overlay = widget->findChild<AppOverlay*>(QString(), Qt::FindDirectChildrenOnly)) return overlay;
+        if (auto* overlay = widget->findChild<AppOverlay*>(QString(), Qt::FindDirectChildrenOnly))
+            return overlay;
     }
     return nullptr;
 }
@@ -77,7 +78,8 @@ void AppOverlay::changeEvent(QEvent* event) {
 }
 
 void AppOverlay::placeAll() {
-    for (const auto& [entry, placement] : placements_) entry->setGeometry(placement(rect(), layoutDirection()));
+    for (const auto& [entry, placement] : placements_)
+        entry->setGeometry(placement(rect(), layoutDirection()));
     updateMask();
 }
 

@@ -105,7 +105,8 @@ void TitleBar::applyTheme() {
 }
 
 void TitleBar::followWindowState() {
-    maximize_->setGlyph(window()->isMaximized() ? WindowButton::Glyph::restore : WindowButton::Glyph::maximize);
+    maximize_->setGlyph(window()->isMaximized() ? WindowButton::Glyph::restore
+                                                : WindowButton::Glyph::maximize);
 }
 
 void TitleBar::showEvent(QShowEvent* event) {

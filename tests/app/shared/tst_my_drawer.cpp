@@ -33,7 +33,7 @@ class MyDrawerTest : public QObject {
 
     static QString path() { return RoutingService::router()->currentLocation().path(); }
 
-    // A fresh router at the location, its pages in the drawer, in a shown window.
+    // A fresh router at the location in a shown window: the drawer it puts around its pages.
     MyDrawer* showDrawer(const QString& location, int width = 1400) {
         window.reset();
         RoutingService::reset();
@@ -41,13 +41,18 @@ class MyDrawerTest : public QObject {
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        auto* drawer = new MyDrawer(router.rootNavigator());
-        layout->addWidget(drawer);
+        layout->addWidget(router.rootNavigator());
         window->resize(width, 900);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
-        if (!QTest::qWaitFor([drawer] { return drawer->buildCount() > 0; }, 5000)) return nullptr;
-        return drawer;
+        if (!QTest::qWaitFor([] { return RoutingService::currentPage().has_value(); }, 5000)) return nullptr;
+        // A page outside the drawer's set (the store picker of a member of no
+        // store) gets none from the router: the drawer then stands alone.
+        if (!MyDrawer::current()) layout->addWidget(new MyDrawer(new QWidget()));
+        if (!QTest::qWaitFor([] { return MyDrawer::current() && MyDrawer::current()->buildCount() > 0; },
+                             5000))
+            return nullptr;
+        return MyDrawer::current();
     }
 
     static void tap(QWidget* widget) {
@@ -121,7 +126,8 @@ private slots:
         QVERIFY(drawer);
         QTRY_COMPARE(drawer->sidePanel()->tiles().size(), 4);
         QVERIFY(fixture->enter("owner", "s1"));
-        QTRY_COMPARE(drawer->sidePanel()->tiles().size(), 8);
+        // The drawer goes while the guards send the changing user elsewhere, and comes back.
+        QTRY_VERIFY(MyDrawer::current() && MyDrawer::current()->sidePanel()->tiles().size() == 8);
     }
 
     void theBranchRootIsSelected_data() {
