@@ -13,6 +13,7 @@
 #include "tests/screens/phone_screen.h"
 #include "tests/screens/product_tiles_screen.h"
 #include "tests/screens/router_error_screen.h"
+#include "tests/screens/toasts_screen.h"
 
 QList<ScreenEntry> screenCatalog() {
     // One entry a line, in render order.
@@ -30,6 +31,7 @@ QList<ScreenEntry> screenCatalog() {
         avatarsScreen(),
         productTilesScreen(),
         imagePickerScreen(),
+        toastsScreen(),
     };
     // clang-format on
 }

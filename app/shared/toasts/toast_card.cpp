@@ -143,8 +143,14 @@ void ToastCard::applyColors() {
 
     QFont titleFont = theme.textStyle(TextStyleRole::bodyLarge).font;
     titleFont.setWeight(QFont::DemiBold);
-    title_->setFont(titleFont);
-    toastCardSetForeground(title_, foreground());
+    // A title made of several widgets (a countdown) reads as one: each of them
+    // is told, as a style sheet keeps fonts from reaching children.
+    QList<QWidget*> titleParts = title_->findChildren<QWidget*>();
+    titleParts.prepend(title_);
+    for (QWidget* part : titleParts) {
+        part->setFont(titleFont);
+        toastCardSetForeground(part, foreground());
+    }
     if (description_) {
         description_->setFont(theme.textStyle(TextStyleRole::bodyMedium).font);
         toastCardSetForeground(description_, filled ? QColor(Qt::white) : theme.colors.secondaryText);
@@ -156,11 +162,10 @@ void ToastCard::applyColors() {
     if (defaultCloseButton_) {
         const QColor glyph = filled ? QColor(Qt::white) : theme.colors.secondaryText;
         const QColor hover = filled ? QColor(Qt::white) : theme.colors.onSurface;
+        static_cast<QToolButton*>(closeButton_)->setIcon(AppIcons::icon(AppIcons::Name::close, glyph, 18));
         closeButton_->setStyleSheet(
-            QStringLiteral(
-                "QToolButton { border: none; background: transparent; color: %1; border-radius: 14px; }"
-                "QToolButton:hover { background: rgba(%2, %3, %4, 0.12); }")
-                .arg(glyph.name())
+            QStringLiteral("QToolButton { border: none; background: transparent; border-radius: 14px; }"
+                           "QToolButton:hover { background: rgba(%1, %2, %3, 0.12); }")
                 .arg(hover.red())
                 .arg(hover.green())
                 .arg(hover.blue()));
