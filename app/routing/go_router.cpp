@@ -6,6 +6,7 @@
 
 #include "engine/async/detach.h"
 #include "mixin/app_lifecycle.h"
+#include "mixin/double_click_exit.h"
 #include "routing/page_forms/default_page.h"
 #include "routing/router_error_page.h"
 #include "routing/stateful_navigation_shell.h"
@@ -78,7 +79,11 @@ bool GoRouter::isBackAction(const QEvent* event) {
 void GoRouter::back() {
     // A page that keeps the back action for itself (the double-back exit) goes first.
     if (AppLifecycle::popRoute()) return;
-    if (canPop()) pop();
+    if (canPop()) {
+        pop();
+        return;
+    }
+    if (!configuration_.empty()) DoubleClickExitBase::onUnhandledBack(configuration_.back().state);
 }
 
 bool GoRouter::eventFilter(QObject* watched, QEvent* event) {

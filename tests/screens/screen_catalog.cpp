@@ -14,6 +14,7 @@
 #include "tests/screens/phone_screen.h"
 #include "tests/screens/product_tiles_screen.h"
 #include "tests/screens/router_error_screen.h"
+#include "tests/screens/toasts_screen.h"
 
 QList<ScreenEntry> screenCatalog() {
     // One entry a line, in render order.
@@ -32,6 +33,7 @@ QList<ScreenEntry> screenCatalog() {
         productTilesScreen(),
         imagePickerScreen(),
         drawerScreen(),
+        toastsScreen(),
     };
     // clang-format on
 }

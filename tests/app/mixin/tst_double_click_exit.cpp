@@ -1,0 +1,243 @@
+#include <QLabel>
+#include <QtTest>
+#include <memory>
+
+#include "../routing/app_router_window.h"
+#include "../routing/routing_fixture.h"
+#include "engine/async/detach.h"
+#include "mixin/app_state.h"
+#include "mixin/double_click_exit.h"
+#include "mixin/page_state.h"
+#include "plugins/window_manager/window_manager_plugin_impl.h"
+#include "shared/timer_builder.h"
+#include "shared/toasts/custom_banner.h"
+#include "shared/toasts/toast_card.h"
+#include "shared/toasts/toast_host.h"
+#include "utils/platform_plugins.h"
+
+using namespace std::chrono_literals;
+using namespace testing;
+
+namespace {
+
+// A page that hears the back requests and keeps its own last time.
+class ExitPage : public DoubleClickExit<AppState<PageState>> {
+public:
+    const std::optional<engine::DateTime>& lastTime() const { return lastBackPressTime; }
+};
+
+// Puts the window manager of the window in place while it lives, beside
+// the back end's bridges.
+struct ClosableWindow {
+    plugins::WindowManagerPluginImpl manager;
+    PlatformPlugins::Set before;
+    explicit ClosableWindow(QWidget* window) : manager(window) {
+        before.deepLinks = PlatformPlugins::deepLinks();
+        before.backendCore = PlatformPlugins::backendCore();
+        before.cloudDatabase = PlatformPlugins::cloudDatabase();
+        before.connectivity = PlatformPlugins::connectivity();
+        before.signIn = PlatformPlugins::signIn();
+        before.windowManager = PlatformPlugins::windowManager();
+        before.fileStorage = PlatformPlugins::fileStorage();
+        before.fileSelector = PlatformPlugins::fileSelector();
+        PlatformPlugins::Set with = before;
+        with.windowManager = &manager;
+        PlatformPlugins::install(with);
+    }
+    ~ClosableWindow() { PlatformPlugins::install(before); }
+};
+
+QString countdownText(const ToastCard* card) {
+    const auto* timer = qobject_cast<const TimerBuilder*>(card->title());
+    return timer ? static_cast<const QLabel*>(timer->content())->text() : QString();
+}
+
+}  // namespace
+
+class DoubleClickExitTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<RoutingFixture> fixture;
+    std::unique_ptr<QWidget> window;
+    ToastHost* host = nullptr;
+    engine::DateTime now = engine::DateTime::local(2025, 3, 1, 10, 0, 0);
+
+    // A shown window whose toasts are the installed ones, without a router.
+    void showBareWindow() {
+        RoutingService::reset();
+        window = std::make_unique<QWidget>();
+        window->resize(900, 600);
+        host = ToastHost::install(window.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    // Lets the countdown go and waits until its id is free again.
+    void closeCountdown() {
+        if (const auto open = CustomBanner::buffered(DoubleClickExitBase::toastId))
+            engine::detach(open->dismiss());
+        QTRY_VERIFY(!CustomBanner::buffered(DoubleClickExitBase::toastId));
+    }
+
+private slots:
+    void initTestCase() {
+        fixture = std::make_unique<RoutingFixture>();
+        // The fixture reads the sources' translations; the icon face is in the built assets.
+        Assets::setRoot(TAVOK_BUILT_ASSETS);
+        DoubleClickExitBase::clock = [this] { return now; };
+    }
+    void init() { DoubleClickExitBase::globalLastBackPressTime.reset(); }
+    void cleanup() {
+        closeCountdown();
+        window.reset();
+        RoutingService::reset();
+    }
+    void cleanupTestCase() {
+        DoubleClickExitBase::clock = &engine::DateTime::now;
+        fixture.reset();
+    }
+
+    void aSecondBackWithinFourSecondsCloses_data() {
+        QTest::addColumn<int>("gapMs");
+        QTest::addColumn<bool>("firstToastGone");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("exactly four seconds") << 4000 << false << true;
+        QTest::newRow("four seconds and a tenth: the toast again") << 4100 << true << false;
+        QTest::newRow("three and a half, the toast already gone") << 3500 << true << true;
+    }
+    void aSecondBackWithinFourSecondsCloses() {
+        QFETCH(int, gapMs);
+        QFETCH(bool, firstToastGone);
+        QFETCH(bool, closes);
+        showBareWindow();
+        ClosableWindow closable(window.get());
+        const engine::DateTime first = now;
+
+        QVERIFY(DoubleClickExitBase::appDidPopRoute());
+        QVERIFY(DoubleClickExitBase::globalLastBackPressTime == first);
+        QCOMPARE(host->cards().size(), 1);
+        const std::shared_ptr<ToastItem> shown = host->cards().first()->item();
+        QCOMPARE(shown->id(), DoubleClickExitBase::toastId);
+        QCOMPARE(shown->kind(), ToastificationType::info);
+        if (firstToastGone) closeCountdown();
+
+        now = first.add(std::chrono::milliseconds(gapMs));
+        QVERIFY(DoubleClickExitBase::appDidPopRoute());
+        QCOMPARE(window->isVisible(), !closes);
+        QVERIFY(DoubleClickExitBase::globalLastBackPressTime == (closes ? first : now));
+        const auto again = CustomBanner::buffered(DoubleClickExitBase::toastId);
+        QCOMPARE(again.has_value() && again->shared() != shown, !closes);
+    }
+
+    void theCountdownShowsTheSecondsLeft() {
+        showBareWindow();
+        QVERIFY(DoubleClickExitBase::appDidPopRoute());
+        ToastCard* card = host->cards().first();
+        QVERIFY(card->look().autoCloseDuration == std::chrono::milliseconds(3s));
+        QCOMPARE(countdownText(card), QString("Press Back Again to Exit App 3"));
+        QTRY_COMPARE(countdownText(card), QString("Press Back Again to Exit App 2"));
+        // A second back request meanwhile keeps the one toast.
+        now = now.add(5s);
+        QVERIFY(DoubleClickExitBase::appDidPopRoute());
+        QCOMPARE(host->cards().size(), 1);
+    }
+
+    void aPageWithoutATimeOfItsOwnUsesTheGlobalOne() {
+        showBareWindow();
+        ClosableWindow closable(window.get());
+        ExitPage page;
+        page.mount();
+        DoubleClickExitBase::globalLastBackPressTime = now;
+        now = now.add(2s);
+        QVERIFY(AppLifecycle::popRoute());
+        QVERIFY(!window->isVisible());
+        page.unmount();
+    }
+
+    void aPageKeepsItsOwnTime() {
+        showBareWindow();
+        ClosableWindow closable(window.get());
+        ExitPage page;
+        page.mount();
+        QVERIFY(AppLifecycle::popRoute());
+        QVERIFY(page.lastTime() == now);
+        QVERIFY(!DoubleClickExitBase::globalLastBackPressTime);
+        QCOMPARE(host->cards().size(), 1);
+        now = now.add(1s);
+        QVERIFY(AppLifecycle::popRoute());
+        QVERIFY(!window->isVisible());
+        page.unmount();
+    }
+
+    void topLevelPagesAreGuarded_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("fullPath");
+        QTest::addColumn<bool>("guarded");
+        QTest::newRow("home") << "/"
+                              << "/" << true;
+        QTest::newRow("clients: one segment") << "/clients"
+                                              << "/clients" << true;
+        QTest::newRow("a request: a path parameter") << "/orders/abc"
+                                                     << "/orders/:orderId" << true;
+        QTest::newRow("two segments, no parameter") << "/settings/profile"
+                                                    << "/settings/profile" << false;
+    }
+    void topLevelPagesAreGuarded() {
+        QFETCH(QString, location);
+        QFETCH(QString, fullPath);
+        QFETCH(bool, guarded);
+        RouterState state;
+        state.uri = QUrl(location);
+        state.fullPath = fullPath;
+        QCOMPARE(DoubleClickExitBase::guards(state), guarded);
+
+        // The router's back request that nothing took shows the countdown only there.
+        showBareWindow();
+        DoubleClickExitBase::onUnhandledBack(state);
+        QCOMPARE(host->cards().size(), guarded ? 1 : 0);
+        QCOMPARE(DoubleClickExitBase::globalLastBackPressTime.has_value(), guarded);
+    }
+
+    void aPageThatOptsOutIsNotGuarded() {
+        showBareWindow();
+        RouterState settings;
+        settings.uri = QUrl("/settings");
+        settings.fullPath = "/settings";
+        QVERIFY(DoubleClickExitBase::guards(settings));
+        DoubleClickExitBase::onUnhandledBack(settings);
+        QCOMPARE(host->cards().size(), 0);
+        QVERIFY(!DoubleClickExitBase::globalLastBackPressTime);
+    }
+
+    // Through the app's router: a page above another goes back, the top-level
+    // page asks twice.
+    void theRoutersBackActionPopsFirstThenAsksTwice() {
+        QVERIFY(fixture->enter("owner", "s1"));
+        window = showAppRouter(window, "/orders/abc");
+        host = ToastHost::install(window.get());
+        ClosableWindow closable(window.get());
+        GoRouter& router = *RoutingService::router();
+        QTRY_COMPARE(router.currentLocation().toString(), QStringLiteral("/orders/abc"));
+        QVERIFY(router.canPop());
+
+        // While the router can go back, the request is the router's.
+        QVERIFY(!DoubleClickExitBase::appDidPopRoute());
+        QCOMPARE(host->cards().size(), 0);
+        QVERIFY(!DoubleClickExitBase::globalLastBackPressTime);
+        router.back();
+        QTRY_COMPARE(router.currentLocation().toString(), QStringLiteral("/orders"));
+        QCOMPARE(host->cards().size(), 0);
+        QVERIFY(!DoubleClickExitBase::globalLastBackPressTime);
+
+        router.back();
+        QCOMPARE(router.currentLocation().toString(), QStringLiteral("/orders"));
+        QCOMPARE(host->cards().size(), 1);
+        QVERIFY(DoubleClickExitBase::globalLastBackPressTime == now);
+        now = now.add(1s);
+        router.back();
+        QVERIFY(!window->isVisible());
+    }
+};
+
+QTEST_MAIN(DoubleClickExitTest)
+#include "tst_double_click_exit.moc"
