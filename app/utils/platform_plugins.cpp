@@ -9,6 +9,7 @@
 #include "engine/plugins/file_storage_plugin.h"
 #include "engine/plugins/plugin_names.h"
 #include "engine/plugins/sign_in_plugin.h"
+#include "engine/plugins/tray_plugin.h"
 #include "engine/plugins/window_manager_plugin.h"
 
 void PlatformPlugins::init(engine::Engine& engine) {
@@ -20,7 +21,8 @@ void PlatformPlugins::init(engine::Engine& engine) {
              engine.plugin<engine::SignInPlugin>(names::kSignIn),
              engine.plugin<engine::WindowManagerPlugin>(names::kWindowManager),
              engine.plugin<engine::FileStoragePlugin>(names::kFileStorage),
-             engine.plugin<engine::FileSelectorPlugin>(names::kFileSelector)});
+             engine.plugin<engine::FileSelectorPlugin>(names::kFileSelector),
+             engine.plugin<engine::TrayPlugin>(names::kTray)});
     rootView_ = engine.rootView();
 }
 
@@ -33,4 +35,5 @@ void PlatformPlugins::install(const Set& plugins) {
     windowManager_ = plugins.windowManager;
     fileStorage_ = plugins.fileStorage;
     fileSelector_ = plugins.fileSelector;
+    tray_ = plugins.tray;
 }

@@ -12,6 +12,7 @@ class DeepLinksPlugin;
 class FileSelectorPlugin;
 class FileStoragePlugin;
 class SignInPlugin;
+class TrayPlugin;
 class WindowManagerPlugin;
 }  // namespace engine
 
@@ -30,6 +31,7 @@ public:
         engine::WindowManagerPlugin* windowManager = nullptr;
         engine::FileStoragePlugin* fileStorage = nullptr;
         engine::FileSelectorPlugin* fileSelector = nullptr;
+        engine::TrayPlugin* tray = nullptr;
     };
 
     static void init(engine::Engine& engine);
@@ -44,6 +46,7 @@ public:
     static engine::WindowManagerPlugin* windowManager() { return windowManager_; }
     static engine::FileStoragePlugin* fileStorage() { return fileStorage_; }
     static engine::FileSelectorPlugin* fileSelector() { return fileSelector_; }
+    static engine::TrayPlugin* tray() { return tray_; }
     // The engine's root view inside the main window; null without a host.
     static QWidget* rootView() { return rootView_; }
 
@@ -56,5 +59,6 @@ private:
     static inline engine::WindowManagerPlugin* windowManager_ = nullptr;
     static inline engine::FileStoragePlugin* fileStorage_ = nullptr;
     static inline engine::FileSelectorPlugin* fileSelector_ = nullptr;
+    static inline engine::TrayPlugin* tray_ = nullptr;
     static inline QPointer<QWidget> rootView_;
 };
