@@ -11,6 +11,7 @@ PACKAGES=(
     libcpp-httplib-dev libbenchmark-dev xvfb xauth poppler-utils clang-format
     fonts-noto-core fonts-noto-ui-core fonts-noto-color-emoji fonts-inter fonts-dejavu-core
     fonts-league-spartan fonts-material-design-icons-iconfont
+    dbus-daemon
 )
 
 missing=()

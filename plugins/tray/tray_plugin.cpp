@@ -1,8 +1,12 @@
 #include "plugins/tray/tray_plugin.h"
 
+#include "engine/plugin_registrar.h"
+#include "plugins/tray/tray_plugin_impl.h"
+
 namespace plugins {
 
-// Publishes nothing yet: its service is written later.
-void registerTrayPlugin(engine::PluginRegistrar& /*registrar*/) {}
+void registerTrayPlugin(engine::PluginRegistrar& registrar) {
+    registrar.publish(std::make_shared<TrayPluginImpl>());
+}
 
 }  // namespace plugins
