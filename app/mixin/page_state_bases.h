@@ -28,6 +28,9 @@
 using MyAppStateBase = RouteAwareMixin<WindowMixin<AppState<StoreMixin<
     ResponsiveMxin<DarkMixin<ResponsiveMxin<UserMixin<FirstFrameMixin<LocaleMixin<PageState>>>>>>>>>>;
 
+// The frame around the main tabs.
+using HomeBuilderStateBase = ResponsiveMxin<AppState<FirstFrameMixin<PageState>>>;
+
 // Clients and products.
 using HomePageStateBase = FirstFrameMixin<ResponsiveMxin<UserMixin<PageState>>>;
 using ClientsPageStateBase = UserMixin<StoreMixin<ResponsiveMxin<StreamListMixin<Client>>>>;

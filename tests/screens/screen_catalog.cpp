@@ -8,6 +8,7 @@
 #include "tests/screens/borders_screen.h"
 #include "tests/screens/buttons_screen.h"
 #include "tests/screens/controls_screen.h"
+#include "tests/screens/home_shell_screen.h"
 #include "tests/screens/images_screen.h"
 #include "tests/screens/page_forms_screen.h"
 #include "tests/screens/phone_screen.h"
@@ -30,6 +31,7 @@ QList<ScreenEntry> screenCatalog() {
         avatarsScreen(),
         productTilesScreen(),
         imagePickerScreen(),
+        homeShellScreen(),
     };
     // clang-format on
 }
