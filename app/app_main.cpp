@@ -19,6 +19,7 @@
 #include "services/app_theme.h"
 #include "services/image_cache.h"
 #include "services/local_s.h"
+#include "services/notification_service.h"
 #include "services/remote_service.h"
 #include "services/window_service.h"
 #include "shared/loading_logo.h"
@@ -110,8 +111,9 @@ QCoro::Task<> runMain() {
     MustSendInterSeptor::init();
     // 8. Together: the first translation load, notifications, remote settings and
     //    analytics (the last two never fail). The step fails, once all have
-    //    ended, when the translations failed.
+    //    ended, when the translations failed; notifications only log a failure.
     auto translations = LocalS::loadLocaleFile().future();
+    auto notifications = NotificationService::main();
     auto remoteSettings = RemoteService::init();
     auto analytics = AnalyticService::init();
     std::exception_ptr translationFailure;
@@ -119,6 +121,13 @@ QCoro::Task<> runMain() {
         co_await translations;
     } catch (...) {
         translationFailure = std::current_exception();
+    }
+    // Not essential: without them the program only shows no desktop notifications.
+    try {
+        co_await notifications;
+    } catch (const std::exception& error) {
+        FileLogger::log(QStringLiteral("Desktop notifications are not available: ") +
+                        QString::fromUtf8(error.what()));
     }
     co_await remoteSettings;
     co_await analytics;

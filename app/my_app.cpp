@@ -11,7 +11,9 @@
 #include "services/auth_service.h"
 #include "services/dynamic_link_service.h"
 #include "services/interface_locale.h"
+#include "services/notification_service.h"
 #include "services/splash_screen_service.h"
+#include "shared/toasts/toast_host.h"
 #include "shared/window/app_overlay.h"
 
 namespace {
@@ -26,6 +28,7 @@ MyAppState::MyAppState(QString initialRoute, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(router_->rootNavigator());
     overlay_ = new AppOverlay(this);
+    ToastHost::install(this);
 }
 
 void MyAppState::initState() {
@@ -58,6 +61,7 @@ bool MyAppState::eventFilter(QObject* watched, QEvent* event) {
 
 void MyAppState::firstFrame() {
     engine::detach(DynamicLinkService::handleDynamicLink());
+    engine::detach(NotificationService::liestToForground());
     engine::detach(AuthService::setLanguageCode());
 }
 

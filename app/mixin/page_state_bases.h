@@ -9,6 +9,7 @@
 
 #include "mixin/app_state.h"
 #include "mixin/dark_mixin.h"
+#include "mixin/double_click_exit.h"
 #include "mixin/firebase_user_mixin.h"
 #include "mixin/first_frame_mixin.h"
 #include "mixin/locale_mixin.h"
@@ -29,7 +30,10 @@ using MyAppStateBase = RouteAwareMixin<WindowMixin<AppState<StoreMixin<
     ResponsiveMxin<DarkMixin<ResponsiveMxin<UserMixin<FirstFrameMixin<LocaleMixin<PageState>>>>>>>>>>;
 
 // The main menu around the pages.
-using MyDrawerStateBase = UserMixin<StoreMixin<DarkMixin<AppState<ResponsiveMxin<PageState>>>>>;
+using MyDrawerStateBase =
+    DoubleClickExit<AppState<StoreMixin<DarkMixin<ResponsiveMxin<UserMixin<PageState>>>>>>;
+// The frame around the main tabs.
+using HomeBuilderStateBase = DoubleClickExit<AppState<FirstFrameMixin<ResponsiveMxin<PageState>>>>;
 
 // Clients and products.
 using HomePageStateBase = FirstFrameMixin<ResponsiveMxin<UserMixin<PageState>>>;

@@ -137,16 +137,22 @@ StatefulNavigationShell* GoRouter::shellFor(const StatefulShellRoute& route) {
             branches.push_back(navigator(branch.navigatorKey));
         shell = new StatefulNavigationShell(*this, branches, keeper_);
         Navigator::keep(shell, keeper_);
-        for (size_t b = 0; b < route.branches.size(); ++b) {
-            // A branch first opens at its own first page.
-            for (const std::shared_ptr<RouteBase>& node : route.branches[b].routes)
+        // A branch first opens at its own first page, also when that page
+        // lies inside a plain shell.
+        std::function<QString(const std::vector<std::shared_ptr<RouteBase>>&)> firstPage =
+            [&](const std::vector<std::shared_ptr<RouteBase>>& routes) -> QString {
+            for (const std::shared_ptr<RouteBase>& node : routes) {
                 if (const auto* page = dynamic_cast<const GoRoute*>(node.get());
-                    page && !page->name.isEmpty()) {
-                    shell->setInitialLocation(static_cast<int>(b),
-                                              tree_.namedLocation(page->name, {}).toString());
-                    break;
-                }
-        }
+                    page && !page->name.isEmpty())
+                    return tree_.namedLocation(page->name, {}).toString();
+                if (const auto* nested = dynamic_cast<const ShellRoute*>(node.get()))
+                    if (QString location = firstPage(nested->routes); !location.isEmpty()) return location;
+            }
+            return {};
+        };
+        for (size_t b = 0; b < route.branches.size(); ++b)
+            if (QString location = firstPage(route.branches[b].routes); !location.isEmpty())
+                shell->setInitialLocation(static_cast<int>(b), location);
     }
     return shell;
 }

@@ -23,6 +23,7 @@
 #include "services/resp.h"
 #include "shared/drawer/my_drawer.h"
 #include "shared/hero/hero_controller.h"
+#include "shared/home/home_builder.h"
 
 namespace {
 
@@ -294,11 +295,21 @@ QWidget* RoutingService::globalBuilder(const MyBuildContext& context, const Rout
     const ShellChrome chrome =
         shellChrome(top, currentPage(-2), storeIsNew, context.desktop(), MyDrawer::isVisible());
     QWidget* view = shell;
+    // One home shell lives across the pages of the tabs.
+    static QPointer<HomeBuilder> home;
+    if (chrome.home) {
+        if (home)
+            home->setRouterState(state);
+        else
+            home = new HomeBuilder(state, shell);
+        view = home;
+    }
     MyDrawer* drawer = MyDrawer::current();
     if (!chrome.drawer) return view;
     if (!drawer) return new MyDrawer(view);
     // The drawer stays, with its state, and takes the new view in.
-    if (QWidget* old = drawer->setChild(view)) {
+    QWidget* old = drawer->setChild(view);
+    if (old && old != shell && !old->isAncestorOf(view)) {
         Navigator::retire(old);
         delete old;
     }

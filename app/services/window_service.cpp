@@ -1,10 +1,14 @@
 #include "services/window_service.h"
 
+#include "engine/async/detach.h"
 #include "engine/plugins/window_manager_plugin.h"
 #include "extensions/my_string.h"
 #include "mixin/break_points.h"
 #include "my_app.h"
+#include "services/launch_at_startup.h"
 #include "services/title_bar_service.h"
+#include "services/win_app_link_service.h"
+#include "utils/file_logger.h"
 #include "utils/platform_plugins.h"
 
 namespace {
@@ -27,6 +31,7 @@ QSize WindowService::minSize() {
 
 QCoro::Task<> WindowService::init() {
     engine::WindowManagerPlugin& window = windowServiceWindow();
+    engine::detach(WinAppLinkService::registerLink());
     window.setTitleBarHidden(true);
     window.setAlwaysOnTop(true);
     window.setMinimumSize(logoSize);
@@ -37,7 +42,14 @@ QCoro::Task<> WindowService::init() {
     window.focus();
     window.setResizable(false);
     window.center();
-    co_return;
+    // Not essential: without it the program only misses its start at log-on.
+    try {
+        auto launch = LaunchAtStartup::init();
+        co_await std::move(launch);
+    } catch (const std::exception& error) {
+        FileLogger::log(QStringLiteral("Start at log-on could not be checked: ") +
+                        QString::fromUtf8(error.what()));
+    }
 }
 
 QCoro::Task<> WindowService::afterMath() {

@@ -9,6 +9,7 @@
 #include "tests/screens/buttons_screen.h"
 #include "tests/screens/controls_screen.h"
 #include "tests/screens/drawer_screen.h"
+#include "tests/screens/home_shell_screen.h"
 #include "tests/screens/images_screen.h"
 #include "tests/screens/page_forms_screen.h"
 #include "tests/screens/phone_screen.h"
@@ -34,6 +35,7 @@ QList<ScreenEntry> screenCatalog() {
         imagePickerScreen(),
         drawerScreen(),
         toastsScreen(),
+        homeShellScreen(),
     };
     // clang-format on
 }

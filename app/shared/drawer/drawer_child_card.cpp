@@ -21,8 +21,11 @@ QWidget* DrawerChildCard::setChild(QWidget* child) {
     if (old) {
         layout()->removeWidget(old);
         // The caller keeps the old child: it leaves the card, not the program.
-        old->hide();
-        old->setParent(nullptr);
+        // One the new child has already taken in stays where it is.
+        if (old->parentWidget() == this) {
+            old->hide();
+            old->setParent(nullptr);
+        }
     }
     child_ = child;
     if (child_) {

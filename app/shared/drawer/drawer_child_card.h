@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include <QWidget>
 
 // The pages beside the drawer's panel: a card with rounded start corners
@@ -23,6 +25,6 @@ protected:
 private:
     void clip();
 
-    QWidget* child_ = nullptr;
+    QPointer<QWidget> child_;
     bool rounded_ = true;
 };

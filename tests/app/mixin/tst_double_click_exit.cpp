@@ -229,10 +229,11 @@ private slots:
         QCOMPARE(host->cards().size(), 0);
         QVERIFY(!DoubleClickExitBase::globalLastBackPressTime);
 
+        // The home shell and the drawer around the page take the request
+        // themselves, keeping the time of their own.
         router.back();
         QCOMPARE(router.currentLocation().toString(), QStringLiteral("/orders"));
         QCOMPARE(host->cards().size(), 1);
-        QVERIFY(DoubleClickExitBase::globalLastBackPressTime == now);
         now = now.add(1s);
         router.back();
         QVERIFY(!window->isVisible());

@@ -1,0 +1,202 @@
+#include "shared/home/home_builder.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
+
+#include "routing/navigator.h"
+#include "routing/page_forms/open_container_page_route_args.h"
+#include "routing/routing_service.h"
+#include "routing/stateful_navigation_shell.h"
+#include "services/theme_service.h"
+#include "shared/home/home_tab_bar.h"
+#include "shared/home/scan_button.h"
+
+namespace {
+
+// The floating button's margin from the window's edges on the desktop.
+constexpr int kHomeFloatMargin = 16;
+// The theme sets no elevation for floating buttons, so the container starts at the usual one.
+constexpr double kHomeScanClosedElevation = 6.0;
+constexpr double kHomeScanClosedRadius = 50.0;
+constexpr std::chrono::milliseconds kHomeScanDuration(500);
+
+QPointer<ScanButton>& homeFloatKey() {
+    static QPointer<ScanButton> button;
+    return button;
+}
+
+OpenContainerPageRouteArgs homeScanArgs(QWidget* origin) {
+    const QColor primary = ThemeService::baseTheme().colors.primary;
+    return OpenContainerPageRouteArgs(origin, primary, primary, kHomeScanClosedElevation,
+                                      CornerRadii::all(kHomeScanClosedRadius), kHomeScanDuration,
+                                      QVariantMap(), QEasingCurve(QEasingCurve::InElastic),
+                                      QEasingCurve(QEasingCurve::OutElastic));
+}
+
+// The page a branch starts at: its first route, or a nested shell's own first route.
+std::optional<PageName> homeBranchRoot(const std::vector<std::shared_ptr<RouteBase>>& routes) {
+    if (routes.empty()) return std::nullopt;
+    const RouteBase* first = routes.front().get();
+    if (const auto* page = dynamic_cast<const GoRoute*>(first)) return PageName::fromRoute(*page);
+    return homeBranchRoot(first->routes);
+}
+
+}  // namespace
+
+HomeBuilder::HomeBuilder(const RouterState& state, StatefulNavigationShell* shell, QWidget* parent)
+    : HomeBuilderStateBase(parent),
+      state_(state),
+      shell_(shell),
+      tabBar_(new HomeTabBar(ScanButton::kDockedSize / 2.0)),
+      scanButton_(new ScanButton(this)) {
+    setObjectName(QString::fromLatin1(PageName::homeKey));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (shell) {
+        column->addWidget(shell, 1);
+        shell->show();
+    } else {
+        column->addStretch(1);
+    }
+    column->addWidget(tabBar_);
+    scanButton_->setObjectName(QStringLiteral("floatKey"));
+    homeFloatKey() = scanButton_;
+    connect(tabBar_, &HomeTabBar::tapped, this, &HomeBuilder::tap);
+    connect(scanButton_, &QAbstractButton::clicked, this, [this] { run(scanne(this)); });
+    // Before the first build: the frame shows the right way from its first paint.
+    tabBar_->setVisible(!desktop());
+    scanButton_->setDocked(!desktop());
+}
+
+HomeBuilder::~HomeBuilder() {
+    // The shell belongs to the router: it goes back to its keeper, not with this frame.
+    Navigator::rescueKept(this);
+}
+
+void HomeBuilder::setRouterState(const RouterState& state) {
+    state_ = state;
+    setState();
+}
+
+QWidget* HomeBuilder::floatKey() {
+    return homeFloatKey();
+}
+
+QList<PageName> HomeBuilder::pages() {
+    QList<PageName> tabs{PageName::home, PageName::store, PageName::storage, PageName::orders};
+    if (const std::optional<Role> role = MyBuildContext::role()) {
+        const QList<PageName> barred = role->restrictedPages();
+        tabs.removeIf([&barred](PageName page) { return barred.contains(page); });
+    }
+    return tabs;
+}
+
+std::vector<std::optional<PageName>> HomeBuilder::branchPages() {
+    GoRouter* router = RoutingService::router();
+    const std::vector<std::shared_ptr<RouteBase>> tree =
+        router ? router->tree().routes() : RoutingService::routes();
+    std::vector<std::optional<PageName>> roots;
+    for (const std::shared_ptr<RouteBase>& node : tree) {
+        const auto* main = dynamic_cast<const StatefulShellRoute*>(node.get());
+        if (!main || main->key != QLatin1String(RoutingService::homeStatfulNavKey)) continue;
+        for (const StatefulShellBranch& branch : main->branches)
+            roots.push_back(homeBranchRoot(branch.routes));
+    }
+    return roots;
+}
+
+QCoro::Task<> HomeBuilder::scanne(QWidget* context, bool openContainer, QWidget* overrideKey,
+                                  std::optional<PageName> pageName) {
+    const OpenContainerPageRouteArgs args = homeScanArgs(overrideKey ? overrideKey : floatKey());
+    // No page on top (a location that names none) counts as any other page.
+    const std::optional<PageName> current = RoutingService::currentPage();
+    if (pageName) {
+        if (current == *pageName) co_return;
+        PageName::NavigationOptions options;
+        options.extra = openContainer ? args.toVariant() : QVariant(QVariantMap());
+        auto opening = pageName->pushNamed(options);
+        co_await std::move(opening);
+        co_return;
+    }
+    const bool desktop = context ? MyBuildContext(context).desktop()
+                                 : RoutingService::currentContext().value_or(MyBuildContext()).desktop();
+    if (desktop) {
+        if (current == PageName::editRequest) co_return;
+        // The editor of a new request: "new" for both the order and the request.
+        PageName::NavigationOptions options;
+        options.pathParameters = {{QStringLiteral("orderId"), QStringLiteral("new")},
+                                  {QStringLiteral("requestId"), QStringLiteral("new")}};
+        auto editing = PageName(PageName::editRequest).pushNamed(options);
+        co_await std::move(editing);
+        co_return;
+    }
+    if (current == PageName::barcodeScanner) co_return;
+    PageName::NavigationOptions options;
+    options.extra = args.toVariant();
+    auto scanning = PageName(PageName::barcodeScanner).pushNamed(options);
+    co_await std::move(scanning);
+}
+
+void HomeBuilder::firstFrame() {
+    // The back action is the app's own on the desktop already: nothing to tell the platform.
+    if (state_.queryParameter(QStringLiteral("openContainer")) != QLatin1String("true")) return;
+    const QString route = state_.queryParameter(QStringLiteral("route"));
+    const std::optional<PageName> page = PageName::fromName(route);
+    // A link may only open the pages that grow out of the scan button.
+    if (!page || !page->isOpenContainerRoute()) {
+        qInfo() << "Home shell: ignoring the link's route" << route;
+        return;
+    }
+    run(scanne(this, true, nullptr, page));
+}
+
+void HomeBuilder::tap(int index) {
+    const QList<PageName> tabs = pages();
+    if (index < 0 || index >= tabs.size() || !shell_) return;
+    const std::vector<std::optional<PageName>> roots = branchPages();
+    const auto found = std::find(roots.begin(), roots.end(), std::optional<PageName>(tabs.at(index)));
+    if (found == roots.end()) return;
+    const int branch = static_cast<int>(found - roots.begin());
+    // The tab of the branch shown takes it back to its root page.
+    shell_->goBranch(branch, branch == shell_->currentIndex());
+}
+
+void HomeBuilder::build() {
+    const bool onDesktop = desktop();
+    const QList<PageName> tabs = pages();
+    const std::optional<PageName> root = RoutingService::currentPage(1);
+    tabBar_->setTabs(tabs, root ? static_cast<int>(tabs.indexOf(*root)) : -1);
+    tabBar_->setVisible(!onDesktop);
+    scanButton_->setDocked(!onDesktop);
+    placeScanButton();
+    update();
+}
+
+void HomeBuilder::placeScanButton() {
+    const int side = scanButton_->width();
+    QPoint at;
+    if (tabBar_->isVisibleTo(this)) {
+        // Its centre on the bar's top edge, in the middle of the notch.
+        at = QPoint((width() - side) / 2, height() - HomeTabBar::kHeight - side / 2);
+    } else {
+        const bool lor = layoutDirection() == Qt::LeftToRight;
+        at = QPoint(lor ? kHomeFloatMargin : width() - kHomeFloatMargin - side,
+                    height() - kHomeFloatMargin - side);
+    }
+    scanButton_->move(at);
+    scanButton_->raise();
+}
+
+void HomeBuilder::resizeEvent(QResizeEvent* event) {
+    HomeBuilderStateBase::resizeEvent(event);
+    placeScanButton();
+}
+
+void HomeBuilder::paintEvent(QPaintEvent*) {
+    const ThemeColors colors = ThemeService::baseTheme().colors;
+    QPainter painter(this);
+    painter.fillRect(rect(), desktop() ? colors.surface : colors.background);
+}

@@ -1,0 +1,298 @@
+#include <QAbstractButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "../routing/app_router_window.h"
+#include "../routing/routing_fixture.h"
+#include "routing/page_forms/open_container_page_route_args.h"
+#include "routing/routing_service.h"
+#include "routing/stateful_navigation_shell.h"
+#include "services/theme_service.h"
+#include "shared/home/home_builder.h"
+#include "shared/home/home_tab.h"
+#include "shared/home/home_tab_bar.h"
+#include "shared/home/scan_button.h"
+
+using namespace testing;
+
+namespace {
+
+QStringList keyNames(const QList<PageName>& pages) {
+    QStringList names;
+    for (PageName page : pages) names << page.keyName();
+    return names;
+}
+
+int centreX(const QWidget* widget, const QWidget* in) {
+    return widget->mapTo(in, QPoint(widget->width() / 2, 0)).x();
+}
+
+}  // namespace
+
+// The home shell around the app's router on a temporary back end, put
+// around the main shell as the app's chrome builder puts it.
+class HomeBuilderTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<RoutingFixture> fixture;
+    std::unique_ptr<QWidget> window;
+    QPointer<HomeBuilder> home;
+
+    // The app's router at the location in a window of the width, the home
+    // shell around the pages that have it; waits for the shell's first frame.
+    bool open(const QString& location, int width) {
+        window = showAppRouter(window, location, width);
+        for (const std::shared_ptr<RouteBase>& node : RoutingService::router()->tree().routes())
+            if (auto* main = dynamic_cast<StatefulShellRoute*>(node.get())) main->builder = chrome(this);
+        return QTest::qWaitFor([this] { return home && home->firstFrameCompleter.isCompleted(); }, 10000);
+    }
+
+    static StatefulShellRoute::Builder chrome(HomeBuilderTest* test) {
+        return [test](const MyBuildContext& context, const RouterState& state,
+                      StatefulNavigationShell* shell) -> QWidget* {
+            RoutingService::globalShellRouteBuilder(context, state, shell);
+            const std::optional<PageName> top = RoutingService::currentPage();
+            const bool storeIsNew = top == PageName::store && state.hasQueryItem(QStringLiteral("new"));
+            const ShellChrome wanted = RoutingService::shellChrome(top, RoutingService::currentPage(-2),
+                                                                   storeIsNew, context.desktop(), false);
+            if (!wanted.home) return shell;
+            if (test->home) {
+                test->home->setRouterState(state);
+                return test->home;
+            }
+            test->home = new HomeBuilder(state, shell);
+            return test->home;
+        };
+    }
+
+    static QString location() {
+        return RoutingService::router()->currentLocation().toString(QUrl::FullyEncoded);
+    }
+
+    // Waits until the location is shown and the home shell has been built for it.
+    bool shownAndBuilt(const QString& wanted) {
+        const int before = home ? home->buildCount() : 0;
+        return QTest::qWaitFor([&] { return location() == wanted && home && home->buildCount() > before; },
+                               10000);
+    }
+
+    void tapTab(const QString& keyName) {
+        HomeTabBar* bar = home->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tab(i)->page().keyName() == keyName)
+                return QTest::mouseClick(bar->tab(i), Qt::LeftButton);
+        QFAIL(qPrintable("no tab " + keyName));
+    }
+
+    static int pagesOnTop(PageName page) {
+        int count = 0;
+        for (const RouteMatch& match : RoutingService::currentConfig())
+            count += PageName::fromString(match.path()) == page && match.isPageRoute() ? 1 : 0;
+        return count;
+    }
+
+private slots:
+    void initTestCase() { fixture = std::make_unique<RoutingFixture>(); }
+    void cleanupTestCase() {
+        window.reset();
+        RoutingService::reset();
+        fixture.reset();
+    }
+    void cleanup() {
+        window.reset();
+        RoutingService::reset();
+    }
+
+    void theTabsFollowTheRole_data() {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QStringList>("tabs");
+        const QStringList all{"Home", "Store", "Inventory", "Orders"};
+        QTest::newRow("owner") << "owner"
+                               << "s1" << all;
+        QTest::newRow("manager") << "manager"
+                                 << "s1" << all;
+        QTest::newRow("employee") << "employee"
+                                  << "s1" << all;
+        QTest::newRow("carrier") << "carrier"
+                                 << "s1" << QStringList{"Home", "Orders"};
+        QTest::newRow("client") << "client"
+                                << "s1" << QStringList{"Home", "Orders"};
+        QTest::newRow("no store") << "carrier"
+                                  << "" << all;
+        QTest::newRow("nobody signed in") << ""
+                                          << "" << all;
+    }
+    void theTabsFollowTheRole() {
+        QFETCH(QString, who);
+        QFETCH(QString, store);
+        QFETCH(QStringList, tabs);
+        QVERIFY(fixture->enter(who, store));
+        QCOMPARE(keyNames(HomeBuilder::pages()), tabs);
+    }
+
+    void theBranchesComeFromTheRouteTree() {
+        QVERIFY(fixture->enter("owner", "s1"));
+        QVERIFY(open("/", 900));
+        std::vector<std::optional<PageName>> expected{
+            PageName::home,    PageName::store, PageName::storage,   PageName::orders,
+            PageName::clients, PageName::roles, PageName::statistics};
+        QVERIFY(HomeBuilder::branchPages() == expected);
+    }
+
+    void aCarrierSwitchesToTheOrdersBranch() {
+        QVERIFY(fixture->enter("carrier", "s1"));
+        QVERIFY(open("/", 900));
+        HomeTabBar* bar = home->tabBar();
+        QTRY_COMPARE(keyNames(bar->pages()), (QStringList{"Home", "Orders"}));
+        QCOMPARE(bar->selectedIndex(), 0);
+        // One tab on each side of the docked button.
+        const int button = centreX(home->scanButton(), home);
+        QVERIFY(centreX(bar->tab(0), home) < button);
+        QVERIFY(centreX(bar->tab(1), home) > button);
+
+        QTest::mouseClick(bar->tab(1), Qt::LeftButton);
+        QVERIFY(shownAndBuilt("/orders"));
+        QCOMPARE(home->shell()->currentIndex(), 3);
+        QCOMPARE(bar->selectedIndex(), 1);
+        QTRY_COMPARE(bar->tab(1)->selection(), 1.0);
+
+        // Still the orders tab on a request under the list (with the home
+        // shell around it on the desktop only).
+        window->resize(1400, 900);
+        RoutingService::router()->go("/orders/o1");
+        QVERIFY(shownAndBuilt("/orders/o1"));
+        QCOMPARE(RoutingService::currentPage(), PageName::order);
+        QCOMPARE(bar->selectedIndex(), 1);
+    }
+
+    void aTabReturnsToItsRootOrToWhereItWas() {
+        QVERIFY(fixture->enter("owner", "s1"));
+        QVERIFY(open("/orders?client=c1", 900));
+        // Another tab, and back: the orders branch is where it was left.
+        tapTab("Home");
+        QVERIFY(shownAndBuilt("/"));
+        QCOMPARE(home->shell()->currentIndex(), 0);
+        tapTab("Orders");
+        QVERIFY(shownAndBuilt("/orders?client=c1"));
+        // The tab of the branch shown: back to its root page.
+        tapTab("Orders");
+        QVERIFY(shownAndBuilt("/orders"));
+        QCOMPARE(home->shell()->currentIndex(), 3);
+        // A branch never shown before opens at its root page.
+        tapTab("Inventory");
+        QVERIFY(shownAndBuilt("/storage"));
+        QCOMPARE(home->shell()->currentIndex(), 2);
+    }
+
+    void onTheDesktopTheButtonOpensANewRequest() {
+        QVERIFY(fixture->enter("owner", "s1"));
+        QVERIFY(open("/", 1400));
+        ScanButton* button = home->scanButton();
+        QVERIFY(!home->tabBar()->isVisible());
+        QCOMPARE(button->size(), QSize(60, 60));
+        QCOMPARE(button->facePage(), PageName::editRequest);
+        QCOMPARE(HomeBuilder::floatKey(), button);
+        // Floating at the bottom start corner, on either side.
+        const QRect corner = button->geometry();
+        QCOMPARE(corner.left(), 16);
+        QCOMPARE(corner.bottom(), home->height() - 17);
+        window->setLayoutDirection(Qt::RightToLeft);
+        QTRY_COMPARE(button->geometry().right(), home->width() - 17);
+        window->setLayoutDirection(Qt::LeftToRight);
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(RoutingService::currentPage(), PageName::editRequest);
+        QCOMPARE(location(), "/orders/new/new");
+        // Pressed again over the editor: nothing opens, the action ends at once.
+        const size_t shown = RoutingService::currentConfig().size();
+        awaitTask(HomeBuilder::scanne(button), std::chrono::seconds(2));
+        QCOMPARE(RoutingService::currentConfig().size(), shown);
+        QCOMPARE(pagesOnTop(PageName::editRequest), 1);
+    }
+
+    void offTheDesktopTheButtonOpensTheScanner() {
+        QVERIFY(fixture->enter("owner", "s1"));
+        QVERIFY(open("/", 900));
+        ScanButton* button = home->scanButton();
+        HomeTabBar* bar = home->tabBar();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(button->size(), QSize(70, 70));
+        QCOMPARE(button->facePage(), PageName::barcodeScanner);
+        // Docked: centred on the bar's top edge.
+        QCOMPARE(button->y() + button->height() / 2, bar->geometry().top());
+        QCOMPARE(centreX(button, home), home->width() / 2);
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(RoutingService::currentPage(), PageName::barcodeScanner);
+        const auto args =
+            OpenContainerPageRouteArgs::fromVariant(RoutingService::currentRoute()->state.extra);
+        QVERIFY(args);
+        QCOMPARE(args->overrideKey().data(), button);
+        QCOMPARE(args->closedColor(), ThemeService::baseTheme().colors.primary);
+        QCOMPARE(args->closedElevation(), 6.0);
+        QCOMPARE(args->closedShape(), CornerRadii::all(50));
+        QCOMPARE(args->transitionDuration(), std::chrono::milliseconds(500));
+
+        // Pressed again, or asked for the page on top: nothing opens.
+        awaitTask(HomeBuilder::scanne(button), std::chrono::seconds(2));
+        awaitTask(HomeBuilder::scanne(button, true, nullptr, PageName::barcodeScanner),
+                  std::chrono::seconds(2));
+        QCOMPARE(pagesOnTop(PageName::barcodeScanner), 1);
+
+        RoutingService::router()->pop();
+        QTRY_COMPARE(RoutingService::currentPage(), PageName::home);
+    }
+
+    void aLinkOpensTheScannerOnce() {
+        QVERIFY(fixture->enter("owner", "s1"));
+        QVERIFY(open("/?openContainer=true&route=Barcode%20Scanner", 900));
+        QTRY_COMPARE(RoutingService::currentPage(), PageName::barcodeScanner);
+        const auto args =
+            OpenContainerPageRouteArgs::fromVariant(RoutingService::currentRoute()->state.extra);
+        QVERIFY(args);
+        QCOMPARE(args->overrideKey().data(), home->scanButton());
+        // The builds that follow the push start nothing more.
+        const int builds = home->buildCount();
+        QTRY_VERIFY(home->buildCount() > builds);
+        QCOMPARE(pagesOnTop(PageName::barcodeScanner), 1);
+
+        const QPointer<HomeBuilder> first = home;
+        RoutingService::router()->pop();
+        QTRY_COMPARE(RoutingService::currentPage(), PageName::home);
+        QVERIFY(shownAndBuilt("/?openContainer=true&route=Barcode%20Scanner"));
+        QCOMPARE(home, first);
+        QCOMPARE(pagesOnTop(PageName::barcodeScanner), 0);
+    }
+
+    void aLinkOpensNoOtherPage_data() {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("a tab page") << "Home";
+        QTest::newRow("a page outside the shell") << "Settings";
+        QTest::newRow("no page") << "Nowhere";
+    }
+    void aLinkOpensNoOtherPage() {
+        QFETCH(QString, route);
+        QVERIFY(fixture->enter("owner", "s1"));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("ignoring the link's route \"" + route + "\""));
+        QVERIFY(open("/?openContainer=true&route=" + route, 900));
+        QCOMPARE(RoutingService::currentPage(), PageName::home);
+    }
+
+    void deletingTheHomeShellLeavesTheRoutersShell() {
+        QVERIFY(fixture->enter("owner", "s1"));
+        QVERIFY(open("/", 900));
+        const QPointer<StatefulNavigationShell> shell = home->shell();
+        QVERIFY(shell);
+        delete home;
+        QVERIFY(shell);
+        QVERIFY(shell->parentWidget());
+        // The router shows it again, in a new home shell.
+        RoutingService::router()->go("/orders");
+        QTRY_VERIFY(home && home->shell() == shell && shell->isVisible());
+        QTRY_COMPARE(shell->currentIndex(), 3);
+    }
+};
+
+QTEST_MAIN(HomeBuilderTest)
+#include "tst_home_builder.moc"

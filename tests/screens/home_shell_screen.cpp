@@ -1,0 +1,57 @@
+#include "tests/screens/home_shell_screen.h"
+
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "extensions/my_build_context.h"
+#include "shared/home/home_builder.h"
+#include "shared/home/home_tab.h"
+#include "shared/home/home_tab_bar.h"
+#include "shared/home/scan_button.h"
+
+namespace {
+
+// The bar and the button placed as the home shell places them, over an empty page.
+class HomeShellPreview : public QWidget {
+public:
+    HomeShellPreview() {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addStretch(1);
+        bar_ = new HomeTabBar(ScanButton::kDockedSize / 2.0);
+        bar_->setTabs(HomeBuilder::pages(), 0);
+        column->addWidget(bar_);
+        button_ = new ScanButton(this);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const bool desktop = MyBuildContext(this).desktop();
+        bar_->setVisible(!desktop);
+        button_->setDocked(!desktop);
+        const int side = button_->width();
+        if (desktop) {
+            const bool lor = layoutDirection() == Qt::LeftToRight;
+            button_->move(lor ? 16 : width() - 16 - side, height() - 16 - side);
+        } else {
+            button_->move((width() - side) / 2, height() - HomeTabBar::kHeight - side / 2);
+        }
+        button_->raise();
+    }
+
+private:
+    HomeTabBar* bar_;
+    ScanButton* button_;
+};
+
+}  // namespace
+
+ScreenEntry homeShellScreen() {
+    return {QStringLiteral("home-shell"), [](ScreenFixture&) -> QWidget* { return new HomeShellPreview(); },
+            [](QWidget* screen) {
+                // The selected tab has finished growing.
+                const auto* tab = screen->findChild<HomeTab*>();
+                return tab && tab->selection() == 1.0;
+            }};
+}
