@@ -148,14 +148,13 @@ QColor withOpacity(QColor color, double opacity) {
     return color;
 }
 
-// A state layer already laid over a solid fill, so the result stays opaque.
-QColor blend(const QColor& base, const QColor& over, double share) {
+}  // namespace
+
+QColor ThemeStyleSheet::blend(const QColor& base, const QColor& over, double share) {
     return QColor::fromRgbF(base.redF() + (over.redF() - base.redF()) * share,
                             base.greenF() + (over.greenF() - base.greenF()) * share,
                             base.blueF() + (over.blueF() - base.blueF()) * share);
 }
-
-}  // namespace
 
 QString ThemeStyleSheet::generate(const ThemeColors& colors, bool dark, bool compact) {
     // Compact density takes 8 px off the height of inputs and buttons.

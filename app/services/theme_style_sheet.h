@@ -24,6 +24,8 @@ public:
 
     // compact: the tighter controls of narrow windows.
     static QString generate(const ThemeColors& colors, bool dark, bool compact);
+    // A state layer (hover, press) already laid over a solid fill, so the result stays opaque.
+    static QColor blend(const QColor& base, const QColor& over, double share);
 
     // Sets one of the properties above and restyles the widget at once: Qt
     // matches the rules again only when the widget is polished again.

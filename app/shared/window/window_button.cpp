@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "services/theme_service.h"
+#include "services/theme_style_sheet.h"
 
 namespace {
 
@@ -57,14 +58,9 @@ void WindowButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor background = colors.background;
-    if (isDown() || underMouse()) {
-        // The pointer over a control shades it towards the text colour.
-        const QColor mix = colors.onSurface;
-        const qreal amount = isDown() ? 0.16 : 0.08;
-        background = QColor::fromRgbF(background.redF() + (mix.redF() - background.redF()) * amount,
-                                      background.greenF() + (mix.greenF() - background.greenF()) * amount,
-                                      background.blueF() + (mix.blueF() - background.blueF()) * amount);
-    }
+    // The pointer over a control shades it towards the text colour.
+    if (isDown() || underMouse())
+        background = ThemeStyleSheet::blend(background, colors.onSurface, isDown() ? 0.16 : 0.08);
     painter.setPen(Qt::NoPen);
     painter.setBrush(background);
     painter.drawRoundedRect(QRectF(rect()), 5, 5);
