@@ -12,6 +12,7 @@ PACKAGES=(
     fonts-noto-core fonts-noto-ui-core fonts-noto-color-emoji fonts-inter fonts-dejavu-core
     fonts-league-spartan fonts-material-design-icons-iconfont
     dbus-daemon
+    libcups2-dev cups-daemon cups-client printer-driver-cups-pdf
 )
 
 missing=()

@@ -100,10 +100,16 @@ public:
     }
 
     QString object(const QVariantMap& map, int depth) const {
-        QStringList entries;
-        for (auto it = map.begin(); it != map.end(); ++it)
-            entries << quoted(it.key()) + (indent_.isEmpty() ? ":" : ": ") + write(it.value(), depth + 1);
-        return wrap(u'{', entries, u'}', depth);
+        QList<std::pair<QString, QVariant>> entries;
+        for (auto it = map.begin(); it != map.end(); ++it) entries.append({it.key(), it.value()});
+        return object(entries, depth);
+    }
+
+    QString object(const QList<std::pair<QString, QVariant>>& entries, int depth) const {
+        QStringList texts;
+        for (const auto& [key, value] : entries)
+            texts << quoted(key) + (indent_.isEmpty() ? ":" : ": ") + write(value, depth + 1);
+        return wrap(u'{', texts, u'}', depth);
     }
 
 private:
@@ -133,6 +139,10 @@ QList<std::pair<QString, QVariant>> MyMap::tuple(const QVariantMap& map) {
 
 QString MyMap::string(const QVariantMap& map) {
     return JsonWriter({}).object(map, 0).trimmed();
+}
+
+QString MyMap::string(const QList<std::pair<QString, QVariant>>& entries) {
+    return JsonWriter({}).object(entries, 0).trimmed();
 }
 
 QString MyMap::prittyString(const QVariantMap& map) {

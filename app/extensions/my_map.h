@@ -15,6 +15,8 @@ public:
     // Compact JSON text. Reals keep their decimal point ("1.0") so integers and
     // reals stay apart; a value JSON cannot hold throws std::invalid_argument.
     static QString string(const QVariantMap& map);
+    // The same for entries whose order is part of the stored form.
+    static QString string(const QList<std::pair<QString, QVariant>>& entries);
     // The same, indented by two blanks.
     static QString prittyString(const QVariantMap& map);
 };

@@ -4,6 +4,7 @@
 
 #include "engine/plugins/backend_core_plugin.h"
 #include "interceptors/cloud_functions_middleware.h"
+#include "printing/printing_service.h"
 #include "services/analytics/measurement_protocol_client.h"
 #include "services/app_theme.h"
 #include "services/current_store_state.h"
@@ -34,6 +35,7 @@ AppServices::~AppServices() {
         ModelServices::setInstance(nullptr);
     // Listeners first, newest state first, so no feed outlives what it reads.
     laterLinks_.cancel();
+    printing_.reset();
     theme_.reset();
     staff_.reset();
     currentStore_.reset();
@@ -95,6 +97,11 @@ SignedInUserState& AppServices::signedInUser() {
 CurrentStoreState& AppServices::currentStore() {
     if (!currentStore_) currentStore_ = std::make_unique<CurrentStoreState>();
     return *currentStore_;
+}
+
+PrintingService& AppServices::printing() {
+    if (!printing_) printing_ = std::make_unique<PrintingService>();
+    return *printing_;
 }
 
 StaffState& AppServices::staff() {

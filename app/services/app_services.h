@@ -12,6 +12,7 @@ class AppTheme;
 class CloudFunctionsMiddleware;
 class ImageCache;
 class MeasurementProtocolClient;
+class PrintingService;
 class RemoteConfigServiceWin;
 struct CurrentStoreState;
 struct SignedInUserState;
@@ -61,6 +62,8 @@ public:
     AppModelServices& modelServices() { return modelServices_; }
     // The theme installed on the application while the services run.
     AppTheme& theme();
+    // The printing settings, document fonts and logos, and the ways out of documents.
+    PrintingService& printing();
     // The feed of the links that reach the running app.
     engine::Subscription& laterLinks() { return laterLinks_; }
 
@@ -83,5 +86,6 @@ private:
     std::unique_ptr<StaffState> staff_;
     AppModelServices modelServices_;
     std::unique_ptr<AppTheme> theme_;
+    std::unique_ptr<PrintingService> printing_;
     engine::Subscription laterLinks_;
 };

@@ -20,6 +20,13 @@ public:
     static inline const QString emojiFamily = QStringLiteral("Noto Color Emoji");
     // The emoji face is large: it is added on first use (emojiFont), not by load().
     static inline const QString emojiFile = QStringLiteral("fonts/NotoColorEmoji.ttf");
+    // The three faces printed documents embed (PrintingService::ar, wise,
+    // inter), read as bytes rather than added to the screens' fonts:
+    // Noto Sans Arabic for every text with an Arabic letter, League Spartan
+    // Black for the heavy product-name line, Inter for the rest.
+    static inline const QString documentArabicFile = QStringLiteral("fonts/NotoSansArabic-Regular.ttf");
+    static inline const QString documentHeavyFile = QStringLiteral("fonts/LeagueSpartan-Black.otf");
+    static inline const QString documentBodyFile = QStringLiteral("fonts/Inter-Regular.otf");
 
     // The font files as asset paths ("fonts/Inter-Regular.otf").
     static const QStringList& files();

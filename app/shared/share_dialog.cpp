@@ -1,0 +1,236 @@
+#include "shared/share_dialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+#include "engine/async/completer.h"
+#include "extensions/my_string.h"
+#include "services/theme_service.h"
+#include "utils/app_icons.h"
+#include "utils/url_opener.h"
+
+namespace {
+
+constexpr int kShareDialogWidth = 360;
+constexpr int kShareIconSize = 22;
+
+QPushButton* shareAction(AppIcons::Name icon, const QString& text, const QString& objectName,
+                         QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setProperty("shareIcon", static_cast<int>(icon));
+    button->setIconSize(QSize(kShareIconSize, kShareIconSize));
+    return button;
+}
+
+QUrl mailtoLink(const QString& subject, const QString& body) {
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"), QString::fromUtf8(QUrl::toPercentEncoding(subject)));
+    query.addQueryItem(QStringLiteral("body"), QString::fromUtf8(QUrl::toPercentEncoding(body)));
+    QUrl url(QStringLiteral("mailto:"));
+    url.setQuery(query);
+    return url;
+}
+
+}  // namespace
+
+ShareDialog::ShareDialog(SharedPdf pdf, QWidget* parent)
+    : ShareDialog(std::variant<SharedPdf, SharedLink>(std::move(pdf)), parent) {}
+
+ShareDialog::ShareDialog(SharedLink link, QWidget* parent)
+    : ShareDialog(std::variant<SharedPdf, SharedLink>(std::move(link)), parent) {}
+
+ShareDialog::ShareDialog(std::variant<SharedPdf, SharedLink> content, QWidget* parent)
+    : QDialog(parent), content_(std::move(content)) {
+    setObjectName(QStringLiteral("shareDialog"));
+    setWindowTitle(MyString::tr("Share"));
+    setMinimumWidth(kShareDialogWidth);
+    title_ = new QLabel(MyString::tr("Share"), this);
+    title_->setObjectName(QStringLiteral("shareTitle"));
+    subtitle_ = new QLabel(this);
+    subtitle_->setObjectName(QStringLiteral("shareSubtitle"));
+    subtitle_->setWordWrap(true);
+    subtitle_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 14);
+    layout->setSpacing(4);
+    layout->addWidget(title_);
+    layout->addWidget(subtitle_);
+    layout->addSpacing(10);
+
+    if (const auto* pdf = std::get_if<SharedPdf>(&content_)) {
+        subtitle_->setText(pdf->fileName);
+        save_ = shareAction(AppIcons::Name::save, MyString::tr("Save as file"), QStringLiteral("shareSave"),
+                            this);
+        mail_ = shareAction(AppIcons::Name::mail, MyString::tr("E-mail"), QStringLiteral("shareMail"), this);
+        connect(save_, &QPushButton::clicked, this, [this] { askWhereToSave({}); });
+        connect(mail_, &QPushButton::clicked, this, &ShareDialog::mailPdf);
+        layout->addWidget(save_);
+        layout->addWidget(mail_);
+    } else {
+        subtitle_->setText(std::get<SharedLink>(content_).link);
+        copy_ = shareAction(AppIcons::Name::contentCopy, MyString::tr("Copy link"),
+                            QStringLiteral("shareCopy"), this);
+        mail_ =
+            shareAction(AppIcons::Name::mail, MyString::tr("E-mail link"), QStringLiteral("shareMail"), this);
+        connect(copy_, &QPushButton::clicked, this, &ShareDialog::copyLink);
+        connect(mail_, &QPushButton::clicked, this, &ShareDialog::mailLink);
+        layout->addWidget(copy_);
+        layout->addWidget(mail_);
+    }
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("shareStatus"));
+    status_->setWordWrap(true);
+    status_->hide();
+    layout->addSpacing(6);
+    layout->addWidget(status_);
+
+    close_ = new QPushButton(MyString::tr("Close"), this);
+    close_->setObjectName(QStringLiteral("shareClose"));
+    close_->setDefault(true);
+    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addSpacing(8);
+    layout->addWidget(close_, 0, Qt::AlignRight);
+    applyTheme();
+}
+
+QCoro::Task<> ShareDialog::share(SharedPdf pdf, QWidget* parent) {
+    QCoro::Task<> closing = openAndWait(new ShareDialog(std::move(pdf), parent));
+    co_await std::move(closing);
+}
+
+QCoro::Task<> ShareDialog::share(SharedLink link, QWidget* parent) {
+    QCoro::Task<> closing = openAndWait(new ShareDialog(std::move(link), parent));
+    co_await std::move(closing);
+}
+
+QCoro::Task<> ShareDialog::openAndWait(ShareDialog* dialog) {
+    engine::Completer<void> closed;
+    // Closed by its buttons, or gone with the window it was opened over.
+    connect(dialog, &QDialog::finished, [closed]() mutable { closed.complete(); });
+    connect(dialog, &QObject::destroyed, [closed]() mutable { closed.complete(); });
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    QCoro::Task<> waiting = closed.future();
+    co_await std::move(waiting);
+}
+
+void ShareDialog::askWhereToSave(std::function<void()> afterSaving) {
+    if (fileDialog_) {
+        fileDialog_->raise();
+        return;
+    }
+    const auto& pdf = std::get<SharedPdf>(content_);
+    const QString folder = savedPath_ ? QFileInfo(*savedPath_).absolutePath()
+                                      : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    fileDialog_ = new QFileDialog(this, MyString::tr("Save as file"), QDir(folder).filePath(pdf.fileName),
+                                  QStringLiteral("PDF (*.pdf)"));
+    fileDialog_->setObjectName(QStringLiteral("shareFileDialog"));
+    fileDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    fileDialog_->setFileMode(QFileDialog::AnyFile);
+    fileDialog_->setDefaultSuffix(QStringLiteral("pdf"));
+    fileDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(fileDialog_, &QFileDialog::fileSelected, this, [this, afterSaving](const QString& path) {
+        if (writePdf(path) && afterSaving) afterSaving();
+    });
+    fileDialog_->open();
+}
+
+bool ShareDialog::writePdf(const QString& path) {
+    const QByteArray& bytes = std::get<SharedPdf>(content_).bytes;
+    // Written aside and moved in place at the end: a failed save leaves any
+    // file already there as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        showStatus(MyString::tr("The file could not be saved: {reason}", {{"reason", file.errorString()}}),
+                   true);
+        return false;
+    }
+    savedPath_ = path;
+    showStatus(MyString::tr("Saved to {path}", {{"path", QDir::toNativeSeparators(path)}}), false);
+    return true;
+}
+
+void ShareDialog::mailPdf() {
+    const auto& pdf = std::get<SharedPdf>(content_);
+    auto mail = [this, subject = pdf.subject, body = pdf.body] {
+        openMail(subject, body,
+                 MyString::tr("Saved to {path}", {{"path", QDir::toNativeSeparators(*savedPath_)}}) + '\n' +
+                     MyString::tr("Attach the saved file to your message"));
+    };
+    if (savedPath_ && QFileInfo::exists(*savedPath_)) {
+        mail();
+        return;
+    }
+    askWhereToSave(mail);
+}
+
+void ShareDialog::copyLink() {
+    QApplication::clipboard()->setText(std::get<SharedLink>(content_).link);
+    showStatus(MyString::tr("Link copied"), false);
+}
+
+void ShareDialog::mailLink() {
+    const auto& link = std::get<SharedLink>(content_);
+    openMail(link.subject, link.link, MyString::tr("The link is ready in your e-mail program"));
+}
+
+void ShareDialog::openMail(const QString& subject, const QString& body, const QString& doneText) {
+    if (UrlOpener::open(mailtoLink(subject, body), LaunchMode::externalApplication))
+        showStatus(doneText, false);
+    else
+        showStatus(MyString::tr("No e-mail program could be opened"), true);
+}
+
+void ShareDialog::showStatus(const QString& text, bool error) {
+    statusIsError_ = error;
+    status_->setText(text);
+    status_->show();
+    applyTheme();
+}
+
+void ShareDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) applyTheme();
+    QDialog::changeEvent(event);
+}
+
+void ShareDialog::applyTheme() {
+    const ThemeData theme = ThemeService::baseTheme();
+    const ThemeColors& colors = theme.colors;
+    title_->setFont(theme.textStyle(TextStyleRole::titleLarge).font);
+    for (QPushButton* button : {save_, mail_, copy_}) {
+        if (!button) continue;
+        const auto icon = static_cast<AppIcons::Name>(button->property("shareIcon").toInt());
+        button->setIcon(AppIcons::icon(icon, colors.primary, kShareIconSize));
+        button->setFont(theme.textStyle(TextStyleRole::titleMedium).font);
+    }
+    QColor hover = colors.primary;
+    hover.setAlpha(0x1F);
+    setStyleSheet(
+        QStringLiteral("QDialog#shareDialog { background: %1; }"
+                       "QLabel#shareTitle { color: %2; }"
+                       "QLabel#shareSubtitle { color: %3; }"
+                       "QLabel#shareStatus { color: %4; }"
+                       "QPushButton#shareSave, QPushButton#shareMail, QPushButton#shareCopy { color: %2;"
+                       " background: transparent; border: none; border-radius: 8px; padding: 10px 8px;"
+                       " text-align: left; }"
+                       "QPushButton#shareSave:hover, QPushButton#shareMail:hover, QPushButton#shareCopy:hover"
+                       " { background: %5; }")
+            .arg(colors.surface.name(), colors.onSurface.name(), colors.secondaryText.name(),
+                 (statusIsError_ ? colors.error : colors.secondaryText).name(), hover.name(QColor::HexArgb)));
+}
