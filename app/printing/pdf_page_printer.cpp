@@ -2,23 +2,15 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPrinter>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <stdexcept>
 
-void PdfPagePrinter::print(QPrinter& printer, const QByteArray& pdf) {
-    // Qt Pdf reads a file at once and tells why it cannot.
-    QTemporaryFile file;
-    if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
-        throw std::runtime_error("The document could not be written for printing: " +
-                                 file.errorString().toStdString());
-    QPdfDocument document;
-    if (document.load(file.fileName()) != QPdfDocument::Error::None)
-        throw std::runtime_error("The document to print is no readable PDF");
-    if (document.pageCount() == 0) throw std::runtime_error("The document has no pages");
+#include "printing/loaded_pdf.h"
 
+void PdfPagePrinter::print(QPrinter& printer, const QByteArray& pdf) {
+    LoadedPdf loaded(pdf);
+    QPdfDocument& document = loaded.document();
     printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer)) throw std::runtime_error("The printer could not start the job");

@@ -1,17 +1,17 @@
 #include "printing/printing_platform.h"
 
 #include <QApplication>
-#include <QPdfDocument>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QTemporaryFile>
+#include <QPrinterInfo>
 #include <memory>
 #include <stdexcept>
 
 #include "engine/async/completer.h"
 #include "printing/background_task.h"
 #include "printing/cups_job.h"
+#include "printing/loaded_pdf.h"
 #include "printing/page_layouts.h"
 #include "printing/pdf_page_printer.h"
 #include "printing/printer_list.h"
@@ -23,12 +23,7 @@ namespace {
 // The size of the first page, for a format with an open side: the document
 // built for it decides how long its paper is.
 PdfPageFormat firstPageOf(const QByteArray& pdf, const PdfPageFormat& format) {
-    QTemporaryFile file;
-    QPdfDocument document;
-    if (!file.open() || file.write(pdf) != pdf.size() || !file.flush() ||
-        document.load(file.fileName()) != QPdfDocument::Error::None || document.pageCount() == 0)
-        throw std::runtime_error("The document has no pages to print");
-    const QSizeF page = document.pagePointSize(0);
+    const QSizeF page = LoadedPdf(pdf).pageSize(0);
     return PdfPageFormat(page.width(), page.height(), format.marginTop, format.marginBottom,
                          format.marginLeft, format.marginRight);
 }
@@ -58,9 +53,17 @@ QCoro::Task<> PrintingPlatform::layoutPdf(PrintDocument document, MyPdfPageForma
         built = co_await std::move(building);
         opening = firstPageOf(*built, start);
     }
-    const QPageLayout opened = PageLayouts::of(opening);
+    QPageLayout opened = PageLayouts::of(opening);
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(document.title);
+    // The dialog finds the paper among the printer's own by their exact
+    // definitions: start it on the printer's name for the same paper.
+    for (const QPageSize& paper : QPrinterInfo(*printer).supportedPageSizes()) {
+        if (paper.isEquivalentTo(opened.pageSize())) {
+            opened.setPageSize(paper, opened.margins());
+            break;
+        }
+    }
     printer->setPageLayout(opened);
 
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), dialogParent());
@@ -87,8 +90,10 @@ QCoro::Task<> PrintingPlatform::layoutPdf(PrintDocument document, MyPdfPageForma
 }
 
 QCoro::Task<> PrintingPlatform::directPrintPdf(Printer printer, QString jobName, QByteArray bytes) {
-    QCoro::Task<int> sending = backgroundTask(
-        [queue = printer.url, jobName, bytes] { return CupsJob::submitPdf(queue, jobName, bytes); });
+    const QString media = CupsJob::mediaOf(LoadedPdf(bytes).pageSize(0));
+    QCoro::Task<int> sending = backgroundTask([queue = printer.url, jobName, bytes, media] {
+        return CupsJob::submitPdf(queue, jobName, bytes, media);
+    });
     co_await std::move(sending);
 }
 

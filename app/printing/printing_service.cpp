@@ -184,8 +184,11 @@ PrintingService::RegisteredFont PrintingService::registered(const QString& file)
     if (id < 0 || families.isEmpty())
         throw std::runtime_error(
             QStringLiteral("The document font %1 cannot be used").arg(file).toStdString());
-    const QRawFont raw(bytes, 12);
-    const RegisteredFont face{id, families.first(), static_cast<QFont::Weight>(raw.weight()), raw.style()};
+    // The face's own style names its weight; the weight a raw font reports is not always it.
+    const QString family = families.first();
+    const QString style = QRawFont(bytes, 12).styleName();
+    const RegisteredFont face{id, family, static_cast<QFont::Weight>(QFontDatabase::weight(family, style)),
+                              QFontDatabase::italic(family, style) ? QFont::StyleItalic : QFont::StyleNormal};
     fonts_.insert(file, face);
     return face;
 }

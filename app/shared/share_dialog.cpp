@@ -131,7 +131,8 @@ QCoro::Task<> ShareDialog::openAndWait(ShareDialog* dialog) {
 }
 
 void ShareDialog::askWhereToSave(std::function<void()> afterSaving) {
-    if (fileDialog_) {
+    // A dialog that closed may wait for its deletion: only an open one counts.
+    if (fileDialog_ && fileDialog_->isVisible()) {
         fileDialog_->raise();
         return;
     }
@@ -221,16 +222,19 @@ void ShareDialog::applyTheme() {
     }
     QColor hover = colors.primary;
     hover.setAlpha(0x1F);
-    setStyleSheet(
-        QStringLiteral("QDialog#shareDialog { background: %1; }"
-                       "QLabel#shareTitle { color: %2; }"
-                       "QLabel#shareSubtitle { color: %3; }"
-                       "QLabel#shareStatus { color: %4; }"
-                       "QPushButton#shareSave, QPushButton#shareMail, QPushButton#shareCopy { color: %2;"
-                       " background: transparent; border: none; border-radius: 8px; padding: 10px 8px;"
-                       " text-align: left; }"
-                       "QPushButton#shareSave:hover, QPushButton#shareMail:hover, QPushButton#shareCopy:hover"
-                       " { background: %5; }")
+    const QString sheet =
+        QStringLiteral(
+            "QDialog#shareDialog { background: %1; }"
+            "QLabel#shareTitle { color: %2; }"
+            "QLabel#shareSubtitle { color: %3; }"
+            "QLabel#shareStatus { color: %4; }"
+            "QPushButton#shareSave, QPushButton#shareMail, QPushButton#shareCopy { color: %2;"
+            " background: transparent; border: none; border-radius: 8px; padding: 10px 8px;"
+            " text-align: left; }"
+            "QPushButton#shareSave:hover, QPushButton#shareMail:hover, QPushButton#shareCopy:hover"
+            " { background: %5; }")
             .arg(colors.surface.name(), colors.onSurface.name(), colors.secondaryText.name(),
-                 (statusIsError_ ? colors.error : colors.secondaryText).name(), hover.name(QColor::HexArgb)));
+                 (statusIsError_ ? colors.error : colors.secondaryText).name(), hover.name(QColor::HexArgb));
+    // A new sheet changes the palette, which brings us back here.
+    if (styleSheet() != sheet) setStyleSheet(sheet);
 }

@@ -4,6 +4,7 @@
 
 #include "printing/ext_pdf_page_format.h"
 #include "printing/my_pdf_page_format.h"
+#include "printing/page_layouts.h"
 #include "printing/printing_setting_codecs.h"
 
 using printing_setting_codecs::pageFormatFromText;
@@ -197,6 +198,39 @@ private slots:
     void refusesStoredTextsItCannotRead() {
         QFETCH(QString, stored);
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, pageFormatFromText(stored));
+    }
+
+    void thePaperSettledInAPrintDialog_data() {
+        QTest::addColumn<QPageLayout>("settled");
+        QTest::addColumn<MyPdfPageFormat>("format");
+
+        const MyPdfPageFormat start(MyPdfPageFormat::a5.width, MyPdfPageFormat::a5.height, 10, 11, 12, 13);
+        const QPageLayout opened = PageLayouts::of(start);
+        auto paper = [](QPageSize::PageSizeId id, QPageLayout::Orientation orientation) {
+            return QPageLayout(QPageSize(id), orientation, QMarginsF(5, 5, 5, 5), QPageLayout::Point);
+        };
+        QTest::newRow("unchanged") << opened << start;
+        // The same paper under the printer's own name and margins.
+        QTest::newRow("A5 of the printer") << paper(QPageSize::A5, QPageLayout::Portrait) << start;
+        QTest::newRow("A4") << paper(QPageSize::A4, QPageLayout::Portrait)
+                            << MyPdfPageFormat(MyPdfPageFormat::a4.width, MyPdfPageFormat::a4.height, 10, 11,
+                                               12, 13);
+        QTest::newRow("A5 turned") << paper(QPageSize::A5, QPageLayout::Landscape)
+                                   << MyPdfPageFormat(MyPdfPageFormat::a5.height, MyPdfPageFormat::a5.width,
+                                                      10, 11, 12, 13);
+        QTest::newRow("Letter") << paper(QPageSize::Letter, QPageLayout::Portrait)
+                                << MyPdfPageFormat(612, 792, 10, 11, 12, 13);
+        QTest::newRow("a paper of no name")
+            << QPageLayout(QPageSize(QSizeF(300, 500), QPageSize::Point), QPageLayout::Portrait, QMarginsF())
+            << MyPdfPageFormat(300, 500, 10, 11, 12, 13);
+    }
+
+    void thePaperSettledInAPrintDialog() {
+        QFETCH(QPageLayout, settled);
+        QFETCH(MyPdfPageFormat, format);
+        const MyPdfPageFormat start(MyPdfPageFormat::a5.width, MyPdfPageFormat::a5.height, 10, 11, 12, 13);
+        const MyPdfPageFormat made = PageLayouts::settled(settled, PageLayouts::of(start), start);
+        QVERIFY2(made.sameValues(format), qPrintable(made.cmSize()));
     }
 
     void anOpenMarginHasNoStoredForm() {

@@ -1,0 +1,165 @@
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrlQuery>
+#include <QtTest>
+
+#include "../../support/await_task.h"
+#include "../../support/language_switch.h"
+#include "shared/share_dialog.h"
+
+// Takes the links the desktop would hand to the mail program.
+class MailProgram : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+namespace {
+
+QString queryValue(const QUrl& url, const QString& key) {
+    return QUrlQuery(url).queryItemValue(key, QUrl::FullyDecoded);
+}
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Answers the save dialog of the share dialog with the path.
+bool chooseFile(ShareDialog& dialog, const QString& path) {
+    if (!QTest::qWaitFor([&] { return dialog.fileDialog() && dialog.fileDialog()->isVisible(); }, 5000))
+        return false;
+    QFileDialog* files = dialog.fileDialog();
+    files->selectFile(path);
+    QMetaObject::invokeMethod(files, "accept");
+    return true;
+}
+
+const SharedPdf kInvoice{
+    QByteArray("%PDF-1.4\n% not a real one, but bytes to keep exactly\n\x01\x02\xff", 57),
+    QStringLiteral("Facture_#1A2B, #3C4D.pdf"), QStringLiteral("Facture_#1A2B, #3C4D"),
+    QStringLiteral("Facture_#1A2B, #3C4D")};
+
+}  // namespace
+
+// The desktop's share dialog: what it offers for a PDF and for a link, and
+// that what it writes, copies or mails is exactly what was shared.
+class ShareDialogTest : public QObject {
+    Q_OBJECT
+
+    testing::LanguageSwitch languages;
+    MailProgram mail;
+    QTemporaryDir dir;
+
+private slots:
+    void initTestCase() {
+        languages.use(QStringLiteral("en"));
+        // The icon face is in the built assets.
+        Assets::setRoot(TAVOK_BUILT_ASSETS);
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
+    }
+
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); }
+
+    void init() { mail.opened.clear(); }
+
+    void aPdfIsOfferedAsAFileOrAMail() {
+        ShareDialog dialog(kInvoice);
+        QVERIFY(dialog.saveButton());
+        QVERIFY(dialog.mailButton());
+        QVERIFY(!dialog.copyButton());
+        QCOMPARE(dialog.saveButton()->text(), QStringLiteral("Save as file"));
+        QCOMPARE(dialog.mailButton()->text(), QStringLiteral("E-mail"));
+
+        ShareDialog link(SharedLink{"https://tavok.app/invite?t=abc", "Join my store"});
+        QVERIFY(!link.saveButton());
+        QCOMPARE(link.copyButton()->text(), QStringLiteral("Copy link"));
+        QCOMPARE(link.mailButton()->text(), QStringLiteral("E-mail link"));
+    }
+
+    void savingWritesTheExactBytesUnderTheChosenName() {
+        ShareDialog dialog(kInvoice);
+        dialog.show();
+        dialog.saveButton()->click();
+        QVERIFY(dialog.fileDialog());
+        // The document's own name is offered.
+        QCOMPARE(QFileInfo(dialog.fileDialog()->selectedFiles().value(0)).fileName(), kInvoice.fileName);
+        const QString path = dir.filePath("invoice.pdf");
+        QVERIFY(chooseFile(dialog, path));
+        QCOMPARE(contentsOf(path), kInvoice.bytes);
+        QCOMPARE(dialog.savedPath(), std::optional<QString>(path));
+        QVERIFY(dialog.statusLabel()->isVisible());
+        QVERIFY(dialog.statusLabel()->text().contains(QDir::toNativeSeparators(path)));
+    }
+
+    void aFailedSaveSaysWhyAndLosesNothing() {
+        ShareDialog dialog(kInvoice);
+        dialog.show();
+        // A folder stands where the file should go: it cannot be replaced.
+        const QString taken = dir.filePath("taken.pdf");
+        QVERIFY(QDir(dir.path()).mkpath("taken.pdf/inside"));
+        dialog.saveButton()->click();
+        QVERIFY(dialog.fileDialog());
+        // What the file dialog reports once a name is chosen; it would open the folder instead.
+        emit dialog.fileDialog()->fileSelected(taken);
+        QVERIFY(dialog.statusLabel()->isVisible());
+        QVERIFY2(dialog.statusLabel()->text().startsWith("The file could not be saved: "),
+                 qPrintable(dialog.statusLabel()->text()));
+        QCOMPARE(dialog.savedPath(), std::nullopt);
+        QVERIFY(QFileInfo(taken).isDir());
+        QVERIFY(dialog.isVisible());
+    }
+
+    void mailingAPdfSavesItFirstThenOpensTheMailProgram() {
+        ShareDialog dialog(kInvoice);
+        dialog.show();
+        dialog.mailButton()->click();
+        const QString path = dir.filePath("to-mail.pdf");
+        QVERIFY(chooseFile(dialog, path));
+        QCOMPARE(contentsOf(path), kInvoice.bytes);
+        QCOMPARE(mail.opened.size(), 1);
+        QCOMPARE(mail.opened[0].scheme(), QStringLiteral("mailto"));
+        QCOMPARE(queryValue(mail.opened[0], "subject"), kInvoice.subject);
+        QCOMPARE(queryValue(mail.opened[0], "body"), kInvoice.body);
+        QVERIFY(dialog.statusLabel()->text().contains("Attach the saved file to your message"));
+        // Saved once: a second mail does not ask again.
+        dialog.mailButton()->click();
+        QCOMPARE(mail.opened.size(), 2);
+        QVERIFY(!dialog.fileDialog() || !dialog.fileDialog()->isVisible());
+    }
+
+    void aLinkIsCopiedOrMailedAsItIs() {
+        const SharedLink invitation{"https://tavok.app/invite?store=s1&t=a%2Fb",
+                                    "Rejoignez « Feu Stop » & co"};
+        ShareDialog dialog(invitation);
+        dialog.show();
+        dialog.copyButton()->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), invitation.link);
+        QCOMPARE(dialog.statusLabel()->text(), QStringLiteral("Link copied"));
+        dialog.mailButton()->click();
+        QCOMPARE(mail.opened.size(), 1);
+        QCOMPARE(queryValue(mail.opened[0], "subject"), invitation.subject);
+        QCOMPARE(queryValue(mail.opened[0], "body"), invitation.link);
+    }
+
+    void sharingCompletesWhenTheDialogCloses() {
+        QWidget window;
+        window.show();
+        QCoro::Task<> sharing = ShareDialog::share(kInvoice, &window);
+        ShareDialog* dialog = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (dialog = window.findChild<ShareDialog*>()) && dialog->isVisible(); }));
+        dialog->closeButton()->click();
+        testing::awaitTask(std::move(sharing), std::chrono::seconds(5));
+        QTRY_VERIFY(!window.findChild<ShareDialog*>());
+    }
+};
+
+QTEST_MAIN(ShareDialogTest)
+#include "tst_share_dialog.moc"
