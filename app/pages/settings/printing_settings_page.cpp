@@ -300,6 +300,7 @@ void PrintingSettingsPage::changeEvent(QEvent* event) {
 }
 
 void PrintingSettingsPage::applyLook() {
+    if (!formatLabel_) return;  // still being built
     const ThemeData theme = ThemeService::baseTheme();
     // The desktop shows a bordered card; narrow windows lay the list on the page itself.
     const QString cardStyle =
@@ -313,11 +314,13 @@ void PrintingSettingsPage::applyLook() {
     QFont labelFont = theme.textStyle(TextStyleRole::titleSmall).font;
     for (QLabel* label : {printerLabel_, formatLabel_}) {
         label->setFont(labelFont);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(theme.colors.secondaryText.name()));
+        const QString sheet = QStringLiteral("color: %1;").arg(theme.colors.secondaryText.name());
+        if (label->styleSheet() != sheet) label->setStyleSheet(sheet);
     }
 }
 
 void PrintingSettingsPage::translate() {
+    if (!formatLabel_) return;
     title_->setText(PageName(PageName::printingSettings).trName());
     printerLabel_->setText(MyString::tr("Selected printer"));
     formatLabel_->setText(MyString::tr("Page size type"));

@@ -105,8 +105,11 @@ void PrintingSheet::changeEvent(QEvent* event) {
 void PrintingSheet::applyTheme() {
     const ThemeData theme = ThemeService::baseTheme();
     label_->setFont(theme.textStyle(TextStyleRole::titleMedium).font);
-    setStyleSheet(QStringLiteral("QWidget#printingSheetBody { background: %1; border-top-left-radius: 24px;"
-                                 " border-top-right-radius: 24px; }"
-                                 "QLabel#printingSheetLabel { color: %2; }")
-                      .arg(theme.colors.surface.name(), theme.colors.onSurface.name()));
+    const QString sheet =
+        (QStringLiteral("QWidget#printingSheetBody { background: %1; border-top-left-radius: 24px;"
+                        " border-top-right-radius: 24px; }"
+                        "QLabel#printingSheetLabel { color: %2; }")
+             .arg(theme.colors.surface.name(), theme.colors.onSurface.name()));
+    // A new sheet changes the palette again: set it only when it differs.
+    if (styleSheet() != sheet) setStyleSheet(sheet);
 }

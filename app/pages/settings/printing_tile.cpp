@@ -237,9 +237,10 @@ void PrintingTile::applyTheme() {
         QFont badgeFont = theme.textStyle(TextStyleRole::labelLarge).font;
         badgeFont.setPixelSize(11);
         badge_->setFont(badgeFont);
-        badge_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px;"
-                                             " padding: 1px 8px; }")
-                                  .arg(colors.primary.name(), colors.onPrimary.name()));
+        const QString sheet = (QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px;"
+                                              " padding: 1px 8px; }")
+                                   .arg(colors.primary.name(), colors.onPrimary.name()));
+        if (badge_->styleSheet() != sheet) badge_->setStyleSheet(sheet);
     }
     update();
 }

@@ -40,7 +40,10 @@ void SettlingBar::applyTheme() {
     const QColor primary = ThemeService::baseTheme().colors.primary;
     QColor track = primary;
     track.setAlphaF(0.24);
-    setStyleSheet(QStringLiteral("QProgressBar { border: none; border-radius: 0px; background: %1; }"
-                                 "QProgressBar::chunk { background: %2; }")
-                      .arg(track.name(QColor::HexArgb), primary.name()));
+    const QString sheet = QStringLiteral(
+                              "QProgressBar { border: none; border-radius: 0px; background: %1; }"
+                              "QProgressBar::chunk { background: %2; }")
+                              .arg(track.name(QColor::HexArgb), primary.name());
+    // A new sheet changes the palette again: set it only when it differs.
+    if (styleSheet() != sheet) setStyleSheet(sheet);
 }
