@@ -13,6 +13,7 @@
 #include "tests/screens/images_screen.h"
 #include "tests/screens/page_forms_screen.h"
 #include "tests/screens/phone_screen.h"
+#include "tests/screens/printing_settings_screen.h"
 #include "tests/screens/product_tiles_screen.h"
 #include "tests/screens/router_error_screen.h"
 #include "tests/screens/toasts_screen.h"
@@ -36,6 +37,7 @@ QList<ScreenEntry> screenCatalog() {
         drawerScreen(),
         toastsScreen(),
         homeShellScreen(),
+        printingSettingsScreen(),
     };
     // clang-format on
 }

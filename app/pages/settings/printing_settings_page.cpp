@@ -98,7 +98,12 @@ PrintingSettingsPage::PrintingSettingsPage(const QString& pageKey, PrintingServi
     body->setObjectName(QStringLiteral("printingSettingsBody"));
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(16, 8, 16, kCardBottom);
-    bodyLayout->addWidget(card_, 0, Qt::AlignHCenter | Qt::AlignTop);
+    // The card takes the width up to its maximum, centred.
+    auto* centred = new QHBoxLayout();
+    centred->addStretch(1);
+    centred->addWidget(card_, 100);
+    centred->addStretch(1);
+    bodyLayout->addLayout(centred);
     bodyLayout->addStretch(1);
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(body);

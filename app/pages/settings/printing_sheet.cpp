@@ -78,7 +78,8 @@ void PrintingSheet::relayout() {
 
 void PrintingSheet::resizeEvent(QResizeEvent* event) {
     const int width = std::min(this->width(), kMaxWidth);
-    const int listHeight = listLayout()->totalHeightForWidth(width);
+    // A block just added may not answer for its height yet: its hint is the floor.
+    const int listHeight = std::max(listLayout()->totalHeightForWidth(width), list_->sizeHint().height());
     const int wanted = label_->heightForWidth(width) + bar_->height() + listHeight + 8 * 3;
     const int height = std::min(wanted, int(this->height() * kMaxHeightRatio));
     sheet_->setGeometry((this->width() - width) / 2, this->height() - height, width, height);

@@ -45,32 +45,30 @@ PrintingTile::PrintingTile(Look look, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     icon_->setObjectName(QStringLiteral("tileIcon"));
     icon_->setFixedSize(kIconSize, kIconSize);
     title_->setObjectName(QStringLiteral("tileTitle"));
     subtitle_->setObjectName(QStringLiteral("tileSubtitle"));
-    for (QLabel* label : {title_, subtitle_}) {
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    }
+    for (QLabel* label : {title_, subtitle_}) label->setTextFormat(Qt::PlainText);
+    alignTexts();
     title_->setWordWrap(true);
     subtitle_->setWordWrap(true);
     markSlot_->setFixedSize(kMarkSize, kMarkSize);
     markSlot_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    auto* titleRow = new QHBoxLayout();
-    titleRow->setSpacing(8);
-    titleRow->addWidget(title_, 1);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(2);
+    texts->addWidget(title_);
+    texts->addWidget(subtitle_);
+    // Under the texts, so a long translation never squeezes the title.
     if (!look_.badge.isEmpty()) {
         badge_ = new QLabel(look_.badge, card_);
         badge_->setObjectName(QStringLiteral("tileBadge"));
-        titleRow->addWidget(badge_, 0, Qt::AlignVCenter);
+        texts->addWidget(badge_, 0, Qt::AlignLeading);
     }
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
-    texts->addLayout(titleRow);
-    texts->addWidget(subtitle_);
     auto* row = new QHBoxLayout(card_);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(16);
@@ -200,7 +198,17 @@ void PrintingTile::leaveEvent(QEvent* event) {
 void PrintingTile::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) applyTheme();
-    if (event->type() == QEvent::LayoutDirectionChange) placeCard();
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        alignTexts();
+        placeCard();
+    }
+}
+
+void PrintingTile::alignTexts() {
+    // Left-to-right texts still start where the interface's lines start.
+    const Qt::Alignment start = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    for (QLabel* label : {title_, subtitle_})
+        label->setAlignment(Qt::AlignAbsolute | start | Qt::AlignVCenter);
 }
 
 void PrintingTile::applyTheme() {

@@ -62,6 +62,7 @@ protected:
 
 private:
     void applyTheme();
+    void alignTexts();
     void placeCard();
     QRect cardRect() const;
 
