@@ -28,7 +28,7 @@ struct PdfContext {
 // An element laid out: its size in points and how to paint it with its top
 // left corner at a point.
 struct PdfLayout {
-    QSizeF size{};
+    QSizeF size{0, 0};
     std::function<void(QPainter&, QPointF)> paint{};
 
     void paintAt(QPainter& painter, QPointF at) const {

@@ -11,7 +11,7 @@ class QPaintDevice;
 // One page laid out: its exact size in points and how to paint it, with
 // the page's top left corner at the painter's origin.
 struct PdfSheet {
-    QSizeF size{};
+    QSizeF size{0, 0};
     std::function<void(QPainter&)> paint{};
 };
 
