@@ -35,7 +35,12 @@ PdfFont PdfFont::fromData(const QByteArray& bytes) {
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty())
         throw PdfError(PdfError::badFont, QStringLiteral("The font data is not a font file"));
-    const PdfFont font(families.first(), face.weight(), face.style());
+    // The face's style name gives its weight: a raw font reads some heavy
+    // faces (League Spartan Black) as regular, and a regular face of the same
+    // family added for the screens would then be drawn instead.
+    const QString family = families.first();
+    const int weight = QFontDatabase::weight(family, face.styleName());
+    const PdfFont font(family, weight > 0 ? weight : face.weight(), face.style());
     registered.byBytes.insert(bytes, font);
     return font;
 }
