@@ -15,6 +15,7 @@
 #include "tests/screens/phone_screen.h"
 #include "tests/screens/product_tiles_screen.h"
 #include "tests/screens/router_error_screen.h"
+#include "tests/screens/share_screen.h"
 #include "tests/screens/toasts_screen.h"
 
 QList<ScreenEntry> screenCatalog() {
@@ -36,6 +37,7 @@ QList<ScreenEntry> screenCatalog() {
         drawerScreen(),
         toastsScreen(),
         homeShellScreen(),
+        shareDialogScreen(),
     };
     // clang-format on
 }
