@@ -9,6 +9,7 @@
 #include "models/product_request.h"
 #include "printing/background_task.h"
 #include "printing/image_provider_extension.h"
+#include "printing/loaded_pdf.h"
 #include "printing/printing_platform.h"
 #include "printing/printing_setting_codecs.h"
 #include "routing/routing_service.h"
@@ -189,6 +190,8 @@ QString PrintingService::documentTitle(const QString& documentName,
 QCoro::Task<> PrintingService::share(PrintDocument document) {
     QCoro::Task<QByteArray> building = document.bytesFor(currentPageFormat(*this));
     const QByteArray bytes = co_await std::move(building);
+    // Bytes built before are checked too: a document with no pages is refused.
+    const LoadedPdf checked(bytes);
     QCoro::Task<> sharing =
         PrintingPlatform::sharePdf(bytes, document.fileName(), document.title, document.title);
     co_await std::move(sharing);
