@@ -73,7 +73,19 @@ PrintingService::PrintingService()
     : printer(kPrinterKey, std::nullopt, printing_setting_codecs::printer()),
       forceGridType(kForceGridTypeKey, 0, printing_setting_codecs::forceGridType()),
       pageFormat(kPageFormatKey, MyPdfPageFormat::a4, printing_setting_codecs::pageFormat()),
-      localManager(LocalS::otherLocale()) {}
+      localManager(LocalS::otherLocale()) {
+    storeLogoLimit_.setSingleShot(true);
+    QObject::connect(&storeLogoLimit_, &QTimer::timeout, [this] {
+        if (storeLogoLoad_ && storeLogoLoad_->complete())
+            qWarning().noquote() << "The store logo did not arrive within" << kStoreLogoTimeLimit.count()
+                                 << "s; documents go without it for now";
+    });
+}
+
+PrintingService::~PrintingService() {
+    // Whoever waits for the logo goes on.
+    if (storeLogoLoad_) storeLogoLoad_->complete();
+}
 
 PrintingService& PrintingService::instance() {
     return AppServices::current().printing();
@@ -117,11 +129,7 @@ void PrintingService::loadStoreLogo() {
     storeLogoLoad_ = arrival;
     // This cycle's slot: a later cycle replaces the member, not this copy.
     engine::detach(fillStoreLogo(storeLogo, arrival, link));
-    QTimer::singleShot(kStoreLogoTimeLimit, [arrival, link]() mutable {
-        if (arrival.complete())
-            qWarning().noquote() << "The store logo" << link << "did not arrive within"
-                                 << kStoreLogoTimeLimit.count() << "s; documents go without it for now";
-    });
+    storeLogoLimit_.start(kStoreLogoTimeLimit);
 }
 
 QCoro::Task<> PrintingService::loadLocale(std::optional<QLocale> requested) {

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -43,6 +44,7 @@ public:
     static constexpr std::chrono::seconds kStoreLogoTimeLimit{8};
 
     PrintingService();
+    ~PrintingService();
     PrintingService(const PrintingService&) = delete;
     PrintingService& operator=(const PrintingService&) = delete;
 
@@ -108,6 +110,7 @@ private:
     // The fonts made from the slots' bytes, which never change once there:
     // a document asks for them for every text.
     std::optional<PdfFont> arFont_, wiseFont_, interFont_;
-    // The end of the store-logo load under way, if any.
+    // The end of the store-logo load under way, if any, and its time limit.
     std::optional<engine::Completer<void>> storeLogoLoad_;
+    QTimer storeLogoLimit_;
 };
