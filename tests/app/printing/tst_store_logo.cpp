@@ -112,8 +112,10 @@ private slots:
                            PrintingService::kStoreLogoTimeLimit + std::chrono::seconds(5));
         QVERIFY(waited.elapsed() >= 1000);
         QVERIFY(!service.storeLogo.value());
-        // The services end with the download still waiting: it ends with them.
+        // The services end with the download still waiting: it ends with them,
+        // and the load that waited on it ends on the next loop turns.
         fixture->startServices();
+        for (int pass = 0; pass < 5; ++pass) QCoreApplication::processEvents();
     }
 };
 
