@@ -54,7 +54,7 @@ QCoro::Task<> fillStoreLogo(engine::ValueCompleter<QImage> slot, engine::Complet
     arrival.complete();
 }
 
-// Waits for a completer without failing the wait.
+// Waits for the task; a failure is logged, not passed on.
 QCoro::Task<> settle(QCoro::Task<QImage> pending, const char* what) {
     try {
         co_await std::move(pending);
