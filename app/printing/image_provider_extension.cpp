@@ -23,7 +23,8 @@ QCoro::Task<QImage> downloaded(ImageDownload* download) {
         result.completeError(
             std::make_exception_ptr(ImageLoadError(QStringLiteral("The download was stopped"))));
     });
-    QImage picture = co_await result.future();
+    QCoro::Task<QImage> waiting = result.future();
+    QImage picture = co_await std::move(waiting);
     co_return picture;
 }
 

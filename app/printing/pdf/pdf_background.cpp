@@ -17,6 +17,7 @@ QCoro::Task<QByteArray> PdfBackground::save(PdfDocument document) {
         }
         engine::postToUiLoop(std::move(answer));
     });
-    QByteArray bytes = co_await result.future();
+    QCoro::Task<QByteArray> waiting = result.future();
+    QByteArray bytes = co_await std::move(waiting);
     co_return bytes;
 }
