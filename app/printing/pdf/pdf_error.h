@@ -3,7 +3,8 @@
 #include <QString>
 #include <stdexcept>
 
-// A document that cannot be made.
+// A document that cannot be made. The message of noPages is also the key of
+// its translation, for the pages that tell the user.
 class PdfError : public std::runtime_error {
 public:
     enum Reason {

@@ -19,11 +19,14 @@ inline QSizeF contentSpace(const PdfPageSetup& setup) {
             inner(setup.size.height(), setup.margins.top(), setup.margins.bottom())};
 }
 
+// The longest side PDF readers accept: 200 inches.
+constexpr double kLongestSide = 14400;
+
 // The paper: its own size, and along an infinite side the content's length
-// and the margins; never less than a point.
+// and the margins; at least a point and at most the longest side.
 inline QSizeF paperSize(const PdfPageSetup& setup, QSizeF content) {
     const auto side = [](double paper, double length, double before, double after) {
-        return std::max(1.0, std::isfinite(paper) ? paper : length + before + after);
+        return std::clamp(std::isfinite(paper) ? paper : length + before + after, 1.0, kLongestSide);
     };
     return {side(setup.size.width(), content.width(), setup.margins.left(), setup.margins.right()),
             side(setup.size.height(), content.height(), setup.margins.top(), setup.margins.bottom())};

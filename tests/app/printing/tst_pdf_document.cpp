@@ -216,6 +216,14 @@ private slots:
             QFAIL("a document without pages was written");
         } catch (const PdfError& error) {
             QCOMPARE(error.reason(), PdfError::noPages);
+            // The message is the key of its translations, for the user.
+            for (const char* language : {"en", "ar", "fr"}) {
+                QFile file(QStringLiteral(TAVOK_SOURCE_ASSETS "/lang/%1.json").arg(language));
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QString said =
+                    QJsonDocument::fromJson(file.readAll()).object().value(error.what()).toString();
+                QVERIFY2(!said.isEmpty(), language);
+            }
         }
         QVERIFY_THROWS_EXCEPTION(PdfError, testing::awaitTask(PdfBackground::save(PdfDocument())));
     }
