@@ -141,7 +141,7 @@ QString MyMap::string(const QVariantMap& map) {
     return JsonWriter({}).object(map, 0).trimmed();
 }
 
-QString MyMap::string(const QList<std::pair<QString, QVariant>>& entries) {
+QString MyMapEntryIterable::string(const QList<std::pair<QString, QVariant>>& entries) {
     return JsonWriter({}).object(entries, 0).trimmed();
 }
 

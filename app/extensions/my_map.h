@@ -15,8 +15,6 @@ public:
     // Compact JSON text. Reals keep their decimal point ("1.0") so integers and
     // reals stay apart; a value JSON cannot hold throws std::invalid_argument.
     static QString string(const QVariantMap& map);
-    // The same for entries whose order is part of the stored form.
-    static QString string(const QList<std::pair<QString, QVariant>>& entries);
     // The same, indented by two blanks.
     static QString prittyString(const QVariantMap& map);
 };
@@ -34,4 +32,7 @@ public:
         for (const auto& entry : entries) pairs.append({entry.first, entry.second});
         return pairs;
     }
+    // Compact JSON text of the entries as MyMap::string writes a map, in the
+    // entries' own order (for stored forms whose order is fixed).
+    static QString string(const QList<std::pair<QString, QVariant>>& entries);
 };

@@ -9,7 +9,7 @@
 // tells why it cannot.
 class LoadedPdf {
 public:
-    // Throws std::runtime_error when the bytes are no PDF or it has no pages.
+    // Throws std::runtime_error when the bytes are no PDF, PdfError when it has no pages.
     explicit LoadedPdf(const QByteArray& pdf);
 
     int pageCount() const { return document_.pageCount(); }

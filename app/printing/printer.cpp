@@ -44,7 +44,7 @@ QList<std::pair<QString, QVariant>> Printer::toMap() const {
 }
 
 QString Printer::toJson() const {
-    return MyMap::string(toMap());
+    return MyMapEntryIterable::string(toMap());
 }
 
 Printer Printer::fromJson(const QString& text) {

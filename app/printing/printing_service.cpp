@@ -1,8 +1,6 @@
 #include "printing/printing_service.h"
 
 #include <QFile>
-#include <QFontDatabase>
-#include <QRawFont>
 #include <QTimer>
 #include <vector>
 
@@ -10,12 +8,13 @@
 #include "extensions/my_string.h"
 #include "models/product_request.h"
 #include "printing/background_task.h"
+#include "printing/image_provider_extension.h"
+#include "printing/loaded_pdf.h"
 #include "printing/printing_platform.h"
 #include "printing/printing_setting_codecs.h"
 #include "routing/routing_service.h"
 #include "services/app_services.h"
 #include "services/image_cache.h"
-#include "services/image_download.h"
 #include "services/local_s.h"
 #include "services/store_service.h"
 #include "shared/loading_logo.h"
@@ -40,7 +39,22 @@ QCoro::Task<> readFontInto(engine::ValueCompleter<QByteArray> slot, QString file
     co_await std::move(completing);
 }
 
-// Waits for a completer without failing the wait.
+// The store logo into its slot; a logo that cannot be read leaves it empty.
+// A logo later than the time limit still fills the slot for later documents.
+QCoro::Task<> fillStoreLogo(engine::ValueCompleter<QImage> slot, engine::Completer<void> arrival,
+                            QString link) {
+    try {
+        QCoro::Task<QImage> loading = ImageProviderExtension::toPDF(link, ImageCache::instance());
+        const QImage logo = co_await std::move(loading);
+        QCoro::Task<bool> completing = slot.complete(logo);
+        co_await std::move(completing);
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "The store logo" << link << "cannot be read:" << error.what();
+    }
+    arrival.complete();
+}
+
+// Waits for the task; a failure is logged, not passed on.
 QCoro::Task<> settle(QCoro::Task<QImage> pending, const char* what) {
     try {
         co_await std::move(pending);
@@ -59,10 +73,18 @@ PrintingService::PrintingService()
     : printer(kPrinterKey, std::nullopt, printing_setting_codecs::printer()),
       forceGridType(kForceGridTypeKey, 0, printing_setting_codecs::forceGridType()),
       pageFormat(kPageFormatKey, MyPdfPageFormat::a4, printing_setting_codecs::pageFormat()),
-      localManager(LocalS::otherLocale()) {}
+      localManager(LocalS::otherLocale()) {
+    storeLogoLimit_.setSingleShot(true);
+    QObject::connect(&storeLogoLimit_, &QTimer::timeout, [this] {
+        if (storeLogoLoad_ && storeLogoLoad_->complete())
+            qWarning().noquote() << "The store logo did not arrive within" << kStoreLogoTimeLimit.count()
+                                 << "s; documents go without it for now";
+    });
+}
 
 PrintingService::~PrintingService() {
-    for (const RegisteredFont& font : std::as_const(fonts_)) QFontDatabase::removeApplicationFont(font.id);
+    // Whoever waits for the logo goes on.
+    if (storeLogoLoad_) storeLogoLoad_->complete();
 }
 
 PrintingService& PrintingService::instance() {
@@ -106,28 +128,8 @@ void PrintingService::loadStoreLogo() {
     engine::Completer<void> arrival;
     storeLogoLoad_ = arrival;
     // This cycle's slot: a later cycle replaces the member, not this copy.
-    auto finish = [slot = storeLogo, arrival](const QImage& image) mutable {
-        if (!image.isNull()) engine::detach(slot.complete(image));
-        arrival.complete();
-    };
-    ImageCache& cache = ImageCache::instance();
-    if (const QImage cached = cache.cached(link); !cached.isNull()) {
-        finish(cached);
-        return;
-    }
-    ImageDownload* download = cache.download(link);
-    QObject::connect(download, &ImageDownload::loaded, download, finish);
-    QObject::connect(download, &ImageDownload::failed, download,
-                     [finish, link](const QString& reason) mutable {
-                         qWarning().noquote() << "The store logo" << link << "cannot be read:" << reason;
-                         finish(QImage());
-                     });
-    // The timer goes with the download, which ends by itself once it has an answer.
-    QTimer::singleShot(kStoreLogoTimeLimit, download, [arrival, link]() mutable {
-        if (arrival.complete())
-            qWarning().noquote() << "The store logo" << link << "did not arrive within"
-                                 << kStoreLogoTimeLimit.count() << "s; documents go without it";
-    });
+    engine::detach(fillStoreLogo(storeLogo, arrival, link));
+    storeLogoLimit_.start(kStoreLogoTimeLimit);
 }
 
 QCoro::Task<> PrintingService::loadLocale(std::optional<QLocale> requested) {
@@ -146,57 +148,44 @@ QCoro::Task<bool> PrintingService::canManagePrinters() const {
     co_return can;
 }
 
-QFont PrintingService::ar() {
-    return documentFont(AppFonts::documentArabicFile, {AppFonts::documentBodyFile});
+PdfFont PrintingService::ar() {
+    return documentFont(arFontData, arFont_, AppFonts::documentArabicFile);
 }
 
-QFont PrintingService::wise() {
-    return documentFont(AppFonts::documentHeavyFile,
-                        {AppFonts::documentBodyFile, AppFonts::documentArabicFile});
+PdfFont PrintingService::wise() {
+    return documentFont(wiseFontData, wiseFont_, AppFonts::documentHeavyFile);
 }
 
-QFont PrintingService::inter() {
-    return documentFont(AppFonts::documentBodyFile, {AppFonts::documentArabicFile});
+PdfFont PrintingService::inter() {
+    return documentFont(interFontData, interFont_, AppFonts::documentBodyFile);
 }
 
-QFont PrintingService::documentFont(const QString& file, const QStringList& fallbackFiles) {
-    const RegisteredFont face = registered(file);
-    QStringList families{face.family};
-    for (const QString& fallback : fallbackFiles) families << registered(fallback).family;
-    QFont font;
-    font.setFamilies(families);
-    font.setWeight(face.weight);
-    font.setStyle(face.style);
-    return font;
-}
-
-PrintingService::RegisteredFont PrintingService::registered(const QString& file) {
-    if (const auto found = fonts_.constFind(file); found != fonts_.cend()) return *found;
-    engine::ValueCompleter<QByteArray>& slot = slotOf(file);
-    // Asked before loadFont brought it: read now rather than print in another face.
+PdfFont PrintingService::documentFont(engine::ValueCompleter<QByteArray>& slot, std::optional<PdfFont>& made,
+                                      const QString& file) {
+    if (made) return *made;
     QByteArray bytes = slot.value().value_or(QByteArray());
     if (bytes.isEmpty()) {
+        // Asked before loadFont brought it: read now rather than print in another face.
         bytes = Assets::read(file);
         engine::detach(slot.complete(bytes));
     }
-    const int id = QFontDatabase::addApplicationFontFromData(bytes);
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (id < 0 || families.isEmpty())
-        throw std::runtime_error(
-            QStringLiteral("The document font %1 cannot be used").arg(file).toStdString());
-    // The face's own style names its weight; the weight a raw font reports is not always it.
-    const QString family = families.first();
-    const QString style = QRawFont(bytes, 12).styleName();
-    const RegisteredFont face{id, family, static_cast<QFont::Weight>(QFontDatabase::weight(family, style)),
-                              QFontDatabase::italic(family, style) ? QFont::StyleItalic : QFont::StyleNormal};
-    fonts_.insert(file, face);
-    return face;
+    made = PdfFont::fromData(bytes);
+    return *made;
 }
 
-engine::ValueCompleter<QByteArray>& PrintingService::slotOf(const QString& file) {
-    if (file == AppFonts::documentArabicFile) return arFontData;
-    if (file == AppFonts::documentHeavyFile) return wiseFontData;
-    return interFontData;
+PdfWidget PrintingService::textWidget(const QString& text, PdfTextStyle style, std::optional<PdfFont> font,
+                                      std::optional<PdfTextAlign> textAlign) {
+    const bool arabic = MyString::containsArabic(text);
+    style.font = arabic ? ar() : font ? *font : inter();
+    if (style.fontFallback.isEmpty()) {
+        // Codes and digits in an Arabic text, Arabic punctuation in a Latin one.
+        for (const PdfFont& face : {inter(), ar()})
+            if (face != *style.font) style.fontFallback << face;
+    }
+    PdfTextOptions options;
+    if (textAlign) options.align = *textAlign;
+    options.direction = MyString::textDir(text);
+    return pdfText(text, std::move(style), options);
 }
 
 QString PrintingService::documentTitle(const QString& documentName,
@@ -209,6 +198,8 @@ QString PrintingService::documentTitle(const QString& documentName,
 QCoro::Task<> PrintingService::share(PrintDocument document) {
     QCoro::Task<QByteArray> building = document.bytesFor(currentPageFormat(*this));
     const QByteArray bytes = co_await std::move(building);
+    // Bytes built before are checked too: a document with no pages is refused.
+    const LoadedPdf checked(bytes);
     QCoro::Task<> sharing =
         PrintingPlatform::sharePdf(bytes, document.fileName(), document.title, document.title);
     co_await std::move(sharing);

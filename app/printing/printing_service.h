@@ -2,13 +2,13 @@
 
 #include <qcoro/qcorotask.h>
 #include <QByteArray>
-#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QLocale>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -17,6 +17,9 @@
 #include "engine/async/value_completer.h"
 #include "engine/async/value_subject.h"
 #include "printing/my_pdf_page_format.h"
+#include "printing/pdf/pdf_element.h"
+#include "printing/pdf/pdf_font.h"
+#include "printing/pdf/pdf_text.h"
 #include "printing/print_document.h"
 #include "printing/printer.h"
 #include "printing/setting_subject.h"
@@ -47,7 +50,7 @@ public:
 
     static PrintingService& instance();
 
-    // The current store's logo; no value while the store has none.
+    // The current store's logo as a document image; no value while the store has none.
     engine::ValueCompleter<QImage> storeLogo;
     // The selected printer; no value at all until one was restored or written.
     SettingSubject<std::optional<Printer>> printer;
@@ -72,12 +75,20 @@ public:
     // True when the platform can print and list printers.
     QCoro::Task<bool> canManagePrinters() const;
 
-    // The document fonts, each made from its slot's bytes (read now when
-    // loadFont has not brought them yet). Throws std::runtime_error when a
-    // font file cannot be read.
-    QFont ar();
-    QFont wise();
-    QFont inter();
+    // The document fonts, each made anew from its slot's bytes (read now
+    // when loadFont has not brought them yet). Throws std::runtime_error
+    // when a font file cannot be read.
+    PdfFont ar();
+    PdfFont wise();
+    PdfFont inter();
+
+    // A document text: in the given font (inter when none), but in ar with
+    // an Arabic letter; right to left with an Arabic letter, left to right
+    // without, the interface's direction when empty. The shipped faces the
+    // font lacks a letter of stand behind it.
+    PdfWidget textWidget(const QString& text, PdfTextStyle style = {},
+                         std::optional<PdfFont> font = std::nullopt,
+                         std::optional<PdfTextAlign> textAlign = std::nullopt);
 
     // localManager's translation of the document's name, "_", then the
     // requests' display codes joined with ", ".
@@ -92,23 +103,14 @@ public:
     QCoro::Task<> directPrint(PrintDocument document);
 
 private:
-    // A document face in the font database, added once from its slot's bytes.
-    struct RegisteredFont {
-        int id = -1;
-        QString family;
-        QFont::Weight weight = QFont::Normal;
-        QFont::Style style = QFont::StyleNormal;
-    };
-
-    // The face of the file, then the faces of the fallback files for letters
-    // it lacks, so no text falls back to a system font.
-    QFont documentFont(const QString& file, const QStringList& fallbackFiles);
-    RegisteredFont registered(const QString& file);
-    engine::ValueCompleter<QByteArray>& slotOf(const QString& file);
+    PdfFont documentFont(engine::ValueCompleter<QByteArray>& slot, std::optional<PdfFont>& made,
+                         const QString& file);
 
     engine::ValueSubject<LocaleLoadingStatus> localManagerStatus_;
-    // The end of the store-logo load under way, if any.
+    // The fonts made from the slots' bytes, which never change once there:
+    // a document asks for them for every text.
+    std::optional<PdfFont> arFont_, wiseFont_, interFont_;
+    // The end of the store-logo load under way, if any, and its time limit.
     std::optional<engine::Completer<void>> storeLogoLoad_;
-    // The faces added from the slots' bytes, by file.
-    QMap<QString, RegisteredFont> fonts_;
+    QTimer storeLogoLimit_;
 };

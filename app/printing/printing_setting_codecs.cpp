@@ -67,7 +67,7 @@ SettingSubject<MyPdfPageFormat>::Codec pageFormat() {
 }
 
 QString pageFormatText(const MyPdfPageFormat& format) {
-    return MyMap::string(format.toMap());
+    return MyMapEntryIterable::string(format.toMap());
 }
 
 MyPdfPageFormat pageFormatFromText(const QString& text) {

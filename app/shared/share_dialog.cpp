@@ -100,6 +100,8 @@ ShareDialog::ShareDialog(std::variant<SharedPdf, SharedLink> content, QWidget* p
     layout->addSpacing(6);
     layout->addWidget(status_);
 
+    // Extra height goes below the actions, the close button stays at the bottom.
+    layout->addStretch(1);
     close_ = new QPushButton(MyString::tr("Close"), this);
     close_->setObjectName(QStringLiteral("shareClose"));
     close_->setDefault(true);
@@ -206,7 +208,8 @@ void ShareDialog::showStatus(const QString& text, bool error) {
 }
 
 void ShareDialog::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange) applyTheme();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LayoutDirectionChange)
+        applyTheme();
     QDialog::changeEvent(event);
 }
 
@@ -214,6 +217,10 @@ void ShareDialog::applyTheme() {
     const ThemeData theme = ThemeService::baseTheme();
     const ThemeColors& colors = theme.colors;
     title_->setFont(theme.textStyle(TextStyleRole::titleLarge).font);
+    // File names and links read left to right, but stand on the side the
+    // interface starts from.
+    const Qt::Alignment start = Qt::AlignAbsolute | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
+    for (QLabel* label : {subtitle_, status_}) label->setAlignment(start | Qt::AlignVCenter);
     for (QPushButton* button : {save_, mail_, copy_}) {
         if (!button) continue;
         const auto icon = static_cast<AppIcons::Name>(button->property("shareIcon").toInt());

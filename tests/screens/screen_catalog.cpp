@@ -16,6 +16,7 @@
 #include "tests/screens/printing_settings_screen.h"
 #include "tests/screens/product_tiles_screen.h"
 #include "tests/screens/router_error_screen.h"
+#include "tests/screens/share_screen.h"
 #include "tests/screens/toasts_screen.h"
 
 QList<ScreenEntry> screenCatalog() {
@@ -38,6 +39,7 @@ QList<ScreenEntry> screenCatalog() {
         toastsScreen(),
         homeShellScreen(),
         printingSettingsScreen(),
+        shareDialogScreen(),
     };
     // clang-format on
 }

@@ -279,6 +279,24 @@ private slots:
 
     // Qt's dialog settles on the chosen printer's own default paper (A4 for
     // the PDF printer); the document is built for what the dialog settled.
+    void aDocumentWithNoPagesIsRefused() {
+        requireServer();
+        const QByteArray noPages(
+            "%PDF-1.4\n1 0 obj <</Type /Catalog /Pages 2 0 R>> endobj\n"
+            "2 0 obj <</Type /Pages /Kids [] /Count 0>> endobj\n"
+            "trailer <</Root 1 0 R>>\n%%EOF\n");
+        PrintingService& service = PrintingService::instance();
+        service.printer.add(testPrinter());
+        const int before = cups->printedFiles().size();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 testing::awaitTask(service.share({"Invoice_#6", noPages, {}})));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 testing::awaitTask(service.directPrint({"Invoice_#6", noPages, {}})));
+        QVERIFY(!window->findChild<ShareDialog*>());
+        QTest::qWait(200);
+        QCOMPARE(cups->printedFiles().size(), before);
+    }
+
     void layoutPrintOpensThePrintDialogAndBuildsForItsPaper() {
         requireServer();
         PrintingService& service = PrintingService::instance();

@@ -9,6 +9,9 @@
 #include "../../support/stream_recorder.h"
 #include "extensions/my_string.h"
 #include "models/product_request.h"
+#include "printing/pdf/pdf_document.h"
+#include "printing/pdf/pdf_flex.h"
+#include "printing/pdf/pdf_page.h"
 #include "printing/print_document.h"
 #include "printing/printing_service.h"
 #include "services/app_services.h"
@@ -41,7 +44,14 @@ class PrintingServiceTest : public QObject {
     std::unique_ptr<AppServices> services;
 
 private slots:
-    void initTestCase() { languages.use("en"); }
+    void initTestCase() {
+        languages.use("en");
+        // Every face found later is one the app added: the screens' faces, as
+        // the app has them, and the document faces.
+        TAVOK_VERIFY_NO_SYSTEM_FONTS();
+        Assets::setRoot(TAVOK_BUILT_ASSETS);
+        QCOMPARE(AppFonts::load(), QStringList());
+    }
 
     void init() {
         Assets::setRoot(TAVOK_BUILT_ASSETS);
@@ -65,44 +75,132 @@ private slots:
         QVERIFY(!service.storeLogo.isCompleted());
     }
 
-    void eachFontIsItsOwnFaceFollowedByTheShippedOnes_data() {
+    void eachFontIsItsShippedFace_data() {
         QTest::addColumn<QString>("font");
         QTest::addColumn<QString>("family");
-        QTest::addColumn<int>("weight");
-        QTest::addColumn<QStringList>("fallbacks");
+        QTest::addColumn<QString>("styleName");
         QTest::newRow("ar") << "ar"
-                            << "Noto Sans Arabic" << int(QFont::Normal) << QStringList{"Inter"};
+                            << "Noto Sans Arabic"
+                            << "Regular";
         QTest::newRow("wise") << "wise"
-                              << "League Spartan" << int(QFont::Black)
-                              << QStringList{"Inter", "Noto Sans Arabic"};
+                              << "League Spartan"
+                              << "Black";
         QTest::newRow("inter") << "inter"
-                               << "Inter" << int(QFont::Normal) << QStringList{"Noto Sans Arabic"};
+                               << "Inter"
+                               << "Regular";
     }
 
     // Asked before loadFont: the getter reads its face at once.
-    void eachFontIsItsOwnFaceFollowedByTheShippedOnes() {
+    void eachFontIsItsShippedFace() {
         QFETCH(QString, font);
         QFETCH(QString, family);
-        QFETCH(int, weight);
-        QFETCH(QStringList, fallbacks);
-        TAVOK_VERIFY_NO_SYSTEM_FONTS();
+        QFETCH(QString, styleName);
         PrintingService& service = PrintingService::instance();
-        const QFont made = font == "ar" ? service.ar() : font == "wise" ? service.wise() : service.inter();
-        const QRawFont face = QRawFont::fromFont(made);
+        auto make = [&] {
+            return font == "ar" ? service.ar() : font == "wise" ? service.wise() : service.inter();
+        };
+        const QRawFont face = QRawFont::fromFont(make().font(12));
         QCOMPARE(face.familyName(), family);
-        QCOMPARE(face.weight(), weight);
-        QCOMPARE(made.families().mid(1), fallbacks);
+        QCOMPARE(face.styleName(), styleName);
         const auto& slot = font == "ar"     ? service.arFontData
                            : font == "wise" ? service.wiseFontData
                                             : service.interFontData;
         QVERIFY(slot.isCompleted());
         // A later load keeps the bytes the slot has.
         testing::awaitTask(service.loadFont());
-        QCOMPARE(QRawFont::fromFont(font == "ar"     ? service.ar()
-                                    : font == "wise" ? service.wise()
-                                                     : service.inter())
-                     .familyName(),
-                 family);
+        QVERIFY(make() == PdfFont::fromData(*slot.value()));
+    }
+
+    void textsTakeTheirFontAndDirectionFromTheirLetters_data() {
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("used");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("Latin in wise") << "en"
+                                       << "FIRE STOP"
+                                       << "wise"
+                                       << "wise" << Qt::LeftToRight;
+        QTest::newRow("Arabic in wise") << "en"
+                                        << "شهادة الفحص"
+                                        << "wise"
+                                        << "ar" << Qt::RightToLeft;
+        QTest::newRow("mixed, no font") << "en"
+                                        << "Facture فاتورة #1A2B"
+                                        << ""
+                                        << "ar" << Qt::RightToLeft;
+        QTest::newRow("Latin, no font") << "ar"
+                                        << "Invoice #1A2B"
+                                        << ""
+                                        << "inter" << Qt::LeftToRight;
+        QTest::newRow("empty, English interface") << "en"
+                                                  << ""
+                                                  << ""
+                                                  << "inter" << Qt::LeftToRight;
+        QTest::newRow("empty, Arabic interface") << "ar"
+                                                 << ""
+                                                 << "wise"
+                                                 << "wise" << Qt::RightToLeft;
+    }
+
+    void textsTakeTheirFontAndDirectionFromTheirLetters() {
+        QFETCH(QString, interface);
+        QFETCH(QString, text);
+        QFETCH(QString, given);
+        QFETCH(QString, used);
+        QFETCH(Qt::LayoutDirection, direction);
+        languages.use(interface);
+        PrintingService& service = PrintingService::instance();
+        auto named = [&](const QString& name) -> std::optional<PdfFont> {
+            if (name == "ar") return service.ar();
+            if (name == "wise") return service.wise();
+            if (name == "inter") return service.inter();
+            return std::nullopt;
+        };
+        PdfTextStyle style;
+        style.fontSize = 9;
+        const auto element = std::dynamic_pointer_cast<const PdfText>(
+            service.textWidget(text, style, named(given), PdfTextAlign::end));
+        QVERIFY(element);
+        QCOMPARE(element->text(), text);
+        QVERIFY(element->style().font == named(used));
+        QCOMPARE(element->style().fontSize, 9.0);
+        QCOMPARE(element->options().direction, std::optional(direction));
+        QCOMPARE(element->options().align, PdfTextAlign::end);
+        // The other shipped faces stand behind it, never a system one.
+        QVERIFY(!element->style().fontFallback.isEmpty());
+        QVERIFY(!element->style().fontFallback.contains(*named(used)));
+    }
+
+    void aTextInTheDocumentFontsIsEmbeddedAndReadsBack() {
+        PrintingService& service = PrintingService::instance();
+        testing::awaitTask(service.loadFont());
+        const QString latin = QStringLiteral("Invoice #1A2B");
+        const QString arabic = QStringLiteral("فاتورة رقم");
+        PdfDocument document;
+        document.addPage(
+            PdfPage(PdfPageSetup{}, pdfColumn({service.textWidget(latin), service.textWidget(arabic),
+                                               service.textWidget("FIRE STOP", {}, service.wise())})));
+        QTemporaryDir dir;
+        QFile file(dir.filePath("texts.pdf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(document.save());
+        file.close();
+
+        QProcess fonts;
+        fonts.start("pdffonts", {file.fileName()});
+        QVERIFY(fonts.waitForFinished(10000));
+        const QString embedded = QString::fromUtf8(fonts.readAllStandardOutput());
+        for (const char* face : {"NotoSansArabic", "Inter", "LeagueSpartan"})
+            QVERIFY2(embedded.contains(QRegularExpression(QString(face) + "\\S*\\s.*\\syes\\s")),
+                     qPrintable(embedded));
+        QProcess text;
+        text.start("pdftotext", {file.fileName(), "-"});
+        QVERIFY(text.waitForFinished(10000));
+        const QString extracted =
+            QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        QVERIFY2(extracted.contains(latin), qPrintable(extracted));
+        QVERIFY2(extracted.contains(arabic), qPrintable(extracted));
     }
 
     void loadLocaleLoadsOnceForALanguage() {

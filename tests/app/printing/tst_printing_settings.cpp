@@ -6,6 +6,7 @@
 #include "engine/error_guard.h"
 #include "engine/local_settings.h"
 #include "printing/ext_pdf_page_format.h"
+#include "printing/printer_ext.h"
 #include "printing/printing_service.h"
 #include "services/app_services.h"
 
@@ -115,6 +116,30 @@ private slots:
         QCOMPARE(again.printer.value(), std::optional<std::optional<Printer>>(std::optional<Printer>()));
         QVERIFY(!settings_->value(PrintingService::kPrinterKey).isValid());
         QVERIFY(!restart().printer.hasValue());
+    }
+
+    void printersAreTheSameOnlyInEveryField_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("all") << "" << true;
+        for (const char* field : {"url", "name", "model", "location", "comment", "default", "available"})
+            QTest::newRow(field) << field << false;
+    }
+
+    void printersAreTheSameOnlyInEveryField() {
+        QFETCH(QString, field);
+        QFETCH(bool, same);
+        const Printer selected{"office", "Office", "HP", "2nd floor", std::nullopt, true, true};
+        Printer other = selected;
+        if (field == "url") other.url = "office2";
+        if (field == "name") other.name = "Office 2";
+        if (field == "model") other.model = std::nullopt;
+        if (field == "location") other.location = "1st floor";
+        if (field == "comment") other.comment = "";
+        if (field == "default") other.isDefault = false;
+        if (field == "available") other.isAvailable = false;
+        QCOMPARE(PrinterExt::compare(other, selected), same);
+        QVERIFY(!PrinterExt::compare(selected, std::nullopt));
     }
 
     void restoresThePageFormat_data() {

@@ -1,0 +1,51 @@
+#include "printing/image_provider_extension.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include "engine/async/completer.h"
+#include "printing/image_load_error.h"
+#include "services/image_cache.h"
+#include "services/image_download.h"
+
+namespace {
+
+// The picture of a running download, or its failure; a download that goes
+// away without an answer (its cache closing) fails too.
+QCoro::Task<QImage> downloaded(ImageDownload* download) {
+    engine::Completer<QImage> result;
+    QObject::connect(download, &ImageDownload::loaded, download,
+                     [result](const QImage& picture) mutable { result.complete(picture); });
+    QObject::connect(download, &ImageDownload::failed, download, [result](const QString& reason) mutable {
+        result.completeError(std::make_exception_ptr(ImageLoadError(reason)));
+    });
+    QObject::connect(download, &QObject::destroyed, [result]() mutable {
+        result.completeError(
+            std::make_exception_ptr(ImageLoadError(QStringLiteral("The download was stopped"))));
+    });
+    QCoro::Task<QImage> waiting = result.future();
+    QImage picture = co_await std::move(waiting);
+    co_return picture;
+}
+
+}  // namespace
+
+QCoro::Task<QImage> ImageProviderExtension::toPDF(QString link, ImageCache& cache) {
+    const QUrl url(link, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    // Only network pictures: a link of a store must not reach local files.
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        throw ImageLoadError(QStringLiteral("The picture's link is no network address"));
+    QImage picture = cache.cached(link);
+    if (picture.isNull()) {
+        QCoro::Task<QImage> download = downloaded(cache.download(link));
+        picture = co_await std::move(download);
+    }
+    co_return toPDF(picture);
+}
+
+QImage ImageProviderExtension::toPDF(const QImage& picture) {
+    if (picture.isNull()) return {};
+    return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}

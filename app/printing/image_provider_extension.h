@@ -1,0 +1,20 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QImage>
+#include <QString>
+
+class ImageCache;
+
+// Pictures made ready for documents (the kit's PdfImage).
+class ImageProviderExtension {
+public:
+    // The picture at a network link (http or https), read through the image
+    // cache, as a document image. Fails with ImageLoadError when the link is
+    // no network address or holds no picture.
+    static QCoro::Task<QImage> toPDF(QString link, ImageCache& cache);
+    // The picture as a document image: plain 8-bit colour channels, with an
+    // alpha channel only when the picture has one, which is what the PDF
+    // writer embeds without converting again on the worker thread.
+    static QImage toPDF(const QImage& picture);
+};

@@ -1,0 +1,108 @@
+#include <QBuffer>
+#include <QNetworkAccessManager>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "printing/image_load_error.h"
+#include "printing/image_provider_extension.h"
+#include "printing/pdf/pdf_document.h"
+#include "printing/pdf/pdf_image.h"
+#include "printing/pdf/pdf_page.h"
+#include "services/image_cache.h"
+#include "tests/support/await_task.h"
+#include "tests/support/image_server.h"
+#include "tests/support/poppler_tools.h"
+
+namespace {
+
+QByteArray pngOf(QSize size, bool withAlpha) {
+    QImage image(size, withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image.fill(withAlpha ? QColor(200, 30, 30, 120) : QColor(Qt::darkBlue));
+    QPainter(&image).fillRect(0, 0, size.width() / 2, size.height() / 2, Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The pictures pdfimages finds in the file: width and height of each.
+QList<QSize> embeddedPictures(const testing::PopplerFile& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf.path()});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        throw std::runtime_error("pdfimages failed");
+    QList<QSize> sizes;
+    const QStringList lines =
+        QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    // Two heading lines; then page, num, type, width, height, ...
+    for (const QString& line : lines.mid(2)) {
+        const QStringList columns = line.simplified().split(' ');
+        // A picture with transparency comes with its mask ("smask"): one picture.
+        if (columns.value(2) == QLatin1String("image"))
+            sizes << QSize(columns.value(3).toInt(), columns.value(4).toInt());
+    }
+    return sizes;
+}
+
+}  // namespace
+
+// Network pictures turned into document pictures through a real image cache
+// and a loopback picture server.
+class ImageProviderExtensionTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir cacheFolder_;
+    QNetworkAccessManager network_;
+
+private slots:
+    void networkPictureGoesIntoTheDocumentWhole() {
+        testing::ImageServer server(pngOf({64, 48}, false));
+        ImageCache cache(cacheFolder_.filePath(QStringLiteral("opaque")), network_);
+        const QString link = server.url(QStringLiteral("/picture.png"));
+
+        const QImage logo = testing::awaitTask(ImageProviderExtension::toPDF(link, cache));
+        QCOMPARE(logo.size(), QSize(64, 48));
+        QCOMPARE(logo.format(), QImage::Format_RGB32);
+        // A second document reads the cache, not the network.
+        QCOMPARE(testing::awaitTask(ImageProviderExtension::toPDF(link, cache)), logo);
+        QCOMPARE(server.requests(QStringLiteral("/picture.png")), 1);
+
+        PdfDocument document;
+        document.addPage(PdfPage({}, pdfImage(logo, {.height = 30})));
+        QCOMPARE(embeddedPictures(testing::PopplerFile(document.save())), QList<QSize>{QSize(64, 48)});
+    }
+
+    void transparencyIsKept() {
+        const QImage picture = ImageProviderExtension::toPDF(QImage::fromData(pngOf({20, 10}, true)));
+        QCOMPARE(picture.format(), QImage::Format_ARGB32);
+        QCOMPARE(qAlpha(picture.pixel(15, 8)), 120);
+        QVERIFY(ImageProviderExtension::toPDF(QImage()).isNull());
+    }
+
+    void linksWithoutAPictureFail_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("missing") << "/missing.png" << 1;
+        QTest::newRow("no picture") << "/text.png" << 1;
+        // Links that are no network address are never asked for.
+        QTest::newRow("local file") << "file:///etc/hostname" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("no address") << "logo.png" << 0;
+    }
+    void linksWithoutAPictureFail() {
+        QFETCH(QString, path);
+        QFETCH(int, requests);
+        testing::ImageServer server(pngOf({8, 8}, false));
+        ImageCache cache(cacheFolder_.filePath(QStringLiteral("failures")), network_);
+        const QString link = path.startsWith('/') ? server.url(path) : path;
+        QVERIFY_THROWS_EXCEPTION(ImageLoadError,
+                                 testing::awaitTask(ImageProviderExtension::toPDF(link, cache)));
+        QCOMPARE(server.allRequests(), requests);
+    }
+};
+
+QTEST_MAIN(ImageProviderExtensionTest)
+#include "tst_image_provider_extension.moc"
