@@ -51,6 +51,8 @@
     X(qrCode, "qr_code", 0xef6b) \
     X(place, "place", 0xe55f) \
     X(locationOn, "location_on", 0xe0c8) \
+    X(myLocation, "my_location", 0xe55c) \
+    X(localShipping, "local_shipping", 0xe558) \
     X(imageSearch, "image_search", 0xe43f) \
     X(people, "people", 0xe7fb) \
     X(groups, "groups", 0xf233) \

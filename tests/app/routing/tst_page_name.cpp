@@ -116,7 +116,7 @@ private slots:
             "Barcode Scanner", "BarcodeScannerPage",
             {"public", "bottomNavigation", "drawer", "openContainer", "noPopScope"});
         row("addressPicker", PageName::addressPicker, "addressPicker", "/addressPicker", "Address Picker",
-            "AddressPicker", {"noPopScope"});
+            "AddressPickerDialog", {"noPopScope"});
         row("imageViewer", PageName::imageViewer, "imageViewer", "/imageViewer", "Image Viewer",
             "ImageViewer", {"public", "noShell", "donotSave", "noPopScope"});
         row("clients", PageName::clients, "clients", "/clients", "Clients", "ClientsPage", tab);
@@ -163,13 +163,13 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(shown->objectName(), content);
         // Pages whose screens are built are no placeholders.
-        if (page == PageName::webview || page == PageName::imageViewer) return;
+        if (page == PageName::webview || page == PageName::imageViewer || page == PageName::addressPicker)
+            return;
         QVERIFY(shown->property("placeholderPage").toBool());
         const auto* placeholder = qobject_cast<const PlaceholderPage*>(shown.get());
         QVERIFY(placeholder);
         QCOMPARE(placeholder->page(), page);
-        // The address picker alone is made without a key.
-        QCOMPARE(placeholder->pageKey(), page == PageName::addressPicker ? QString() : "key-" + segment);
+        QCOMPARE(placeholder->pageKey(), "key-" + segment);
     }
 
     void valuesAreInDeclaredOrder() {
