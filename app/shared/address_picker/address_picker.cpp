@@ -35,7 +35,6 @@ bool isPlaceholderPoint(const Address& address) {
 ToastCloseButtonBuilder tryAgainButton() {
     return [](QWidget* parent, std::function<void()> close) -> QWidget* {
         auto* button = new QPushButton(MyString::tr("Try again"), parent);
-        button->setObjectName(QStringLiteral("addressTryAgain"));
         button->setCursor(Qt::PointingHandCursor);
         const QColor secondary = ThemeService::baseTheme().colors.secondary;
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"

@@ -163,8 +163,8 @@ bool AddressSearchBar::eventFilter(QObject* watched, QEvent* event) {
 
 void AddressSearchBar::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) translate();
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LayoutDirectionChange)
-        applyTheme();
+    if (event->type() == QEvent::PaletteChange) applyTheme();
+    if (event->type() == QEvent::LayoutDirectionChange) pointBackArrow();
     QWidget::changeEvent(event);
 }
 
@@ -175,7 +175,10 @@ void AddressSearchBar::translate() {
 }
 
 void AddressSearchBar::applyTheme() {
-    const ThemeColors colors = ThemeService::baseTheme().colors;
+    const ThemeData theme = ThemeService::baseTheme();
+    if (themedDark_ == theme.dark) return;
+    themedDark_ = theme.dark;
+    const ThemeColors& colors = theme.colors;
     const QString hover = ThemeStyleSheet::blend(colors.surface, colors.onSurface, 0.08).name();
     setStyleSheet(
         QStringLiteral(
@@ -189,11 +192,15 @@ void AddressSearchBar::applyTheme() {
             " border-radius: 16px; min-width: 32px; min-height: 32px; }"
             "QToolButton#addressSearchClear:hover { background: %3; }")
             .arg(colors.surface.name(), colors.border.name(), hover, colors.onSurface.name()));
-    // The arrow points to where the user came from: the start of the line.
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    back_->setIcon(AppIcons::icon(rtl ? AppIcons::Name::arrowForward : AppIcons::Name::arrowBack,
-                                  colors.onSurface, kIconSize));
+    pointBackArrow();
     searchIcon_->setPixmap(
         AppIcons::pixmap(AppIcons::Name::search, colors.hint, kIconSize, devicePixelRatioF()));
     clear_->setIcon(AppIcons::icon(AppIcons::Name::close, colors.hint, kIconSize - 2));
+}
+
+void AddressSearchBar::pointBackArrow() {
+    // The arrow points to where the user came from: the start of the line.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    back_->setIcon(AppIcons::icon(rtl ? AppIcons::Name::arrowForward : AppIcons::Name::arrowBack,
+                                  ThemeService::baseTheme().colors.onSurface, kIconSize));
 }

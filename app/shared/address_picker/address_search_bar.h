@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <optional>
 
 #include "models/address.h"
 
@@ -46,7 +47,10 @@ private:
     void clearSearch();
     QCoro::Task<> search(QString text, int generation);
     void translate();
+    // Restyles for the theme's brightness, once per change: a style sheet set
+    // here sends another palette change.
     void applyTheme();
+    void pointBackArrow();
 
     QToolButton* back_;
     QFrame* card_;
@@ -57,4 +61,5 @@ private:
     QTimer settle_;
     // Each search takes the next number; an answer for an older one is dropped.
     int generation_ = 0;
+    std::optional<bool> themedDark_;
 };

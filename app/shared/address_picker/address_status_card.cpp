@@ -84,7 +84,10 @@ void AddressStatusCard::translate() {
 }
 
 void AddressStatusCard::applyTheme() {
-    const ThemeColors colors = ThemeService::baseTheme().colors;
+    const ThemeData theme = ThemeService::baseTheme();
+    if (themedDark_ == theme.dark) return;
+    themedDark_ = theme.dark;
+    const ThemeColors& colors = theme.colors;
     setStyleSheet(QStringLiteral("QFrame#addressStatusCard { background: %1; border: none;"
                                  " border-top: 1px solid %2; }"
                                  "QLabel#addressName { color: %3; font-size: 14px; }"

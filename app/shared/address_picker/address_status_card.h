@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <optional>
 
 class ProgressRing;
 class QLabel;
@@ -34,6 +35,8 @@ protected:
 
 private:
     void translate();
+    // Restyles for the theme's brightness, once per change: a style sheet set
+    // here sends another palette change.
     void applyTheme();
 
     QLabel* errorMark_;
@@ -41,4 +44,5 @@ private:
     QLabel* name_;
     QToolButton* myLocation_;
     QPushButton* save_;
+    std::optional<bool> themedDark_;
 };

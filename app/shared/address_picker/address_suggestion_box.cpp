@@ -185,7 +185,10 @@ void AddressSuggestionBox::translate() {
 }
 
 void AddressSuggestionBox::applyTheme() {
-    const ThemeColors colors = ThemeService::baseTheme().colors;
+    const ThemeData theme = ThemeService::baseTheme();
+    if (themedDark_ == theme.dark) return;
+    themedDark_ = theme.dark;
+    const ThemeColors& colors = theme.colors;
     setStyleSheet(QStringLiteral("QFrame#addressSuggestionBox { background: %1; border: 1px solid %2;"
                                  " border-radius: 20px; }"
                                  "QLabel { color: %3; background: transparent; }"

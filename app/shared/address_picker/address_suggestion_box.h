@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <optional>
 
 #include "models/address.h"
 
@@ -52,6 +53,8 @@ protected:
 
 private:
     void display(Shows what);
+    // Restyles for the theme's brightness, once per change: a style sheet set
+    // here sends another palette change.
     void applyTheme();
     void translate();
 
@@ -64,4 +67,5 @@ private:
     QLabel* noPlace_;
     QLabel* failure_;
     QListWidget* list_;
+    std::optional<bool> themedDark_;
 };

@@ -1,15 +1,21 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
 
+#include "models/location_data.h"
 #include "pages/orders/order_map.h"
 #include "services/web/web_service_settings.h"
 #include "shared/address_picker/map_marker_widget.h"
 #include "shared/map/map_view.h"
+#include "tests/app/shared/map/map_test_support.h"
+#include "tests/support/app_services_fixture.h"
 #include "tests/support/fake_web_server.h"
+#include "tests/support/language_switch.h"
+#include "utils/assets.h"
 
 using namespace std::chrono_literals;
 
@@ -44,6 +50,8 @@ QPointF standingPoint(const QWidget* marker) {
 class OrderMapTest : public QObject {
     Q_OBJECT
 
+    testing::LanguageSwitch language_;
+    std::unique_ptr<testing::AppServicesFixture> services_;
     std::unique_ptr<QWidget> window_;
 
     OrderMapState* show(OrderMap map, QSize size = QSize(700, 400)) {
@@ -65,8 +73,17 @@ class OrderMapTest : public QObject {
 
 private slots:
     void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        language_.use("en");
+        // The built assets, with the fonts the map's message is drawn in.
+        Assets::setRoot(TAVOK_BUILT_ASSETS);
         WebServiceSettings::setValues(QMap<QString, QString>{
-            {"maps/tileTemplate", testing::FakeWebServer::unreachableUrl().toString() + "/{z}/{x}/{y}.png"}});
+            {"services/mapTiles", testing::FakeWebServer::unreachableUrl().toString() + "/{z}/{x}/{y}.png"}});
+        services_ = std::make_unique<testing::AppServicesFixture>(QString(), testing::Interceptors::None);
+    }
+    void cleanupTestCase() {
+        services_.reset();
+        WebServiceSettings::setValues(std::nullopt);
     }
     void cleanup() { window_.reset(); }
 
@@ -145,23 +162,22 @@ private slots:
         QSignalSpy tapped(map->map(), &MapView::tapped);
 
         MapView* view = map->map();
-        const QPoint from = view->rect().center();
-        QTest::mousePress(view, Qt::LeftButton, {}, from);
-        for (int step = 1; step <= 5; ++step) QTest::mouseMove(view, from + QPoint(30 * step, 20 * step));
-        QTest::mouseRelease(view, Qt::LeftButton, {}, from + QPoint(150, 100));
-        QTest::mouseClick(view, Qt::LeftButton, {}, from);
-        QTest::mouseDClick(view, Qt::LeftButton, {}, from);
+        const QPointF from = QRectF(view->rect()).center();
+        testing::drag(view, *view, from, from + QPointF(150, 100));
+        testing::click(view, *view, from);
+        // Over a marker too: it cannot be dragged.
+        QWidget* marker = map->deliveryMarker();
+        const QPointF onMarker = QPointF(marker->geometry().center());
+        testing::drag(marker, *view, onMarker, onMarker + QPointF(-60, 40));
 
         // The wheel scrolls the page behind instead.
-        const QPoint global = view->mapToGlobal(from);
-        QWheelEvent wheel(QPointF(from), QPointF(global), QPoint(), QPoint(0, -240), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(view, &wheel);
+        QVERIFY(testing::turnWheel(view, from, -240));
 
         QCOMPARE(view->center(), center);
         QCOMPARE(view->zoom(), zoom);
         QVERIFY(!view->animating());
         QCOMPARE(tapped.count(), 0);
+        QCOMPARE(*view->markerPoint(marker), kDelivery);
         QVERIFY(scroll->verticalScrollBar()->value() > 0);
     }
 

@@ -1,4 +1,5 @@
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 
@@ -81,6 +82,7 @@ class AddressPickerRouteTest : public QObject {
 
 private slots:
     void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
         fixture = std::make_unique<RoutingFixture>();
         QVERIFY(fixture->enter("owner", "s1"));
         nominatim = std::make_unique<FakeWebServer>();
@@ -91,7 +93,7 @@ private slots:
             {"services/nominatim", nominatim->url().toString()},
             {"services/reverseGeocoder", FakeWebServer::unreachableUrl().toString()},
             {"web/site", "https://tavok.example"},
-            {"maps/tileTemplate", FakeWebServer::unreachableUrl().toString() + "/{z}/{x}/{y}.png"}});
+            {"services/mapTiles", FakeWebServer::unreachableUrl().toString() + "/{z}/{x}/{y}.png"}});
         AddressPicker::locationCtl().setSource(
             new ScriptedPositionSource(ScriptedPositionSource::Answer::serviceOff));
     }

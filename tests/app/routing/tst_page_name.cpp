@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QtTest>
 #include <memory>
 
@@ -14,6 +15,8 @@
 #include "routing/route_tree.h"
 #include "services/interface_locale.h"
 #include "services/local_s.h"
+#include "services/web/web_service_settings.h"
+#include "tests/support/app_services_fixture.h"
 #include "tests/support/debug_text.h"
 #include "tests/support/language_switch.h"
 #include "utils/app_icons.h"
@@ -65,6 +68,8 @@ class PageNameTest : public QObject {
     Q_OBJECT
 
     testing::LanguageSwitch languages_;
+    // The pages with a map draw its tiles from the services' tile layer.
+    std::unique_ptr<testing::AppServicesFixture> services_;
 
 private slots:
     void initTestCase() {
@@ -72,6 +77,15 @@ private slots:
         Assets::setRoot(TAVOK_BUILT_ASSETS);
         InterfaceLocale::follow();
         languages_.use("en");
+        QStandardPaths::setTestModeEnabled(true);
+        // Nothing listens on the discard port: no page here reaches a tile server.
+        WebServiceSettings::setValues(
+            QMap<QString, QString>{{"services/mapTiles", "http://127.0.0.1:9/{z}/{x}/{y}.png"}});
+        services_ = std::make_unique<testing::AppServicesFixture>(QString(), testing::Interceptors::None);
+    }
+    void cleanupTestCase() {
+        services_.reset();
+        WebServiceSettings::setValues(std::nullopt);
     }
     void cleanup() { languages_.use("en"); }
 

@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -25,11 +26,13 @@
 #include "shared/progress_ring.h"
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
+#include "tests/app/shared/map/map_test_support.h"
 #include "tests/support/app_services_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_web_server.h"
 #include "tests/support/language_switch.h"
 #include "tests/support/scripted_position_source.h"
+#include "utils/assets.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -155,24 +158,28 @@ class AddressPickerTest : public QObject {
 
 private slots:
     void initTestCase() {
-        NominatimClient::throttle().setInterval(10ms);
+        QStandardPaths::setTestModeEnabled(true);
         GeoCodingService::setLookupLimit(3s);
     }
 
     void init() {
         language_ = std::make_unique<testing::LanguageSwitch>();
         language_->use("en");
+        // The built assets: the translations with the fonts the picker draws in.
+        Assets::setRoot(TAVOK_BUILT_ASSETS);
         nominatim_ = std::make_unique<FakeWebServer>();
         fallback_ = std::make_unique<FakeWebServer>();
         functions_ = std::make_unique<FakeWebServer>();
         functions_->setAnswer("/ip2location", FakeAnswer::json(networkAnswer()));
-        WebServiceSettings::setValues(
-            QMap<QString, QString>{{"services/nominatim", nominatim_->url().toString()},
-                                   {"services/reverseGeocoder", fallback_->url().toString()},
-                                   {"services/ipGeolocation", FakeWebServer::unreachableUrl().toString()},
-                                   {"web/site", "https://tavok.example"}});
+        WebServiceSettings::setValues(QMap<QString, QString>{
+            {"services/nominatim", nominatim_->url().toString()},
+            {"services/reverseGeocoder", fallback_->url().toString()},
+            {"services/ipGeolocation", FakeWebServer::unreachableUrl().toString()},
+            {"web/site", "https://tavok.example"},
+            {"services/mapTiles", FakeWebServer::unreachableUrl().toString() + "/{z}/{x}/{y}.png"}});
         services_ = std::make_unique<testing::AppServicesFixture>(functions_->url().toString(),
                                                                   testing::Interceptors::None);
+        NominatimClient::throttle().setInterval(10ms);
         useLocation(ScriptedPositionSource::Answer::serviceOff);
     }
 
@@ -288,8 +295,9 @@ private slots:
         const ToastCard* shown = banners().first();
         QCOMPARE(titleOf(shown), banner);
         QCOMPARE(shown->look().kind, warning ? ToastificationType::warning : ToastificationType::error);
-        const QWidget* action = shown->closeButton();
-        QCOMPARE(action && action->objectName() == "addressTryAgain", warning);
+        // A warning offers to try again in place of its close button.
+        const auto* action = qobject_cast<const QPushButton*>(shown->closeButton());
+        QCOMPARE(action && action->text() == u"Try again"_s, warning);
     }
 
     void tryAgainAsksTheDeviceAgainAndClosesItsBanner() {
@@ -310,6 +318,23 @@ private slots:
         QTRY_VERIFY(!item->isOpen());
         QTRY_VERIFY(near(picker_->pinPoint(), kOran));
         QTRY_COMPARE(picker_->map()->zoom(), AddressPicker::kCloseZoom);
+    }
+
+    void aDraggedPinIsLookedUpWhereItIsLetGo() {
+        nominatim_->setAnswer("/reverse", placeAnswer(4, u"Hydra, Alger"_s, kAlgiers));
+        QVERIFY(open(knownAddress()));
+        MapView* map = picker_->map();
+        const QPointF foot = map->pixelOf(picker_->pinPoint());
+        const QPointF onPin = QPointF(picker_->pin()->geometry().center());
+        const QPointF shift(70, -45);
+        const LatLng expected = map->pointAt(foot + shift);
+        QSignalSpy dropped(map, &MapView::markerDropped);
+        testing::drag(picker_->pin(), *map, onPin, onPin + shift);
+        QCOMPARE(dropped.count(), 1);
+        QVERIFY(near(picker_->pinPoint(), expected, 1e-5));
+        QTRY_COMPARE(lookups(), 1);
+        QVERIFY(near(pointOf(nominatim_->requests().last()), expected, 1e-5));
+        QTRY_COMPARE(shownName(), u"Hydra, Alger"_s);
     }
 
     void saveWaitsForTheRunningLookup() {
