@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "tests/screens/address_picker_screen.h"
 #include "tests/screens/avatars_screen.h"
 #include "tests/screens/borders_screen.h"
 #include "tests/screens/buttons_screen.h"
@@ -36,6 +37,8 @@ QList<ScreenEntry> screenCatalog() {
         drawerScreen(),
         toastsScreen(),
         homeShellScreen(),
+        addressPickerScreen(),
+        deliveryMapScreen(),
     };
     // clang-format on
 }

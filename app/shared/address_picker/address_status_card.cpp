@@ -23,7 +23,9 @@ AddressStatusCard::AddressStatusCard(QWidget* parent)
       spinner_(new ProgressRing(kStatusIconSize, this)),
       name_(new QLabel(this)),
       myLocation_(new QToolButton(this)),
-      save_(new QPushButton(this)) {
+      save_(new QPushButton(this)),
+      saveIcon_(new QLabel(save_)),
+      saveText_(new QLabel(save_)) {
     setObjectName(QStringLiteral("addressStatusCard"));
     errorMark_->setObjectName(QStringLiteral("addressLookupError"));
     spinner_->setObjectName(QStringLiteral("addressLookupSpinner"));
@@ -43,7 +45,19 @@ AddressStatusCard::AddressStatusCard(QWidget* parent)
     myLocation_->setIconSize(QSize(kStatusIconSize, kStatusIconSize));
     myLocation_->setCursor(Qt::PointingHandCursor);
     save_->setCursor(Qt::PointingHandCursor);
-    save_->setIconSize(QSize(20, 20));
+    // The glyph and the word are laid out here, so that they stay side by
+    // side, centred, in both directions of the text.
+    saveIcon_->setObjectName(QStringLiteral("addressSaveIcon"));
+    saveText_->setObjectName(QStringLiteral("addressSaveText"));
+    saveIcon_->setFixedSize(20, 20);
+    for (QLabel* part : {saveIcon_, saveText_}) part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* face = new QHBoxLayout(save_);
+    face->setContentsMargins(24, 0, 24, 0);
+    face->setSpacing(8);
+    face->addStretch(1);
+    face->addWidget(saveIcon_);
+    face->addWidget(saveText_);
+    face->addStretch(1);
 
     auto* status = new QHBoxLayout;
     status->setSpacing(12);
@@ -68,7 +82,10 @@ void AddressStatusCard::display(Lookup lookup, const QString& addressName, bool 
     errorMark_->setVisible(lookup == Lookup::failed);
     spinner_->setVisible(lookup == Lookup::running);
     name_->setText(addressName);
-    save_->setEnabled(canSave);
+    if (save_->isEnabled() != canSave) {
+        save_->setEnabled(canSave);
+        paintSaveFace();
+    }
 }
 
 void AddressStatusCard::changeEvent(QEvent* event) {
@@ -79,7 +96,8 @@ void AddressStatusCard::changeEvent(QEvent* event) {
 
 void AddressStatusCard::translate() {
     // The toolkit's own word, as every editor's save.
-    save_->setText(MyString::tr("Save"));
+    saveText_->setText(MyString::tr("Save"));
+    save_->setAccessibleName(saveText_->text());
     myLocation_->setToolTip(MyString::tr("My location"));
 }
 
@@ -100,8 +118,22 @@ void AddressStatusCard::applyTheme() {
         AppIcons::pixmap(AppIcons::Name::error, colors.error, kStatusIconSize, devicePixelRatioF()));
     spinner_->setColor(colors.primary);
     myLocation_->setIcon(AppIcons::icon(AppIcons::Name::myLocation, colors.primary, kStatusIconSize));
-    // The icon follows the label's colour, greyed while saving is not possible.
-    QIcon save = AppIcons::icon(AppIcons::Name::save, colors.onPrimary, 20);
-    save.addPixmap(AppIcons::pixmap(AppIcons::Name::save, colors.hint, 20), QIcon::Disabled);
-    save_->setIcon(save);
+    paintSaveFace();
+}
+
+void AddressStatusCard::paintSaveFace() {
+    // The theme's button colours: the primary's ink, faded while saving is not possible.
+    const ThemeColors colors = ThemeService::baseTheme().colors;
+    QColor ink = colors.onPrimary;
+    if (!save_->isEnabled()) {
+        ink = colors.onSurface;
+        ink.setAlphaF(0.38);
+    }
+    saveText_->setStyleSheet(QStringLiteral("QLabel { color: rgba(%1, %2, %3, %4); background: transparent;"
+                                            " font-size: 16px; font-weight: 600; }")
+                                 .arg(ink.red())
+                                 .arg(ink.green())
+                                 .arg(ink.blue())
+                                 .arg(ink.alphaF()));
+    saveIcon_->setPixmap(AppIcons::pixmap(AppIcons::Name::save, ink, 20, devicePixelRatioF()));
 }

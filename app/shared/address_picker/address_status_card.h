@@ -38,11 +38,14 @@ private:
     // Restyles for the theme's brightness, once per change: a style sheet set
     // here sends another palette change.
     void applyTheme();
+    void paintSaveFace();
 
     QLabel* errorMark_;
     ProgressRing* spinner_;
     QLabel* name_;
     QToolButton* myLocation_;
     QPushButton* save_;
+    QLabel* saveIcon_;
+    QLabel* saveText_;
     std::optional<bool> themedDark_;
 };

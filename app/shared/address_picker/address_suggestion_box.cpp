@@ -20,6 +20,10 @@ namespace {
 
 constexpr int kStateRowHeight = 56;
 constexpr int kRowIconSize = 20;
+constexpr int kMinRowHeight = 40;
+// Above and below a row's text, and beside it (the icon's gap and the row's padding).
+constexpr int kRowPadding = 20;
+constexpr int kRowChrome = 40;
 
 }  // namespace
 
@@ -49,6 +53,7 @@ AddressSuggestionBox::AddressSuggestionBox(QWidget* parent)
     failure_->setAlignment(Qt::AlignCenter);
 
     list_->setFrameShape(QFrame::NoFrame);
+    // Long names wrap: each row is made as tall as its name needs (fitRows).
     list_->setWordWrap(true);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -95,6 +100,33 @@ void AddressSuggestionBox::showPlaces(const QList<Address>& places) {
         list_->addItem(new QListWidgetItem(glyph, place.display_name.value_or(QString())));
     }
     display(places_.isEmpty() ? Shows::noPlace : Shows::places);
+    fitRows();
+}
+
+void AddressSuggestionBox::fitRows() {
+    // The list's own measure needs a width it has only once laid out: the
+    // rows are measured here for the width the list has now.
+    const int width = list_->viewport()->width();
+    const int textWidth = std::max(60, width - list_->iconSize().width() - kRowChrome);
+    const QFontMetrics metrics(list_->font());
+    int total = 0;
+    for (int row = 0; row < list_->count(); ++row) {
+        QListWidgetItem* item = list_->item(row);
+        const QRect text =
+            metrics.boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, item->text());
+        const QSize hint(width, std::max(kMinRowHeight, text.height() + kRowPadding));
+        if (item->sizeHint() != hint) item->setSizeHint(hint);
+        if (row < kVisibleRows) total += hint.height();
+    }
+    if (total != fittedHeight_) {
+        fittedHeight_ = total;
+        updateGeometry();
+    }
+}
+
+void AddressSuggestionBox::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    if (shows_ == Shows::places) fitRows();
 }
 
 void AddressSuggestionBox::showFailure() {
@@ -130,12 +162,7 @@ bool AddressSuggestionBox::focusFirstRow() {
 
 QSize AddressSuggestionBox::sizeHint() const {
     const QMargins margins = contentsMargins() + layout()->contentsMargins();
-    int height = kStateRowHeight;
-    if (shows_ == Shows::places) {
-        height = 0;
-        const int rows = std::min<int>(list_->count(), kVisibleRows);
-        for (int row = 0; row < rows; ++row) height += std::max(list_->sizeHintForRow(row), 40);
-    }
+    const int height = shows_ == Shows::places ? fittedHeight_ : kStateRowHeight;
     return {QFrame::sizeHint().width(), height + margins.top() + margins.bottom()};
 }
 

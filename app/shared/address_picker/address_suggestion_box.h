@@ -50,9 +50,11 @@ signals:
 protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void display(Shows what);
+    void fitRows();
     // Restyles for the theme's brightness, once per change: a style sheet set
     // here sends another palette change.
     void applyTheme();
@@ -60,6 +62,8 @@ private:
 
     Shows shows_ = Shows::nothing;
     QList<Address> places_;
+    // The height of the rows shown without scrolling.
+    int fittedHeight_ = 0;
     QStackedWidget* pages_;
     QWidget* loading_;
     ProgressRing* spinner_;
