@@ -87,6 +87,8 @@ AddressPicker::AddressPicker(AddressArgs args, QWidget* parent)
 
     connect(map_, &MapView::ready, this, &AddressPicker::mapReady);
     connect(map_, &MapView::tapped, this, [this](LatLng point) {
+        // The map was chosen over the suggestions.
+        searchBar_->closeSuggestions();
         setPin(point);
         animateTo(point);
     });

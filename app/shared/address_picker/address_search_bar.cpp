@@ -121,9 +121,13 @@ void AddressSearchBar::searchSettled() {
 }
 
 void AddressSearchBar::clearSearch() {
+    closeSuggestions();
+    field_->clear();
+}
+
+void AddressSearchBar::closeSuggestions() {
     settle_.stop();
     ++generation_;
-    field_->clear();
     suggestions_->clear();
 }
 
@@ -152,9 +156,7 @@ bool AddressSearchBar::eventFilter(QObject* watched, QEvent* event) {
         if (key == Qt::Key_Down && suggestions_->focusFirstRow()) return true;
         // Escape closes the open box first; the picker's own Escape comes after.
         if (key == Qt::Key_Escape && suggestions_->isVisible()) {
-            settle_.stop();
-            ++generation_;
-            suggestions_->clear();
+            closeSuggestions();
             return true;
         }
     }

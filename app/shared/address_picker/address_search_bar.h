@@ -31,6 +31,8 @@ public:
     AddressSuggestionBox* suggestions() const { return suggestions_; }
     // True while typed text waits for its pause.
     bool settling() const { return settle_.isActive(); }
+    // Closes the suggestions (and forgets a search under way), keeping the text.
+    void closeSuggestions();
 
 signals:
     void backRequested();

@@ -478,6 +478,12 @@ private slots:
         QTRY_COMPARE(answered.count(), 2);
         settle();
         QCOMPARE(bar->suggestions()->rowTexts(), QStringList{u"Oran Centre"_s});
+
+        // A tap on the map closes the box and keeps the text.
+        QTest::mouseClick(picker_->map(), Qt::LeftButton, {},
+                          picker_->map()->rect().center() + QPoint(0, 120));
+        QVERIFY(!bar->suggestions()->isVisible());
+        QCOMPARE(bar->field()->text(), u"Oran Centre"_s);
     }
 
     void aChosenPlaceIsLookedUpWhereItLies() {
