@@ -12,6 +12,7 @@
 #include "tests/screens/drawer_screen.h"
 #include "tests/screens/home_shell_screen.h"
 #include "tests/screens/images_screen.h"
+#include "tests/screens/map_screen.h"
 #include "tests/screens/page_forms_screen.h"
 #include "tests/screens/phone_screen.h"
 #include "tests/screens/product_tiles_screen.h"
@@ -39,6 +40,7 @@ QList<ScreenEntry> screenCatalog() {
         homeShellScreen(),
         addressPickerScreen(),
         deliveryMapScreen(),
+        mapViewScreen(),
     };
     // clang-format on
 }

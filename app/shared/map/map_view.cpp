@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <cmath>
@@ -65,6 +66,11 @@ MapView::MapView(MapTileLayer& tiles, QWidget* parent)
     wheelAnimation_->setEasingCurve(QEasingCurve::OutCubic);
     connect(wheelAnimation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& zoom) { zoomAbout(wheelPixel_, zoom.toDouble()); });
+
+    retry_ = new QTimer(this);
+    retry_->setSingleShot(true);
+    retry_->setInterval(MapTileLayer::kRetryAfter + std::chrono::seconds(1));
+    connect(retry_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 
     connect(&tiles_, &MapTileLayer::tileLoaded, this, [this] { update(); });
     connect(&tiles_, &MapTileLayer::tileFailed, this, [this] { update(); });
@@ -327,6 +333,7 @@ bool MapView::collectPieces() {
         }
     }
     showsFailure_ = frameTiles > 0 && failedTiles == frameTiles;
+    anyFailed_ = failedTiles > 0;
     return covered;
 }
 
@@ -342,6 +349,7 @@ void MapView::paintEvent(QPaintEvent*) {
         }
     }
     if (showsFailure_) paintFailure(painter);
+    if (anyFailed_ && !retry_->isActive()) retry_->start();
 
     if (!readySent_ && !size().isEmpty()) {
         readySent_ = true;

@@ -10,6 +10,7 @@
 
 class MapTileLayer;
 class QLabel;
+class QTimer;
 class QVariantAnimation;
 
 // A slippy map of Web Mercator raster tiles (the tile layer's address
@@ -155,5 +156,9 @@ private:
     // Kept between frames, so drawing allocates no list.
     QList<Piece> pieces_;
     bool showsFailure_ = false;
+    bool anyFailed_ = false;
+    // Draws again once failed tiles may be asked again, so a map left open
+    // recovers when the tile server does.
+    QTimer* retry_ = nullptr;
     bool readySent_ = false;
 };
