@@ -27,8 +27,7 @@ public:
     // The layer of the app's services.
     static MapTileLayer& instance();
 
-    MapTileLayer(QString addressTemplate, QString attribution, ImageCache& cache,
-                 QObject* parent = nullptr);
+    MapTileLayer(QString addressTemplate, QString attribution, ImageCache& cache, QObject* parent = nullptr);
 
     const QString& addressTemplate() const { return template_; }
     // The text every map shows over its tiles, as the tile service asks.
