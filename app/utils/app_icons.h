@@ -90,6 +90,7 @@
     X(image, "image", 0xe3f4) \
     X(imageNotSupported, "image_not_supported", 0xf116) \
     X(brokenImage, "broken_image", 0xe3ad) \
+    X(cloudOff, "cloud_off", 0xe2c1) \
     X(rotateRight, "rotate_right", 0xe41a) \
     X(flip, "flip", 0xe3e8) \
     X(zoomIn, "zoom_in", 0xe8ff) \

@@ -11,6 +11,7 @@
 #include "tests/screens/drawer_screen.h"
 #include "tests/screens/home_shell_screen.h"
 #include "tests/screens/images_screen.h"
+#include "tests/screens/map_screen.h"
 #include "tests/screens/page_forms_screen.h"
 #include "tests/screens/phone_screen.h"
 #include "tests/screens/product_tiles_screen.h"
@@ -36,6 +37,7 @@ QList<ScreenEntry> screenCatalog() {
         drawerScreen(),
         toastsScreen(),
         homeShellScreen(),
+        mapViewScreen(),
     };
     // clang-format on
 }
