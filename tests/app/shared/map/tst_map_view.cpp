@@ -425,11 +425,12 @@ private slots:
             server_->setNotFound(1, 0, 0);
         }
         QSignalSpy failed(&MapTileLayer::instance(), &MapTileLayer::tileFailed);
+        QSignalSpy loaded(&MapTileLayer::instance(), &MapTileLayer::tileLoaded);
         auto view = shownView({512, 512}, {0, 0}, 1);
         QVERIFY(view);
         QTRY_COMPARE(failed.count(), allFail ? 4 : 1);
-        QTRY_COMPARE(server_->requests(), 4);
-        QTest::qWait(50);
+        QTRY_COMPARE(loaded.count(), allFail ? 0 : 3);
+        QCOMPARE(server_->requests(), 4);
         const QImage frame = view->grab().toImage();
         QCOMPARE(view->showsFailure(), allFail);
         // The failed tile stays grey (here the test's background).
