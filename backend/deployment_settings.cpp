@@ -86,6 +86,8 @@ DeploymentSettings DeploymentSettings::load(const QString& file) {
         read.text("services/nominatim", settings.nominatimUrl);
         read.text("services/reverseGeocoder", settings.reverseGeocoderUrl);
         read.text("services/routing", settings.routingUrl);
+        read.text("services/mapTiles", settings.mapTilesTemplate);
+        read.text("services/mapAttribution", settings.mapAttribution);
         read.text("analytics/collectUrl", settings.analyticsCollectUrl);
 
         // Up to an hour: a longer wait is no time limit at all.
@@ -145,6 +147,8 @@ QMap<QString, QString> DeploymentSettings::publicValues() const {
         {QStringLiteral("services/nominatim"), nominatimUrl},
         {QStringLiteral("services/reverseGeocoder"), reverseGeocoderUrl},
         {QStringLiteral("services/routing"), routingUrl},
+        {QStringLiteral("services/mapTiles"), mapTilesTemplate},
+        {QStringLiteral("services/mapAttribution"), mapAttribution},
         {QStringLiteral("analytics/collectUrl"), analyticsCollectUrl},
         {QStringLiteral("http/connectTimeoutMs"), QString::number(httpConnectTimeoutMs)},
         {QStringLiteral("http/transferTimeoutMs"), QString::number(httpTransferTimeoutMs)},

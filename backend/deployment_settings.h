@@ -48,6 +48,10 @@ struct DeploymentSettings {
     QString nominatimUrl = QStringLiteral("https://nominatim.openstreetmap.org");
     QString reverseGeocoderUrl = QStringLiteral("https://geocode.xyz");
     QString routingUrl = QStringLiteral("https://api.openrouteservice.org");
+    // The map's raster tiles ("{z}", "{x}", "{y}" stand for the tile) and the
+    // credit their service asks every map to show.
+    QString mapTilesTemplate = QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
+    QString mapAttribution = QStringLiteral("© OpenStreetMap contributors");
     QString analyticsCollectUrl = QStringLiteral("https://www.google-analytics.com/mp/collect");
 
     // How long the app's HTTP calls may take, in milliseconds: until the

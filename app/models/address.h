@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QVariantMap>
 #include <optional>
 
@@ -50,3 +51,6 @@ struct Address {
 };
 
 size_t qHash(const Address& address, size_t seed = 0);
+
+// Carried by navigation results (the address picker closes with one).
+Q_DECLARE_METATYPE(Address)

@@ -18,6 +18,10 @@ RoutePagePtr PageName::pageBuilder(const MyBuildContext& context, const RouterSt
     };
     switch (value_) {
         case addressPicker:
+            // Opened from a field on a narrow window, it grows out of that field.
+            if (OpenContainerPageRouteArgs::fromVariant(state.extra))
+                return OpenContainerPage::create(state, made, keyName());
+            return std::make_shared<RawDialogPage>(state, made, keyName());
         case certPdfPreview:
         case invoicePdfPreview:
             return std::make_shared<RawDialogPage>(state, made, keyName());

@@ -7,9 +7,13 @@
 
 namespace {
 
+// Found by name: without a meta-object of its own, a cast would take any child for it.
+const char* const kClipName = "roundedClip";
+
 class RoundedClip : public QObject {
 public:
     RoundedClip(QWidget* widget, int radius) : QObject(widget), radius_(radius) {
+        setObjectName(QLatin1String(kClipName));
         widget->installEventFilter(this);
         apply(widget);
     }
@@ -33,6 +37,6 @@ private:
 }  // namespace
 
 void clipRounded(QWidget* widget, int radius) {
-    if (!widget || widget->findChild<RoundedClip*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    if (!widget || widget->findChild<QObject*>(QLatin1String(kClipName), Qt::FindDirectChildrenOnly)) return;
     new RoundedClip(widget, radius);
 }

@@ -13,6 +13,8 @@
 #include "services/remote_service.h"
 #include "services/signed_in_user_state.h"
 #include "services/staff_state.h"
+#include "services/web/web_service_settings.h"
+#include "shared/map/map_tile_layer.h"
 #include "utils/platform_plugins.h"
 
 namespace {
@@ -44,6 +46,8 @@ AppServices::~AppServices() {
     remoteConfig_.reset();
     functions_.reset();
     smsClient_.reset();
+    mapTiles_.reset();
+    tileCache_.reset();
     imageCache_.reset();
     running = nullptr;
 }
@@ -61,6 +65,15 @@ bool AppServices::exists() {
 ImageCache& AppServices::imageCache() {
     if (!imageCache_) imageCache_ = std::make_unique<ImageCache>(ImageCache::defaultFolder(), network_);
     return *imageCache_;
+}
+
+MapTileLayer& AppServices::mapTiles() {
+    if (!mapTiles_) {
+        tileCache_ = MapTileLayer::makeCache(MapTileLayer::defaultFolder(), network_);
+        mapTiles_ = std::make_unique<MapTileLayer>(WebServiceSettings::mapTiles(),
+                                                   WebServiceSettings::mapAttribution(), *tileCache_);
+    }
+    return *mapTiles_;
 }
 
 HttpClient& AppServices::smsClient() {

@@ -11,6 +11,7 @@
 class AppTheme;
 class CloudFunctionsMiddleware;
 class ImageCache;
+class MapTileLayer;
 class MeasurementProtocolClient;
 class PrintingService;
 class RemoteConfigServiceWin;
@@ -42,6 +43,8 @@ public:
     QNetworkAccessManager& network() { return network_; }
     // The pictures of network links, on disk and in memory.
     ImageCache& imageCache();
+    // The maps' tiles, in a disk cache of their own, from the deployment's tile server.
+    MapTileLayer& mapTiles();
     // The client that carries the user's token, and the two bases of the
     // cloud-function clients (plain and with the token).
     HttpClient& authClient() { return authClient_; }
@@ -73,6 +76,8 @@ private:
     // and the signed-in user's state outlives both.
     QNetworkAccessManager network_;
     std::unique_ptr<ImageCache> imageCache_;
+    std::unique_ptr<ImageCache> tileCache_;
+    std::unique_ptr<MapTileLayer> mapTiles_;
     HttpClient authClient_;
     HttpClient mustSendClient_;
     HttpClient authMustSendClient_;

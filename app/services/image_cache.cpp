@@ -13,7 +13,14 @@
 #include "services/upload_file_stream.h"
 
 ImageCache::ImageCache(QString folder, QNetworkAccessManager& network, QObject* parent)
-    : QObject(parent), folder_(std::move(folder)), network_(network), memory_(kMemoryKilobytes) {
+    : ImageCache(std::move(folder), network, Limits(), parent) {}
+
+ImageCache::ImageCache(QString folder, QNetworkAccessManager& network, Limits limits, QObject* parent)
+    : QObject(parent),
+      folder_(std::move(folder)),
+      network_(network),
+      limits_(std::move(limits)),
+      memory_(limits_.memoryKilobytes) {
     QDir().mkpath(folder_);
 }
 
@@ -42,25 +49,43 @@ QImage ImageCache::cached(const QString& link) {
     const QFileInfo file(fileOf(link));
     if (!file.exists()) return {};
     const auto age = std::chrono::seconds(file.lastModified().secsTo(QDateTime::currentDateTime()));
-    if (age > kMaxAge) {
+    if (age > limits_.maxAge) {
         QFile::remove(file.filePath());
         return {};
     }
-    QImage image(file.filePath());
+    const QImage image = prepared(QImage(file.filePath()));
     if (image.isNull()) {
         // A damaged copy is fetched again rather than failing forever.
         QFile::remove(file.filePath());
         return {};
     }
-    memory_.insert(link, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    remember(link, image);
     return image;
+}
+
+QImage ImageCache::inMemory(const QString& link) const {
+    const QImage* image = memory_.object(link);
+    return image ? *image : QImage();
+}
+
+void ImageCache::remember(const QString& link, const QImage& image) {
+    memory_.insert(link, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+}
+
+QImage ImageCache::prepared(QImage image) const {
+    if (!limits_.drawFormat || image.isNull()) return image;
+    const QImage::Format format =
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    return image.format() == format ? image : image.convertToFormat(format);
 }
 
 ImageDownload* ImageCache::download(const QString& link) {
     if (ImageDownload* running = running_.value(link)) return running;
     auto* download = new ImageDownload(link, this);
     running_.insert(link, download);
-    QNetworkReply* reply = network_.get(QNetworkRequest(QUrl(link)));
+    QNetworkRequest request{QUrl(link)};
+    for (const auto& [name, value] : limits_.headers) request.setRawHeader(name, value);
+    QNetworkReply* reply = network_.get(request);
     connect(reply, &QNetworkReply::downloadProgress, download, &ImageDownload::reportProgress);
     connect(reply, &QNetworkReply::finished, this, [this, reply, download, link] {
         reply->deleteLater();
@@ -72,7 +97,7 @@ ImageDownload* ImageCache::download(const QString& link) {
             return;
         }
         const QByteArray bytes = reply->readAll();
-        const QImage image = QImage::fromData(bytes);
+        const QImage image = prepared(QImage::fromData(bytes));
         if (image.isNull()) {
             download->fail(QStringLiteral("The link holds no picture"));
             return;
@@ -83,17 +108,28 @@ ImageDownload* ImageCache::download(const QString& link) {
     return download;
 }
 
+bool ImageCache::insert(const QString& link, const QByteArray& bytes) {
+    const QImage image = prepared(QImage::fromData(bytes));
+    if (image.isNull()) return false;
+    store(link, bytes, image);
+    return true;
+}
+
 void ImageCache::store(const QString& link, const QByteArray& bytes, const QImage& image) {
-    memory_.insert(link, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    remember(link, image);
     QSaveFile file(fileOf(link));
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) file.commit();
-    trimDisk();
+    // The folder is listed once, then again only when the stores since may
+    // have passed the bound by more than the slack.
+    if (filesEstimate_ >= 0) ++filesEstimate_;
+    if (filesEstimate_ < 0 || filesEstimate_ > limits_.maxFiles + limits_.trimSlack) trimDisk();
 }
 
 void ImageCache::trimDisk() {
     QFileInfoList files = QDir(folder_).entryInfoList(QDir::Files, QDir::Time);
     // Newest first: what lies past the bound is the oldest.
-    for (qsizetype i = kMaxFiles; i < files.size(); ++i) QFile::remove(files.at(i).filePath());
+    for (qsizetype i = limits_.maxFiles; i < files.size(); ++i) QFile::remove(files.at(i).filePath());
+    filesEstimate_ = std::min<qsizetype>(files.size(), limits_.maxFiles);
 }
 
 void ImageCache::evict(const QString& link) {

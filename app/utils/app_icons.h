@@ -51,6 +51,8 @@
     X(qrCode, "qr_code", 0xef6b) \
     X(place, "place", 0xe55f) \
     X(locationOn, "location_on", 0xe0c8) \
+    X(myLocation, "my_location", 0xe55c) \
+    X(localShipping, "local_shipping", 0xe558) \
     X(imageSearch, "image_search", 0xe43f) \
     X(people, "people", 0xe7fb) \
     X(groups, "groups", 0xf233) \
@@ -90,6 +92,7 @@
     X(image, "image", 0xe3f4) \
     X(imageNotSupported, "image_not_supported", 0xf116) \
     X(brokenImage, "broken_image", 0xe3ad) \
+    X(cloudOff, "cloud_off", 0xe2c1) \
     X(rotateRight, "rotate_right", 0xe41a) \
     X(flip, "flip", 0xe3e8) \
     X(zoomIn, "zoom_in", 0xe8ff) \

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "tests/screens/address_picker_screen.h"
 #include "tests/screens/avatars_screen.h"
 #include "tests/screens/borders_screen.h"
 #include "tests/screens/buttons_screen.h"
@@ -11,6 +12,7 @@
 #include "tests/screens/drawer_screen.h"
 #include "tests/screens/home_shell_screen.h"
 #include "tests/screens/images_screen.h"
+#include "tests/screens/map_screen.h"
 #include "tests/screens/page_forms_screen.h"
 #include "tests/screens/phone_screen.h"
 #include "tests/screens/printing_settings_screen.h"
@@ -40,6 +42,9 @@ QList<ScreenEntry> screenCatalog() {
         homeShellScreen(),
         printingSettingsScreen(),
         shareDialogScreen(),
+        addressPickerScreen(),
+        deliveryMapScreen(),
+        mapViewScreen(),
     };
     // clang-format on
 }

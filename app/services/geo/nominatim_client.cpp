@@ -1,9 +1,7 @@
 #include "services/geo/nominatim_client.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSysInfo>
 
 #include "models/json_reader.h"
 #include "services/app_services.h"
@@ -30,16 +28,7 @@ WebServiceClient::Query detailsQuery(const QString& language) {
 
 NominatimClient::NominatimClient()
     : client_(WebServiceSettings::nominatim(),
-              {{"User-Agent", userAgent()}, {"Accept", "application/json"}}) {}
-
-QByteArray NominatimClient::userAgent() {
-    QString product = u"TavokQuilm"_s;
-    if (const QString version = QCoreApplication::applicationVersion(); !version.isEmpty())
-        product += u'/' + version;
-    return (product + u" ("_s + QSysInfo::prettyProductName() + u"; +"_s + WebServiceSettings::webSite() +
-            u')')
-        .toUtf8();
-}
+              {{"User-Agent", WebServiceSettings::userAgent()}, {"Accept", "application/json"}}) {}
 
 RequestThrottle& NominatimClient::throttle() {
     return AppServices::current().nominatimThrottle();

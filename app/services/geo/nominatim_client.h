@@ -21,8 +21,6 @@ public:
     // Places of Algeria matching the text, in the service's order.
     QCoro::Task<QList<GeocoderPlace>> search(QString text, QString language) const;
 
-    // "TavokQuilm/<version> (<OS name and version>; +<web site>)".
-    static QByteArray userAgent();
     // The one throttle all clients share.
     static RequestThrottle& throttle();
 

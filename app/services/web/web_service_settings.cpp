@@ -1,5 +1,7 @@
 #include "services/web/web_service_settings.h"
 
+#include <QCoreApplication>
+#include <QSysInfo>
 #include <limits>
 
 #include "engine/plugins/backend_core_plugin.h"
@@ -45,8 +47,23 @@ QString WebServiceSettings::measurementId() {
     return value(u"project/measurementId"_s, {});
 }
 
+QString WebServiceSettings::mapTiles() {
+    return value(u"services/mapTiles"_s, u"https://tile.openstreetmap.org/{z}/{x}/{y}.png"_s);
+}
+
+QString WebServiceSettings::mapAttribution() {
+    return value(u"services/mapAttribution"_s, u"© OpenStreetMap contributors"_s);
+}
+
 QString WebServiceSettings::webSite() {
     return value(u"web/site"_s, u"https://tavok.app"_s);
+}
+
+QByteArray WebServiceSettings::userAgent() {
+    QString product = u"TavokQuilm"_s;
+    if (const QString version = QCoreApplication::applicationVersion(); !version.isEmpty())
+        product += u'/' + version;
+    return (product + u" ("_s + QSysInfo::prettyProductName() + u"; +"_s + webSite() + u')').toUtf8();
 }
 
 HttpTimeLimits WebServiceSettings::httpTimeLimits() {

@@ -22,8 +22,16 @@ public:
     static QUrl analyticsCollect();
     // Empty: the measurement-protocol analytics stay off.
     static QString measurementId();
+    // The map's raster tiles: an address template where "{z}", "{x}" and
+    // "{y}" stand for the tile, and the credit the tile service asks maps to show.
+    static QString mapTiles();
+    static QString mapAttribution();
     // The product's web site, the contact given to the services.
     static QString webSite();
+    // How the app names itself to the services whose usage policies ask it
+    // (the geocoder, the tile server):
+    // "TavokQuilm/<version> (<OS name and version>; +<web site>)".
+    static QByteArray userAgent();
     // How long the app's HTTP calls may take ("http/connectTimeoutMs",
     // "http/transferTimeoutMs"); a value that is not a positive whole number
     // of milliseconds gives the default.

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QImage>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <chrono>
+#include <memory>
 
 class ImageCache;
+class QNetworkAccessManager;
 
 // One tile of the slippy map.
 struct TileId {
@@ -24,11 +31,22 @@ size_t qHash(const TileId& tile, size_t seed = 0);
 class MapTileLayer : public QObject {
     Q_OBJECT
 public:
+    // Tile servers ask for few connections: the rest wait, newest first.
+    static constexpr int kMaxDownloads = 4;
+    // Waiting tiles kept at most; older ones are dropped (a map still showing
+    // them asks again on its next frame).
+    static constexpr int kMaxWaiting = 128;
+    // A tile that failed is not asked again before this.
+    static constexpr std::chrono::seconds kRetryAfter{30};
+
     // The layer of the app's services.
     static MapTileLayer& instance();
+    // The bounds of the layer's disk cache: thousands of tiles, a month each.
+    static std::unique_ptr<ImageCache> makeCache(QString folder, QNetworkAccessManager& network);
+    // Where the app keeps its tiles: a folder under the user's cache location.
+    static QString defaultFolder();
 
-    MapTileLayer(QString addressTemplate, QString attribution, ImageCache& cache,
-                 QObject* parent = nullptr);
+    MapTileLayer(QString addressTemplate, QString attribution, ImageCache& cache, QObject* parent = nullptr);
 
     const QString& addressTemplate() const { return template_; }
     // The text every map shows over its tiles, as the tile service asks.
@@ -38,15 +56,30 @@ public:
     // The tile's picture when the cache holds it; otherwise a null image,
     // and its download starts unless it runs or failed before.
     QImage tile(const TileId& tile);
+    // The tile's picture when memory holds it; never reads the disk nor downloads.
+    QImage loadedTile(const TileId& tile) const;
     bool failed(const TileId& tile) const;
+    // Keeps a tile's picture at hand as if downloaded (maps drawn without the
+    // network: the benchmark, the screen renders). False when it is no picture.
+    bool insert(const TileId& tile, const QByteArray& picture);
 
 signals:
     void tileLoaded(const TileId& tile);
     void tileFailed(const TileId& tile);
 
 private:
+    void request(const TileId& tile);
+    void startDownloads();
+    void finish(const TileId& tile, bool loaded);
+
     QString template_;
     QString attribution_;
     ImageCache& cache_;
-    // The implementation's own state follows.
+    // Newest last; the set answers "is it waiting" without a walk.
+    QList<TileId> waiting_;
+    QSet<TileId> waitingSet_;
+    QSet<TileId> running_;
+    // When each tile failed last; a tile that loads again leaves it.
+    QHash<TileId, qint64> failures_;
+    QElapsedTimer clock_;
 };

@@ -9,6 +9,8 @@
 #include "models/lat_lng.h"
 
 class MapTileLayer;
+class QLabel;
+class QTimer;
 class QVariantAnimation;
 
 // A slippy map of Web Mercator raster tiles (the tile layer's address
@@ -25,6 +27,8 @@ public:
     static constexpr std::chrono::milliseconds kCameraAnimation{500};
 
     explicit MapView(QWidget* parent = nullptr);
+    // A map of another layer than the app's (the benchmark's seeded tiles).
+    explicit MapView(MapTileLayer& tiles, QWidget* parent = nullptr);
     ~MapView() override;
 
     LatLng center() const;
@@ -88,6 +92,73 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    struct Marker {
+        QWidget* widget = nullptr;
+        LatLng point;
+        bool draggable = false;
+    };
+    // A press on the map, until its release.
+    struct Press {
+        QPointF last;
+        bool dragging = false;
+        bool onMarker = false;
+    };
+    // A press on a draggable marker, until its release.
+    struct MarkerDrag {
+        QWidget* marker = nullptr;
+        QPointF pressed;
+        QPointF foot;
+        bool dragging = false;
+    };
+    // One tile's picture placed for the frame being drawn.
+    struct Piece {
+        QRect target;
+        QImage image;
+        QRect source;
+    };
+
+    // Moves the camera to a centre projected at zoom 0; the centre kept is the
+    // exact one when given, else the projected one's point.
+    void applyCamera(QPointF world, double zoom, std::optional<LatLng> exactCenter = std::nullopt);
+    QPointF worldAt(QPointF pixel) const;
+    double scale() const;
+    void stopAnimations();
+    void zoomAbout(QPointF pixel, double zoom);
+
+    void placeMarker(const Marker& marker);
+    void placeMarkers();
+    void placeAttribution();
+    Marker* markerOf(QObject* object);
+    void watchMarker(QWidget* widget);
+    bool markerEvent(Marker& marker, QEvent* event);
+
+    // The pieces of the frame; true when they cover every pixel of it.
+    bool collectPieces();
+    void paintFailure(QPainter& painter);
+
+    MapTileLayer& tiles_;
     bool interactive_ = true;
-    // The implementation's own state follows.
+    LatLng center_;
+    QPointF world_;
+    double zoom_ = 2;
+    QColor background_;
+    QList<Marker> markers_;
+    std::optional<Press> press_;
+    std::optional<MarkerDrag> markerDrag_;
+    QLabel* attribution_ = nullptr;
+    QVariantAnimation* cameraAnimation_ = nullptr;
+    double animationTargetZoom_ = 0;
+    // The wheel eases towards its target zoom about the pointer's point.
+    QVariantAnimation* wheelAnimation_ = nullptr;
+    double wheelTarget_ = 0;
+    QPointF wheelPixel_;
+    QPointF wheelWorld_;
+    // Kept between frames, so drawing allocates no list.
+    QList<Piece> pieces_;
+    bool showsFailure_ = false;
+    bool anyFailed_ = false;
+    // Draws again once failed tiles may be asked again, so a map left open
+    // recovers when the tile server does.
+    QTimer* retry_ = nullptr;
+    bool readySent_ = false;
 };

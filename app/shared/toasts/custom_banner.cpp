@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/async/completer.h"
-#include "engine/async/detach.h"
 #include "extensions/my_string.h"
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
@@ -32,7 +31,9 @@ void customBannerDismissAll() {
 ToastificationCallbacks::Handler customBannerClosing(ToastificationCallbacks::Handler handler) {
     return [handler = std::move(handler)](MyToastItem item) {
         if (handler) handler(item);
-        engine::detach(item.dismiss());
+        // Nobody waits here for the toast to have left: closing is enough,
+        // its card keeps it until then.
+        item->close();
     };
 }
 

@@ -2,9 +2,9 @@
 #include <QtTest>
 #include <memory>
 
+#include <qcoro/qcorotask.h>
 #include "../routing/app_router_window.h"
 #include "../routing/routing_fixture.h"
-#include "engine/async/detach.h"
 #include "mixin/app_state.h"
 #include "mixin/double_click_exit.h"
 #include "mixin/page_state.h"
@@ -72,10 +72,11 @@ class DoubleClickExitTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    // Lets the countdown go and waits until its id is free again.
+    // Lets the countdown go and waits until its id is free again; the
+    // dismissal runs to its end so nothing is left waiting when the test ends.
     void closeCountdown() {
         if (const auto open = CustomBanner::buffered(DoubleClickExitBase::toastId))
-            engine::detach(open->dismiss());
+            QCoro::waitFor(open->dismiss());
         QTRY_VERIFY(!CustomBanner::buffered(DoubleClickExitBase::toastId));
     }
 

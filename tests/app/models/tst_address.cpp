@@ -8,7 +8,6 @@
 using namespace Qt::Literals::StringLiterals;
 using engine::GeoPoint;
 
-Q_DECLARE_METATYPE(Address)
 Q_DECLARE_METATYPE(std::optional<GeoPoint>)
 
 namespace {

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QtTest>
 #include <memory>
 
@@ -14,6 +15,8 @@
 #include "routing/route_tree.h"
 #include "services/interface_locale.h"
 #include "services/local_s.h"
+#include "services/web/web_service_settings.h"
+#include "tests/support/app_services_fixture.h"
 #include "tests/support/debug_text.h"
 #include "tests/support/language_switch.h"
 #include "utils/app_icons.h"
@@ -65,6 +68,8 @@ class PageNameTest : public QObject {
     Q_OBJECT
 
     testing::LanguageSwitch languages_;
+    // The pages with a map draw its tiles from the services' tile layer.
+    std::unique_ptr<testing::AppServicesFixture> services_;
 
 private slots:
     void initTestCase() {
@@ -72,6 +77,15 @@ private slots:
         Assets::setRoot(TAVOK_BUILT_ASSETS);
         InterfaceLocale::follow();
         languages_.use("en");
+        QStandardPaths::setTestModeEnabled(true);
+        // Nothing listens on the discard port: no page here reaches a tile server.
+        WebServiceSettings::setValues(
+            QMap<QString, QString>{{"services/mapTiles", "http://127.0.0.1:9/{z}/{x}/{y}.png"}});
+        services_ = std::make_unique<testing::AppServicesFixture>(QString(), testing::Interceptors::None);
+    }
+    void cleanupTestCase() {
+        services_.reset();
+        WebServiceSettings::setValues(std::nullopt);
     }
     void cleanup() { languages_.use("en"); }
 
@@ -116,7 +130,7 @@ private slots:
             "Barcode Scanner", "BarcodeScannerPage",
             {"public", "bottomNavigation", "drawer", "openContainer", "noPopScope"});
         row("addressPicker", PageName::addressPicker, "addressPicker", "/addressPicker", "Address Picker",
-            "AddressPicker", {"noPopScope"});
+            "AddressPickerDialog", {"noPopScope"});
         row("imageViewer", PageName::imageViewer, "imageViewer", "/imageViewer", "Image Viewer",
             "ImageViewer", {"public", "noShell", "donotSave", "noPopScope"});
         row("clients", PageName::clients, "clients", "/clients", "Clients", "ClientsPage", tab);
@@ -163,13 +177,13 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(shown->objectName(), content);
         // Pages whose screens are built are no placeholders.
-        if (page == PageName::webview || page == PageName::imageViewer) return;
+        if (page == PageName::webview || page == PageName::imageViewer || page == PageName::addressPicker)
+            return;
         QVERIFY(shown->property("placeholderPage").toBool());
         const auto* placeholder = qobject_cast<const PlaceholderPage*>(shown.get());
         QVERIFY(placeholder);
         QCOMPARE(placeholder->page(), page);
-        // The address picker alone is made without a key.
-        QCOMPARE(placeholder->pageKey(), page == PageName::addressPicker ? QString() : "key-" + segment);
+        QCOMPARE(placeholder->pageKey(), "key-" + segment);
     }
 
     void valuesAreInDeclaredOrder() {

@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -12,6 +13,7 @@
 #include "routing/page_forms/modal_bottom_sheet_page.h"
 #include "routing/page_forms/open_container_page.h"
 #include "routing/page_forms/raw_dialog_page.h"
+#include "routing/rounded_clip.h"
 #include "routing/route_tree.h"
 #include "routing/routing_service.h"
 #include "routing/stateful_navigation_shell.h"
@@ -199,6 +201,20 @@ private slots:
             RoutingService::shellChrome(page(top), page(beneath), storeIsNew, desktop, drawerShown);
         QCOMPARE(chrome.home, home);
         QCOMPARE(chrome.drawer, drawer);
+    }
+
+    void theRoundedClipTakesAPageThatAlreadyHasChildren() {
+        QWidget page;
+        new QLabel(QStringLiteral("content"), &page);
+        page.resize(100, 80);
+        clipRounded(&page, 8);
+        clipRounded(&page, 8);
+        QVERIFY(page.mask().contains(QPoint(50, 40)));
+        QVERIFY(!page.mask().contains(QPoint(0, 0)));
+        QCOMPARE(page.children().size(), 2);  // the label and one clip
+        page.show();
+        page.resize(200, 80);
+        QVERIFY(page.mask().contains(QPoint(150, 40)));
     }
 
     void aRequestEditorLocationOpensTheEditorWithBothParameters() {

@@ -62,6 +62,8 @@ private slots:
             "nominatim=http://geo.example.dz/nominatim/\n"
             "reverseGeocoder=http://fallback.example.dz\n"
             "routing=http://routes.example.dz/ors\n"
+            "mapTiles=http://tiles.example.dz/osm/{z}/{x}/{y}.png\n"
+            "mapAttribution=© Cartes DZ\n"
             "[analytics]\n"
             "collectUrl=http://stats.example.dz/mp/collect\n"
             "[http]\n"
@@ -75,6 +77,10 @@ private slots:
         QCOMPARE(WebServiceSettings::webSite(), u"https://extincteurs.example.dz"_s);
         QCOMPARE(WebServiceSettings::analyticsCollect(), QUrl(u"http://stats.example.dz/mp/collect"_s));
         QCOMPARE(WebServiceSettings::reverseGeocoder(), QUrl(u"http://fallback.example.dz"_s));
+        QCOMPARE(WebServiceSettings::mapTiles(), u"http://tiles.example.dz/osm/{z}/{x}/{y}.png"_s);
+        QCOMPARE(WebServiceSettings::mapAttribution(), u"© Cartes DZ"_s);
+        // The services whose policies ask for it learn who calls, and where to reach us.
+        QVERIFY(WebServiceSettings::userAgent().endsWith("; +https://extincteurs.example.dz)"));
         QCOMPARE(WebServiceSettings::httpTimeLimits().connect, 2500ms);
         QCOMPARE(WebServiceSettings::httpTimeLimits().transfer, 45000ms);
         // The services' paths go below the configured ones.
@@ -94,6 +100,9 @@ private slots:
         QCOMPARE(WebServiceSettings::nominatim(), QUrl(defaults.nominatimUrl));
         QCOMPARE(WebServiceSettings::reverseGeocoder(), QUrl(defaults.reverseGeocoderUrl));
         QCOMPARE(WebServiceSettings::routing(), QUrl(defaults.routingUrl));
+        QCOMPARE(WebServiceSettings::mapTiles(), defaults.mapTilesTemplate);
+        QCOMPARE(WebServiceSettings::mapTiles(), u"https://tile.openstreetmap.org/{z}/{x}/{y}.png"_s);
+        QCOMPARE(WebServiceSettings::mapAttribution(), defaults.mapAttribution);
         QCOMPARE(WebServiceSettings::analyticsCollect(), QUrl(defaults.analyticsCollectUrl));
         QCOMPARE(WebServiceSettings::webSite(), defaults.webSite);
         QCOMPARE(WebServiceSettings::measurementId(), QString());

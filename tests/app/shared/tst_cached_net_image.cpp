@@ -209,6 +209,31 @@ private slots:
         QVERIFY(!restarted.cached(server_->url("/picture.png?n=2")).isNull());
     }
 
+    // A large cache lists its folder only when the stores since the last
+    // listing may have passed its bound by more than its slack.
+    void aCacheWithSlackTrimsInBatches() {
+        const QTemporaryDir folder;
+        ImageCache::Limits limits;
+        limits.maxFiles = 3;
+        limits.trimSlack = 2;
+        ImageCache cache(folder.path(), services_->services.network(), limits);
+        const auto store = [&](int n) {
+            QSignalSpy loaded(cache.download(server_->url(QStringLiteral("/picture.png?n=%1").arg(n))),
+                              &ImageDownload::loaded);
+            return loaded.wait();
+        };
+        QVERIFY(store(0));
+        // Distinct times, so the oldest is known.
+        QTest::qWait(1100);
+        for (int n = 1; n <= 4; ++n) QVERIFY(store(n));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 5);
+        QVERIFY(store(5));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 3);
+        ImageCache restarted(folder.path(), services_->services.network(), limits);
+        QVERIFY(restarted.cached(server_->url("/picture.png?n=0")).isNull());
+        QVERIFY(!restarted.cached(server_->url("/picture.png?n=5")).isNull());
+    }
+
     void evictionFetchesThePictureAgain() {
         const QString link = server_->url("/picture.png");
         Builds builds;

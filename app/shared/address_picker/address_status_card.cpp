@@ -1,0 +1,139 @@
+#include "shared/address_picker/address_status_card.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "extensions/my_string.h"
+#include "services/theme_service.h"
+#include "services/theme_style_sheet.h"
+#include "shared/progress_ring.h"
+#include "utils/app_icons.h"
+
+namespace {
+constexpr int kStatusIconSize = 22;
+}
+
+AddressStatusCard::AddressStatusCard(QWidget* parent)
+    : QFrame(parent),
+      errorMark_(new QLabel(this)),
+      spinner_(new ProgressRing(kStatusIconSize, this)),
+      name_(new QLabel(this)),
+      myLocation_(new QToolButton(this)),
+      save_(new QPushButton(this)),
+      saveIcon_(new QLabel(save_)),
+      saveText_(new QLabel(save_)) {
+    setObjectName(QStringLiteral("addressStatusCard"));
+    errorMark_->setObjectName(QStringLiteral("addressLookupError"));
+    spinner_->setObjectName(QStringLiteral("addressLookupSpinner"));
+    name_->setObjectName(QStringLiteral("addressName"));
+    myLocation_->setObjectName(QStringLiteral("addressMyLocation"));
+    save_->setObjectName(QStringLiteral("addressSave"));
+
+    errorMark_->setFixedSize(kStatusIconSize, kStatusIconSize);
+    errorMark_->hide();
+    spinner_->setFixedSize(kStatusIconSize, kStatusIconSize);
+    spinner_->hide();
+    name_->setWordWrap(true);
+    name_->setTextFormat(Qt::PlainText);
+    name_->setMinimumHeight(40);
+    name_->setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
+    myLocation_->setFixedSize(40, 40);
+    myLocation_->setIconSize(QSize(kStatusIconSize, kStatusIconSize));
+    myLocation_->setCursor(Qt::PointingHandCursor);
+    save_->setCursor(Qt::PointingHandCursor);
+    // The glyph and the word are laid out here, so that they stay side by
+    // side, centred, in both directions of the text.
+    saveIcon_->setObjectName(QStringLiteral("addressSaveIcon"));
+    saveText_->setObjectName(QStringLiteral("addressSaveText"));
+    saveIcon_->setFixedSize(20, 20);
+    for (QLabel* part : {saveIcon_, saveText_}) part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* face = new QHBoxLayout(save_);
+    face->setContentsMargins(24, 0, 24, 0);
+    face->setSpacing(8);
+    face->addStretch(1);
+    face->addWidget(saveIcon_);
+    face->addWidget(saveText_);
+    face->addStretch(1);
+
+    auto* status = new QHBoxLayout;
+    status->setSpacing(12);
+    status->addWidget(errorMark_);
+    status->addWidget(spinner_);
+    status->addWidget(name_, 1);
+    status->addWidget(myLocation_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 16);
+    layout->setSpacing(12);
+    layout->addLayout(status);
+    layout->addWidget(save_);
+
+    connect(myLocation_, &QToolButton::clicked, this, &AddressStatusCard::myLocationRequested);
+    connect(save_, &QPushButton::clicked, this, &AddressStatusCard::saveRequested);
+    translate();
+    applyTheme();
+}
+
+void AddressStatusCard::display(Lookup lookup, const QString& addressName, bool canSave) {
+    errorMark_->setVisible(lookup == Lookup::failed);
+    spinner_->setVisible(lookup == Lookup::running);
+    name_->setText(addressName);
+    if (save_->isEnabled() != canSave) {
+        save_->setEnabled(canSave);
+        paintSaveFace();
+    }
+}
+
+void AddressStatusCard::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) translate();
+    if (event->type() == QEvent::PaletteChange) applyTheme();
+    QFrame::changeEvent(event);
+}
+
+void AddressStatusCard::translate() {
+    // The toolkit's own word, as every editor's save.
+    saveText_->setText(MyString::tr("Save"));
+    save_->setAccessibleName(saveText_->text());
+    myLocation_->setToolTip(MyString::tr("My location"));
+}
+
+void AddressStatusCard::applyTheme() {
+    const ThemeData theme = ThemeService::baseTheme();
+    if (themedDark_ == theme.dark) return;
+    themedDark_ = theme.dark;
+    const ThemeColors& colors = theme.colors;
+    setStyleSheet(QStringLiteral("QFrame#addressStatusCard { background: %1; border: none;"
+                                 " border-top: 1px solid %2; }"
+                                 "QLabel#addressName { color: %3; font-size: 14px; }"
+                                 "QToolButton#addressMyLocation { background: transparent; border: none;"
+                                 " border-radius: 20px; }"
+                                 "QToolButton#addressMyLocation:hover { background: %4; }")
+                      .arg(colors.surface.name(), colors.border.name(), colors.onSurface.name(),
+                           ThemeStyleSheet::blend(colors.surface, colors.primary, 0.12).name()));
+    errorMark_->setPixmap(
+        AppIcons::pixmap(AppIcons::Name::error, colors.error, kStatusIconSize, devicePixelRatioF()));
+    spinner_->setColor(colors.primary);
+    myLocation_->setIcon(AppIcons::icon(AppIcons::Name::myLocation, colors.primary, kStatusIconSize));
+    paintSaveFace();
+}
+
+void AddressStatusCard::paintSaveFace() {
+    // The theme's button colours: the primary's ink, faded while saving is not possible.
+    const ThemeColors colors = ThemeService::baseTheme().colors;
+    QColor ink = colors.onPrimary;
+    if (!save_->isEnabled()) {
+        ink = colors.onSurface;
+        ink.setAlphaF(0.38);
+    }
+    saveText_->setStyleSheet(QStringLiteral("QLabel { color: rgba(%1, %2, %3, %4); background: transparent;"
+                                            " font-size: 16px; font-weight: 600; }")
+                                 .arg(ink.red())
+                                 .arg(ink.green())
+                                 .arg(ink.blue())
+                                 .arg(ink.alphaF()));
+    saveIcon_->setPixmap(AppIcons::pixmap(AppIcons::Name::save, ink, 20, devicePixelRatioF()));
+}
