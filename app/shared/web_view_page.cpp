@@ -1,7 +1,5 @@
 #include "shared/web_view_page.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -9,9 +7,9 @@
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
 #include "extensions/uri_extension.h"
-#include "services/service_ui.h"
 #include "services/theme_service.h"
 #include "shared/line_progress_indicator.h"
+#include "shared/share_dialog.h"
 #include "utils/app_icons.h"
 #include "web_view/web_content.h"
 #include "web_view/web_content_loader.h"
@@ -143,8 +141,7 @@ void WebViewPage::ensureContent() {
 }
 
 void WebViewPage::share() {
-    QApplication::clipboard()->setText(currentUrl().toString());
-    ServiceUi::instance().showBanner(ServiceUi::BannerKind::success, MyString::tr("Link copied"));
+    engine::detach(ShareDialog::share(SharedLink{currentUrl().toString(), title()}, this));
 }
 
 void WebViewPage::reload() {

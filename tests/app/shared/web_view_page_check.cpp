@@ -6,14 +6,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 #include <atomic>
 #include <thread>
 
 #include "routing/router_state.h"
 #include "shared/line_progress_indicator.h"
+#include "shared/share_dialog.h"
 #include "shared/web_view_page.h"
-#include "tests/support/recording_service_ui.h"
 #include "web_view/web_content.h"
 
 // Catches the links handed to the system's browser.
@@ -104,11 +106,15 @@ private slots:
         page.reload();
         QTRY_COMPARE_WITH_TIMEOUT(pageHits.load(), 2, 20000);
 
-        testing::RecordingServiceUi ui;
+        // Sharing offers the page's link in the share dialog.
         page.share();
+        QPointer<ShareDialog> dialog = page.findChild<ShareDialog*>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        dialog->copyButton()->click();
         QCOMPARE(QApplication::clipboard()->text(), local("/page"));
-        QCOMPARE(ui.banners.size(), 1);
-        QCOMPARE(ui.banners.first().first, ServiceUi::BannerKind::success);
+        dialog->closeButton()->click();
+        QTRY_VERIFY(!dialog);
     }
 
     void linksElsewhereGoToTheBrowser() {
