@@ -15,7 +15,7 @@ class SheetOverPage : public QWidget {
 public:
     explicit SheetOverPage(bool formatSheet) {
         page_ = new PrintingSettingsPage(QStringLiteral("printing"), this);
-        sheet_ = formatSheet ? page_->pickFormat() : page_->pickPrinter();
+        sheet_ = formatSheet ? page_->formatSheet() : page_->printerSheet();
         sheet_->setParent(this, Qt::Widget);
         sheet_->show();
     }

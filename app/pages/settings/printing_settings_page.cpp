@@ -239,6 +239,18 @@ void PrintingSettingsPage::showFormatSection() {
 }
 
 PrintingSheet* PrintingSettingsPage::pickPrinter() {
+    PrintingSheet* sheet = printerSheet();
+    sheet->openOver(this);
+    return sheet;
+}
+
+PrintingSheet* PrintingSettingsPage::pickFormat() {
+    PrintingSheet* sheet = formatSheet();
+    sheet->openOver(this);
+    return sheet;
+}
+
+PrintingSheet* PrintingSettingsPage::printerSheet() {
     auto* sheet = new PrintingSheet(QStringLiteral("Pls select a printer"), this);
     sheet->setObjectName(QStringLiteral("printerSheet"));
     fillPrinterSheet(*sheet);
@@ -248,7 +260,6 @@ PrintingSheet* PrintingSettingsPage::pickPrinter() {
             if (sheet) fillPrinterSheet(*sheet);
         }));
     connect(sheet, &QObject::destroyed, this, [following] { following->cancel(); });
-    sheet->openOver(this);
     return sheet;
 }
 
@@ -266,7 +277,7 @@ void PrintingSettingsPage::fillPrinterSheet(PrintingSheet& sheet) {
     sheet.relayout();
 }
 
-PrintingSheet* PrintingSettingsPage::pickFormat() {
+PrintingSheet* PrintingSettingsPage::formatSheet() {
     auto* sheet = new PrintingSheet(QStringLiteral("Pls select a page size"), this);
     sheet->setObjectName(QStringLiteral("formatSheet"));
     fillFormatSheet(*sheet);
@@ -275,7 +286,6 @@ PrintingSheet* PrintingSettingsPage::pickFormat() {
             if (sheet) sheet->bar()->setWaiting(false);
         }));
     connect(sheet, &QObject::destroyed, this, [following] { following->cancel(); });
-    sheet->openOver(this);
     return sheet;
 }
 

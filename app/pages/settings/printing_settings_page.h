@@ -45,6 +45,9 @@ public:
     // The sheets, opened over the page; each deletes itself when closed.
     PrintingSheet* pickPrinter();
     PrintingSheet* pickFormat();
+    // The same sheets made and following their settings, not yet opened.
+    PrintingSheet* printerSheet();
+    PrintingSheet* formatSheet();
 
     // The tiles standing for the current choices.
     PrintingTile* printerTile() const { return printerTile_; }

@@ -44,6 +44,8 @@ PrintingSheet::PrintingSheet(const QString& labelKey, QWidget* parent)
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
     list_->setAutoFillBackground(false);
+    // A choice shown after the sheet opened changes the list's height.
+    list_->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(sheet_);
     layout->setContentsMargins(0, 8, 0, 0);
@@ -74,6 +76,11 @@ void PrintingSheet::openOver(QWidget* anchor) {
 void PrintingSheet::relayout() {
     list_->adjustSize();
     resizeEvent(nullptr);
+}
+
+bool PrintingSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::LayoutRequest) resizeEvent(nullptr);
+    return QDialog::eventFilter(watched, event);
 }
 
 void PrintingSheet::resizeEvent(QResizeEvent* event) {
