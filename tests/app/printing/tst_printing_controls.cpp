@@ -76,14 +76,15 @@ private slots:
         QVERIFY(fixture->enter("owner", "s1"));
     }
     void cleanupTestCase() {
-        window.reset();
-        RoutingService::reset();
         fixture.reset();
         cups.reset();
     }
     void cleanup() {
         window.reset();
         RoutingService::reset();
+        // Waiters resume as posted events: a push the router let go of and a
+        // printer list read again after a press end here, not after the test.
+        QTest::qWait(50);
     }
 
     void buttonOpensThePreviewOfTheChosenDocument_data() {
@@ -211,6 +212,7 @@ private slots:
     }
 
     void aPrinterDifferingOnlyInAvailabilityGetsNoMark() {
+        service().printer.add(std::nullopt);
         PrintersSelector selector({}, service());
         QTRY_VERIFY(selector.canManagePrintersFuture.isCompleted());
         QTRY_VERIFY(!selector.menuPrinters().isEmpty());
