@@ -177,8 +177,9 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(shown->objectName(), content);
         // Pages whose screens are built are no placeholders.
-        if (page == PageName::webview || page == PageName::imageViewer || page == PageName::addressPicker)
-            return;
+        const QList<PageName> built{PageName::webview, PageName::imageViewer, PageName::addressPicker,
+                                    PageName::printingSettings};
+        if (built.contains(page)) return;
         QVERIFY(shown->property("placeholderPage").toBool());
         const auto* placeholder = qobject_cast<const PlaceholderPage*>(shown.get());
         QVERIFY(placeholder);
