@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kGlyphSize = 24;
+constexpr int kPrinterGlyphSize = 24;
 constexpr int kButtonSize = 40;
 
 }  // namespace
@@ -63,10 +63,11 @@ void PrinterIconButton::paintEvent(QPaintEvent* event) {
     painter.setOpacity(1.0 - share_);
     const QColor colour = isEnabled() ? palette().color(QPalette::ButtonText)
                                       : palette().color(QPalette::Disabled, QPalette::ButtonText);
-    const QPixmap glyph = AppIcons::pixmap(AppIcons::Name::print, colour, kGlyphSize, devicePixelRatioF());
-    painter.drawPixmap(
-        QRect(QPoint((width() - kGlyphSize) / 2, (height() - kGlyphSize) / 2), QSize(kGlyphSize, kGlyphSize)),
-        glyph);
+    const QPixmap glyph =
+        AppIcons::pixmap(AppIcons::Name::print, colour, kPrinterGlyphSize, devicePixelRatioF());
+    painter.drawPixmap(QRect(QPoint((width() - kPrinterGlyphSize) / 2, (height() - kPrinterGlyphSize) / 2),
+                             QSize(kPrinterGlyphSize, kPrinterGlyphSize)),
+                       glyph);
 }
 
 void PrinterIconButton::resizeEvent(QResizeEvent* event) {

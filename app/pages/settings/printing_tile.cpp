@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kIconSize = 40;
-constexpr int kGlyphSize = 22;
+constexpr int kTileIconSize = 40;
+constexpr int kTileGlyphSize = 22;
 constexpr int kMarkSize = 24;
 constexpr int kRadius = 16;
 
@@ -49,7 +49,7 @@ PrintingTile::PrintingTile(Look look, QWidget* parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     icon_->setObjectName(QStringLiteral("tileIcon"));
-    icon_->setFixedSize(kIconSize, kIconSize);
+    icon_->setFixedSize(kTileIconSize, kTileIconSize);
     title_->setObjectName(QStringLiteral("tileTitle"));
     subtitle_->setObjectName(QStringLiteral("tileSubtitle"));
     for (QLabel* label : {title_, subtitle_}) label->setTextFormat(Qt::PlainText);
@@ -215,7 +215,7 @@ void PrintingTile::applyTheme() {
     const ThemeData theme = ThemeService::baseTheme();
     const ThemeColors& colors = theme.colors;
     // The round icon: white on the primary when selected, else greyed on a faint disc.
-    QPixmap disc(kIconSize * 2, kIconSize * 2);
+    QPixmap disc(kTileIconSize * 2, kTileIconSize * 2);
     disc.setDevicePixelRatio(2.0);
     disc.fill(Qt::transparent);
     {
@@ -223,11 +223,11 @@ void PrintingTile::applyTheme() {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(look_.selected ? colors.primary : withAlpha(colors.onSurface, 0.06));
-        painter.drawEllipse(QRectF(0, 0, kIconSize, kIconSize));
+        painter.drawEllipse(QRectF(0, 0, kTileIconSize, kTileIconSize));
         const QColor glyph = look_.selected ? QColor(Qt::white) : withAlpha(colors.onSurface, 0.38);
-        const int inset = (kIconSize - kGlyphSize) / 2;
-        painter.drawPixmap(QRect(inset, inset, kGlyphSize, kGlyphSize),
-                           AppIcons::pixmap(look_.icon, glyph, kGlyphSize, 2.0));
+        const int inset = (kTileIconSize - kTileGlyphSize) / 2;
+        painter.drawPixmap(QRect(inset, inset, kTileGlyphSize, kTileGlyphSize),
+                           AppIcons::pixmap(look_.icon, glyph, kTileGlyphSize, 2.0));
     }
     icon_->setPixmap(disc);
 
