@@ -379,6 +379,23 @@ private slots:
                  qPrintable(recorder.errors().front()));
     }
 
+    // A refresh that fails ends the stream after what it already gave.
+    void aFailedRefreshEndsTheStream() {
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("r-broken left out"));
+        Recorder recorder(StatisticsService::getStatistics(kWeek));
+        QVERIFY(hasRecords(recorder, 1));
+
+        testing::FixedReplyServer broken(503, "{}");
+        CloudFunctionsMiddleware::instance().setBaseUrl(
+            QStringLiteral("http://127.0.0.1:%1").arg(broken.port()));
+        advance(2min);
+        write({{WriteKind::Update, "stores/s1/requests/r-end", {{"status", "refused"}}}});
+        QVERIFY(QTest::qWaitFor([&] { return recorder.done(); }, 10000));
+        QCOMPARE(recorder.values().size(), size_t(1));
+        QCOMPARE(recorder.errors().size(), size_t(1));
+        QCOMPARE(broken.calls(), 1);
+    }
+
     // The yearly turnover from the period's cost; none without a stock value.
     void combinesTurnover_data() {
         QTest::addColumn<double>("stockValue");
