@@ -1,0 +1,96 @@
+#include <QtTest>
+
+#include "engine/values/date_time_metatype.h"
+#include "extensions/date_time_range_extension.h"
+
+using engine::DateTime;
+using namespace std::chrono_literals;
+using Dates = QList<DateTime>;
+
+Q_DECLARE_METATYPE(std::chrono::microseconds)
+
+class DateTimeRangeExtensionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Up to 24 h 59 min is short, counted in whole hours.
+    void shortRanges_data() {
+        QTest::addColumn<std::chrono::microseconds>("length");
+        QTest::addColumn<bool>("isShort");
+        QTest::newRow("1 hour") << std::chrono::microseconds(1h) << true;
+        QTest::newRow("24 hours") << std::chrono::microseconds(24h) << true;
+        QTest::newRow("24 h 59 min 59 s") << std::chrono::microseconds(25h - 1s) << true;
+        QTest::newRow("25 hours") << std::chrono::microseconds(25h) << false;
+        QTest::newRow("one week") << std::chrono::microseconds(7 * 24h) << false;
+    }
+    void shortRanges() {
+        QFETCH(std::chrono::microseconds, length);
+        QFETCH(bool, isShort);
+        const DateTime end = DateTime::local(2025, 3, 10, 12);
+        QCOMPARE(DateTimeRangeExtension::isShortDuration({end.subtract(length), end}), isShort);
+    }
+
+    void dates_data() {
+        QTest::addColumn<DateTime>("start");
+        QTest::addColumn<std::chrono::microseconds>("length");
+        QTest::addColumn<Dates>("points");
+        const DateTime start = DateTime::local(2025, 3, 10, 10, 30);
+
+        Dates hourly;
+        for (int hour = 10; hour <= 34; ++hour) hourly << DateTime::local(2025, 3, 10 + hour / 24, hour % 24);
+        QTest::newRow("24 hours: hourly") << start << std::chrono::microseconds(24h) << hourly;
+        QTest::newRow("25 hours: daily") << start << std::chrono::microseconds(25h)
+                                         << Dates{DateTime::local(2025, 3, 10), DateTime::local(2025, 3, 11)};
+
+        Dates week;
+        for (int day = 3; day <= 10; ++day) week << DateTime::local(2025, 3, day);
+        QTest::newRow("a week and a second")
+            << DateTime::local(2025, 3, 3, 9, 15) << std::chrono::microseconds(7 * 24h + 1s) << week;
+        // Month ends roll over.
+        QTest::newRow("across a month")
+            << DateTime::local(2025, 2, 27, 18) << std::chrono::microseconds(3 * 24h)
+            << Dates{DateTime::local(2025, 2, 27), DateTime::local(2025, 2, 28), DateTime::local(2025, 3, 1),
+                     DateTime::local(2025, 3, 2)};
+        QTest::newRow("empty range") << start << std::chrono::microseconds(0)
+                                     << Dates{DateTime::local(2025, 3, 10, 10)};
+        QTest::newRow("reversed range") << start << std::chrono::microseconds(-2h) << Dates{};
+    }
+    void dates() {
+        QFETCH(DateTime, start);
+        QFETCH(std::chrono::microseconds, length);
+        QFETCH(Dates, points);
+        QCOMPARE(DateTimeRangeExtension::dates({start, start.add(length)}), points);
+    }
+
+    void samePointByRangeLength() {
+        const DateTime day = DateTime::local(2025, 3, 10);
+        const DateTimeRange shortRange{day, day.add(24h)};
+        const DateTimeRange longRange{day, day.add(72h)};
+        const DateTime nineOClock = DateTime::local(2025, 3, 10, 9, 5);
+        const DateTime nineLater = DateTime::local(2025, 3, 10, 9, 59, 59);
+        const DateTime evening = DateTime::local(2025, 3, 10, 21);
+
+        QVERIFY(DateTimeRangeExtension::compareBaseOnDuration(shortRange, nineOClock, nineLater));
+        QVERIFY(!DateTimeRangeExtension::compareBaseOnDuration(shortRange, nineOClock, evening));
+        QVERIFY(DateTimeRangeExtension::compareBaseOnDuration(longRange, nineOClock, evening));
+        QVERIFY(
+            !DateTimeRangeExtension::compareBaseOnDuration(longRange, evening, DateTime::local(2025, 3, 11)));
+        // The same hour of another day is another point.
+        QVERIFY(!DateTimeRangeExtension::compareBaseOnDuration(shortRange, nineOClock,
+                                                               DateTime::local(2025, 3, 11, 9, 5)));
+    }
+
+    // The previous period of the same length ends where the range starts.
+    void shiftedRanges() {
+        const DateTimeRange week{DateTime::local(2025, 3, 3, 9), DateTime::local(2025, 3, 10, 9)};
+        const auto length = week.end.difference(week.start);
+        const DateTimeRange before = week - length;
+        QCOMPARE(before.end, week.start);
+        QCOMPARE(before.start, DateTime::local(2025, 2, 24, 9));
+        QCOMPARE(week + 24h,
+                 (DateTimeRange{DateTime::local(2025, 3, 4, 9), DateTime::local(2025, 3, 11, 9)}));
+    }
+};
+
+QTEST_GUILESS_MAIN(DateTimeRangeExtensionTest)
+#include "tst_date_time_range_extension.moc"
