@@ -1,0 +1,71 @@
+#include "pages/statistics/widgets/activity_badge.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "extensions/my_date_time.h"
+#include "extensions/my_string.h"
+#include "pages/statistics/widgets/statistics_style.h"
+#include "utils/app_fonts.h"
+
+namespace {
+
+constexpr int kBadgePadX = 8;
+constexpr int kBadgeGap = 4;
+
+QFont badgeTextFont(int size) {
+    return StatisticsStyle::font(size, QFont::DemiBold);
+}
+
+}  // namespace
+
+ActivityBadge ActivityBadge::status(RequestStatus status, int textSize) {
+    return {status.icon(), MyString::tr(status.name()), StatisticsStyle::statusColor(status), false,
+            textSize};
+}
+
+std::optional<ExpirationStatus> ActivityBadge::expiryLevel(const ProductRequest& request) {
+    const ExpirationStatus level = ExpirationStatus::status(request.expirationDate);
+    if (level == ExpirationStatus::stable) return std::nullopt;
+    return level;
+}
+
+ActivityBadge ActivityBadge::expiration(const ProductRequest& request, int textSize) {
+    const ExpirationStatus level = ExpirationStatus::status(request.expirationDate);
+    return {QStringLiteral("☠️"), MyDateTime::formatDate(request.expirationDate), level.color(), true,
+            textSize};
+}
+
+QSize ActivityBadge::sizeHint() const {
+    const QFontMetrics words(badgeTextFont(textSize));
+    const QFontMetrics signs(AppFonts::emojiFont(textSize));
+    const int width =
+        kBadgePadX + signs.horizontalAdvance(sign) + kBadgeGap + words.horizontalAdvance(text) + kBadgePadX;
+    return {width, std::max(words.height(), signs.height()) + 6};
+}
+
+void ActivityBadge::paint(QPainter& painter, const QRect& box, Qt::LayoutDirection direction) const {
+    QRect pill(QPoint(), sizeHint().boundedTo(box.size()));
+    pill.moveCenter(box.center());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(StatisticsStyle::withOpacity(color, 0.12));
+    painter.setPen(outlined ? QPen(StatisticsStyle::withOpacity(color, 0.6), 1) : Qt::NoPen);
+    const qreal radius = pill.height() / 2.0;
+    painter.drawRoundedRect(QRectF(pill).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+
+    const QFont signFont = AppFonts::emojiFont(textSize);
+    const int signWidth = QFontMetrics(signFont).horizontalAdvance(sign);
+    const bool lor = direction == Qt::LeftToRight;
+    const QRect inner = pill.adjusted(kBadgePadX, 0, -kBadgePadX, 0);
+    QRect signBox(lor ? inner.left() : inner.right() - signWidth + 1, inner.top(), signWidth, inner.height());
+    painter.setFont(signFont);
+    painter.drawText(signBox, Qt::AlignCenter, sign);
+    QRect textBox = lor ? inner.adjusted(signWidth + kBadgeGap, 0, 0, 0)
+                        : inner.adjusted(0, 0, -(signWidth + kBadgeGap), 0);
+    painter.setFont(badgeTextFont(textSize));
+    painter.setPen(color);
+    painter.drawText(textBox, Qt::AlignVCenter | (lor ? Qt::AlignLeft : Qt::AlignRight),
+                     QFontMetrics(painter.font()).elidedText(text, Qt::ElideRight, textBox.width()));
+    painter.restore();
+}
