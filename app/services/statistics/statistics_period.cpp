@@ -1,0 +1,123 @@
+// The period side of the statistics: the live query of the requests created
+// within a range, and the figures made from them.
+
+#include <QHash>
+#include <QSet>
+#include <memory>
+
+#include "extensions/date_time_range_extension.h"
+#include "extensions/my_date_time.h"
+#include "services/database/collection_reference.h"
+#include "services/statistics/statistics_service.h"
+#include "utils/file_logger.h"
+
+using namespace Qt::Literals::StringLiterals;
+using engine::DateTime;
+using engine::db::FilterOp;
+
+namespace {
+
+// The chart point a moment falls on: its calendar day, and hour for hourly
+// points, read as the moment stands (UTC or local), as the range's comparison reads it.
+qint64 chartKeyOf(const DateTime& moment, bool hourly) {
+    const QDateTime calendar = moment.toQDateTime();
+    const qint64 day = calendar.date().toJulianDay();
+    return hourly ? day * 24 + calendar.time().hour() : day;
+}
+
+// The requests of the documents in their order; a document that cannot be
+// read as a request is left out, and logged the first time this query meets it.
+QList<ProductRequest> readableRequests(const QList<engine::db::DocumentSnapshot>& documents,
+                                       QSet<QString>& reported) {
+    QList<ProductRequest> requests;
+    requests.reserve(documents.size());
+    for (const auto& document : documents) {
+        if (!document.data) continue;
+        try {
+            requests << ProductRequest::fromJson(*document.data);
+        } catch (const std::exception& error) {
+            if (reported.contains(document.path)) continue;
+            reported.insert(document.path);
+            FileLogger::log(u"Statistics: request %1 left out, it cannot be read: %2"_s.arg(
+                document.path, QString::fromUtf8(error.what())));
+        }
+    }
+    return requests;
+}
+
+}  // namespace
+
+StatisticsData StatisticsService::periodRecord(const DateTimeRange& range, QList<ProductRequest> requests) {
+    const QList<DateTime> points = DateTimeRangeExtension::dates(range);
+    const bool hourly = DateTimeRangeExtension::isShortDuration(range);
+    QList<SalesData> trend;
+    trend.reserve(points.size());
+    // Points that share a calendar hour or day (a clock change) each take its requests.
+    QHash<qint64, QList<qsizetype>> pointsByKey;
+    for (const DateTime& point : points) {
+        pointsByKey[chartKeyOf(point, hourly)] << trend.size();
+        trend << SalesData{.date = point};
+    }
+
+    double sales = 0, cost = 0, vat = 0;
+    qint64 active = 0, cancelled = 0, done = 0;
+    qint64 deliveryMicroseconds = 0;
+    for (ProductRequest& request : requests) {
+        const double total = request.total();
+        const double totalCost = request.totalCost();
+        const double vatTotal = request.vatTotal();
+        sales += total;
+        cost += totalCost;
+        vat += vatTotal;
+        switch (request.status) {
+            case RequestStatus::pending:
+            case RequestStatus::preparing:
+            case RequestStatus::delivering:
+                ++active;
+                break;
+            case RequestStatus::refused:
+                ++cancelled;
+                break;
+            case RequestStatus::done:
+                break;
+        }
+        if (request.doneDate) {
+            deliveryMicroseconds += request.doneDate->difference(request.createdAt).count();
+            ++done;
+        }
+        const auto found = pointsByKey.constFind(chartKeyOf(request.createdAt, hourly));
+        if (found == pointsByKey.cend()) continue;
+        for (const qsizetype index : *found) {
+            SalesData& point = trend[index];
+            point.sales += total;
+            point.cost += totalCost;
+            point.vat += vatTotal;
+        }
+    }
+    for (SalesData& point : trend) point.profit = point.sales - point.cost;
+
+    return StatisticsData::empty({
+        .totalSales = sales,
+        .totalCost = cost,
+        .vatTotal = vat,
+        .netProfit = sales - cost,
+        .totalOrders = requests.size(),
+        .activeOrders = active,
+        .cancelledOrders = cancelled,
+        .avgDeliveryTime = StatisticsData::Duration(done > 0 ? deliveryMicroseconds / done : 0),
+        .salesTrend = std::move(trend),
+        .recentActivity = std::move(requests),
+    });
+}
+
+engine::Stream<StatisticsData> StatisticsService::_getStatistics(DateTimeRange range, QString storeId) {
+    const DatabaseQuery query =
+        db().collection(u"stores/%1/requests"_s.arg(storeId))
+            .where(u"createdAt"_s, FilterOp::GreaterOrEqual, MyDateTime::toDB(range.start))
+            .where(u"createdAt"_s, FilterOp::LessOrEqual, MyDateTime::toDB(range.end))
+            .orderBy(u"createdAt"_s, DatabaseQuery::Direction::Descending);
+    auto reported = std::make_shared<QSet<QString>>();
+    return query.snapshots().map([range, reported](const engine::db::QuerySnapshot& snapshot) {
+        return periodRecord(range, readableRequests(snapshot.documents, *reported));
+    });
+}
