@@ -30,7 +30,8 @@ QCoro::Task<std::optional<ProductRequest>> OrdersPage::go2Request(const MyBuildC
                                                                   RequestOptions options) {
     auto [page, navigation] = requestLocation(options);
     if (options.push || context.mobile()) {
-        const QVariant closedWith = co_await page.pushNamed(std::move(navigation));
+        auto pushing = page.pushNamed(std::move(navigation));
+        const QVariant closedWith = co_await std::move(pushing);
         if (closedWith.canConvert<ProductRequest>()) co_return closedWith.value<ProductRequest>();
         co_return std::nullopt;
     }

@@ -109,5 +109,6 @@ QCoro::Task<std::optional<DateRangeDialog::Days>> DateRangeDialog::pick(MyBuildC
     QObject::connect(dialog, &QObject::destroyed, [answer]() mutable { answer.complete(std::nullopt); });
     dialog->open();
     auto chosen = answer.future();
-    co_return co_await std::move(chosen);
+    std::optional<Days> days = co_await std::move(chosen);
+    co_return days;
 }
