@@ -17,6 +17,7 @@
 #include "tests/screens/phone_screen.h"
 #include "tests/screens/product_tiles_screen.h"
 #include "tests/screens/router_error_screen.h"
+#include "tests/screens/statistics_screen.h"
 #include "tests/screens/toasts_screen.h"
 
 QList<ScreenEntry> screenCatalog() {
@@ -41,6 +42,11 @@ QList<ScreenEntry> screenCatalog() {
         addressPickerScreen(),
         deliveryMapScreen(),
         mapViewScreen(),
+        statisticsScreen(),
+        statisticsCardsScreen(),
+        statisticsBannersScreen(),
+        statisticsChartsScreen(),
+        statisticsActivityScreen(),
     };
     // clang-format on
 }

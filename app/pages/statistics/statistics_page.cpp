@@ -233,9 +233,9 @@ void StatisticsPageState::changeDateRange(const DateTimeRange& range) {
             try {
                 std::rethrow_exception(error);
             } catch (const std::exception& failure) {
-                qWarning().noquote() << "StatisticsPage: the statistics could not be read:" << failure.what();
+                qInfo().noquote() << "StatisticsPage: the statistics could not be read:" << failure.what();
             } catch (...) {
-                qWarning().noquote() << "StatisticsPage: the statistics could not be read";
+                qInfo().noquote() << "StatisticsPage: the statistics could not be read";
             }
             currentRecord_.reset();
             failed_ = true;

@@ -6,6 +6,7 @@
 #include "extensions/my_date_time.h"
 #include "extensions/my_string.h"
 #include "pages/statistics/widgets/statistics_style.h"
+#include "shared/emoji_icon_data.h"
 #include "utils/app_fonts.h"
 
 namespace {
@@ -36,12 +37,15 @@ ActivityBadge ActivityBadge::expiration(const ProductRequest& request, int textS
             textSize};
 }
 
+int ActivityBadge::signSide() const {
+    return textSize + 2;
+}
+
 QSize ActivityBadge::sizeHint() const {
     const QFontMetrics words(badgeTextFont(textSize));
-    const QFontMetrics signs(AppFonts::emojiFont(textSize));
-    const int width =
-        kBadgePadX + signs.horizontalAdvance(sign) + kBadgeGap + words.horizontalAdvance(text) + kBadgePadX;
-    return {width, std::max(words.height(), signs.height()) + 6};
+    // A little slack: eliding measures a shade wider than the advance.
+    const int width = kBadgePadX + signSide() + kBadgeGap + words.horizontalAdvance(text) + 2 + kBadgePadX;
+    return {width, std::max(words.height(), signSide()) + 6};
 }
 
 void ActivityBadge::paint(QPainter& painter, const QRect& box, Qt::LayoutDirection direction) const {
@@ -54,13 +58,13 @@ void ActivityBadge::paint(QPainter& painter, const QRect& box, Qt::LayoutDirecti
     const qreal radius = pill.height() / 2.0;
     painter.drawRoundedRect(QRectF(pill).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 
-    const QFont signFont = AppFonts::emojiFont(textSize);
-    const int signWidth = QFontMetrics(signFont).horizontalAdvance(sign);
+    const int signWidth = signSide();
     const bool lor = direction == Qt::LeftToRight;
     const QRect inner = pill.adjusted(kBadgePadX, 0, -kBadgePadX, 0);
-    QRect signBox(lor ? inner.left() : inner.right() - signWidth + 1, inner.top(), signWidth, inner.height());
-    painter.setFont(signFont);
-    painter.drawText(signBox, Qt::AlignCenter, sign);
+    const QRect signBox(lor ? inner.left() : inner.right() - signWidth + 1,
+                        inner.center().y() - signWidth / 2, signWidth, signWidth);
+    painter.drawPixmap(signBox,
+                       EmojiIconData::pixmap(sign, signWidth, painter.device()->devicePixelRatioF()));
     QRect textBox = lor ? inner.adjusted(signWidth + kBadgeGap, 0, 0, 0)
                         : inner.adjusted(0, 0, -(signWidth + kBadgeGap), 0);
     painter.setFont(badgeTextFont(textSize));

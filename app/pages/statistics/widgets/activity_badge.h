@@ -29,6 +29,8 @@ struct ActivityBadge {
     static std::optional<ExpirationStatus> expiryLevel(const ProductRequest& request);
 
     QSize sizeHint() const;
+    // The side of the sign's square.
+    int signSide() const;
     // Centred in the box.
     void paint(QPainter& painter, const QRect& box, Qt::LayoutDirection direction) const;
 };

@@ -7,12 +7,15 @@
 #include <chrono>
 #include <variant>
 
+#include "extensions/duration_words.h"
 #include "extensions/my_humanize_options.h"
 #include "extensions/my_string.h"
 #include "extensions/num_extensions.h"
 #include "pages/statistics/widgets/change_pill.h"
 #include "pages/statistics/widgets/rolling_counter.h"
 #include "pages/statistics/widgets/statistics_style.h"
+#include "services/local_s.h"
+#include "services/my_locale.h"
 
 namespace {
 
@@ -62,8 +65,15 @@ KpiContent contentOf(KpiCard::Figure figure, const StatisticsData& current,
             // A done date before the creation date gives a negative mean: its size is what counts.
             const auto average = current.avgDeliveryTime();
             const auto size = average.count() < 0 ? -average : average;
+            QString words = MyHumanizeOptions().formatDuration(size);
+            // Below any unit (no request done yet) the card still reads as a time: "0 minutes".
+            if (words.isEmpty()) {
+                const QString language = MyLocale::durationLocale(LocalS::locale().value());
+                words = MyString::toArabicNumbers(DurationWords::number(language, 0) + u' ' +
+                                                  DurationWords::unitWord(language, HumanizeUnit::minute, 0));
+            }
             return {twoPhrases(QStringLiteral("Avg Delivery"), QStringLiteral("Average delivery time")),
-                    MyHumanizeOptions().formatDuration(size), current.avgDeliveryTimeChange(previous)};
+                    words, current.avgDeliveryTimeChange(previous)};
         }
     }
     return {};
@@ -83,6 +93,9 @@ KpiCard::KpiCard(Figure figure, AppIcons::Name icon, const QColor& accent)
     iconBox_->setFixedSize(kKpiIconBox, kKpiIconBox);
     iconBox_->setAlignment(Qt::AlignCenter);
     pill_ = new ChangePill;
+    QSizePolicy keepRoom = pill_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    pill_->setSizePolicy(keepRoom);
     titleLabel_ = new QLabel;
     titleLabel_->setFont(StatisticsStyle::font(12, QFont::Medium));
     titleLabel_->setWordWrap(true);
@@ -160,6 +173,8 @@ void KpiCard::setRecords(const StatisticsData& current, const std::optional<Stat
     change_ = content.change;
     titleLabel_->setText(title_);
     pill_->setChange(change_.first, change_.second);
+    // Without an earlier figure there is no change to show: no badge at all.
+    pill_->setVisible(!change_.first.isEmpty());
     setValueText(content.value);
     const ThemeColors colors = StatisticsStyle::colors();
     QPalette titlePalette = titleLabel_->palette();

@@ -10,6 +10,7 @@
 #include "pages/statistics/widgets/recent_activity_model.h"
 #include "pages/statistics/widgets/sms_stack.h"
 #include "pages/statistics/widgets/statistics_style.h"
+#include "shared/emoji_icon_data.h"
 #include "utils/app_fonts.h"
 
 namespace {
@@ -56,7 +57,9 @@ void ActivityCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
             const bool bold = index.column() == RecentActivityModel::orderId;
             painter->setFont(StatisticsStyle::font(14, bold ? QFont::Bold : QFont::Normal));
             const QString text = index.data().toString();
-            painter->drawText(cell, leading,
+            // Codes read left to right in every language ("#C235B378").
+            const int flags = bold ? int(Qt::TextForceLeftToRight) : 0;
+            painter->drawText(cell, int(leading) | flags,
                               painter->fontMetrics().elidedText(text, Qt::ElideRight, cell.width()));
             break;
         }
@@ -74,15 +77,18 @@ void ActivityCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
             QRect line = cell;
             if (level) line = QRect(cell.left(), cell.center().y() - lineHeight, cell.width(), lineHeight);
             const QString date = MyDateTime::formatDate(request.createdAt);
-            const QFont sign = AppFonts::emojiFont(12);
-            const int signWidth = QFontMetrics(sign).horizontalAdvance(QStringLiteral("✍️")) + 4;
+            const int signSide = 14;
+            const int signWidth = signSide + 4;
             const int dateWidth = QFontMetrics(dateFont).horizontalAdvance(date);
             QRect both(0, 0, signWidth + dateWidth, line.height());
             both.moveCenter(line.center());
             const bool lor = direction == Qt::LeftToRight;
-            painter->setFont(sign);
-            painter->drawText(lor ? both.adjusted(0, 0, -dateWidth, 0) : both.adjusted(dateWidth, 0, 0, 0),
-                              Qt::AlignCenter, QStringLiteral("✍️"));
+            const QRect signSlot =
+                lor ? both.adjusted(0, 0, -dateWidth, 0) : both.adjusted(dateWidth, 0, 0, 0);
+            QRect signBox(0, 0, signSide, signSide);
+            signBox.moveCenter(signSlot.center());
+            painter->drawPixmap(signBox, EmojiIconData::pixmap(QStringLiteral("✍️"), signSide,
+                                                               painter->device()->devicePixelRatioF()));
             painter->setFont(dateFont);
             painter->setPen(colors.secondaryText);
             painter->drawText(lor ? both.adjusted(signWidth, 0, 0, 0) : both.adjusted(0, 0, -signWidth, 0),
@@ -173,9 +179,11 @@ void ActivityRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(Qt::NoPen);
     painter->setBrush(StatisticsStyle::withOpacity(statusColor, 0.12));
     painter->drawRoundedRect(parts.sign, 12, 12);
+    QRect signBox(0, 0, 22, 22);
+    signBox.moveCenter(parts.sign.center());
+    painter->drawPixmap(
+        signBox, EmojiIconData::pixmap(request.status.icon(), 22, painter->device()->devicePixelRatioF()));
     painter->setPen(colors.onSurface);
-    painter->setFont(AppFonts::emojiFont(18));
-    painter->drawText(parts.sign, Qt::AlignCenter, request.status.icon());
 
     const Qt::Alignment leading = Qt::AlignVCenter | (lor ? Qt::AlignLeft : Qt::AlignRight);
     const Qt::Alignment trailing = Qt::AlignVCenter | (lor ? Qt::AlignRight : Qt::AlignLeft);
@@ -186,7 +194,7 @@ void ActivityRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setFont(StatisticsStyle::font(12));
     painter->setPen(colors.secondaryText);
     painter->drawText(
-        parts.code, leading,
+        parts.code, int(leading) | Qt::TextForceLeftToRight,
         painter->fontMetrics().elidedText(request.displayCode(), Qt::ElideRight, parts.code.width()));
     SmsStack::paint(*painter, parts.sms, request.sms, option.direction, colors.surface, colors.background);
 

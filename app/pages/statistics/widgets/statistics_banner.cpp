@@ -2,12 +2,12 @@
 
 #include <QDateTime>
 #include <QGraphicsOpacityEffect>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "extensions/my_string.h"
 #include "pages/statistics/widgets/statistics_style.h"
@@ -107,16 +107,15 @@ StatisticsBanner::StatisticsBanner(Kind kind, QColor color) : kind_(kind), color
         if (action) action();
     });
 
-    auto* words = new QVBoxLayout;
-    words->setSpacing(4);
-    words->addWidget(titleLabel_);
-    words->addWidget(subtitleLabel_);
-    words->addStretch(1);
-    auto* row = new QHBoxLayout(face_);
-    row->setContentsMargins(kBannerMargin, kBannerMargin, kBannerMargin, kBannerMargin);
-    row->setSpacing(12);
-    row->addLayout(words, 1);
-    row->addWidget(viewList_, 0, Qt::AlignBottom);
+    grid_ = new QGridLayout(face_);
+    grid_->setContentsMargins(kBannerMargin, kBannerMargin, kBannerMargin, kBannerMargin);
+    grid_->setHorizontalSpacing(12);
+    grid_->setVerticalSpacing(4);
+    grid_->setColumnStretch(0, 1);
+    grid_->setRowStretch(2, 1);
+    grid_->addWidget(subtitleLabel_, 1, 0, Qt::AlignTop);
+    grid_->addWidget(viewList_, 1, 1, 2, 1, Qt::AlignBottom | Qt::AlignTrailing);
+    setStacked(false);
 
     action = leadsToProducts(kind_) ? &StatisticsBanner::goToProducts : &StatisticsBanner::goToDoneRequests;
     setMinimumHeight(100 + 2 * kShadow);
@@ -214,8 +213,19 @@ void StatisticsBanner::placeFace() {
     face_->setGeometry(faceRect());
 }
 
+void StatisticsBanner::setStacked(bool stacked) {
+    if (grid_->indexOf(titleLabel_) >= 0 && stacked == stacked_) return;
+    stacked_ = stacked;
+    // Narrow, the title takes the whole width and the button stands beside the subtitle.
+    grid_->removeWidget(titleLabel_);
+    grid_->addWidget(titleLabel_, 0, 0, 1, stacked ? 2 : 1, Qt::AlignTop);
+    const int margin = stacked ? kBannerMargin - 4 : kBannerMargin;
+    grid_->setContentsMargins(margin, margin, margin, margin);
+}
+
 void StatisticsBanner::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    setStacked(faceRect().width() < kStackedWidth);
     placeFace();
 }
 

@@ -25,6 +25,8 @@ public:
     static constexpr int kEnterMs = 400;
     // Room around the face for its shadow.
     static constexpr int kShadow = 10;
+    // Narrower faces give the title the whole width.
+    static constexpr int kStackedWidth = 440;
 
     static StatisticsBanner* productExpiringSoon(const MyBuildContext& context, const StatisticsData& record);
     static StatisticsBanner* productExpired(const MyBuildContext& context, const StatisticsData& record);
@@ -47,6 +49,7 @@ public:
     QString subtitle() const;
     QColor color() const { return color_; }
     QPushButton* viewListButton() const { return viewList_; }
+    bool stacked() const { return stacked_; }
     bool hovered() const { return hovered_; }
     // Runs when "View List" is pressed; tests replace it.
     std::function<void()> action;
@@ -62,6 +65,7 @@ private:
     StatisticsBanner(Kind kind, QColor color);
     QRect faceRect() const;
     void placeFace();
+    void setStacked(bool stacked);
 
     Kind kind_;
     QColor color_;
@@ -72,5 +76,7 @@ private:
     QLabel* titleLabel_;
     QLabel* subtitleLabel_;
     QPushButton* viewList_;
+    class QGridLayout* grid_;
+    bool stacked_ = false;
     QVariantAnimation entrance_;
 };

@@ -119,7 +119,8 @@ int TrendPlot::leftAxisWidth() const {
     int widest = 0;
     for (double tick : scale_.ticks()) widest = std::max(widest, metrics.horizontalAdvance(axisLabel(tick)));
     // The labels never take more than a third of the chart.
-    return std::min(widest, width() / 3);
+    // A little slack: eliding measures a shade wider than the advance.
+    return std::min(widest + 4, width() / 3);
 }
 
 QRectF TrendPlot::plotRect() const {

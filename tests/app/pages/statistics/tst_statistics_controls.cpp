@@ -117,8 +117,8 @@ private slots:
         QCOMPARE(card->pill()->text(), text);
         QCOMPARE(card->pill()->falling(), falling);
         QCOMPARE(card->pill()->color(), falling ? QColor(0xF44336) : QColor(0x4CAF50));
-        // An empty badge is a small empty pill: no arrow, no text.
-        if (text.isEmpty()) QVERIFY(card->pill()->sizeHint().width() < 40);
+        // Nothing to compare with: no badge at all.
+        QCOMPARE(card->pill()->isVisibleTo(card), !text.isEmpty());
         QCOMPARE(shownValue(*card), QString::number(now));
     }
 
@@ -161,6 +161,12 @@ private slots:
             }
             QCOMPARE(shownValue(*card), rounded);
         }
+        // No request done yet: still a time, not a blank.
+        std::unique_ptr<KpiCard> undelivered(
+            KpiCard::avgDeliveryTimeCard(context, StatisticsData::empty(), std::nullopt));
+        QVERIFY(!undelivered->valueText().isEmpty());
+        QCOMPARE(shownValue(*undelivered).left(1), QString("0"));
+
         const QString twoPhrases = MyString::tr("Cancelled") + " - " + MyString::tr("Refused requests");
         std::unique_ptr<KpiCard> cancelled(KpiCard::cancelledOrdersCard(context, record, std::nullopt));
         QCOMPARE(cancelled->title(), twoPhrases);
