@@ -12,16 +12,16 @@
 
 namespace {
 
-// Logos are read once per channel and size.
-QPixmap logoOf(SIMProvider channel, int side) {
-    static QHash<QPair<int, int>, QPixmap> logos;
+// Logos are read once per channel and size. Images, not pixmaps: the cache
+// outlives the application object.
+QImage logoOf(SIMProvider channel, int side) {
+    static QHash<QPair<int, int>, QImage> logos;
     const QPair<int, int> key(int(channel), side);
     auto found = logos.constFind(key);
     if (found != logos.constEnd()) return *found;
     const QImage image = channel.image();
-    QPixmap logo;
-    if (!image.isNull())
-        logo = QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    QImage logo;
+    if (!image.isNull()) logo = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     logos.insert(key, logo);
     return logo;
 }
@@ -76,7 +76,7 @@ void SmsStack::paint(QPainter& painter, const QRect& box, const RequestSMS& sms,
         painter.setPen(QPen(borderColor, 1));
         painter.setBrush(circle.channel.color());
         painter.drawEllipse(face);
-        const QPixmap logo = logoOf(circle.channel, std::max(1, circle.rect.width() - 4));
+        const QImage logo = logoOf(circle.channel, std::max(1, circle.rect.width() - 4));
         if (!logo.isNull()) {
             QPainterPath clip;
             clip.addEllipse(face);
@@ -84,7 +84,7 @@ void SmsStack::paint(QPainter& painter, const QRect& box, const RequestSMS& sms,
             painter.setClipPath(clip);
             QRect place(QPoint(), logo.size());
             place.moveCenter(circle.rect.center());
-            painter.drawPixmap(place, logo);
+            painter.drawImage(place, logo);
             painter.restore();
         }
     }

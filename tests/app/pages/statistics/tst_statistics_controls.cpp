@@ -12,6 +12,8 @@
 #include "extensions/my_humanize_options.h"
 #include "extensions/my_string.h"
 #include "extensions/num_extensions.h"
+#include "pages/statistics/range_text.h"
+#include "pages/statistics/timeframe_selector.h"
 #include "pages/statistics/widgets/change_pill.h"
 #include "pages/statistics/widgets/chart_legend.h"
 #include "pages/statistics/widgets/financial_trend_chart.h"
@@ -19,6 +21,7 @@
 #include "pages/statistics/widgets/kpi_card.h"
 #include "pages/statistics/widgets/ring_chart.h"
 #include "pages/statistics/widgets/rolling_counter.h"
+#include "pages/statistics/widgets/sms_stack.h"
 #include "pages/statistics/widgets/statistics_banner.h"
 #include "pages/statistics/widgets/trend_plot.h"
 #include "pages/statistics/widgets/turnover_rate_card.h"
@@ -28,6 +31,7 @@
 
 using namespace std::chrono_literals;
 using Fields = StatisticsData::Fields;
+using engine::DateTime;
 
 namespace {
 
@@ -367,6 +371,65 @@ private slots:
         QCOMPARE(rows[1].first, NumExtensions::formatTotal(70.0, "USD"));
         QCOMPARE(rows[2].first, NumExtensions::formatTotal(230.0, "USD"));
         QCOMPARE(rows[2].second, QColor(0x4CAF50));
+    }
+
+    // Reminders stack oldest first and on top, 5 pixels apart from the start edge.
+    void remindersStackByDate() {
+        ProductRequest reminded;
+        reminded.sms.sms = {{DateTime::local(2026, 5, 1), SIMProvider::mobilis},
+                            {DateTime::local(2026, 5, 3), SIMProvider::djezzy},
+                            {DateTime::local(2026, 5, 2), SIMProvider::whatsapp}};
+        const QList<SmsStack::Circle> lor =
+            SmsStack::circles(reminded.sms, QRect(0, 0, 22, 22), Qt::LeftToRight);
+        QCOMPARE(lor.size(), 3);
+        QCOMPARE((QList<int>{lor[0].rect.left(), lor[1].rect.left(), lor[2].rect.left()}),
+                 (QList<int>{0, 5, 10}));
+        QCOMPARE((QList<int>{lor[0].sent.toQDateTime().date().day(), lor[1].sent.toQDateTime().date().day(),
+                             lor[2].sent.toQDateTime().date().day()}),
+                 (QList<int>{1, 2, 3}));
+        QCOMPARE(lor[2].channel, SIMProvider(SIMProvider::djezzy));
+        // Where circles overlap, the earliest is the one pointed at.
+        QCOMPARE(SmsStack::sentAt(reminded.sms, QRect(0, 0, 22, 22), Qt::LeftToRight, QPoint(12, 11)),
+                 std::optional(DateTime::local(2026, 5, 1)));
+        QCOMPARE(SmsStack::sentAt(reminded.sms, QRect(0, 0, 22, 22), Qt::LeftToRight, QPoint(30, 11)),
+                 std::optional(DateTime::local(2026, 5, 3)));
+        // Right to left, the stack grows leftwards from the box's right edge.
+        const QList<SmsStack::Circle> rol =
+            SmsStack::circles(reminded.sms, QRect(10, 0, 22, 22), Qt::RightToLeft);
+        QCOMPARE((QList<int>{rol[0].rect.right(), rol[1].rect.right(), rol[2].rect.right()}),
+                 (QList<int>{31, 26, 21}));
+
+        SmsStack none(ProductRequest{}, 30);
+        QCOMPARE(none.sizeHint(), QSize(30, 30));
+        QVERIFY(SmsStack::circles(none.sms(), QRect(0, 0, 30, 30), Qt::LeftToRight).isEmpty());
+    }
+
+    // The segment whose days match the range's whole days; none after most picked ranges.
+    void timeframeMatchesWholeDays_data() {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<std::optional<int>>("selected");
+        QTest::newRow("a day and a second") << qint64(86'401) << std::optional<int>(1);
+        QTest::newRow("a week and a second") << qint64(604'801) << std::optional<int>(7);
+        QTest::newRow("six days") << qint64(6 * 86'400) << std::optional<int>();
+        QTest::newRow("30 days 11 hours") << qint64(2'631'600) << std::optional<int>(30);
+        QTest::newRow("365 days 6 hours") << qint64(31'557'600) << std::optional<int>(365);
+    }
+    void timeframeMatchesWholeDays() {
+        QFETCH(qint64, seconds);
+        QFETCH(std::optional<int>, selected);
+        const DateTime end = DateTime::local(2026, 3, 8, 15, 20);
+        TimeframeSelector selector({end.subtract(std::chrono::seconds(seconds)), end}, {}, true);
+        QCOMPARE(selector.selectedDays(), selected);
+    }
+
+    // Range texts name the days an hour in from each end: one date when they are one day.
+    void rangeTextsNameTheDays() {
+        const DateTimeRange days{DateTime::local(2026, 3, 2), DateTime::local(2026, 3, 8)};
+        QCOMPARE(RangeText::selector(days), QString("Mar 2, 2026 - Mar 7, 2026"));
+        QCOMPARE(RangeText::header(days).count(u'\n'), 1);
+        const DateTimeRange oneDay{DateTime::local(2026, 3, 2), DateTime::local(2026, 3, 3)};
+        QCOMPARE(RangeText::selector(oneDay), QString("Mar 2, 2026"));
+        QVERIFY(!RangeText::header(oneDay).contains(u'\n'));
     }
 };
 
