@@ -9,6 +9,7 @@
 #include "extensions/my_date_time.h"
 #include "extensions/num_extensions.h"
 #include "extensions/shimmer_overlay.h"
+#include "pages/statistics/date_range_dialog.h"
 #include "pages/statistics/ratio_grid_layout.h"
 #include "pages/statistics/statistics_header.h"
 #include "pages/statistics/statistics_page.h"
@@ -203,11 +204,39 @@ private slots:
         QCOMPARE(cardOf(page, KpiCard::Figure::totalOrders)->pill()->text(), QString());
     }
 
-    // Picked days cover the first day 00:00 to the day after the last.
+    // Picked days cover the first day 00:00 to the day after the last; a
+    // cancelled picker changes nothing, and the picker reopens on the days picked.
     void pickedDaysCoverWholeDays() {
-        const DateTimeRange range = StatisticsPageState::rangeOfDays(QDate(2025, 3, 1), QDate(2025, 3, 7));
-        QCOMPARE(range.start, DateTime::local(2025, 3, 1));
-        QCOMPARE(range.end, DateTime::local(2025, 3, 8));
+        StatisticsPageState* page = openPage();
+        QVERIFY(page);
+        const DateTimeRange before = page->range();
+        QTest::mouseClick(page->header()->calendarButton(), Qt::LeftButton);
+        DateRangeDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = window_->findChild<DateRangeDialog*>()) && dialog->isVisible());
+        dialog->reject();
+        QTRY_VERIFY(!window_->findChild<DateRangeDialog*>());
+        QCOMPARE(page->range(), before);
+
+        QTest::mouseClick(page->header()->calendarButton(), Qt::LeftButton);
+        QTRY_VERIFY((dialog = window_->findChild<DateRangeDialog*>()) && dialog->isVisible());
+        QCOMPARE(dialog->picked(),
+                 std::optional(DateRangeDialog::Days{QDate(2025, 6, 8), QDate(2025, 6, 15)}));
+        dialog->clickDay(QDate(2025, 3, 7));
+        QVERIFY(!dialog->confirmButton()->isEnabled());
+        dialog->clickDay(QDate(2025, 3, 1));
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        QTRY_COMPARE(page->range(),
+                     (DateTimeRange{DateTime::local(2025, 3, 1), DateTime::local(2025, 3, 8)}));
+        QTRY_COMPARE(page->header()->selector()->selectedDays(), std::optional<int>(7));
+        QCOMPARE(page->header()->rangeText().count(u'\n'), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->waiting(), 10000);
+        QCOMPARE(cardOf(page, KpiCard::Figure::totalOrders)->valueText(), QString("0"));
+
+        QTest::mouseClick(page->header()->calendarButton(), Qt::LeftButton);
+        QTRY_VERIFY((dialog = window_->findChild<DateRangeDialog*>()) && dialog->isVisible());
+        QCOMPARE(dialog->picked(),
+                 std::optional(DateRangeDialog::Days{QDate(2025, 3, 1), QDate(2025, 3, 7)}));
+        dialog->reject();
     }
 
     // Figures that cannot be read give an error, never zeros.
