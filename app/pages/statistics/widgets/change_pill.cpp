@@ -18,6 +18,8 @@ constexpr int kPillEmptyWidth = 28;
 ChangePill::ChangePill(QWidget* parent) : QWidget(parent) {
     setFont(StatisticsStyle::font(11, QFont::Bold));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A change reads left to right in every language ("-20 %").
+    setLayoutDirection(Qt::LeftToRight);
 }
 
 void ChangePill::setChange(const QString& text, double value) {
@@ -48,7 +50,6 @@ void ChangePill::paintEvent(QPaintEvent* /*event*/) {
     painter.drawRoundedRect(face, radius, radius);
     if (text_.isEmpty()) return;
 
-    // A change reads left to right in every language ("-20 %").
     const int top = (height() - kPillArrowSize) / 2;
     const AppIcons::Name arrow = falling() ? AppIcons::Name::trendingDown : AppIcons::Name::trendingUp;
     painter.drawPixmap(kPillPadding, top, AppIcons::pixmap(arrow, tone, kPillArrowSize, devicePixelRatioF()));

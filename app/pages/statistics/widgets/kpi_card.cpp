@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <variant>
 
@@ -230,8 +231,10 @@ void KpiCard::setValueText(const QString& text) {
         counter->setColor(textColor);
         counter->setValue(number, sameShape);
     }
-    // The pieces follow the reading order of the value's own text.
-    valueRow_->setLayoutDirection(MyString::textDir(text));
+    // The pieces follow the reading order of the value's own words; a bare
+    // number stands at the start edge of the card like the title.
+    const bool words = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+    valueRow_->setLayoutDirection(words ? MyString::textDir(text) : layoutDirection());
     valueText_ = text;
 }
 
