@@ -9,15 +9,15 @@ using std::chrono::hours;
 
 namespace {
 
-constexpr hours kDay{24};
+constexpr hours kChartDay{24};
 
 // Whole units in the range's length, truncated.
-qint64 wholeUnits(const DateTimeRange& range, hours unit) {
+qint64 wholeUnitsIn(const DateTimeRange& range, hours unit) {
     return range.end.difference(range.start).count() / std::chrono::microseconds(unit).count();
 }
 
 // The moment cut down to the start of its hour or day, read as it stands (UTC or local).
-DateTime startOf(const DateTime& moment, bool hour) {
+DateTime chartPointStart(const DateTime& moment, bool hour) {
     const auto make = moment.isUtc() ? &DateTime::utc : &DateTime::local;
     return make(moment.year(), moment.month(), moment.day(), hour ? moment.hour() : 0, 0, 0, 0, 0);
 }
@@ -25,16 +25,16 @@ DateTime startOf(const DateTime& moment, bool hour) {
 }  // namespace
 
 bool DateTimeRangeExtension::isShortDuration(const DateTimeRange& range) {
-    return wholeUnits(range, hours(1)) < 25;
+    return wholeUnitsIn(range, hours(1)) < 25;
 }
 
 QList<DateTime> DateTimeRangeExtension::dates(const DateTimeRange& range) {
     const bool hourly = isShortDuration(range);
-    const hours step = hourly ? hours(1) : kDay;
-    const qint64 count = std::max<qint64>(wholeUnits(range, step) + 1, 0);
+    const hours step = hourly ? hours(1) : kChartDay;
+    const qint64 count = std::max<qint64>(wholeUnitsIn(range, step) + 1, 0);
     QList<DateTime> points;
     points.reserve(count);
-    for (qint64 i = 0; i < count; ++i) points << startOf(range.start.add(i * step), hourly);
+    for (qint64 i = 0; i < count; ++i) points << chartPointStart(range.start.add(i * step), hourly);
     return points;
 }
 

@@ -11,7 +11,8 @@ using Change = StatisticsData::Change;
 // The relative change from the previous figure to the current one, as
 // "12.50 %" and 0.125; nothing when there is no previous figure or it is 0.
 template <class Figure>
-Change changeOf(const StatisticsData& current, const std::optional<StatisticsData>& previous, Figure figure) {
+Change relativeChange(const StatisticsData& current, const std::optional<StatisticsData>& previous,
+                      Figure figure) {
     if (!previous) return {QString(), 0.0};
     const double now = double(figure(current));
     const double before = double(figure(*previous));
@@ -21,18 +22,18 @@ Change changeOf(const StatisticsData& current, const std::optional<StatisticsDat
 }
 
 template <class T>
-std::shared_ptr<const QList<T>> shared(QList<T> list) {
+std::shared_ptr<const QList<T>> sharedList(QList<T> list) {
     return std::make_shared<const QList<T>>(std::move(list));
 }
 
 template <class T>
-void replace(T& field, const std::optional<T>& change) {
+void takeChange(T& field, const std::optional<T>& change) {
     if (change) field = *change;
 }
 
 template <class T>
-void replace(std::shared_ptr<const QList<T>>& list, const std::optional<QList<T>>& change) {
-    if (change) list = shared(*change);
+void takeChange(std::shared_ptr<const QList<T>>& list, const std::optional<QList<T>>& change) {
+    if (change) list = sharedList(*change);
 }
 
 }  // namespace
@@ -55,9 +56,9 @@ StatisticsData StatisticsData::empty(Fields fields) {
     record.activeOrders_ = fields.activeOrders;
     record.cancelledOrders_ = fields.cancelledOrders;
     record.avgDeliveryTime_ = fields.avgDeliveryTime;
-    record.salesTrend_ = shared(std::move(fields.salesTrend));
-    record.inventoryStatus_ = shared(std::move(fields.inventoryStatus));
-    record.recentActivity_ = shared(std::move(fields.recentActivity));
+    record.salesTrend_ = sharedList(std::move(fields.salesTrend));
+    record.inventoryStatus_ = sharedList(std::move(fields.inventoryStatus));
+    record.recentActivity_ = sharedList(std::move(fields.recentActivity));
     return record;
 }
 
@@ -67,59 +68,59 @@ StatisticsData StatisticsData::empty() {
 
 StatisticsData StatisticsData::copyWith(const Changes& changes) const {
     StatisticsData copy = *this;
-    replace(copy.totalSales_, changes.totalSales);
-    replace(copy.totalCost_, changes.totalCost);
-    replace(copy.vatTotal_, changes.vatTotal);
-    replace(copy.netProfit_, changes.netProfit);
-    replace(copy.clientsCount_, changes.clientsCount);
-    replace(copy.stockValue_, changes.stockValue);
-    replace(copy.expiringProductsCount_, changes.expiringProductsCount);
-    replace(copy.expiredProductsCount_, changes.expiredProductsCount);
-    replace(copy.expiringRequestsCount_, changes.expiringRequestsCount);
-    replace(copy.expiredRequestsCount_, changes.expiredRequestsCount);
-    replace(copy.allValidRequestsCount_, changes.allValidRequestsCount);
-    replace(copy.productsCount_, changes.productsCount);
-    replace(copy.totalOrders_, changes.totalOrders);
-    replace(copy.activeOrders_, changes.activeOrders);
-    replace(copy.cancelledOrders_, changes.cancelledOrders);
-    replace(copy.avgDeliveryTime_, changes.avgDeliveryTime);
-    replace(copy.turnoverRate_, changes.turnoverRate);
-    replace(copy.salesTrend_, changes.salesTrend);
-    replace(copy.inventoryStatus_, changes.inventoryStatus);
-    replace(copy.recentActivity_, changes.recentActivity);
+    takeChange(copy.totalSales_, changes.totalSales);
+    takeChange(copy.totalCost_, changes.totalCost);
+    takeChange(copy.vatTotal_, changes.vatTotal);
+    takeChange(copy.netProfit_, changes.netProfit);
+    takeChange(copy.clientsCount_, changes.clientsCount);
+    takeChange(copy.stockValue_, changes.stockValue);
+    takeChange(copy.expiringProductsCount_, changes.expiringProductsCount);
+    takeChange(copy.expiredProductsCount_, changes.expiredProductsCount);
+    takeChange(copy.expiringRequestsCount_, changes.expiringRequestsCount);
+    takeChange(copy.expiredRequestsCount_, changes.expiredRequestsCount);
+    takeChange(copy.allValidRequestsCount_, changes.allValidRequestsCount);
+    takeChange(copy.productsCount_, changes.productsCount);
+    takeChange(copy.totalOrders_, changes.totalOrders);
+    takeChange(copy.activeOrders_, changes.activeOrders);
+    takeChange(copy.cancelledOrders_, changes.cancelledOrders);
+    takeChange(copy.avgDeliveryTime_, changes.avgDeliveryTime);
+    takeChange(copy.turnoverRate_, changes.turnoverRate);
+    takeChange(copy.salesTrend_, changes.salesTrend);
+    takeChange(copy.inventoryStatus_, changes.inventoryStatus);
+    takeChange(copy.recentActivity_, changes.recentActivity);
     return copy;
 }
 
 Change StatisticsData::salesChange(const std::optional<StatisticsData>& previous) const {
-    return changeOf(*this, previous, [](const StatisticsData& r) { return r.totalSales(); });
+    return relativeChange(*this, previous, [](const StatisticsData& r) { return r.totalSales(); });
 }
 
 Change StatisticsData::netProfitChange(const std::optional<StatisticsData>& previous) const {
-    return changeOf(*this, previous, [](const StatisticsData& r) { return r.netProfit(); });
+    return relativeChange(*this, previous, [](const StatisticsData& r) { return r.netProfit(); });
 }
 
 Change StatisticsData::clientsChange(const std::optional<StatisticsData>& previous) const {
-    return changeOf(*this, previous, [](const StatisticsData& r) { return r.clientsCount(); });
+    return relativeChange(*this, previous, [](const StatisticsData& r) { return r.clientsCount(); });
 }
 
 Change StatisticsData::stockChange(const std::optional<StatisticsData>& previous) const {
-    return changeOf(*this, previous, [](const StatisticsData& r) { return r.stockValue(); });
+    return relativeChange(*this, previous, [](const StatisticsData& r) { return r.stockValue(); });
 }
 
 Change StatisticsData::totalOrdersChange(const std::optional<StatisticsData>& previous) const {
-    return changeOf(*this, previous, [](const StatisticsData& r) { return r.totalOrders(); });
+    return relativeChange(*this, previous, [](const StatisticsData& r) { return r.totalOrders(); });
 }
 
 Change StatisticsData::activeOrdersChange(const std::optional<StatisticsData>& previous) const {
-    return changeOf(*this, previous, [](const StatisticsData& r) { return r.activeOrders(); });
+    return relativeChange(*this, previous, [](const StatisticsData& r) { return r.activeOrders(); });
 }
 
 Change StatisticsData::cancelledOrdersChange(const std::optional<StatisticsData>& previous) const {
-    return changeOf(*this, previous, [](const StatisticsData& r) { return r.cancelledOrders(); });
+    return relativeChange(*this, previous, [](const StatisticsData& r) { return r.cancelledOrders(); });
 }
 
 Change StatisticsData::avgDeliveryTimeChange(const std::optional<StatisticsData>& previous) const {
-    return changeOf(*this, previous, [](const StatisticsData& r) {
+    return relativeChange(*this, previous, [](const StatisticsData& r) {
         return std::chrono::duration_cast<std::chrono::minutes>(r.avgDeliveryTime()).count();
     });
 }

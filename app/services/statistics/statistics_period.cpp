@@ -27,8 +27,8 @@ qint64 chartKeyOf(const DateTime& moment, bool hourly) {
 
 // The requests of the documents in their order; a document that cannot be
 // read as a request is left out, and logged the first time this query meets it.
-QList<ProductRequest> readableRequests(const QList<engine::db::DocumentSnapshot>& documents,
-                                       QSet<QString>& reported) {
+QList<ProductRequest> readablePeriodRequests(const QList<engine::db::DocumentSnapshot>& documents,
+                                             QSet<QString>& reported) {
     QList<ProductRequest> requests;
     requests.reserve(documents.size());
     for (const auto& document : documents) {
@@ -118,6 +118,6 @@ engine::Stream<StatisticsData> StatisticsService::_getStatistics(DateTimeRange r
             .orderBy(u"createdAt"_s, DatabaseQuery::Direction::Descending);
     auto reported = std::make_shared<QSet<QString>>();
     return query.snapshots().map([range, reported](const engine::db::QuerySnapshot& snapshot) {
-        return periodRecord(range, readableRequests(snapshot.documents, *reported));
+        return periodRecord(range, readablePeriodRequests(snapshot.documents, *reported));
     });
 }

@@ -12,7 +12,7 @@ namespace {
 
 // The inventory is fetched again on a request change once this many whole
 // minutes have passed since the last fetch.
-constexpr qint64 kInventoryMinutes = 2;
+constexpr qint64 kInventoryRefreshMinutes = 2;
 
 }  // namespace
 
@@ -146,7 +146,8 @@ void StatisticsRun::pump() {
         const StatisticsData period = waiting_.front();
         waiting_.pop_front();
         const auto sinceFetch = StatisticsService::clock().difference(lastFetch_);
-        if (std::chrono::duration_cast<std::chrono::minutes>(sinceFetch).count() >= kInventoryMinutes) {
+        if (std::chrono::duration_cast<std::chrono::minutes>(sinceFetch).count() >=
+            kInventoryRefreshMinutes) {
             refreshFor_ = period;
             fetchInventory();
             return;

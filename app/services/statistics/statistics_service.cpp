@@ -20,9 +20,9 @@ using engine::db::FilterOp;
 
 namespace {
 
-constexpr std::chrono::hours kExpiryWindow{30 * 24};
+constexpr std::chrono::hours kStatisticsExpiryWindow{30 * 24};
 // Turnover over a year from the period's cost; the factor does not follow the range's length.
-constexpr double kTurnoverFactor = 12;
+constexpr double kYearlyTurnoverFactor = 12;
 
 // Today 00:00, local time, by the service's clock.
 DateTime statisticsToday() {
@@ -30,32 +30,33 @@ DateTime statisticsToday() {
     return DateTime::local(now.year(), now.month(), now.day());
 }
 
-CollectionReference storeCollection(const QString& storeId, const char* name) {
+CollectionReference statisticsCollection(const QString& storeId, const char* name) {
     return StatisticsService::db().collection(u"stores/%1/%2"_s.arg(storeId, QLatin1String(name)));
 }
 
 // Valid requests: done and not yet renewed.
-DatabaseQuery validRequests(const QString& storeId) {
-    return storeCollection(storeId, "requests")
+DatabaseQuery validRequestsQuery(const QString& storeId) {
+    return statisticsCollection(storeId, "requests")
         .where(u"doneExpiring"_s, FilterOp::Equal, false)
         .where(u"status"_s, FilterOp::Equal, RequestStatus(RequestStatus::done).name());
 }
 
-DatabaseQuery expiringWithin(const DatabaseQuery& documents) {
+DatabaseQuery expiringWithinWindow(const DatabaseQuery& documents) {
     const DateTime today = statisticsToday();
     return documents.where(u"expirationDate"_s, FilterOp::Greater, MyDateTime::toDB(today))
-        .where(u"expirationDate"_s, FilterOp::LessOrEqual, MyDateTime::toDB(today.add(kExpiryWindow)))
+        .where(u"expirationDate"_s, FilterOp::LessOrEqual,
+               MyDateTime::toDB(today.add(kStatisticsExpiryWindow)))
         .orderBy(u"expirationDate"_s, DatabaseQuery::Direction::Descending);
 }
 
-DatabaseQuery expiredBy(const DatabaseQuery& documents) {
+DatabaseQuery expiredByToday(const DatabaseQuery& documents) {
     return documents.where(u"expirationDate"_s, FilterOp::LessOrEqual, MyDateTime::toDB(statisticsToday()))
         .orderBy(u"expirationDate"_s, DatabaseQuery::Direction::Descending);
 }
 
 // The figure of the answer turned into text and read back, so that numbers
 // sent as text are read as well.
-double realIn(const QVariantMap& answer, const QString& key) {
+double stockFigureAsReal(const QVariantMap& answer, const QString& key) {
     const QString text = answer.value(key, 0.0).toString();
     bool ok = false;
     const double value = text.toDouble(&ok);
@@ -63,7 +64,7 @@ double realIn(const QVariantMap& answer, const QString& key) {
     return value;
 }
 
-qint64 integerIn(const QVariantMap& answer, const QString& key) {
+qint64 stockFigureAsInteger(const QVariantMap& answer, const QString& key) {
     const QString text = answer.value(key, 0).toString();
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
@@ -73,7 +74,7 @@ qint64 integerIn(const QVariantMap& answer, const QString& key) {
 
 // Waits for the task, keeping its value, or its failure when none came before.
 template <class T>
-QCoro::Task<> settle(QCoro::Task<T> task, T& value, std::exception_ptr& failure) {
+QCoro::Task<> settleInventoryRead(QCoro::Task<T> task, T& value, std::exception_ptr& failure) {
     try {
         T result = co_await std::move(task);
         value = std::move(result);
@@ -99,27 +100,27 @@ QString StatisticsService::storeId() {
 }
 
 QCoro::Task<qint64> StatisticsService::clientsCount(QString storeId) {
-    return storeCollection(storeId, "clients").count();
+    return statisticsCollection(storeId, "clients").count();
 }
 
 QCoro::Task<qint64> StatisticsService::allValidRequests(QString storeId) {
-    return validRequests(storeId).count();
+    return validRequestsQuery(storeId).count();
 }
 
 QCoro::Task<qint64> StatisticsService::expiringRequests(QString storeId) {
-    return expiringWithin(validRequests(storeId)).count();
+    return expiringWithinWindow(validRequestsQuery(storeId)).count();
 }
 
 QCoro::Task<qint64> StatisticsService::expiredRequests(QString storeId) {
-    return expiredBy(validRequests(storeId)).count();
+    return expiredByToday(validRequestsQuery(storeId)).count();
 }
 
 QCoro::Task<qint64> StatisticsService::expiringProducts(QString storeId) {
-    return expiringWithin(storeCollection(storeId, "products")).count();
+    return expiringWithinWindow(statisticsCollection(storeId, "products")).count();
 }
 
 QCoro::Task<qint64> StatisticsService::expiredProducts(QString storeId) {
-    return expiredBy(storeCollection(storeId, "products")).count();
+    return expiredByToday(statisticsCollection(storeId, "products")).count();
 }
 
 HttpsCallable StatisticsService::stockValueClouldFun() {
@@ -130,8 +131,8 @@ QCoro::Task<StockValue> StatisticsService::winStockValue(QString storeId) {
     const HttpsCallable function = stockValueClouldFun();
     auto calling = function(QVariantMap{{u"storeId"_s, storeId}});
     const CFunRuturnResult answer = co_await std::move(calling);
-    co_return StockValue{.stockValue = realIn(answer.data, u"stockValue"_s),
-                         .count = integerIn(answer.data, u"count"_s)};
+    co_return StockValue{.stockValue = stockFigureAsReal(answer.data, u"stockValue"_s),
+                         .count = stockFigureAsInteger(answer.data, u"count"_s)};
 }
 
 QCoro::Task<StockValue> StatisticsService::stockValue(QString storeId) {
@@ -143,13 +144,13 @@ QCoro::Task<StatisticsData> StatisticsService::_getInventoryStatistics(QString s
     qint64 expired = 0, expiring = 0, expiredReqs = 0, expiringReqs = 0, valid = 0, clients = 0;
     std::exception_ptr failure;
     // All seven run at once; each settles before the record is made or fails.
-    std::array<QCoro::Task<>, 7> reads{settle(stockValue(storeId), stock, failure),
-                                       settle(expiredProducts(storeId), expired, failure),
-                                       settle(expiringProducts(storeId), expiring, failure),
-                                       settle(expiredRequests(storeId), expiredReqs, failure),
-                                       settle(expiringRequests(storeId), expiringReqs, failure),
-                                       settle(allValidRequests(storeId), valid, failure),
-                                       settle(clientsCount(storeId), clients, failure)};
+    std::array<QCoro::Task<>, 7> reads{settleInventoryRead(stockValue(storeId), stock, failure),
+                                       settleInventoryRead(expiredProducts(storeId), expired, failure),
+                                       settleInventoryRead(expiringProducts(storeId), expiring, failure),
+                                       settleInventoryRead(expiredRequests(storeId), expiredReqs, failure),
+                                       settleInventoryRead(expiringRequests(storeId), expiringReqs, failure),
+                                       settleInventoryRead(allValidRequests(storeId), valid, failure),
+                                       settleInventoryRead(clientsCount(storeId), clients, failure)};
     for (QCoro::Task<>& read : reads) co_await std::move(read);
     if (failure) std::rethrow_exception(failure);
 
@@ -176,7 +177,7 @@ StatisticsData StatisticsService::combine(const StatisticsData& inventory, const
     const double stock = inventory.stockValue();
     // No stock value to compare with (or not a number): no rate rather than a made-up one.
     const std::optional<double> rate =
-        stock > 0 ? std::optional(period.totalCost() / stock * kTurnoverFactor) : std::nullopt;
+        stock > 0 ? std::optional(period.totalCost() / stock * kYearlyTurnoverFactor) : std::nullopt;
     StatisticsData combined = period.copyWith({
         .clientsCount = inventory.clientsCount(),
         .stockValue = stock,

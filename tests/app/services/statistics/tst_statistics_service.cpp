@@ -1,6 +1,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "backend/functions_server.h"
 #include "engine/local_settings.h"
 #include "extensions/date_time_range_extension.h"
 #include "extensions/my_date_time.h"
@@ -300,7 +301,8 @@ private slots:
 
     void failsWithoutAStore() {
         StatisticsService::storeWait = 50ms;
-        backend_->device().signOut();
+        // A store the user does not belong to is no current store.
+        StoreService::changeLocalStoreID("elsewhere");
         QVERIFY(QTest::qWaitFor([] { return !StoreService::store().value().value_or(std::nullopt); }));
         Recorder recorder(StatisticsService::getStatistics(kWeek));
         QVERIFY(QTest::qWaitFor([&] { return recorder.done(); }));
@@ -325,7 +327,7 @@ private slots:
         QTest::newRow("value not a number")
             << 200 << R"({"stockValue": "much", "count": 1})" << 0.0 << qint64(0) << "Invalid double";
         QTest::newRow("server error")
-            << 500 << R"({"error": "down"})" << 0.0 << qint64(0) << "Failed to fetch remote config";
+            << 500 << R"({"error": "down"})" << 0.0 << qint64(0) << "invalid status code of 500";
     }
     void readsTheStockValueAnswer() {
         QFETCH(int, status);
@@ -373,7 +375,25 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return recorder.done(); }, 10000));
         QVERIFY(recorder.values().empty());
         QCOMPARE(recorder.errors().size(), size_t(1));
-        QVERIFY(recorder.errors().front().contains("Failed to fetch remote config"));
+        QVERIFY2(recorder.errors().front().contains("status code of 503"),
+                 qPrintable(recorder.errors().front()));
+    }
+
+    // A refresh that fails ends the stream after what it already gave.
+    void aFailedRefreshEndsTheStream() {
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("r-broken left out"));
+        Recorder recorder(StatisticsService::getStatistics(kWeek));
+        QVERIFY(hasRecords(recorder, 1));
+
+        testing::FixedReplyServer broken(503, "{}");
+        CloudFunctionsMiddleware::instance().setBaseUrl(
+            QStringLiteral("http://127.0.0.1:%1").arg(broken.port()));
+        advance(2min);
+        write({{WriteKind::Update, "stores/s1/requests/r-end", {{"status", "refused"}}}});
+        QVERIFY(QTest::qWaitFor([&] { return recorder.done(); }, 10000));
+        QCOMPARE(recorder.values().size(), size_t(1));
+        QCOMPARE(recorder.errors().size(), size_t(1));
+        QCOMPARE(broken.calls(), 1);
     }
 
     // The yearly turnover from the period's cost; none without a stock value.
