@@ -47,6 +47,7 @@ QList<ScreenEntry> screenCatalog() {
         statisticsBannersScreen(),
         statisticsChartsScreen(),
         statisticsActivityScreen(),
+        statisticsDateRangeScreen(),
     };
     // clang-format on
 }

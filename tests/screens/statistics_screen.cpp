@@ -10,6 +10,7 @@
 #include "extensions/date_time_range_extension.h"
 #include "extensions/my_duration.h"
 #include "interceptors/cloud_functions_middleware.h"
+#include "pages/statistics/date_range_dialog.h"
 #include "pages/statistics/ratio_grid_layout.h"
 #include "pages/statistics/statistics_page.h"
 #include "pages/statistics/widgets/financial_trend_chart.h"
@@ -288,6 +289,19 @@ ScreenEntry statisticsBannersScreen() {
 
 ScreenEntry statisticsChartsScreen() {
     return {QStringLiteral("statistics-charts"), makeCharts};
+}
+
+ScreenEntry statisticsDateRangeScreen() {
+    return {QStringLiteral("statistics-date-range"), [](ScreenFixture&) -> QWidget* {
+                // The picker as the page opens it on a week: its days shaded, inside a page-sized frame.
+                auto* frame = new QWidget;
+                auto* column = new QVBoxLayout(frame);
+                const QDate today = QDate::currentDate();
+                auto* dialog = new DateRangeDialog({today.addDays(-7), today});
+                dialog->setWindowFlags(Qt::Widget);
+                column->addWidget(dialog, 0, Qt::AlignCenter);
+                return frame;
+            }};
 }
 
 ScreenEntry statisticsActivityScreen() {

@@ -14,3 +14,5 @@ ScreenEntry statisticsCardsScreen();
 ScreenEntry statisticsBannersScreen();
 ScreenEntry statisticsChartsScreen();
 ScreenEntry statisticsActivityScreen();
+// The date-range picker opened on the last week.
+ScreenEntry statisticsDateRangeScreen();

@@ -13,6 +13,7 @@
 #include "pages/statistics/range_text.h"
 #include "pages/statistics/widgets/statistics_style.h"
 #include "services/local_s.h"
+#include "services/western_arabic_localizations.h"
 
 DateRangeDialog::DateRangeDialog(const Days& initial, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dateRangeDialog"));
@@ -23,7 +24,12 @@ DateRangeDialog::DateRangeDialog(const Days& initial, QWidget* parent) : QDialog
     calendar_->setMaximumDate(QDate::currentDate());
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setGridVisible(false);
-    calendar_->setLocale(QLocale(LocalS::languageCode()));
+    // Single letters, as date pickers head their columns; Arabic with the digits 0 to 9.
+    calendar_->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    QLocale locale = LocalS::locale().value();
+    if (WesternArabicMaterialLocalizationsDelegate::isSupported(locale))
+        locale = WesternArabicMaterialLocalizationsDelegate::load(locale).locale();
+    calendar_->setLocale(locale);
     summary_ = new QLabel;
     summary_->setFont(StatisticsStyle::font(16, QFont::Bold));
     summary_->setAlignment(Qt::AlignCenter);
