@@ -19,6 +19,7 @@
 #include "tests/screens/product_tiles_screen.h"
 #include "tests/screens/router_error_screen.h"
 #include "tests/screens/share_screen.h"
+#include "tests/screens/statistics_screen.h"
 #include "tests/screens/toasts_screen.h"
 
 QList<ScreenEntry> screenCatalog() {
@@ -45,6 +46,12 @@ QList<ScreenEntry> screenCatalog() {
         addressPickerScreen(),
         deliveryMapScreen(),
         mapViewScreen(),
+        statisticsScreen(),
+        statisticsCardsScreen(),
+        statisticsBannersScreen(),
+        statisticsChartsScreen(),
+        statisticsActivityScreen(),
+        statisticsDateRangeScreen(),
     };
     // clang-format on
 }

@@ -1,5 +1,12 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+#include <optional>
+
+#include "models/client.h"
+#include "models/product.h"
+#include "models/product_request.h"
+#include "models/request_status.h"
 #include "pages/placeholder_page.h"
 
 class QPushButton;
@@ -18,4 +25,21 @@ public:
                                {{QStringLiteral("orderId"), QStringLiteral("new")},
                                 {QStringLiteral("requestId"), QStringLiteral("new")}});
     }
+
+    struct RequestOptions {
+        std::optional<Client> client{};
+        bool edit = true;
+        std::optional<Product> prod{};
+        bool push = false;
+        std::optional<ProductRequest> req{};
+        std::optional<RequestStatus> status{};
+    };
+    // Opens the request's editor (edit) or its page, for a new request when
+    // there is none. Pushed when asked or on a mobile-class screen, and then
+    // completes with the request the page closes with; otherwise the router
+    // goes there and it completes at once with nothing.
+    static QCoro::Task<std::optional<ProductRequest>> go2Request(const MyBuildContext& context,
+                                                                 RequestOptions options);
+    // Where go2Request leads: the page, its path and query parameters, its extra.
+    static std::pair<PageName, PageName::NavigationOptions> requestLocation(const RequestOptions& options);
 };

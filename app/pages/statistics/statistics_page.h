@@ -1,10 +1,133 @@
 #pragma once
 
-#include "pages/placeholder_page.h"
+#include <QList>
+#include <QString>
+#include <chrono>
+#include <optional>
 
-// The statistics page of the seventh branch of the home shell. Not built yet.
-class StatisticsPage : public PlaceholderPage {
+#include "engine/async/subscription.h"
+#include "engine/async/value_subject.h"
+#include "extensions/date_time_range.h"
+#include "mixin/page_state_bases.h"
+#include "services/statistics/statistics_data.h"
+
+class FinancialTrendChart;
+class InventoryStatusCard;
+class KpiCard;
+class QBoxLayout;
+class QLabel;
+class QScrollArea;
+class RatioGridLayout;
+class RecentActivityTable;
+class ShimmerOverlay;
+class StatisticsBanner;
+class StatisticsCard;
+class StatisticsHeader;
+class TimeframeSelector;
+class TurnoverRateCard;
+
+// The statistics of the current store for a range against the period of
+// the same length just before it: key figures with their change, expiry
+// banners, the financial trend, the stock by expiry level, the turnover and
+// the range's requests, all live. The range comes from the time-frame
+// selector or the date-range picker. Until the first figures arrive the body
+// shimmers; when they cannot be read it says so instead of showing zeros.
+class StatisticsPageState : public StatisticsPageStateBase {
+    Q_OBJECT
 public:
-    explicit StatisticsPage(const QString& pageKey)
-        : PlaceholderPage(PageName::statistics, "StatisticsPage", pageKey) {}
+    // One week and one second, so it reads as one week.
+    static constexpr std::chrono::seconds kDefaultLength{604'801};
+
+    explicit StatisticsPageState(QWidget* parent = nullptr);
+    ~StatisticsPageState() override;
+
+    const DateTimeRange& range() const { return range_; }
+    // Follows the range now and the period of its length just before it.
+    void changeDateRange(const DateTimeRange& range);
+    // The range of that many days ending where the current one ends.
+    void chooseTimeframe(int days);
+    // Opens the date-range picker; the days A to B picked cover A 00:00 to
+    // B + 1 day 00:00.
+    QCoro::Task<> pickDate();
+    // The range that the days A to B stand for.
+    static DateTimeRange rangeOfDays(const QDate& first, const QDate& last);
+
+    // What the body is built from: the latest records (none before the
+    // first), whether the current one is awaited, and whether it failed.
+    const std::optional<StatisticsData>& currentRecord() const { return currentRecord_; }
+    const std::optional<StatisticsData>& previousRecord() const { return previousRecord_; }
+    bool waiting() const { return !currentRecord_ && !failed_; }
+    bool failed() const { return failed_; }
+
+    // The width-to-height ratio of key-figure cells and banner cells at a
+    // width class and window width; k shifts the key-figure ratio.
+    static double kpiRatio(BreakPoints breakpoint, double width, double k);
+    static double bannerRatio(BreakPoints breakpoint, double width);
+    static int bannerColumns(BreakPoints breakpoint);
+
+    StatisticsHeader* header() const { return header_; }
+    TimeframeSelector* bodySelector() const { return bodySelector_; }
+    const QList<KpiCard*>& kpiCards() const { return kpiCards_; }
+    const QList<StatisticsBanner*>& banners() const { return banners_; }
+    FinancialTrendChart* trendChart() const { return trendChart_; }
+    InventoryStatusCard* inventoryCard() const { return inventoryCard_; }
+    TurnoverRateCard* turnoverCard() const { return turnoverCard_; }
+    RecentActivityTable* activityTable() const { return activityTable_; }
+    StatisticsCard* errorView() const { return errorView_; }
+    ShimmerOverlay* shimmer() const { return shimmer_; }
+    RatioGridLayout* firstGrid() const { return firstGrid_; }
+    RatioGridLayout* secondGrid() const { return secondGrid_; }
+    RatioGridLayout* bannerGrid() const { return bannerGrid_; }
+
+protected:
+    void firstFrame() override;
+    void build() override;
+    void dispose() override;
+
+private:
+    void arrange(bool wide);
+    void stopStreams();
+
+    DateTimeRange range_;
+    engine::ValueSubject<StatisticsData> current_;
+    engine::ValueSubject<StatisticsData> previous_;
+    std::optional<StatisticsData> currentRecord_;
+    std::optional<StatisticsData> previousRecord_;
+    bool failed_ = false;
+    engine::Subscription feedCurrent_, feedPrevious_, watchCurrent_, watchPrevious_;
+
+    std::optional<bool> arrangedWide_;
+    StatisticsHeader* header_;
+    QScrollArea* scroll_;
+    QWidget* body_;
+    QBoxLayout* bodyLayout_;
+    TimeframeSelector* bodySelector_;
+    QWidget* firstGridBox_;
+    RatioGridLayout* firstGrid_;
+    QWidget* bannerBox_;
+    RatioGridLayout* bannerGrid_;
+    QWidget* secondGridBox_;
+    RatioGridLayout* secondGrid_;
+    QList<KpiCard*> kpiCards_;
+    QList<StatisticsBanner*> banners_;
+    FinancialTrendChart* trendChart_;
+    InventoryStatusCard* inventoryCard_;
+    TurnoverRateCard* turnoverCard_;
+    RecentActivityTable* activityTable_;
+    StatisticsCard* errorView_;
+    QLabel* errorTitle_;
+    QLabel* errorText_;
+    ShimmerOverlay* shimmer_;
+};
+
+// The page of the statistics branch of the home shell.
+class StatisticsPage : public StatisticsPageState {
+    Q_OBJECT
+public:
+    explicit StatisticsPage(const QString& pageKey, QWidget* parent = nullptr);
+
+    const QString& pageKey() const { return pageKey_; }
+
+private:
+    QString pageKey_;
 };

@@ -10,6 +10,7 @@
 #include "pages/home/storage_page.h"
 #include "pages/orders/orders_page.h"
 #include "pages/placeholder_page.h"
+#include "pages/statistics/statistics_page.h"
 #include "routing/navigator.h"
 #include "routing/page_name.h"
 #include "routing/route_tree.h"
@@ -180,6 +181,12 @@ private slots:
         const QList<PageName> built{PageName::webview, PageName::imageViewer, PageName::addressPicker,
                                     PageName::printingSettings};
         if (built.contains(page)) return;
+        if (page == PageName::statistics) {
+            const auto* statistics = dynamic_cast<const StatisticsPage*>(shown.get());
+            QVERIFY(statistics);
+            QCOMPARE(statistics->pageKey(), "key-" + segment);
+            return;
+        }
         QVERIFY(shown->property("placeholderPage").toBool());
         const auto* placeholder = qobject_cast<const PlaceholderPage*>(shown.get());
         QVERIFY(placeholder);

@@ -7,6 +7,7 @@
 #include "mixin/page_state.h"
 #include "mixin/route_aware_mixin.h"
 #include "pages/placeholder_page.h"
+#include "pages/statistics/statistics_page.h"
 #include "routing/my_route_observer.h"
 #include "routing/navigator.h"
 #include "routing/page_forms/default_page.h"
@@ -297,7 +298,12 @@ private slots:
         QTRY_VERIFY(shown(PageName::aboutUs));
         PageName(PageName::statistics).goNamed();
         QCOMPARE(awaitTask(std::move(replaced)), QVariant());
-        QTRY_VERIFY(shown(PageName::statistics));
+        // The statistics page is built: no placeholder stands for it.
+        const auto statisticsShown = [this] {
+            const auto* page = window->findChild<StatisticsPage*>();
+            return page && page->isVisible();
+        };
+        QTRY_VERIFY(statisticsShown());
 
         std::vector<QCoro::Task<QVariant>> pushes;
         for (int i = 0; i < 21; ++i) {

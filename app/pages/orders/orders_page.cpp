@@ -1,0 +1,40 @@
+#include "pages/orders/orders_page.h"
+
+#include <QDateTime>
+#include <QVariantMap>
+
+std::pair<PageName, PageName::NavigationOptions> OrdersPage::requestLocation(const RequestOptions& options) {
+    const QString id = options.req ? options.req->id : QStringLiteral("new");
+    PageName::NavigationOptions navigation;
+    navigation.pathParameters.insert(QStringLiteral("orderId"), id);
+    if (options.edit) navigation.pathParameters.insert(QStringLiteral("requestId"), id);
+
+    QVariantMap extra;
+    extra.insert(QStringLiteral("req"), options.req ? QVariant::fromValue(*options.req) : QVariant());
+    std::optional<Product> prod = options.prod;
+    if (options.req && options.req->prod()) prod = *options.req->prod();
+    extra.insert(QStringLiteral("prod"), prod ? QVariant::fromValue(*prod) : QVariant());
+    std::optional<Client> client = options.client;
+    if (options.req && options.req->client()) client = options.req->client();
+    extra.insert(QStringLiteral("client"), client ? QVariant::fromValue(*client) : QVariant());
+    navigation.extra = extra;
+
+    if (options.status) navigation.queryParameters.insert(QStringLiteral("status"), options.status->name());
+    // A new location on every call, so the same request opens again.
+    navigation.queryParameters.insert(QStringLiteral("date"),
+                                      QString::number(QDateTime::currentMSecsSinceEpoch()));
+    return {options.edit ? PageName::editRequest : PageName::order, navigation};
+}
+
+QCoro::Task<std::optional<ProductRequest>> OrdersPage::go2Request(const MyBuildContext& context,
+                                                                  RequestOptions options) {
+    auto [page, navigation] = requestLocation(options);
+    if (options.push || context.mobile()) {
+        auto pushing = page.pushNamed(std::move(navigation));
+        const QVariant closedWith = co_await std::move(pushing);
+        if (closedWith.canConvert<ProductRequest>()) co_return closedWith.value<ProductRequest>();
+        co_return std::nullopt;
+    }
+    page.goNamed(navigation);
+    co_return std::nullopt;
+}

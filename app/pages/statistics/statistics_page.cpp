@@ -1,0 +1,373 @@
+#include "pages/statistics/statistics_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "extensions/date_time_range_extension.h"
+#include "extensions/my_duration.h"
+#include "extensions/my_string.h"
+#include "extensions/shimmer_overlay.h"
+#include "pages/statistics/date_range_dialog.h"
+#include "pages/statistics/ratio_grid_layout.h"
+#include "pages/statistics/statistics_header.h"
+#include "pages/statistics/timeframe_selector.h"
+#include "pages/statistics/widgets/financial_trend_chart.h"
+#include "pages/statistics/widgets/inventory_status_card.h"
+#include "pages/statistics/widgets/kpi_card.h"
+#include "pages/statistics/widgets/recent_activity_table.h"
+#include "pages/statistics/widgets/statistics_banner.h"
+#include "pages/statistics/widgets/statistics_style.h"
+#include "pages/statistics/widgets/turnover_rate_card.h"
+#include "services/statistics/statistics_service.h"
+#include "services/store_service.h"
+#include "utils/app_icons.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// r of the grids: 1.8 at 1296 pixels, 3.0 at 1920, growing on beyond.
+double gridBase(double width) {
+    const double w = std::max(width, 1296.0);
+    return 1.8 + 1.2 * (w - 1296) / 624;
+}
+
+QWidget* gridBox(RatioGridLayout*& grid) {
+    auto* box = new QWidget;
+    grid = new RatioGridLayout(box);
+    return box;
+}
+
+// A row of two cards sharing the width by parts.
+QHBoxLayout* sharedRow(QWidget* first, int firstParts, QWidget* second, int secondParts, int gap,
+                       Qt::Alignment alignment) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(gap);
+    for (QWidget* card : {first, second}) {
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        policy.setHorizontalStretch(card == first ? firstParts : secondParts);
+        card->setSizePolicy(policy);
+    }
+    row->addWidget(first, firstParts, alignment);
+    row->addWidget(second, secondParts, alignment);
+    return row;
+}
+
+}  // namespace
+
+StatisticsPageState::StatisticsPageState(QWidget* parent) : StatisticsPageStateBase(parent) {
+    setObjectName(QStringLiteral("StatisticsPage"));
+    setAutoFillBackground(true);
+    const engine::DateTime now = StatisticsService::clock();
+    range_ = MyDuration::toDateTimeRange(kDefaultLength, now);
+    const bool wide = desktop();
+    const StatisticsData empty = StatisticsData::empty();
+    const MyBuildContext context(this);
+
+    header_ = new StatisticsHeader(
+        range_, [this] { run(pickDate()); }, {}, wide, [this](int days) { chooseTimeframe(days); });
+
+    body_ = new QWidget;
+    body_->setObjectName(QStringLiteral("statisticsBody"));
+    bodySelector_ = new TimeframeSelector(
+        range_, [this](int days) { chooseTimeframe(days); }, false);
+
+    firstGridBox_ = gridBox(firstGrid_);
+    const QColor primary = StatisticsStyle::colors().primary;
+    kpiCards_ = {KpiCard::saltesCard(context, empty, primary, std::nullopt),
+                 KpiCard::netProfitCard(context, empty, primary, std::nullopt),
+                 KpiCard::clientsCard(context, empty, std::nullopt),
+                 KpiCard::stockCard(context, empty, std::nullopt)};
+    for (KpiCard* card : kpiCards_) firstGrid_->addWidget(card);
+    secondGridBox_ = gridBox(secondGrid_);
+    kpiCards_ << KpiCard::totalOrdersCard(context, empty, primary, std::nullopt)
+              << KpiCard::activeOrdersCard(context, empty, std::nullopt)
+              << KpiCard::cancelledOrdersCard(context, empty, std::nullopt)
+              << KpiCard::avgDeliveryTimeCard(context, empty, std::nullopt);
+    for (qsizetype i = 4; i < kpiCards_.size(); ++i) secondGrid_->addWidget(kpiCards_[i]);
+
+    bannerBox_ = gridBox(bannerGrid_);
+    banners_ = {StatisticsBanner::productExpiringSoon(context, empty),
+                StatisticsBanner::productExpired(context, empty),
+                StatisticsBanner::requestsExpiringSoon(context, empty),
+                StatisticsBanner::requestExpired(context, empty)};
+    for (StatisticsBanner* banner : banners_) {
+        bannerGrid_->addWidget(banner);
+        banner->hide();
+    }
+
+    trendChart_ = new FinancialTrendChart(empty, range_, wide);
+    inventoryCard_ = new InventoryStatusCard(empty);
+    turnoverCard_ = new TurnoverRateCard(range_, empty);
+    activityTable_ = new RecentActivityTable(empty);
+
+    errorView_ = new StatisticsCard(20);
+    errorView_->setObjectName(QStringLiteral("statisticsError"));
+    auto* errorIcon = new QLabel;
+    errorIcon->setPixmap(AppIcons::pixmap(AppIcons::Name::errorOutline, StatisticsStyle::colors().error, 48));
+    errorIcon->setAlignment(Qt::AlignCenter);
+    errorTitle_ = new QLabel;
+    errorTitle_->setFont(StatisticsStyle::font(18, QFont::Bold));
+    errorTitle_->setAlignment(Qt::AlignCenter);
+    errorTitle_->setWordWrap(true);
+    errorText_ = new QLabel;
+    errorText_->setFont(StatisticsStyle::font(14));
+    errorText_->setAlignment(Qt::AlignCenter);
+    errorText_->setWordWrap(true);
+    errorText_->setForegroundRole(QPalette::PlaceholderText);
+    auto* errorColumn = new QVBoxLayout(errorView_);
+    errorColumn->setContentsMargins(24, 40, 24, 40);
+    errorColumn->setSpacing(12);
+    errorColumn->addWidget(errorIcon);
+    errorColumn->addWidget(errorTitle_);
+    errorColumn->addWidget(errorText_);
+    errorView_->hide();
+
+    bodyLayout_ = new QVBoxLayout(body_);
+    scroll_ = new QScrollArea;
+    scroll_->setObjectName(QStringLiteral("statisticsScroll"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidget(body_);
+    scroll_->viewport()->setAutoFillBackground(false);
+    body_->setAutoFillBackground(false);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header_);
+    column->addWidget(scroll_, 1);
+
+    shimmer_ = new ShimmerOverlay(body_);
+    arrange(wide);
+}
+
+StatisticsPageState::~StatisticsPageState() {
+    stopStreams();
+}
+
+void StatisticsPageState::arrange(bool wide) {
+    arrangedWide_ = wide;
+    while (QLayoutItem* item = bodyLayout_->takeAt(0)) {
+        // Rows made for the other arrangement go; their cards stay with the body.
+        if (QLayout* row = item->layout())
+            while (QLayoutItem* inner = row->takeAt(0)) delete inner;
+        delete item;
+    }
+    const int gap = wide ? 32 : 16;
+    if (wide)
+        bodyLayout_->setContentsMargins(32, 32, 32, 32);
+    else
+        bodyLayout_->setContentsMargins(16, 6, 16, 24);
+    bodyLayout_->setSpacing(gap);
+    bodySelector_->setVisible(!wide);
+    if (!wide) bodyLayout_->addWidget(bodySelector_);
+    bodyLayout_->addWidget(errorView_);
+    bodyLayout_->addWidget(firstGridBox_);
+    bodyLayout_->addWidget(bannerBox_);
+    if (wide) {
+        bodyLayout_->addLayout(sharedRow(trendChart_, 2, inventoryCard_, 1, gap, {}));
+        bodyLayout_->addWidget(secondGridBox_);
+        bodyLayout_->addLayout(sharedRow(activityTable_, 5, turnoverCard_, 2, gap, Qt::AlignTop));
+    } else {
+        for (QWidget* card :
+             std::initializer_list<QWidget*>{trendChart_, inventoryCard_, turnoverCard_, activityTable_})
+            card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        auto* charts = new QVBoxLayout;
+        charts->setSpacing(16);
+        charts->addWidget(trendChart_);
+        charts->addWidget(inventoryCard_);
+        bodyLayout_->addLayout(charts);
+        bodyLayout_->addWidget(turnoverCard_);
+        bodyLayout_->addWidget(secondGridBox_);
+        bodyLayout_->addWidget(activityTable_);
+    }
+    // The list ends with a gap of 40.
+    bodyLayout_->addSpacing(40 - gap);
+    bodyLayout_->addStretch(1);
+}
+
+void StatisticsPageState::firstFrame() {
+    run([](QPointer<StatisticsPageState> page) -> QCoro::Task<> {
+        auto waiting = page->whileMounted(StoreService::firstStore(20));
+        co_await std::move(waiting);
+        if (page) page->changeDateRange(page->range_);
+    }(this));
+}
+
+void StatisticsPageState::stopStreams() {
+    feedCurrent_.cancel();
+    feedPrevious_.cancel();
+    watchCurrent_.cancel();
+    watchPrevious_.cancel();
+}
+
+void StatisticsPageState::changeDateRange(const DateTimeRange& range) {
+    // The old streams stop here: their records no longer reach the page.
+    stopStreams();
+    current_ = engine::ValueSubject<StatisticsData>();
+    previous_ = engine::ValueSubject<StatisticsData>();
+    currentRecord_.reset();
+    previousRecord_.reset();
+    failed_ = false;
+    const auto length = range.end.difference(range.start);
+    feedCurrent_ = StatisticsService::getStatistics(range).listen(
+        [subject = current_](const StatisticsData& record) mutable { subject.add(record); },
+        [subject = current_](const std::exception_ptr& error) mutable { subject.addError(error); });
+    feedPrevious_ =
+        StatisticsService::getStatistics(range - length)
+            .listen(
+                [subject = previous_](const StatisticsData& record) mutable { subject.add(record); },
+                [subject = previous_](const std::exception_ptr& error) mutable { subject.addError(error); });
+    watchCurrent_ = current_.stream().listen(
+        [this](const StatisticsData& record) {
+            currentRecord_ = record;
+            failed_ = false;
+            setState();
+        },
+        [this](const std::exception_ptr& error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& failure) {
+                qInfo().noquote() << "StatisticsPage: the statistics could not be read:" << failure.what();
+            } catch (...) {
+                qInfo().noquote() << "StatisticsPage: the statistics could not be read";
+            }
+            currentRecord_.reset();
+            failed_ = true;
+            setState();
+        });
+    // A failed comparison only leaves the changes empty.
+    watchPrevious_ = previous_.stream().listen(
+        [this](const StatisticsData& record) {
+            previousRecord_ = record;
+            setState();
+        },
+        [this](const std::exception_ptr&) {
+            previousRecord_.reset();
+            setState();
+        });
+    range_ = range;
+    setState();
+}
+
+void StatisticsPageState::chooseTimeframe(int days) {
+    changeDateRange(MyDuration::toDateTimeRange(std::chrono::days(days), range_.end));
+}
+
+DateTimeRange StatisticsPageState::rangeOfDays(const QDate& first, const QDate& last) {
+    const QDate after = last.addDays(1);
+    return {engine::DateTime::local(first.year(), first.month(), first.day()),
+            engine::DateTime::local(after.year(), after.month(), after.day())};
+}
+
+QCoro::Task<> StatisticsPageState::pickDate() {
+    // The picker opens on the days the header shows.
+    const QDate first = range_.start.add(1h).toQDateTime().date();
+    const QDate last = range_.end.subtract(1h).toQDateTime().date();
+    auto picking = whileMounted(DateRangeDialog::pick(MyBuildContext(this), {first, last}));
+    const std::optional<DateRangeDialog::Days> days = co_await std::move(picking);
+    if (!days) co_return;
+    changeDateRange(rangeOfDays(days->first, days->second));
+}
+
+double StatisticsPageState::kpiRatio(BreakPoints breakpoint, double width, double k) {
+    const double r = gridBase(width);
+    switch (breakpoint) {
+        case BreakPoints::mobile:
+            return 1 + k;
+        case BreakPoints::tablet:
+            return r + 0.6 + k;
+        case BreakPoints::desktop:
+            return r + 0.5 + k;
+        case BreakPoints::large:
+        case BreakPoints::_zero:
+            break;
+    }
+    return r + k;
+}
+
+double StatisticsPageState::bannerRatio(BreakPoints breakpoint, double width) {
+    const double r = gridBase(width);
+    switch (breakpoint) {
+        case BreakPoints::mobile:
+            return 3 * r - 3;
+        case BreakPoints::tablet:
+            return 1.5 * r - 0.2;
+        case BreakPoints::desktop:
+            return r + 2;
+        case BreakPoints::large:
+        case BreakPoints::_zero:
+            break;
+    }
+    return r;
+}
+
+int StatisticsPageState::bannerColumns(BreakPoints breakpoint) {
+    if (breakpoint == BreakPoints::mobile) return 1;
+    if (breakpoint == BreakPoints::large) return 4;
+    return 2;
+}
+
+void StatisticsPageState::build() {
+    const bool wide = desktop();
+    if (arrangedWide_ != wide) arrange(wide);
+    const ThemeColors colors = StatisticsStyle::colors();
+    QPalette page = palette();
+    page.setColor(QPalette::Window, wide ? colors.surface : colors.background);
+    setPalette(page);
+
+    header_->setWide(wide);
+    header_->setRange(range_);
+    bodySelector_->setRange(range_);
+
+    const StatisticsData record = currentRecord_.value_or(StatisticsData::empty());
+    for (KpiCard* card : kpiCards_) card->setRecords(record, previousRecord_);
+
+    const BreakPoints breakpoint = buildContext().breakpoint();
+    const double width = screenWidth();
+    const int gap = wide ? 24 : 12;
+    for (RatioGridLayout* grid : {firstGrid_, secondGrid_}) {
+        grid->setColumns(wide ? 4 : 2);
+        grid->setGap(gap);
+    }
+    firstGrid_->setRatio(kpiRatio(breakpoint, width, 0));
+    secondGrid_->setRatio(kpiRatio(breakpoint, width, wide ? -0.38 : -0.1));
+    bannerGrid_->setColumns(bannerColumns(breakpoint));
+    bannerGrid_->setGap(gap);
+    bannerGrid_->setRatio(bannerRatio(breakpoint, width));
+    bool anyBanner = false;
+    for (StatisticsBanner* banner : banners_) {
+        banner->setRecord(record);
+        banner->setVisible(banner->count() > 0);
+        anyBanner = anyBanner || banner->count() > 0;
+    }
+    bannerBox_->setVisible(anyBanner && !failed_);
+
+    trendChart_->setData(record, range_, wide);
+    inventoryCard_->setRecord(record);
+    turnoverCard_->setData(range_, record);
+    activityTable_->setRecord(record);
+
+    // Without figures the page says so rather than show zeros.
+    errorTitle_->setText(MyString::tr(QStringLiteral("The statistics could not be loaded")));
+    errorText_->setText(MyString::tr(QStringLiteral("Check your connection, then choose the period again")));
+    errorView_->setVisible(failed_);
+    for (QWidget* section : std::initializer_list<QWidget*>{firstGridBox_, secondGridBox_, trendChart_,
+                                                            inventoryCard_, turnoverCard_, activityTable_})
+        section->setVisible(!failed_);
+    shimmer_->setVisible(waiting());
+    if (waiting()) shimmer_->raise();
+}
+
+void StatisticsPageState::dispose() {
+    stopStreams();
+    StatisticsPageStateBase::dispose();
+}
+
+StatisticsPage::StatisticsPage(const QString& pageKey, QWidget* parent)
+    : StatisticsPageState(parent), pageKey_(pageKey) {}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QWidget>
+#include <optional>
+
+#include "models/product_request.h"
+
+class QPainter;
+
+// The reminders sent for a request as a stack of round channel logos, oldest
+// first and on top, each 5 pixels further from the start edge than the one
+// before, with their number over them in the latest reminder's colour. The
+// stack's box has the given size; the circles may reach past its end edge.
+class SmsStack : public QWidget {
+public:
+    static constexpr int kDefaultSize = 22;
+    static constexpr int kStep = 5;
+
+    explicit SmsStack(const ProductRequest& request, int size = kDefaultSize, QWidget* parent = nullptr);
+
+    struct Circle {
+        QRect rect;
+        engine::DateTime sent;
+        SIMProvider channel;
+    };
+    // The circles of the request's reminders in a box, in date order.
+    static QList<Circle> circles(const RequestSMS& sms, const QRect& box, Qt::LayoutDirection direction);
+    // Draws the stack into the box (the circles may leave it at its end edge).
+    static void paint(QPainter& painter, const QRect& box, const RequestSMS& sms,
+                      Qt::LayoutDirection direction, const QColor& cardColor, const QColor& borderColor);
+    // The send date of the topmost circle at the point, if any.
+    static std::optional<engine::DateTime> sentAt(const RequestSMS& sms, const QRect& box,
+                                                  Qt::LayoutDirection direction, const QPoint& point);
+
+    int boxSize() const { return size_; }
+    const RequestSMS& sms() const { return sms_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    QRect box() const;
+
+    RequestSMS sms_;
+    int size_;
+};

@@ -1,0 +1,16 @@
+#include "pages/statistics/widgets/statistics_card.h"
+
+#include <QPainter>
+
+#include "pages/statistics/widgets/statistics_style.h"
+
+StatisticsCard::StatisticsCard(int radius, QWidget* parent) : QWidget(parent), radius_(radius) {}
+
+void StatisticsCard::paintEvent(QPaintEvent* /*event*/) {
+    const ThemeColors colors = StatisticsStyle::colors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(StatisticsStyle::withOpacity(colors.border, 0.5), 1));
+    painter.setBrush(colors.surface);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+}

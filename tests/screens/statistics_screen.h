@@ -1,0 +1,18 @@
+#pragma once
+
+#include "tests/screens/screen_catalog.h"
+
+// The statistics page on the fixture's store, live, once its figures are in;
+// its states: scrolled to its end, and the error shown when the figures
+// cannot be read.
+ScreenEntry statisticsScreen();
+// The statistics cards and charts on a week of made-up figures, laid out as
+// the page lays them out: the eight key figures with rising and falling
+// changes and the turnover gauge; the four banners; the trend and the
+// inventory ring; the fixture's requests in the activity table (a list when narrow).
+ScreenEntry statisticsCardsScreen();
+ScreenEntry statisticsBannersScreen();
+ScreenEntry statisticsChartsScreen();
+ScreenEntry statisticsActivityScreen();
+// The date-range picker opened on the last week.
+ScreenEntry statisticsDateRangeScreen();
