@@ -51,8 +51,15 @@ ProductRequest request(const QString& id, const QString& clientId, const QString
     return made;
 }
 
+// Compatibility forms folded (Arabic presentation forms back to letters),
+// the direction marks pdftotext puts around runs and the vowel marks, which
+// it may give after the next letter, left out, blanks simplified.
 QString normalized(const QString& text) {
-    return text.normalized(QString::NormalizationForm_KC).simplified();
+    QString folded = text.normalized(QString::NormalizationForm_KC);
+    folded.removeIf([](QChar c) {
+        return c.category() == QChar::Other_Format || c.category() == QChar::Mark_NonSpacing;
+    });
+    return folded.simplified();
 }
 
 // The text of one page, or of all of them when page is 0.
@@ -64,8 +71,8 @@ QString pageText(const testing::PopplerFile& file, int page = 0) {
 // Where a word starts across the first page, in points from the left; -1 when it is not there.
 double wordLeft(const testing::PopplerFile& file, const QString& word) {
     const QString html = file.text({u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s});
-    static const QRegularExpression box(uR"(<word xMin="([\d.]+)"[^ > ]* > ([^ < ]*) < / word >) "_s);
-        for (auto match = box.globalMatch(html); match.hasNext();) {
+    static const QRegularExpression box(QStringLiteral("<word xMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    for (auto match = box.globalMatch(html); match.hasNext();) {
         const QRegularExpressionMatch found = match.next();
         if (normalized(found.captured(2)) == normalized(word)) return found.captured(1).toDouble();
     }
@@ -264,13 +271,16 @@ private slots:
     void aStoreWithLittleOrNothingStillPrints() {
         QFETCH(bool, withStore);
         QFETCH(QString, name);
-        ProductRequest bare = read(u"rA1"_s);
-        Store store = *bare.store();
+        const ProductRequest full = read(u"rA1"_s);
+        Store store = *full.store();
         store.phone = {u"0555 12 34 56"_s};
         store.address = Address::empty();
         store.email.clear();
         store.socialCapital.reset();
-        bare.setStore(withStore ? std::optional(store) : std::nullopt);
+        // The stored request with its client and product, and the store or none.
+        ProductRequest bare = ProductRequest::fromJson(ProductRequest(full).json().toMap())
+                                  .copyWith({.client = full.client(), .prod = full.prod()});
+        if (withStore) bare.setStore(store);
         const QString text = pageText(build({bare}, false));
         QVERIFY2(text.contains(name), qPrintable(text));
         QVERIFY(!text.contains(u"Email"_s) && !text.contains(u"Social Capital"_s));
