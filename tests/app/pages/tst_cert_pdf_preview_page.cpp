@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QtTest>
@@ -68,7 +69,7 @@ QList<int> perPage(const CertPdfPreviewPage& page, const QList<ProductRequest>& 
 
 ShareDialog* openShareDialog() {
     ShareDialog* found = nullptr;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (auto* dialog = qobject_cast<ShareDialog*>(widget); dialog && dialog->isVisible())
@@ -284,7 +285,7 @@ private slots:
         chooseLabelled(page->languageMenu(), QStringLiteral("Arabic"));
         QTRY_VERIFY_WITH_TIMEOUT(settled(*page) && page->builds() == before + 1, 20000);
         QCOMPARE(page->documentLanguage(), QLocale(QStringLiteral("ar_DZ")));
-        QVERIFY(PopplerFile(*page->bytes()).text().contains(QStringLiteral("شهادة الفحص")));
+        QVERIFY(readable(PopplerFile(*page->bytes()).text()).contains(QStringLiteral("شهادة الفحص")));
         QCOMPARE(page->scaffold()->title()->text(), QStringLiteral("PDF Preview"));
         QCOMPARE(page->languageMenu()->text(), QStringLiteral("Arabic"));
     }

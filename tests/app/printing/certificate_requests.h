@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <memory>
 
@@ -29,10 +30,12 @@ struct CertificateRequests {
         product.id = QStringLiteral("p1");
         product.name = QStringLiteral("ABC powder 6 kg");
         product.brand = QStringLiteral("Sicli");
+        product.prices = {Price{.value = 3000, .quantity = 1, .unit = QStringLiteral("kg")}};
         ProductRequest request;
         request.id = id;
         request.storeId = QStringLiteral("s1");
         request.productId = product.id;
+        request.clientId = QStringLiteral("c1");
         request.flavor = Flavor{.name = QStringLiteral("ABC powder")};
         request.price.unit = QStringLiteral("kg");
         request.createdAt = engine::DateTime::local(2026, 3, 15, 10);
@@ -48,5 +51,14 @@ struct CertificateRequests {
         return requests;
     }
 };
+
+// A PDF's text as read aloud: ligatures and Arabic presentation forms undone,
+// direction marks left out. Inter draws a hyphen between figures as its own
+// raised glyph, which the text layer gives as a blank: dates read "15 03 2026".
+inline QString readable(const QString& text) {
+    QString plain = text.normalized(QString::NormalizationForm_KC);
+    plain.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
+    return plain.simplified();
+}
 
 }  // namespace testing
