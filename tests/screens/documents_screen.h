@@ -1,0 +1,10 @@
+#pragma once
+
+#include "tests/screens/screen_catalog.h"
+
+// The certificate preview page over three of the fixture's requests.
+ScreenEntry certPreviewScreen();
+// Certificate documents as printed, in the render's language: A4 one to a
+// page upright (the entry itself) and turned, A4 eight to a page, A5 and
+// A6 two to a page.
+ScreenEntry certDocumentScreen();
