@@ -4,7 +4,9 @@
 #include <QPainter>
 
 #include "pages/documents/cert_pdf_preview_page.h"
+#include "pages/documents/invoice_pdf_preview_page.h"
 #include "printing/certificate_printing_service_ext.h"
+#include "printing/invoice_printing_service_ext.h"
 #include "printing/loaded_pdf.h"
 #include "printing/printing_service.h"
 #include "services/local_s.h"
@@ -75,7 +77,55 @@ QWidget* certificates(ScreenFixture& fixture, const MyPdfPageFormat& format, int
     return new DocumentPages(document.save());
 }
 
+// Nadia's two requests, with the store's legal identifiers filled in as an
+// invoice shows them.
+QList<ProductRequest> invoiceRequests(const ScreenFixture& fixture) {
+    std::optional<Store> store = StoreService::store().value().value_or(std::nullopt);
+    if (store)
+        store = store->copyWith({.activity = QStringLiteral("Fire extinguishers: sale, recharge, inspection"),
+                                 .ai = QStringLiteral("16011234567"),
+                                 .nif = QStringLiteral("000216123456789"),
+                                 .nis = QStringLiteral("0961 1612 3456 789"),
+                                 .rc = QStringLiteral("16/00-1234567B21"),
+                                 .socialCapital = QStringLiteral("1 000 000 DA")});
+    QList<ProductRequest> requests;
+    for (const ProductRequest& request : fixture.requests())
+        if (request.clientId == QStringLiteral("c-nadia")) requests << request.copyWith({.store = store});
+    return requests;
+}
+
+QWidget* invoice(ScreenFixture& fixture, bool proforma) {
+    PrintingService& service = PrintingService::instance();
+    QCoro::waitFor(service.loadFont());
+    const QLocale language = LocalS::locale().value();
+    QCoro::waitFor(service.loadLocale(language));
+    const PdfDocument document = InvoicePrintingServiceExt::req2PDFInvoicePage(
+        service, invoiceRequests(fixture), MyPdfPageFormat::a4, proforma, language);
+    return new DocumentPages(document.save());
+}
+
 }  // namespace
+
+ScreenEntry invoicePreviewScreen() {
+    return {QStringLiteral("invoice-preview"),
+            [](ScreenFixture& fixture) -> QWidget* {
+                PrintingService::instance().pageFormat.add(MyPdfPageFormat::a4);
+                RouterState state;
+                state.extra = QVariant::fromValue(invoiceRequests(fixture));
+                state.uri = QUrl(QStringLiteral("/invoicePdfPreview?proforma_invoice=false"));
+                return new InvoicePdfPreviewPage(state);
+            },
+            [](QWidget* screen) { return !static_cast<InvoicePdfPreviewPage*>(screen)->loading(); },
+            std::chrono::seconds(20)};
+}
+
+ScreenEntry invoiceDocumentScreen() {
+    ScreenEntry entry{QStringLiteral("invoice-pdf"),
+                      [](ScreenFixture& fixture) { return invoice(fixture, false); }};
+    entry.states = {
+        {QStringLiteral("proforma"), [](ScreenFixture& fixture) { return invoice(fixture, true); }}};
+    return entry;
+}
 
 ScreenEntry certPreviewScreen() {
     ScreenEntry entry{QStringLiteral("cert-preview"),

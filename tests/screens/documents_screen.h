@@ -8,3 +8,8 @@ ScreenEntry certPreviewScreen();
 // page upright (the entry itself) and turned, A4 eight to a page, A5 and
 // A6 two to a page.
 ScreenEntry certDocumentScreen();
+// The invoice preview page over two requests of one client.
+ScreenEntry invoicePreviewScreen();
+// The invoice of those requests as printed, in the render's language (the
+// entry itself), and the proforma invoice.
+ScreenEntry invoiceDocumentScreen();

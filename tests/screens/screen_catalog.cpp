@@ -45,6 +45,8 @@ QList<ScreenEntry> screenCatalog() {
         shareDialogScreen(),
         certPreviewScreen(),
         certDocumentScreen(),
+        invoicePreviewScreen(),
+        invoiceDocumentScreen(),
         addressPickerScreen(),
         deliveryMapScreen(),
         mapViewScreen(),
