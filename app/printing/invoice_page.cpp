@@ -143,7 +143,8 @@ PdfWidget InvoicePage::storeColumn() const {
     nameStyle.fontWeight = QFont::Bold;
     nameStyle.color = accent_;
     std::vector<PdfWidget> lines{
-        logo(), service_.textWidget(store ? store->name : tr(u"Store Name"_s), nameStyle, service_.wise())};
+        logo(), pdfSizedBox(std::nullopt, 4),
+        service_.textWidget(store ? store->name : tr(u"Store Name"_s), nameStyle, service_.wise())};
     if (store) {
         if (store->address.isNotEmpty())
             lines.push_back(text(store->address.display_name.value_or(QString()), 10, kSecondaryGrey));
