@@ -20,7 +20,7 @@ QString fromIcu(const icu::UnicodeString& text) {
 }
 
 // The ISO code as ICU takes it: three letters and a terminating zero.
-std::array<UChar, 4> currencyCode(const QString& currency) {
+std::array<UChar, 4> icuCurrencyCode(const QString& currency) {
     std::array<UChar, 4> code{};
     const QString upper = currency.trimmed().toUpper();
     for (int i = 0; i < 3 && i < upper.size(); ++i) code[size_t(i)] = upper.at(i).unicode();
@@ -31,7 +31,7 @@ std::array<UChar, 4> currencyCode(const QString& currency) {
 
 double AmountInWords::roundedToMinorUnit(double amount, const QString& currency) {
     UErrorCode status = U_ZERO_ERROR;
-    const std::array<UChar, 4> code = currencyCode(currency);
+    const std::array<UChar, 4> code = icuCurrencyCode(currency);
     int32_t digits = ucurr_getDefaultFractionDigits(code.data(), &status);
     if (U_FAILURE(status) || digits < 0) digits = 2;
     return DecimalRounding::halfAwayFromZero(amount, digits);
@@ -45,7 +45,7 @@ QString AmountInWords::currencyName(const QString& currency, double amount, cons
     if (U_SUCCESS(status)) rules->select(amount).toUTF8String(keyword);
     if (keyword.empty()) keyword = "other";
 
-    const std::array<UChar, 4> code = currencyCode(currency);
+    const std::array<UChar, 4> code = icuCurrencyCode(currency);
     UBool isChoiceFormat = false;
     int32_t length = 0;
     status = U_ZERO_ERROR;
