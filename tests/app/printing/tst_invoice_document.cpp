@@ -1,6 +1,8 @@
 #define ZX_USE_UTF8
 #include <ZXing/ReadBarcode.h>
 
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
 #include <memory>
@@ -10,6 +12,7 @@
 #include "printing/pdf/pdf_document.h"
 #include "printing/printing_service.h"
 #include "services/local_s.h"
+#include "shared/share_dialog.h"
 #include "tests/support/poppler_tools.h"
 #include "utils/app_settings.h"
 #include "utils/assets.h"
@@ -310,6 +313,46 @@ private slots:
         QVERIFY2(result.isValid(), "no QR code found");
         QCOMPARE(QString::fromStdString(result.text()), u"https://"_s + AppSettings::webDomain());
         QCOMPARE(QString::fromStdString(result.ecLevel()), u"H"_s);
+    }
+
+    // Shared before any preview made it: built for the stored format in the
+    // language the printing service's translator holds.
+    void shareBuildsForTheStoredFormatInTheLoadedLanguage() {
+        service().pageFormat.add(MyPdfPageFormat::a5);
+        testing::awaitTask(service().loadLocale(kFrench));
+        const Requests requests = read({u"rA1"_s, u"rA2"_s});
+        QCoro::Task<> sharing =
+            InvoicePrintingServiceExt::shareProductRequestInvoice(service(), requests, std::nullopt, true);
+        ShareDialog* dialog = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (auto* shown = qobject_cast<ShareDialog*>(widget); shown && shown->isVisible())
+                        dialog = shown;
+                return dialog != nullptr;
+            },
+            10000));
+        const QString name = u"Facture proforma_"_s + requests[0].displayCode() + u", "_s +
+                             requests[1].displayCode() + u".pdf"_s;
+        QCOMPARE(dialog->findChild<QLabel*>(u"shareSubtitle"_s)->text(), name);
+        QTemporaryDir saved;
+        dialog->saveButton()->click();
+        QVERIFY(QTest::qWaitFor([&] { return dialog->fileDialog() && dialog->fileDialog()->isVisible(); }));
+        dialog->fileDialog()->selectFile(saved.filePath(u"shared.pdf"_s));
+        QMetaObject::invokeMethod(dialog->fileDialog(), "accept");
+        QVERIFY(QTest::qWaitFor([&] { return dialog->savedPath().has_value(); }));
+        dialog->closeButton()->click();
+        testing::awaitTask(std::move(sharing));
+        service().pageFormat.add(MyPdfPageFormat::a4);
+
+        QFile file(saved.filePath(u"shared.pdf"_s));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const testing::PopplerFile shared(file.readAll());
+        QVERIFY2(shared.info().value(u"Page size"_s).startsWith(u"419.528 x 595.276"_s),
+                 qPrintable(shared.info().value(u"Page size"_s)));
+        const QString text = pageText(shared);
+        QVERIFY2(text.contains(u"Facture proforma"_s), qPrintable(text));
+        QVERIFY(text.contains(u"deux mille cinq cents dinars algériens"_s));
     }
 
     // Rows run from the page's start side; the totals keep to the right-hand side.
