@@ -177,7 +177,8 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(shown->objectName(), content);
         // Pages whose screens are built are no placeholders.
-        if (page == PageName::webview || page == PageName::imageViewer || page == PageName::addressPicker)
+        if (page == PageName::webview || page == PageName::imageViewer || page == PageName::addressPicker ||
+            page == PageName::certPdfPreview || page == PageName::printingSettings)
             return;
         QVERIFY(shown->property("placeholderPage").toBool());
         const auto* placeholder = qobject_cast<const PlaceholderPage*>(shown.get());
