@@ -131,7 +131,9 @@ QStringList wordsOf(const QByteArray& pdf) {
     process.start(QStringLiteral("pdftotext"),
                   {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file.fileName(), "-"});
     if (!process.waitForFinished(30000)) return {};
+    // Ligatures ("fi" in the title's face) read as their letters.
     QStringList words = QString::fromUtf8(process.readAllStandardOutput())
+                            .normalized(QString::NormalizationForm_KC)
                             .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     words.sort();
     return words;
@@ -140,7 +142,9 @@ QStringList wordsOf(const QByteArray& pdf) {
 bool sidesAgree(benchmark::State& state) {
     const QList<ProductRequest> one = {certificateRequest(7)};
     const QStringList certificate = wordsOf(certificates(one));
-    if (certificate.isEmpty() || certificate != wordsOf(barePages(one))) {
+    const QStringList bare = wordsOf(barePages(one));
+    if (certificate.isEmpty() || certificate != bare) {
+        qWarning().noquote() << "certificate:" << certificate.join(u' ') << "\nbare:" << bare.join(u' ');
         state.SkipWithError("a certificate page and its bare page do not hold the same words");
         return false;
     }

@@ -242,13 +242,15 @@ PdfWidget CertificatePrintingServiceExt::req2PDFCertificate(const ProductRequest
         if (!store->email.isEmpty()) header.push_back(text(store->email, style(b), {}, PdfTextAlign::right));
     }
 
-    // The title, the code and the quantity.
+    // The title, the code and the quantity; in a narrow cell the title wraps
+    // rather than run into the quantity.
     QString quantity = plainNumber(request.quantity());
     if (request.price.unit && !request.price.unit->isEmpty()) quantity += ' ' + tr(*request.price.unit);
     const PdfWidget titleRow = pdfRow(
-        {pdfColumn({text(tr(kDocumentName), style(type.title, true), service_.wise()),
-                    text(request.displayCode(), style(type.code, false, kCodeGrey), service_.wise())},
-                   {.crossAlign = PdfCrossAlign::start, .mainSize = PdfMainSize::min}),
+        {PDFWidgetExt::expanded(
+             pdfColumn({text(tr(kDocumentName), style(type.title, true), service_.wise()),
+                        text(request.displayCode(), style(type.code, false, kCodeGrey), service_.wise())},
+                       {.crossAlign = PdfCrossAlign::start, .mainSize = PdfMainSize::min})),
          pdfPadding(QMarginsF(0, unit, 0, 0),
                     pdfRow({text(tr(QStringLiteral("Quantity")) + QStringLiteral(": "), style(b, true)),
                             text(quantity, style(b))},

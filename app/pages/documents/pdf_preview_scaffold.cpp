@@ -8,7 +8,7 @@
 #include "extensions/my_string.h"
 #include "pages/documents/pdf_preview_view.h"
 #include "pages/settings/settling_bar.h"
-#include "services/theme_style_sheet.h"
+#include "services/theme_service.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ PdfPreviewScaffold::PdfPreviewScaffold(QString titleKey, MyPdfPageFormat pageFor
     bar_->setFixedHeight(kBarHeight);
     title_ = new QLabel(bar_);
     title_->setObjectName(QStringLiteral("pdfPreviewTitle"));
-    title_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("appBarTitle"));
+    // At the bar's start, unlike the centred titles of other pages.
     title_->setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
     auto* barRow = new QHBoxLayout(bar_);
     barRow->setContentsMargins(16, 0, 8, 0);
@@ -138,7 +138,11 @@ void PdfPreviewScaffold::changeEvent(QEvent* event) {
 }
 
 void PdfPreviewScaffold::applyTheme() {
-    const QColor background = ThemeService::baseTheme().colors.background;
+    const ThemeData theme = ThemeService::baseTheme();
+    title_->setFont(theme.textStyle(TextStyleRole::titleLarge).font);
+    const QString titleSheet = QStringLiteral("color: %1;").arg(theme.colors.onSurface.name());
+    if (title_->styleSheet() != titleSheet) title_->setStyleSheet(titleSheet);
+    const QColor background = theme.colors.background;
     QPalette palette = this->palette();
     if (palette.color(QPalette::Window) == background) return;
     palette.setColor(QPalette::Window, background);

@@ -58,6 +58,17 @@ double wordLeft(const testing::PopplerFile& file, const QString& word) {
     return match.hasMatch() ? match.captured(1).toDouble() : -1;
 }
 
+// How tall a word stands on the first page, from pdftotext's word boxes.
+double wordHeight(const testing::PopplerFile& file, const QString& word) {
+    const QString boxes = file.text({"-f", "1", "-l", "1", "-bbox"});
+    const QRegularExpression box(
+        QStringLiteral(
+            "<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">%1</word>")
+            .arg(QRegularExpression::escape(word)));
+    const QRegularExpressionMatch match = box.match(boxes);
+    return match.hasMatch() ? match.captured(2).toDouble() - match.captured(1).toDouble() : -1;
+}
+
 QList<std::string> qrCodesOn(const testing::PopplerFile& file, int page = 1) {
     const QImage drawn = file.render(page, 300);
     const ZXing::ImageView view(drawn.constBits(), drawn.width(), drawn.height(), ZXing::ImageFormat::Lum,
@@ -317,6 +328,44 @@ private slots:
         for (const testing::PopplerFile::Font& font : file.fonts()) faces << font.name;
         QCOMPARE(faces.filter("NotoSansArabic").isEmpty(), !inspectionAtRight);
         QCOMPARE(file.info().value("Title"), title + "_" + request.displayCode());
+    }
+
+    // A certificate alone on A4 or A5 is in large type; on A6 and in the
+    // grids of two and more it is small: its store name 12 or 11 points.
+    void typeSizeFollowsTheLayout_data() {
+        QTest::addColumn<PdfPageFormat>("format");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<bool>("small");
+        QTest::newRow("A4 portrait, one") << PdfPageFormat(MyPdfPageFormat::a4) << 1 << 0 << false;
+        QTest::newRow("A4 landscape, one")
+            << PdfPageFormat(MyPdfPageFormat::a4.landscape()) << 1 << 0 << false;
+        QTest::newRow("A5, one") << PdfPageFormat(MyPdfPageFormat::a5) << 1 << 0 << false;
+        QTest::newRow("A5, two") << PdfPageFormat(MyPdfPageFormat::a5) << 2 << 0 << true;
+        QTest::newRow("A4, four") << PdfPageFormat(MyPdfPageFormat::a4) << 3 << 0 << true;
+        QTest::newRow("A6, one") << PdfPageFormat(MyPdfPageFormat::a6) << 1 << 0 << true;
+    }
+    void typeSizeFollowsTheLayout() {
+        QFETCH(PdfPageFormat, format);
+        QFETCH(int, requests);
+        QFETCH(int, grid);
+        QFETCH(bool, small);
+        // The preview stores the format it builds for; the type size reads it.
+        const MyPdfPageFormat own(format);
+        service().pageFormat.add(own);
+        const testing::PopplerFile file(build(CertificateRequests::many(requests), grid, own));
+        const double height = wordHeight(file, QStringLiteral("Stop"));
+        // Against a certificate alone on A4, which is in large type.
+        service().pageFormat.add(MyPdfPageFormat::a4);
+        const double large =
+            wordHeight(testing::PopplerFile(build(CertificateRequests::many(1), 0, MyPdfPageFormat::a4)),
+                       QStringLiteral("Stop"));
+        QVERIFY(height > 0 && large > 0);
+        const double ratio = height / large;
+        if (small)
+            QVERIFY2(std::abs(ratio - 11.0 / 12.0) < 0.02, qPrintable(QString::number(ratio)));
+        else
+            QVERIFY2(std::abs(ratio - 1) < 0.02, qPrintable(QString::number(ratio)));
     }
 
     // The validity counts calendar years and months: a product of one year prints one year.
