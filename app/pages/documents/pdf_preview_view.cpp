@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfPageNavigator>
+#include <QPdfPageRenderer>
 #include <QPdfView>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -54,6 +55,10 @@ PdfPreviewView::PdfPreviewView(MyPdfPageFormat pageFormat, QWidget* parent)
 PdfPreviewView::~PdfPreviewView() {
     // The view lets go of the document before the document goes.
     pdfView_->setDocument(nullptr);
+    // Qt Pdf 6.4's view never frees the thread its renderer draws pages on:
+    // drawing on this thread again ends and frees it.
+    for (QPdfPageRenderer* renderer : pdfView_->findChildren<QPdfPageRenderer*>())
+        renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
 }
 
 bool PdfPreviewView::setBytes(const QByteArray& bytes) {
