@@ -45,6 +45,12 @@ QString requestCurrency(const ProductRequest& request) {
     return kDefaultCurrency;
 }
 
+// "Label: value", the value set apart in the direction of its own first
+// letter, so "1 000 000 DA" after an Arabic label keeps its order.
+QString labelledLine(const QString& label, const QString& value) {
+    return label + u": \u2068"_s + value + u'\u2069';
+}
+
 bool isSet(const std::optional<QString>& text) {
     return text && !text->isEmpty();
 }
@@ -116,7 +122,7 @@ std::vector<PdfWidget> InvoicePage::identifierLines(
     const std::vector<std::pair<QString, std::optional<QString>>>& identifiers) const {
     std::vector<PdfWidget> lines;
     for (const auto& [label, value] : identifiers)
-        if (isSet(value)) lines.push_back(text(label + u": "_s + *value, 10, kSecondaryGrey));
+        if (isSet(value)) lines.push_back(text(labelledLine(label, *value), 10, kSecondaryGrey));
     return lines;
 }
 
@@ -150,11 +156,11 @@ PdfWidget InvoicePage::storeColumn() const {
             lines.push_back(text(store->address.display_name.value_or(QString()), 10, kSecondaryGrey));
         if (isSet(store->socialCapital))
             lines.push_back(
-                text(tr(u"Social Capital"_s) + u": "_s + *store->socialCapital, 10, kSecondaryGrey));
+                text(labelledLine(tr(u"Social Capital"_s), *store->socialCapital), 10, kSecondaryGrey));
         if (!store->email.isEmpty())
-            lines.push_back(text(tr(u"Email"_s) + u": "_s + store->email, 10, kSecondaryGrey));
+            lines.push_back(text(labelledLine(tr(u"Email"_s), store->email), 10, kSecondaryGrey));
         if (isSet(store->activity))
-            lines.push_back(text(tr(u"Main activity"_s) + u": "_s + *store->activity, 9, kActivityGrey));
+            lines.push_back(text(labelledLine(tr(u"Main activity"_s), *store->activity), 9, kActivityGrey));
     }
     return pdfColumn(std::move(lines), {.crossAlign = PdfCrossAlign::start, .mainSize = PdfMainSize::min});
 }
@@ -192,7 +198,7 @@ PdfWidget InvoicePage::partiesRow() const {
             recipient.push_back(std::move(line));
         if (client->address && client->address->isNotEmpty())
             recipient.push_back(
-                text(tr(u"Address"_s) + u": "_s + client->address->display_name.value_or(QString()), 10,
+                text(labelledLine(tr(u"Address"_s), client->address->display_name.value_or(QString())), 10,
                      kSecondaryGrey));
     }
 
