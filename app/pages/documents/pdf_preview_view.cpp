@@ -4,15 +4,12 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPdfPageNavigator>
-#include <QPdfPageRenderer>
-#include <QPdfView>
-#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <stdexcept>
 
+#include "pages/documents/pdf_page_list.h"
 #include "printing/loaded_pdf.h"
 #include "services/theme_service.h"
 #include "shared/loading_logo.h"
@@ -35,30 +32,20 @@ PdfPreviewView::PdfPreviewView(MyPdfPageFormat pageFormat, QWidget* parent)
     centred->addWidget(logo_, 0, Qt::AlignCenter);
     centred->addWidget(message_);
 
-    pdfView_ = new QPdfView(this);
-    pdfView_->setObjectName(QStringLiteral("pdfPreviewPages"));
-    pdfView_->setPageMode(QPdfView::PageMode::MultiPage);
-    pdfView_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    pdfView_->setPageSpacing(kPageSpacing);
-    // No margin around the pages but the space under the last one.
-    pdfView_->setDocumentMargins(QMargins(0, 0, 0, kPageSpacing));
-    pdfView_->setFrameShape(QFrame::NoFrame);
+    pageList_ = new PdfPageList(kPageSpacing, this);
+    pageList_->setObjectName(QStringLiteral("pdfPreviewPages"));
 
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
     stack_->addWidget(loading_);
-    stack_->addWidget(pdfView_);
+    stack_->addWidget(pageList_);
     stack_->setCurrentWidget(loading_);
     applyTheme();
 }
 
 PdfPreviewView::~PdfPreviewView() {
-    // The view lets go of the document before the document goes.
-    pdfView_->setDocument(nullptr);
-    // Qt Pdf 6.4's view never frees the thread its renderer draws pages on:
-    // drawing on this thread again ends and frees it.
-    for (QPdfPageRenderer* renderer : pdfView_->findChildren<QPdfPageRenderer*>())
-        renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
+    // The list lets go of the document before the document goes.
+    pageList_->setDocument(nullptr);
 }
 
 bool PdfPreviewView::setBytes(const QByteArray& bytes) {
@@ -70,9 +57,9 @@ bool PdfPreviewView::setBytes(const QByteArray& bytes) {
         clear();
         return false;
     }
-    pdfView_->setDocument(&loaded->document());
+    pageList_->setDocument(&loaded->document());
     pdf_ = std::move(loaded);
-    stack_->setCurrentWidget(pdfView_);
+    stack_->setCurrentWidget(pageList_);
     return true;
 }
 
@@ -81,7 +68,7 @@ void PdfPreviewView::clear() {
     message_->clear();
     logo_->show();
     stack_->setCurrentWidget(loading_);
-    pdfView_->setDocument(nullptr);
+    pageList_->setDocument(nullptr);
     pdf_.reset();
 }
 
@@ -120,7 +107,7 @@ void PdfPreviewView::setPageFormat(const MyPdfPageFormat& format) {
 
 QSizeF PdfPreviewView::currentPageSize() const {
     if (!pdf_) return {pageFormat_.width, pageFormat_.height};
-    const int page = std::clamp(pdfView_->pageNavigator()->currentPage(), 0, pdf_->pageCount() - 1);
+    const int page = std::clamp(pageList_->currentPage(), 0, pdf_->pageCount() - 1);
     return pdf_->pageSize(page);
 }
 
@@ -139,13 +126,10 @@ void PdfPreviewView::applyTheme() {
     const QColor background = theme.colors.background;
     const QString messageSheet = QStringLiteral("color: %1;").arg(theme.colors.secondaryText.name());
     if (message_->styleSheet() != messageSheet) message_->setStyleSheet(messageSheet);
-    for (QWidget* widget : {loading_, static_cast<QWidget*>(pdfView_), pdfView_->viewport()}) {
+    for (QWidget* widget : {loading_, static_cast<QWidget*>(pageList_), pageList_->viewport()}) {
         QPalette palette = widget->palette();
-        if (palette.color(QPalette::Window) == background && palette.color(QPalette::Dark) == background)
-            continue;
+        if (palette.color(QPalette::Window) == background) continue;
         palette.setColor(QPalette::Window, background);
-        // Qt Pdf paints round its pages in the dark role.
-        palette.setColor(QPalette::Dark, background);
         widget->setPalette(palette);
     }
 }

@@ -11,7 +11,7 @@
 class LoadedPdf;
 class LoadingLogo;
 class QLabel;
-class QPdfView;
+class PdfPageList;
 class QStackedLayout;
 
 // The preview of a document: its pages drawn by Qt Pdf on white, 20 below
@@ -51,7 +51,7 @@ public:
     QSizeF currentPageSize() const;
     bool currentPageLandscape() const;
 
-    QPdfView* pdfView() const { return pdfView_; }
+    PdfPageList* pageList() const { return pageList_; }
     LoadingLogo* loadingLogo() const { return logo_; }
 
 signals:
@@ -69,5 +69,5 @@ private:
     QWidget* loading_;
     LoadingLogo* logo_;
     QLabel* message_;
-    QPdfView* pdfView_;
+    PdfPageList* pageList_;
 };

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QtTest>
@@ -18,6 +19,7 @@
 #include "pages/documents/document_menu_box.h"
 #include "pages/documents/orientation_switch.h"
 #include "pages/documents/page_format_menu.h"
+#include "pages/documents/pdf_page_list.h"
 #include "pages/documents/pdf_preview_frame.h"
 #include "pages/documents/pdf_preview_scaffold.h"
 #include "pages/documents/pdf_preview_view.h"
@@ -241,6 +243,15 @@ private slots:
         QCOMPARE(page->gridMenu()->toolTip(), QStringLiteral("Automatic"));
         QTRY_VERIFY_WITH_TIMEOUT(settled(*page), 20000);
         QCOMPARE(perPage(*page, requests), (QList<int>{6, 2}));
+        // The preview shows both pages as wide as itself, 20 apart.
+        PdfPageList* list = page->scaffold()->view()->pageList();
+        const int width = list->viewport()->width();
+        const int pageHeight =
+            int(std::lround(width * MyPdfPageFormat::a4.height / MyPdfPageFormat::a4.width));
+        QCOMPARE(list->pageTops(), (QList<int>{0, pageHeight + 20}));
+        QCOMPARE(list->currentPage(), 0);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QCOMPARE(list->currentPage(), 1);
     }
 
     // A5 chosen while the preview shows A4 landscape: A5 has no landscape
