@@ -137,6 +137,9 @@
     /* Printing */ \
     X(calendarViewDay, "calendar_view_day", 0xe936) \
     X(verticalSplit, "vertical_split", 0xe949) \
+    X(splitscreen, "splitscreen", 0xf06d) \
+    X(filter8, "filter_8", 0xe3d8) \
+    X(cropLandscape, "crop_landscape", 0xe3c3) \
     X(borderAll, "border_all", 0xe228) \
     X(calendarViewMonth, "calendar_view_month", 0xefe7) \
     X(autoAwesomeMosaic, "auto_awesome_mosaic", 0xe660) \

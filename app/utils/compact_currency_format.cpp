@@ -50,12 +50,14 @@ CompactCurrencyFormat::CompactCurrencyFormat(const QString& languageCode, QStrin
 
 const CompactCurrencyFormat::Language& CompactCurrencyFormat::language(const QString& code) {
     static const Language english{u'.',
+                                  u","_s,
                                   {u"¤"_s, u"-¤"_s, u""_s},
                                   {{{u"¤"_s, u"-¤"_s, u"K"_s},
                                     {u"¤"_s, u"-¤"_s, u"M"_s},
                                     {u"¤"_s, u"-¤"_s, u"B"_s},
                                     {u"¤"_s, u"-¤"_s, u"T"_s}}}};
     static const Language french{u',',
+                                 u"\u202F"_s,
                                  {u""_s, u"-"_s, u"\u00A0¤"_s},
                                  {{{u""_s, u"-"_s, u"\u00A0k\u00A0¤"_s},
                                    {u""_s, u"-"_s, u"\u00A0M\u00A0¤"_s},
@@ -64,6 +66,7 @@ const CompactCurrencyFormat::Language& CompactCurrencyFormat::language(const QSt
     // The plain currency pattern opens with a right-to-left mark; the minus
     // sign carries a left-to-right mark, as the language's number symbols do.
     static const Language arabic{u'.',
+                                 u","_s,
                                  {u"\u200F"_s, u"\u200F\u200E-"_s, u"\u00A0¤"_s},
                                  {{{u""_s, u"\u200E-"_s, u"\u00A0ألف\u00A0¤"_s},
                                    {u""_s, u"\u200E-"_s, u"\u00A0مليون\u00A0¤"_s},
@@ -102,6 +105,17 @@ QString CompactCurrencyFormat::format(Number amount) const {
         if (number.endsWith(language_.decimalSeparator)) number.chop(1);
     }
     return place(language_.compact[compact], value < 0, number);
+}
+
+QString CompactCurrencyFormat::full(Number amount) const {
+    const double value = amount.toDouble();
+    if (!std::isfinite(value)) return format(amount);
+    const double shown = rounded(std::fabs(value), 2);
+    QString number = QString::number(shown, 'f', 2);
+    const qsizetype point = number.indexOf(u'.');
+    number.replace(point, 1, language_.decimalSeparator);
+    for (qsizetype at = point - 3; at > 0; at -= 3) number.insert(at, language_.groupSeparator);
+    return place(language_.currency, value < 0 && shown != 0, number);
 }
 
 QString CompactCurrencyFormat::place(const Affixes& affixes, bool negative, const QString& number) const {

@@ -13,9 +13,19 @@ QString PriceFormater::format(const QString& currency, Number amount, const std:
     QString text = currencyFormater(currency).format(NumExtensions::format2Int(amount));
     // Whole amounts lose their zero decimals where the point is "."; French keeps ",00".
     text.remove(u".00"_s);
-    if (!unit) return text;
+    return withUnit(text, unit, localManager);
+}
+
+QString PriceFormater::formatFull(const QString& currency, Number amount, const std::optional<QString>& unit,
+                                  const Translator* localManager) {
+    return withUnit(currencyFormater(currency).full(amount), unit, localManager);
+}
+
+QString PriceFormater::withUnit(const QString& price, const std::optional<QString>& unit,
+                                const Translator* localManager) {
+    if (!unit) return price;
     const Translator& translator = localManager ? *localManager : *Translator::current();
-    return text + u" / "_s + translator.translate(*unit);
+    return price + u" / "_s + translator.translate(*unit);
 }
 
 CompactCurrencyFormat PriceFormater::currencyFormater(const QString& currency) {

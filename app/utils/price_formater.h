@@ -18,6 +18,10 @@ public:
     static QString format(const QString& currency, Number amount,
                           const std::optional<QString>& unit = std::nullopt,
                           const Translator* localManager = nullptr);
+    // The same in full, as documents print amounts: grouped digits and two decimals.
+    static QString formatFull(const QString& currency, Number amount,
+                              const std::optional<QString>& unit = std::nullopt,
+                              const Translator* localManager = nullptr);
     // A new formatter for the interface language and the currency's symbol.
     static CompactCurrencyFormat currencyFormater(const QString& currency);
     // The symbol the interface shows for a currency: "دج" for the dinar in
@@ -27,4 +31,8 @@ public:
     static std::optional<QString> tableSymbol(const QString& currency);
     // The input filter of every price and amount field, made on first use.
     static const QValidator* priceFormater();
+
+private:
+    static QString withUnit(const QString& price, const std::optional<QString>& unit,
+                            const Translator* localManager);
 };

@@ -9,6 +9,7 @@
 #include "tests/screens/borders_screen.h"
 #include "tests/screens/buttons_screen.h"
 #include "tests/screens/controls_screen.h"
+#include "tests/screens/documents_screen.h"
 #include "tests/screens/drawer_screen.h"
 #include "tests/screens/home_shell_screen.h"
 #include "tests/screens/images_screen.h"
@@ -43,6 +44,10 @@ QList<ScreenEntry> screenCatalog() {
         homeShellScreen(),
         printingSettingsScreen(),
         shareDialogScreen(),
+        certPreviewScreen(),
+        certDocumentScreen(),
+        invoicePreviewScreen(),
+        invoiceDocumentScreen(),
         addressPickerScreen(),
         deliveryMapScreen(),
         mapViewScreen(),

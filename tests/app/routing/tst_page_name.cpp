@@ -179,7 +179,8 @@ private slots:
         QCOMPARE(shown->objectName(), content);
         // Pages whose screens are built are no placeholders.
         const QList<PageName> built{PageName::webview, PageName::imageViewer, PageName::addressPicker,
-                                    PageName::printingSettings};
+                                    PageName::printingSettings, PageName::certPdfPreview,
+                                    PageName::invoicePdfPreview};
         if (built.contains(page)) return;
         if (page == PageName::statistics) {
             const auto* statistics = dynamic_cast<const StatisticsPage*>(shown.get());

@@ -101,6 +101,28 @@ private slots:
         QCOMPARE(PriceFormater::format(currency, amountOf(amount)), expected);
     }
 
+    // Documents print every digit, grouped, with two decimals.
+    void formatFull_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QVariant>("amount");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("en whole") << u"en"_s << QVariant(2975LL) << u"din2,975.00"_s;
+        QTest::newRow("fr whole") << u"fr"_s << QVariant(2975LL) << u"2\u202F975,00\u00A0din"_s;
+        QTest::newRow("ar whole") << u"ar"_s << QVariant(2975LL) << kRlm + u"2,975.00\u00A0"_s + kDinar;
+        QTest::newRow("millions, rounded half up")
+            << u"en"_s << QVariant(1234567.895) << u"din1,234,567.90"_s;
+        QTest::newRow("below a thousand") << u"en"_s << QVariant(475.0) << u"din475.00"_s;
+        QTest::newRow("negative") << u"en"_s << QVariant(-1500.5) << u"-din1,500.50"_s;
+        QTest::newRow("rounds to zero") << u"en"_s << QVariant(-0.001) << u"din0.00"_s;
+    }
+    void formatFull() {
+        QFETCH(QString, language);
+        QFETCH(QVariant, amount);
+        QFETCH(QString, expected);
+        language_.use(language);
+        QCOMPARE(PriceFormater::formatFull(u"DZD"_s, amountOf(amount)), expected);
+    }
+
     void formatterKeepsTheZeroDecimals() {
         // Only format drops ".00"; the formatter itself writes the currency's two decimals.
         language_.use(u"en"_s);
