@@ -178,9 +178,9 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(shown->objectName(), content);
         // Pages whose screens are built are no placeholders.
-        const QList<PageName> built{PageName::webview, PageName::imageViewer, PageName::addressPicker,
-                                    PageName::printingSettings, PageName::certPdfPreview,
-                                    PageName::invoicePdfPreview};
+        const QList<PageName> built{PageName::webview,        PageName::imageViewer,
+                                    PageName::addressPicker,  PageName::printingSettings,
+                                    PageName::certPdfPreview, PageName::invoicePdfPreview};
         if (built.contains(page)) return;
         if (page == PageName::statistics) {
             const auto* statistics = dynamic_cast<const StatisticsPage*>(shown.get());
