@@ -24,6 +24,7 @@
 #include "pages/documents/pdf_preview_scaffold.h"
 #include "pages/documents/pdf_preview_view.h"
 #include "pages/settings/settling_bar.h"
+#include "preview_page_support.h"
 #include "printing/printing_service.h"
 #include "routing/routing_service.h"
 #include "shared/share_dialog.h"
@@ -47,14 +48,6 @@ QVariantList menuValues(DocumentMenuBox* box) {
     return values;
 }
 
-// Chooses the entry of a menu whose label is the text.
-void chooseLabelled(DocumentMenuBox* box, const QString& label) {
-    std::unique_ptr<QMenu> menu(box->makeMenu());
-    for (QAction* action : menu->actions())
-        if (action->text() == label) return action->trigger();
-    QFAIL(qPrintable("no entry " + label));
-}
-
 // The certificates found on each page of the page's document.
 QList<int> perPage(const CertPdfPreviewPage& page, const QList<ProductRequest>& requests) {
     const PopplerFile file(*page.bytes());
@@ -67,19 +60,6 @@ QList<int> perPage(const CertPdfPreviewPage& page, const QList<ProductRequest>& 
         counts << count;
     }
     return counts;
-}
-
-ShareDialog* openShareDialog() {
-    ShareDialog* found = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<ShareDialog*>(widget); dialog && dialog->isVisible())
-                    found = dialog;
-            return found != nullptr;
-        },
-        10000);
-    return found;
 }
 
 }  // namespace
@@ -106,19 +86,9 @@ class CertPdfPreviewPageTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        engine::LocalSettings::setInstance(
-            std::make_shared<engine::IniSettings>(settingsDir.filePath(QStringLiteral("settings.ini"))));
-        fixture = std::make_unique<RoutingFixture>();
-        // The documents draw the fonts the build copies beside the translations.
-        Assets::setRoot(TAVOK_BUILT_ASSETS);
-        QVERIFY(fixture->enter("owner", "s1"));
-        engine::db::Batch requests;
-        for (const QString id : {"r1", "r2"}) {
-            ProductRequest request = CertificateRequests::request(id);
-            requests.append({engine::db::WriteKind::Set, request.path(), request.json().toMap()});
-        }
-        fixture->commitOutside(requests);
+        fixture = enterPreviewBackEnd(
+            settingsDir, {CertificateRequests::request("r1"), CertificateRequests::request("r2")});
+        QVERIFY(fixture);
     }
     void cleanupTestCase() {
         window.reset();

@@ -18,6 +18,7 @@
 #include "pages/documents/pdf_preview_frame.h"
 #include "pages/documents/pdf_preview_scaffold.h"
 #include "pages/documents/pdf_preview_view.h"
+#include "preview_page_support.h"
 #include "printing/printing_service.h"
 #include "routing/routing_service.h"
 #include "shared/share_dialog.h"
@@ -58,26 +59,6 @@ QString documentText(const QByteArray& pdf) {
     return text.simplified();
 }
 
-void chooseLabelled(DocumentMenuBox* box, const QString& label) {
-    std::unique_ptr<QMenu> menu(box->makeMenu());
-    for (QAction* action : menu->actions())
-        if (action->text() == label) return action->trigger();
-    QFAIL(qPrintable("no entry " + label));
-}
-
-ShareDialog* openShareDialog() {
-    ShareDialog* found = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<ShareDialog*>(widget); dialog && dialog->isVisible())
-                    found = dialog;
-            return found != nullptr;
-        },
-        10000);
-    return found;
-}
-
 }  // namespace
 
 // The invoice preview through the app's router on a whole temporary back
@@ -103,17 +84,9 @@ class InvoicePdfPreviewPageTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        engine::LocalSettings::setInstance(
-            std::make_shared<engine::IniSettings>(settingsDir.filePath(u"settings.ini"_s)));
-        fixture = std::make_unique<RoutingFixture>();
-        // The documents draw the fonts the build copies beside the translations.
-        Assets::setRoot(TAVOK_BUILT_ASSETS);
-        QVERIFY(fixture->enter(u"owner"_s, u"s1"_s));
-        engine::db::Batch requests;
-        for (ProductRequest request : {invoiceRequest(u"r1"_s, 1000, 2), invoiceRequest(u"r2"_s, 500, 1)})
-            requests.append({engine::db::WriteKind::Set, request.path(), request.json().toMap()});
-        fixture->commitOutside(requests);
+        fixture = enterPreviewBackEnd(settingsDir,
+                                      {invoiceRequest(u"r1"_s, 1000, 2), invoiceRequest(u"r2"_s, 500, 1)});
+        QVERIFY(fixture);
     }
     void cleanupTestCase() {
         window.reset();
