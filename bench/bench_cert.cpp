@@ -8,13 +8,11 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QFile>
 #include <QPdfWriter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bench/pdf_words.h"
 #include "bench/ratio_summary.h"
 #include "engine/local_settings.h"
 #include "extensions/my_date_time.h"
@@ -122,27 +120,10 @@ QByteArray barePages(const QList<ProductRequest>& list) {
     return bytes;
 }
 
-QStringList wordsOf(const QByteArray& pdf) {
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("d.pdf")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) return {};
-    file.close();
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file.fileName(), "-"});
-    if (!process.waitForFinished(30000)) return {};
-    // Ligatures ("fi" in the title's face) read as their letters.
-    QStringList words = QString::fromUtf8(process.readAllStandardOutput())
-                            .normalized(QString::NormalizationForm_KC)
-                            .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    words.sort();
-    return words;
-}
-
 bool sidesAgree(benchmark::State& state) {
     const QList<ProductRequest> one = {certificateRequest(7)};
-    const QStringList certificate = wordsOf(certificates(one));
-    const QStringList bare = wordsOf(barePages(one));
+    const QStringList certificate = pdfWords(certificates(one));
+    const QStringList bare = pdfWords(barePages(one));
     if (certificate.isEmpty() || certificate != bare) {
         qWarning().noquote() << "certificate:" << certificate.join(u' ') << "\nbare:" << bare.join(u' ');
         state.SkipWithError("a certificate page and its bare page do not hold the same words");

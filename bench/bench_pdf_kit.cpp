@@ -11,10 +11,8 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPdfWriter>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
+#include "bench/pdf_words.h"
 #include "bench/ratio_summary.h"
 #include "printing/pdf/pdf_document.h"
 #include "printing/pdf/pdf_flex.h"
@@ -104,28 +102,9 @@ QByteArray bareDocument(int number) {
     return bytes;
 }
 
-// The words of a PDF as pdftotext reads them, Arabic presentation forms and
-// direction marks undone.
-QStringList wordsOf(const QByteArray& pdf) {
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("d.pdf")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size()) return {};
-    file.close();
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file.fileName(), "-"});
-    if (!process.waitForFinished(30000)) return {};
-    QString text =
-        QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
-    QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    words.sort();
-    return words;
-}
-
 bool sidesAgree(benchmark::State& state) {
-    const QStringList kit = wordsOf(kitDocument(7));
-    if (kit.isEmpty() || kit != wordsOf(bareDocument(7))) {
+    const QStringList kit = pdfWords(kitDocument(7));
+    if (kit.isEmpty() || kit != pdfWords(bareDocument(7))) {
         state.SkipWithError("the kit's page and the bare page do not hold the same text");
         return false;
     }
