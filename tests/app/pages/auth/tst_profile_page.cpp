@@ -1,0 +1,287 @@
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QUrlQuery>
+
+#include "account_pages_fixture.h"
+#include "pages/auth/danger_zone.h"
+#include "pages/auth/delete_account_dialog.h"
+#include "pages/auth/linked_accounts.h"
+#include "pages/auth/profile_page.h"
+#include "services/dynamic_link_service.h"
+#include "shared/forms/form.h"
+#include "shared/forms/form_field.h"
+#include "shared/phone_field/waiting_phone_field.h"
+#include "tests/support/outbox.h"
+
+using namespace testing;
+
+// The profile page and the account deletion it opens, through the app's
+// router on a whole temporary back end, with Google played on loopback.
+class ProfilePageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AccountPagesFixture> fixture;
+    int nextAddress = 0;
+
+    QString newEmail() { return QStringLiteral("amel%1@feu-stop.dz").arg(++nextAddress); }
+
+    // The profile page once the router shows it and it has built.
+    ProfilePage* openProfile(int width = 1400) {
+        fixture->showRouter(QStringLiteral("/settings/profile"), width);
+        if (!QTest::qWaitFor([&] { return fixture->shown<ProfilePage>() != nullptr; }, 5000)) return nullptr;
+        ProfilePage* page = fixture->shown<ProfilePage>();
+        if (!QTest::qWaitFor([page] { return page->buildCount() > 0; }, 5000)) return nullptr;
+        return page;
+    }
+
+    static void retype(QLineEdit* input, const QString& text) {
+        input->selectAll();
+        input->del();
+        QTest::keyClicks(input, text);
+    }
+
+    DeleteAccountDialog* openDeletion(ProfilePage* page) {
+        page->dangerZone()->deleteButton()->click();
+        auto* dialog = fixture->window->findChild<DeleteAccountDialog*>();
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    }
+
+    QList<OutboxMail> mailsTo(const QString& address) const {
+        return testing::mailsTo(fixture->backend->folder(), address);
+    }
+
+private slots:
+    void init() { fixture = std::make_unique<AccountPagesFixture>(); }
+    void cleanup() {
+        // Nothing secret was written to the log on the way.
+        const QStringList leaks = fixture->log.linesWith(AccountPagesFixture::kPassword);
+        fixture.reset();
+        QVERIFY2(leaks.isEmpty(), qPrintable(leaks.join('\n')));
+    }
+
+    // The save button follows whether the form differs from the stored
+    // profile; a save writes it and the flag falls back with the new profile.
+    void theSaveCycleFollowsTheDiffersFlag() {
+        const QString uid = fixture->signUpByEmail(newEmail(), true);
+        QVERIFY(!uid.isEmpty());
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        QVERIFY(page->completeMode());
+        QVERIFY(!page->saveButton()->isEnabled());
+
+        retype(page->firstNameInput(), "Amelia");
+        QTRY_VERIFY(page->saveButton()->isEnabled());
+        retype(page->firstNameInput(), "Amel");
+        QTRY_VERIFY(!page->saveButton()->isEnabled());
+
+        retype(page->lastNameInput(), "Kaci-Ali");
+        QTRY_VERIFY(page->saveButton()->isEnabled());
+        page->saveButton()->click();
+        QTRY_COMPARE(AccountPagesFixture::shownUser()->lastName, std::optional<QString>("Kaci-Ali"));
+        QTRY_VERIFY(!page->formDiffers());
+        QVERIFY(!page->saveButton()->isEnabled());
+        QCOMPARE(AccountPagesFixture::shownUser()->firstName, std::optional<QString>("Amel"));
+    }
+
+    // Names are at most 50 characters; a refused field takes the focus and
+    // its message shows in a banner, and nothing is written.
+    void namesAreAtMostFiftyCharacters_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("50") << 50 << true;
+        QTest::newRow("51") << 51 << false;
+    }
+    void namesAreAtMostFiftyCharacters() {
+        QFETCH(int, length);
+        QFETCH(bool, saved);
+        QVERIFY(!fixture->signUpByEmail(newEmail(), true).isEmpty());
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        const QString name(length, QLatin1Char('a'));
+        retype(page->firstNameInput(), name);
+        QTRY_VERIFY(page->saveButton()->isEnabled());
+        page->saveButton()->click();
+        if (saved) {
+            QTRY_COMPARE(AccountPagesFixture::shownUser()->firstName, std::optional<QString>(name));
+            return;
+        }
+        const QString message = "Value must have a length less than or equal to 50.";
+        QCOMPARE(page->field("firstName")->errorText(), message);
+        QTRY_VERIFY(fixture->toastWith(message));
+        QVERIFY(page->firstNameInput()->hasFocus());
+        QCOMPARE(AccountPagesFixture::shownUser()->firstName, std::optional<QString>("Amel"));
+    }
+
+    // A user who has just signed up is held on the page until the profile is
+    // complete: the page asks for it and offers language and theme itself.
+    void anIncompleteProfileIsAskedFor() {
+        QVERIFY(!fixture->signUpByEmail(newEmail(), false).isEmpty());
+        fixture->showRouter(QStringLiteral("/"), 1400);
+        QTRY_COMPARE(AccountPagesFixture::path(), QStringLiteral("/settings/profile"));
+        QTRY_VERIFY(fixture->shown<ProfilePage>());
+        ProfilePage* page = fixture->shown<ProfilePage>();
+        QTRY_VERIFY(fixture->toastWith("You have to fill your profile"));
+        QCOMPARE(page->field("address")->errorText(), "This field cannot be empty.");
+        QVERIFY(page->field("firstName")->errorText().isEmpty());
+        QVERIFY(!page->completeMode());
+        QVERIFY(page->languageButton()->isVisible());
+        QVERIFY(page->themeButton()->isVisible());
+        QVERIFY(!page->linkedAccounts()->isVisible());
+        QVERIFY(!page->dangerZone()->isVisible());
+    }
+
+    // The verification mail sent at sign-up, sent again from the badge's
+    // toast, verifies the account through its link: the badge follows.
+    void theVerificationLinkTurnsTheBadgeVerified() {
+        const QString email = newEmail();
+        QVERIFY(!fixture->signUpByEmail(email, false).isEmpty());
+        QTRY_COMPARE(mailsTo(email).size(), 1);
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        QCOMPARE(page->verificationBadge()->property("verified"), QVariant(false));
+
+        page->verificationBadge()->trigger();
+        const QString notVerified =
+            "your account is not verified yet weve sent you a verification email please check your email";
+        QTRY_VERIFY(fixture->toastWith(notVerified));
+        auto* resend = qobject_cast<QPushButton*>(fixture->toastWith(notVerified)->closeButton());
+        QVERIFY(resend);
+        QCOMPARE(resend->text(), "Resend email");
+        resend->click();
+        QTRY_COMPARE(mailsTo(email).size(), 2);
+        QTRY_VERIFY(!fixture->toastTexts().contains(notVerified));
+
+        const QUrl link = mailsTo(email).last().link;
+        const QString code = QUrlQuery(link).queryItemValue("oobCode");
+        QVERIFY(!code.isEmpty());
+        awaitTask(DynamicLinkService::_handleDeepLink(link));
+        QTRY_COMPARE(page->verificationBadge()->property("verified"), QVariant(true));
+        page->verificationBadge()->trigger();
+        QTRY_VERIFY(fixture->toastWith("Your account is Verified"));
+        QVERIFY2(fixture->log.linesWith(code).isEmpty(), qPrintable(fixture->log.linesWith(code).join('\n')));
+    }
+
+    // Google links to an e-mail account with the same address and unlinks
+    // again; the last method left cannot be unlinked; a link that fails says
+    // why in a banner.
+    void googleLinksAndUnlinks() {
+        const QString email = newEmail();
+        QVERIFY(!fixture->signUpByEmail(email, true).isEmpty());
+        // The address is verified first: an unverified one would go to its Google owner.
+        QTRY_COMPARE(mailsTo(email).size(), 1);
+        awaitTask(fixture->bridge().applyActionCode(
+            QUrlQuery(mailsTo(email).first().link).queryItemValue("oobCode")));
+        awaitTask(fixture->bridge().reload());
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        LinkedAccounts* linked = page->linkedAccounts();
+        QVERIFY(linked->isVisible());
+        QVERIFY(linked->emailRow().unlink->isVisible());
+        QVERIFY(!linked->emailRow().unlink->isEnabled());
+        QVERIFY(linked->emailRow().changePassword->isVisible());
+        QCOMPARE(linked->emailRow().subtitle->text(), email);
+        QVERIFY(linked->googleRow().link->isVisible());
+        QCOMPARE(linked->googleRow().link->text(), "Link");
+
+        fixture->google.setDenying(true);
+        linked->googleRow().link->click();
+        QTRY_VERIFY(fixture->toastWith("No google user found"));
+        QTRY_VERIFY(!linked->busy());
+        QVERIFY(linked->googleRow().link->isVisible());
+        fixture->google.setDenying(false);
+
+        fixture->google.setProfile(fixture->googleProfile(email));
+        linked->googleRow().link->click();
+        QTRY_VERIFY(linked->googleRow().unlink->isVisible());
+        QTRY_VERIFY(!linked->busy());
+        QCOMPARE(AccountPagesFixture::shownAccount()->providers, QStringList({"password", "google.com"}));
+        QVERIFY(linked->googleRow().unlink->isEnabled());
+        QVERIFY(linked->emailRow().unlink->isEnabled());
+        QCOMPARE(linked->googleRow().subtitle->text(), email);
+
+        linked->googleRow().unlink->click();
+        QTRY_VERIFY(linked->googleRow().link->isVisible());
+        QCOMPARE(AccountPagesFixture::shownAccount()->providers, QStringList{"password"});
+        QVERIFY(AuthService::uid());
+    }
+
+    // Deletion of a password account: an empty password sends nothing, a
+    // wrong one keeps the dialog open with the refusal in a banner, the right
+    // one flags the profile and closes the dialog with a warning toast.
+    void deletionAsksForThePassword() {
+        const QString uid = fixture->signUpByEmail(newEmail(), true);
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        DeleteAccountDialog* dialog = openDeletion(page);
+        QVERIFY(dialog);
+        QVERIFY(dialog->passwordField());
+
+        dialog->deleteButton()->click();
+        QCOMPARE(dialog->passwordField()->errorText(), "This field cannot be empty.");
+        QVERIFY(!dialog->busy());
+
+        QTest::keyClicks(dialog->passwordInput(), "wrong-Passw0rd");
+        dialog->deleteButton()->click();
+        QVERIFY(dialog->busy());
+        QVERIFY(!dialog->deleteButton()->isEnabled());
+        QVERIFY(!dialog->cancelButton()->isEnabled());
+        QVERIFY(dialog->deleteButton()->text().isEmpty());
+        QTRY_VERIFY(!dialog->busy());
+        const QStringList toasts = fixture->toastTexts();
+        QCOMPARE(toasts.size(), 1);
+        QVERIFY2(toasts.first().startsWith("[auth/wrong-password] "), qPrintable(toasts.first()));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->deleteButton()->isEnabled());
+        QCOMPARE(AccountPagesFixture::shownUser()->requestDelete, false);
+
+        dialog->passwordInput()->clear();
+        QTest::keyClicks(dialog->passwordInput(), AccountPagesFixture::kPassword);
+        QPointer<DeleteAccountDialog> watched(dialog);
+        dialog->deleteButton()->click();
+        QTRY_VERIFY(!watched);
+        QTRY_VERIFY(fixture->toastWith("You account deletion request have been submitted"));
+        QTRY_COMPARE(AccountPagesFixture::shownUser()->requestDelete, true);
+        QCOMPARE(AccountPagesFixture::shownUser()->active, false);
+        QCOMPARE(AuthService::uid(), std::optional<QString>(uid));
+    }
+
+    // A Google-only account confirms with a fresh Google sign-in: no password is asked.
+    void aGoogleOnlyAccountConfirmsWithGoogle() {
+        const QString email = newEmail();
+        QVERIFY(!fixture->signUpWithGoogle(email, true).isEmpty());
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        QVERIFY(page->linkedAccounts()->googleRow().unlink->isVisible());
+        QVERIFY(page->linkedAccounts()->emailRow().link->isVisible());
+        DeleteAccountDialog* dialog = openDeletion(page);
+        QVERIFY(dialog);
+        QVERIFY(!dialog->passwordField());
+        QPointer<DeleteAccountDialog> watched(dialog);
+        dialog->deleteButton()->click();
+        QTRY_VERIFY(!watched);
+        QTRY_COMPARE(AccountPagesFixture::shownUser()->requestDelete, true);
+    }
+
+    // Cancel, or a click beside the dialog, closes it without a request.
+    void leavingTheDialogSendsNothing() {
+        QVERIFY(!fixture->signUpByEmail(newEmail(), true).isEmpty());
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        QPointer<DeleteAccountDialog> dialog = openDeletion(page);
+        QVERIFY(dialog);
+        dialog->cancelButton()->click();
+        QTRY_VERIFY(!dialog);
+        dialog = openDeletion(page);
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(!dialog);
+        QVERIFY(fixture->toastTexts().isEmpty());
+        QCOMPARE(AccountPagesFixture::shownUser()->requestDelete, false);
+    }
+};
+
+QTEST_MAIN(ProfilePageTest)
+#include "tst_profile_page.moc"
