@@ -6,13 +6,13 @@
 #include "mixin/page_state_bases.h"
 #include "shared/forms/validator.h"
 
+class AuthAppBar;
+class AuthCard;
+class BusyButton;
 class Form;
 class FormField;
+class PasswordField;
 class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-class ProgressRing;
 
 // Changes the password of the signed-in account, or gives one to an account
 // that signs in with Google only, so it can also sign in by e-mail. Either
@@ -34,10 +34,10 @@ public:
 
     Form* form() const { return form_; }
     FormField* field(const QString& name) const;
-    QLineEdit* oldPasswordInput() const { return oldPassword_; }
-    QLineEdit* passwordInput() const { return password_; }
-    QLineEdit* confirmPasswordInput() const { return confirm_; }
-    QPushButton* submitButton() const { return submit_; }
+    PasswordField* oldPasswordInput() const { return oldPassword_; }
+    PasswordField* passwordInput() const { return password_; }
+    PasswordField* confirmPasswordInput() const { return confirm_; }
+    BusyButton* submitButton() const { return submit_; }
     QLabel* noPasswordTitle() const { return noPasswordTitle_; }
 
 protected:
@@ -45,26 +45,25 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QWidget* makeAppBar();
-    QWidget* passwordField(const QString& name, const char* labelKey, QLineEdit*& input,
-                           QList<Validator> rules);
+    FormField* passwordField(const QString& name, const char* labelKey, PasswordField*& input,
+                             QList<Validator> rules);
     QCoro::Task<> submit(QString oldPassword, QString password);
     void translate();
     void applyLook();
 
     bool busy_ = false;
     Form* form_;
-    QLabel* title_ = nullptr;
-    QToolButton* back_ = nullptr;
+    AuthAppBar* appBar_ = nullptr;
+    AuthCard* card_ = nullptr;
     QLabel* icon_ = nullptr;
-    QWidget* oldPasswordBox_ = nullptr;
+    FormField* oldPasswordField_ = nullptr;
+    QWidget* noPasswordBox_ = nullptr;
     QLabel* noPasswordTitle_ = nullptr;
     QLabel* noPasswordText_ = nullptr;
-    QLineEdit* oldPassword_ = nullptr;
-    QLineEdit* password_ = nullptr;
-    QLineEdit* confirm_ = nullptr;
-    QPushButton* submit_ = nullptr;
-    ProgressRing* spinner_ = nullptr;
+    PasswordField* oldPassword_ = nullptr;
+    PasswordField* password_ = nullptr;
+    PasswordField* confirm_ = nullptr;
+    BusyButton* submit_ = nullptr;
     QList<std::pair<QLabel*, const char*>> labels_;
 };
 

@@ -132,7 +132,7 @@ QCoro::Task<> DeleteAccountDialog::request(QString password) {
         auto deleting = AuthService::deleteAccount(std::move(password));
         co_await std::move(deleting);
     } catch (...) {
-        const QString text = FailureText::of(std::current_exception());
+        const QString text = FailureText::of(std::current_exception(), true);
         // A dialog closed meanwhile shows nothing.
         if (!self || self->closing_) co_return;
         CustomBanner::dismissAll();

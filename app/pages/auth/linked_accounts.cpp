@@ -221,7 +221,7 @@ QCoro::Task<> LinkedAccounts::act(QCoro::Task<> action) {
     // The rows follow the account as it was read again.
     account_ = AuthService::firebaseUserStream().value().value_or(std::nullopt);
     rebuild();
-    if (failure) CustomBanner::showError(this, FailureText::messageOf(failure));
+    if (failure) CustomBanner::showError(this, FailureText::messageOf(failure, true));
 }
 
 void LinkedAccounts::changeEvent(QEvent* event) {

@@ -5,6 +5,8 @@
 
 #include "account_pages_fixture.h"
 #include "pages/auth/change_password_page.h"
+#include "pages/auth/widgets/busy_button.h"
+#include "pages/auth/widgets/password_field.h"
 #include "shared/forms/form_field.h"
 
 using namespace testing;
@@ -94,7 +96,7 @@ private slots:
         QVERIFY(!fixture->signUpByEmail(email, true).isEmpty());
         ChangePasswordPage* page = openPage();
         QVERIFY(page);
-        QCOMPARE(page->submitButton()->text(), "Change Password");
+        QCOMPARE(page->submitButton()->label(), "Change Password");
         QVERIFY(!page->noPasswordTitle()->isVisible());
 
         fill(page, "wrong-Passw0rd", "second-Passw0rd", "second-Passw0rd");
@@ -126,7 +128,7 @@ private slots:
         QVERIFY(page->noPasswordTitle()->isVisible());
         QCOMPARE(page->noPasswordTitle()->text(), "You dont have a password yet");
         QVERIFY(!page->oldPasswordInput()->isVisible());
-        QCOMPARE(page->submitButton()->text(), "Set Password");
+        QCOMPARE(page->submitButton()->label(), "Set Password");
 
         fill(page, "", "set-Passw0rd", "set-Passw0rd");
         page->submitButton()->click();

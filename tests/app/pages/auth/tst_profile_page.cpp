@@ -6,6 +6,7 @@
 #include <QUrlQuery>
 
 #include "account_pages_fixture.h"
+#include "extensions/failure_text.h"
 #include "pages/auth/danger_zone.h"
 #include "pages/auth/delete_account_dialog.h"
 #include "pages/auth/linked_accounts.h"
@@ -232,7 +233,9 @@ private slots:
         QTRY_VERIFY(!dialog->busy());
         const QStringList toasts = fixture->toastTexts();
         QCOMPARE(toasts.size(), 1);
-        QVERIFY2(toasts.first().startsWith("[auth/wrong-password] "), qPrintable(toasts.first()));
+        QVERIFY2(
+            toasts.first().startsWith(QStringLiteral("[%1/wrong-password] ").arg(FailureText::kSignInSource)),
+            qPrintable(toasts.first()));
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->deleteButton()->isEnabled());
         QCOMPARE(AccountPagesFixture::shownUser()->requestDelete, false);
