@@ -127,6 +127,9 @@ void ChangePasswordPageState::_submit() {
         return;
     }
     setState([this] { busy_ = true; });
+    // No second press while this one runs, from now on.
+    submit_->setEnabled(false);
+    submit_->setBusy(true);
     run(submit(change ? oldPassword_->text() : QString(), password_->text()));
 }
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "backend/functions_server.h"
 #include "engine/local_settings.h"
 #include "models/address.h"
 #include "models/store.h"
@@ -98,7 +99,8 @@ public:
         closeWindow();
         awaitTask(backend->device().signIn().googleSignOut());
         awaitTask(backend->device().signIn().signOut());
-        QTest::qWaitFor([] { return !AuthService::uid(); }, 5000);
+        if (!QTest::qWaitFor([] { return !AuthService::uid(); }, 5000))
+            qWarning("the account stayed signed in");
         services.reset();
         backend.reset();
         WebServiceSettings::setValues(std::nullopt);

@@ -6,12 +6,16 @@
 #include <QUrlQuery>
 
 #include "account_pages_fixture.h"
+#include "engine/async/detach.h"
 #include "extensions/failure_text.h"
 #include "pages/auth/danger_zone.h"
 #include "pages/auth/delete_account_dialog.h"
 #include "pages/auth/linked_accounts.h"
 #include "pages/auth/profile_page.h"
+#include "routing/page_forms/modal_barrier.h"
+#include "routing/page_name.h"
 #include "services/dynamic_link_service.h"
+#include "shared/drawer/my_drawer.h"
 #include "shared/forms/form.h"
 #include "shared/forms/form_field.h"
 #include "shared/phone_field/waiting_phone_field.h"
@@ -64,10 +68,10 @@ private slots:
     }
 
     // The save button follows whether the form differs from the stored
-    // profile; a save writes it and the flag falls back with the new profile.
+    // profile; a save writes it, and without the drawer beside the page the
+    // start location follows.
     void theSaveCycleFollowsTheDiffersFlag() {
-        const QString uid = fixture->signUpByEmail(newEmail(), true);
-        QVERIFY(!uid.isEmpty());
+        QVERIFY(!fixture->signUpByEmail(newEmail(), true).isEmpty());
         ProfilePage* page = openProfile();
         QVERIFY(page);
         QVERIFY(page->completeMode());
@@ -82,9 +86,9 @@ private slots:
         QTRY_VERIFY(page->saveButton()->isEnabled());
         page->saveButton()->click();
         QTRY_COMPARE(AccountPagesFixture::shownUser()->lastName, std::optional<QString>("Kaci-Ali"));
-        QTRY_VERIFY(!page->formDiffers());
-        QVERIFY(!page->saveButton()->isEnabled());
         QCOMPARE(AccountPagesFixture::shownUser()->firstName, std::optional<QString>("Amel"));
+        QTRY_VERIFY(!page->formDiffers());
+        QTRY_COMPARE(AccountPagesFixture::path(), QStringLiteral("/"));
     }
 
     // Names are at most 50 characters; a refused field takes the focus and
@@ -279,7 +283,7 @@ private slots:
         QTRY_VERIFY(!dialog);
         dialog = openDeletion(page);
         QVERIFY(dialog);
-        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(dialog->barrier(), Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_VERIFY(!dialog);
         QVERIFY(fixture->toastTexts().isEmpty());
         QCOMPARE(AccountPagesFixture::shownUser()->requestDelete, false);
