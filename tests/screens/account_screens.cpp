@@ -14,8 +14,10 @@
 #include "services/auth_service.h"
 #include "services/web/web_service_settings.h"
 #include "shared/phone_field/waiting_phone_field.h"
+#include "shared/toasts/toast_host.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/support/await_task.h"
+#include "tests/support/layout_audit.h"
 
 namespace {
 
@@ -48,9 +50,17 @@ void completeOwnerProfile() {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// The page with the app's toasts over it, as the window holds them: the
+// page greets an incomplete profile with one.
 QWidget* profilePage(ScreenFixture&) {
     accountScreensOffline();
-    return new ProfilePage(QStringLiteral("profile"));
+    auto* frame = new QWidget;
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new ProfilePage(QStringLiteral("profile"), frame));
+    // The toasts lie over the page, as in the window.
+    (new ToastHost(frame))->setProperty(LayoutAudit::kExemptProperty, true);
+    return frame;
 }
 
 bool profileReady(QWidget* screen) {
@@ -65,20 +75,21 @@ QWidget* completePage(ScreenFixture& fixture) {
 }
 
 bool completeReady(QWidget* screen) {
-    auto* page = qobject_cast<ProfilePage*>(screen);
+    auto* page = screen->findChild<ProfilePage*>();
     return profileReady(screen) && page->completeMode() && page->linkedAccounts()->isVisible();
 }
 
 // Scrolled to its end: the linked accounts and the danger zone.
 QWidget* completeEnd(ScreenFixture& fixture) {
-    auto* page = qobject_cast<ProfilePage*>(completePage(fixture));
+    QWidget* frame = completePage(fixture);
+    auto* page = frame->findChild<ProfilePage*>();
     QObject::connect(page, &PageState::built, page, [page] {
         auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("profileScroll"));
         QTimer::singleShot(0, scroll, [scroll] {
             scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         });
     });
-    return page;
+    return frame;
 }
 
 bool scrolledToEnd(QWidget* screen) {
@@ -93,6 +104,8 @@ QWidget* deletion(ScreenFixture& fixture) {
     accountScreensOffline();
     auto* frame = new QWidget;
     auto* page = new ProfilePage(QStringLiteral("profile"), frame);
+    // Under the dialog's barrier the page is only a backdrop.
+    page->setProperty(LayoutAudit::kExemptProperty, true);
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(page);

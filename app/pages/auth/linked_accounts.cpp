@@ -194,6 +194,8 @@ void LinkedAccounts::showRow(Row& row, const char* titleKey, bool linked, bool c
     row.link->setVisible(!linked);
     row.link->setEnabled(!busy_);
     row.link->setText(MyString::tr(QStringLiteral("Link")));
+    // The row's texts give way, never the action.
+    row.link->setMinimumWidth(row.link->sizeHint().width());
 }
 
 void LinkedAccounts::linkGoogle() {

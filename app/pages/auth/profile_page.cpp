@@ -48,7 +48,7 @@
 
 namespace {
 
-constexpr int kAppBarHeight = 56;
+constexpr int kProfileAppBarHeight = 56;
 constexpr int kAvatarRadius = 60;
 constexpr int kAddPhotoSide = 40;
 constexpr int kSaveHeight = 56;
@@ -120,6 +120,8 @@ ProfilePageState::ProfilePageState(QWidget* parent)
     save_ = new QPushButton(card_);
     save_->setObjectName(QStringLiteral("profileSave"));
     save_->setMinimumHeight(kSaveHeight);
+    // Icon and label stay side by side in the middle in either direction.
+    save_->setLayoutDirection(Qt::LeftToRight);
     save_->setEnabled(false);
     connect(save_, &QPushButton::clicked, this, &ProfilePageState::_save);
 
@@ -140,8 +142,8 @@ ProfilePageState::ProfilePageState(QWidget* parent)
 
     auto* body = new QWidget();
     body->setObjectName(QStringLiteral("profileBody"));
-    auto* bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(16, 8, 16, 40);
+    bodyLayout_ = new QVBoxLayout(body);
+    auto* bodyLayout = bodyLayout_;
     auto* centred = new QHBoxLayout();
     centred->addStretch(1);
     centred->addWidget(card_, 100);
@@ -170,7 +172,7 @@ ProfilePageState::~ProfilePageState() = default;
 QWidget* ProfilePageState::makeAppBar() {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("appBar"));
-    bar->setFixedHeight(kAppBarHeight);
+    bar->setFixedHeight(kProfileAppBarHeight);
     back_ = iconButton(QStringLiteral("profileBack"), bar);
     connect(back_, &QToolButton::clicked, this, [] { AppLifecycle::popRoute(); });
     title_ = new QLabel(bar);
@@ -542,6 +544,9 @@ void ProfilePageState::applyLook() {
                                   : QStringLiteral("QFrame#profileCard { background: %1; border: none; }")
                                         .arg(theme.colors.background.name());
     if (card_->styleSheet() != cardStyle) card_->setStyleSheet(cardStyle);
+    // Narrow windows give the form all the width they have.
+    card_->layout()->setContentsMargins(desktop() ? QMargins(24, 16, 24, 32) : QMargins(4, 8, 4, 24));
+    bodyLayout_->setContentsMargins(desktop() ? QMargins(16, 8, 16, 40) : QMargins(12, 4, 12, 24));
     const QColor onSurface = theme.colors.onSurface;
     back_->setIcon(AppIcons::icon(AppIcons::back, onSurface, 28));
     // The glyph points to where the line starts.

@@ -112,6 +112,7 @@ private:
     QToolButton* language_ = nullptr;
     QToolButton* theme_ = nullptr;
     QFrame* card_ = nullptr;
+    class QVBoxLayout* bodyLayout_ = nullptr;
     QWidget* avatarBox_ = nullptr;
     SimpleAvatar* avatar_ = nullptr;
     AddPhotoButton* addPhoto_ = nullptr;

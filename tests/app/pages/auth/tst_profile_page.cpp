@@ -84,11 +84,12 @@ private slots:
 
         retype(page->lastNameInput(), "Kaci-Ali");
         QTRY_VERIFY(page->saveButton()->isEnabled());
+        QPointer<ProfilePage> watched(page);
         page->saveButton()->click();
         QTRY_COMPARE(AccountPagesFixture::shownUser()->lastName, std::optional<QString>("Kaci-Ali"));
         QCOMPARE(AccountPagesFixture::shownUser()->firstName, std::optional<QString>("Amel"));
-        QTRY_VERIFY(!page->formDiffers());
         QTRY_COMPARE(AccountPagesFixture::path(), QStringLiteral("/"));
+        QTRY_VERIFY(!watched);
     }
 
     // Names are at most 50 characters; a refused field takes the focus and
