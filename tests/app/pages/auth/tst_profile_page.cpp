@@ -1,27 +1,67 @@
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrlQuery>
 
 #include "account_pages_fixture.h"
 #include "engine/async/detach.h"
+#include "engine/plugins/file_selector_plugin.h"
 #include "extensions/failure_text.h"
 #include "pages/auth/danger_zone.h"
 #include "pages/auth/delete_account_dialog.h"
 #include "pages/auth/linked_accounts.h"
 #include "pages/auth/profile_page.h"
+#include "plugins/cloud_database/cloud_database_bridge.h"
+#include "plugins/file_storage/file_storage_bridge.h"
 #include "routing/page_forms/modal_barrier.h"
 #include "routing/page_name.h"
 #include "services/dynamic_link_service.h"
+#include "shared/avatars/add_photo_button.h"
+#include "shared/crop_dialog.h"
 #include "shared/drawer/my_drawer.h"
 #include "shared/forms/form.h"
 #include "shared/forms/form_field.h"
 #include "shared/phone_field/waiting_phone_field.h"
 #include "tests/support/outbox.h"
+#include "utils/platform_plugins.h"
 
 using namespace testing;
+
+namespace {
+
+// Stands in for the file dialog: answers with the file it was given.
+class PictureChooser : public engine::FileSelectorPlugin {
+public:
+    QCoro::Task<std::optional<QString>> chooseFileToOpen(QString, QStringList) override {
+        ++asked;
+        std::optional<QString> file = answer;
+        co_return file;
+    }
+    std::optional<QString> answer;
+    int asked = 0;
+};
+
+// Accepts or cancels the crop dialog once it shows.
+void whenCropDialogShows(bool accept) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, accept] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<CropDialog*>(widget); dialog && dialog->isVisible()) {
+                poll->deleteLater();
+                poll->stop();
+                return (accept ? dialog->okButton() : dialog->cancelButton())->click();
+            }
+    });
+    poll->start();
+}
+
+}  // namespace
 
 // The profile page and the account deletion it opens, through the app's
 // router on a whole temporary back end, with Google played on loopback.
@@ -288,6 +328,48 @@ private slots:
         QTRY_VERIFY(!dialog);
         QVERIFY(fixture->toastTexts().isEmpty());
         QCOMPARE(AccountPagesFixture::shownUser()->requestDelete, false);
+    }
+
+    // A picked and cropped picture is uploaded to the user's own path and
+    // becomes the profile's picture; a cancelled choice or crop changes nothing.
+    void aPictureIsUploadedToTheProfile_data() {
+        QTest::addColumn<bool>("picked");
+        QTest::addColumn<bool>("cropped");
+        QTest::newRow("uploaded") << true << true;
+        QTest::newRow("choice cancelled") << false << false;
+        QTest::newRow("crop cancelled") << true << false;
+    }
+    void aPictureIsUploadedToTheProfile() {
+        QFETCH(bool, picked);
+        QFETCH(bool, cropped);
+        const QString uid = fixture->signUpByEmail(newEmail(), true);
+        QTemporaryDir folder;
+        QImage picture(QSize(400, 300), QImage::Format_ARGB32);
+        picture.fill(Qt::darkCyan);
+        const QString file = folder.filePath("me.png");
+        QVERIFY(picture.save(file));
+        PictureChooser chooser;
+        if (picked) chooser.answer = file;
+        Device& device = fixture->backend->device();
+        PlatformPlugins::install({nullptr, nullptr, &device.database(), nullptr, &device.signIn(), nullptr,
+                                  &device.files(), &chooser});
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        if (picked) whenCropDialogShows(cropped);
+        page->addPhotoButton()->click();
+        QTRY_COMPARE(chooser.asked, 1);
+        QTRY_VERIFY(!page->avatarBusy());
+        QVERIFY(!page->upload());
+        const std::optional<QString> avatar = AccountPagesFixture::shownUser()->avatar;
+        if (picked && cropped) {
+            QTRY_VERIFY(AccountPagesFixture::shownUser()->avatar.has_value());
+            QVERIFY2(AccountPagesFixture::shownUser()->avatar->contains("avatar.png"),
+                     qPrintable(*AccountPagesFixture::shownUser()->avatar));
+            QVERIFY(AccountPagesFixture::shownUser()->avatar->contains(uid));
+        } else {
+            QVERIFY(!avatar || avatar->isEmpty());
+        }
+        device.install();
     }
 };
 
