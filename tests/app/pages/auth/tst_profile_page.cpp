@@ -21,6 +21,7 @@
 #include "routing/page_forms/modal_barrier.h"
 #include "routing/page_name.h"
 #include "services/dynamic_link_service.h"
+#include "shared/address_picker/address_picker.h"
 #include "shared/avatars/add_photo_button.h"
 #include "shared/crop_dialog.h"
 #include "shared/drawer/my_drawer.h"
@@ -370,6 +371,20 @@ private slots:
             QVERIFY(!avatar || avatar->isEmpty());
         }
         device.install();
+    }
+
+    // Enter in the e-mail field moves on to the address, and opens the
+    // picker a second later while there is no address yet.
+    void enterAfterTheEmailOpensThePickerWithoutAnAddress() {
+        QVERIFY(!fixture->signUpByEmail(newEmail(), false).isEmpty());
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        QVERIFY(QTest::qWaitForWindowActive(fixture->window.get()));
+        page->emailInput()->setFocus();
+        QTest::keyClick(page->emailInput(), Qt::Key_Return);
+        QTRY_VERIFY(page->addressInput()->hasFocus());
+        QVERIFY(!fixture->window->findChild<AddressPicker*>());
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->window->findChild<AddressPicker*>(), 5000);
     }
 };
 
