@@ -125,6 +125,7 @@
     X(arrowDropDown, "arrow_drop_down", 0xe5c5) \
     X(calendarToday, "calendar_today", 0xe935) \
     X(link, "link", 0xe157) \
+    X(linkOff, "link_off", 0xe16f) \
     X(description, "description", 0xe873) \
     X(autorenew, "autorenew", 0xe863) \
     /* Statistics */ \

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "tests/screens/account_screens.h"
 #include "tests/screens/address_picker_screen.h"
 #include "tests/screens/avatars_screen.h"
 #include "tests/screens/borders_screen.h"
@@ -57,6 +58,9 @@ QList<ScreenEntry> screenCatalog() {
         statisticsChartsScreen(),
         statisticsActivityScreen(),
         statisticsDateRangeScreen(),
+        // Last: its complete state gives the owner's profile an address.
+        profileScreen(),
+        changePasswordScreen(),
     };
     // clang-format on
 }

@@ -52,6 +52,10 @@ std::map<QString, MyToastItem>& CustomBanner::buffer() {
     return buffer;
 }
 
+void CustomBanner::dismissAll() {
+    customBannerDismissAll();
+}
+
 std::optional<MyToastItem> CustomBanner::buffered(const QString& id) {
     const auto found = buffer().find(id);
     if (found == buffer().end()) return std::nullopt;

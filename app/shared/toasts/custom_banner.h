@@ -27,6 +27,8 @@ public:
     // Asks through an error toast whose close button reads "Yes": true once
     // that is pressed; false when the toast closes any other way.
     static QCoro::Task<bool> confirm(const QWidget* context, QString question);
+    // Closes every toast still open.
+    static void dismissAll();
 
     // The toast shown under the id, while it holds the id.
     static std::optional<MyToastItem> buffered(const QString& id);

@@ -79,9 +79,11 @@ private slots:
         InterfaceLocale::follow();
         languages_.use("en");
         QStandardPaths::setTestModeEnabled(true);
-        // Nothing listens on the discard port: no page here reaches a tile server.
+        // Nothing listens on the discard port: no page here reaches a tile server
+        // or the IP geolocation the profile's phone field asks.
         WebServiceSettings::setValues(
-            QMap<QString, QString>{{"services/mapTiles", "http://127.0.0.1:9/{z}/{x}/{y}.png"}});
+            QMap<QString, QString>{{"services/mapTiles", "http://127.0.0.1:9/{z}/{x}/{y}.png"},
+                                   {"services/ipGeolocation", "http://127.0.0.1:9/"}});
         services_ = std::make_unique<testing::AppServicesFixture>(QString(), testing::Interceptors::None);
     }
     void cleanupTestCase() {
@@ -180,7 +182,8 @@ private slots:
         // Pages whose screens are built are no placeholders.
         const QList<PageName> built{PageName::webview,        PageName::imageViewer,
                                     PageName::addressPicker,  PageName::printingSettings,
-                                    PageName::certPdfPreview, PageName::invoicePdfPreview};
+                                    PageName::certPdfPreview, PageName::invoicePdfPreview,
+                                    PageName::profile,        PageName::changePassword};
         if (built.contains(page)) return;
         if (page == PageName::statistics) {
             const auto* statistics = dynamic_cast<const StatisticsPage*>(shown.get());

@@ -1,0 +1,40 @@
+#include "pages/auth/widgets/auth_card.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "services/theme_style_sheet.h"
+
+AuthCard::AuthCard(int maxWidth, QWidget* parent) : QScrollArea(parent), card_(new QFrame), column_(nullptr) {
+    setObjectName(QStringLiteral("authCardScroll"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+
+    card_->setObjectName(QStringLiteral("authCard"));
+    card_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("card"));
+    card_->setMaximumWidth(maxWidth);
+    card_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    column_ = new QVBoxLayout(card_);
+    column_->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column_->setSpacing(12);
+
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("authCardBody"));
+    body->setAutoFillBackground(false);
+    auto* across = new QHBoxLayout;
+    across->setContentsMargins(0, 0, 0, 0);
+    across->addStretch(1);
+    across->addWidget(card_, 100);
+    across->addStretch(1);
+    // The stretches above and below centre the card while it fits; once it
+    // does not, they shrink to nothing and the scroll bar takes over.
+    auto* down = new QVBoxLayout(body);
+    down->setContentsMargins(16, 16, 16, 16);
+    down->addStretch(1);
+    down->addLayout(across);
+    down->addStretch(1);
+    setWidget(body);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QScrollArea>
+
+class QFrame;
+class QVBoxLayout;
+
+// The card the account pages stand on: as wide as the page allows up to a
+// maximum, centred both ways, with 32 of space inside. When the window is
+// too short for it, the page scrolls instead of squeezing the card.
+class AuthCard : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kPadding = 32;
+
+    explicit AuthCard(int maxWidth, QWidget* parent = nullptr);
+
+    QFrame* card() const { return card_; }
+    // Where the page puts its elements, top to bottom.
+    QVBoxLayout* column() const { return column_; }
+
+private:
+    QFrame* card_;
+    QVBoxLayout* column_;
+};

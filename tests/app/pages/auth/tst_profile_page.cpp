@@ -1,0 +1,392 @@
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrlQuery>
+
+#include "account_pages_fixture.h"
+#include "engine/async/detach.h"
+#include "engine/plugins/file_selector_plugin.h"
+#include "extensions/failure_text.h"
+#include "pages/auth/danger_zone.h"
+#include "pages/auth/delete_account_dialog.h"
+#include "pages/auth/linked_accounts.h"
+#include "pages/auth/profile_page.h"
+#include "plugins/cloud_database/cloud_database_bridge.h"
+#include "plugins/file_storage/file_storage_bridge.h"
+#include "routing/page_forms/modal_barrier.h"
+#include "routing/page_name.h"
+#include "services/dynamic_link_service.h"
+#include "shared/address_picker/address_picker.h"
+#include "shared/avatars/add_photo_button.h"
+#include "shared/crop_dialog.h"
+#include "shared/drawer/my_drawer.h"
+#include "shared/forms/form.h"
+#include "shared/forms/form_field.h"
+#include "shared/phone_field/waiting_phone_field.h"
+#include "tests/support/outbox.h"
+#include "utils/platform_plugins.h"
+
+using namespace testing;
+
+namespace {
+
+// Stands in for the file dialog: answers with the file it was given.
+class PictureChooser : public engine::FileSelectorPlugin {
+public:
+    QCoro::Task<std::optional<QString>> chooseFileToOpen(QString, QStringList) override {
+        ++asked;
+        std::optional<QString> file = answer;
+        co_return file;
+    }
+    std::optional<QString> answer;
+    int asked = 0;
+};
+
+// Accepts or cancels the crop dialog once it shows.
+void whenCropDialogShows(bool accept) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, accept] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<CropDialog*>(widget); dialog && dialog->isVisible()) {
+                poll->deleteLater();
+                poll->stop();
+                return (accept ? dialog->okButton() : dialog->cancelButton())->click();
+            }
+    });
+    poll->start();
+}
+
+}  // namespace
+
+// The profile page and the account deletion it opens, through the app's
+// router on a whole temporary back end, with Google played on loopback.
+class ProfilePageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AccountPagesFixture> fixture;
+    int nextAddress = 0;
+
+    QString newEmail() { return QStringLiteral("amel%1@feu-stop.dz").arg(++nextAddress); }
+
+    // The profile page once the router shows it and it has built.
+    ProfilePage* openProfile(int width = 1400) {
+        fixture->showRouter(QStringLiteral("/settings/profile"), width);
+        if (!QTest::qWaitFor([&] { return fixture->shown<ProfilePage>() != nullptr; }, 5000)) return nullptr;
+        ProfilePage* page = fixture->shown<ProfilePage>();
+        if (!QTest::qWaitFor([page] { return page->buildCount() > 0; }, 5000)) return nullptr;
+        return page;
+    }
+
+    static void retype(QLineEdit* input, const QString& text) {
+        input->selectAll();
+        input->del();
+        QTest::keyClicks(input, text);
+    }
+
+    DeleteAccountDialog* openDeletion(ProfilePage* page) {
+        page->dangerZone()->deleteButton()->click();
+        auto* dialog = fixture->window->findChild<DeleteAccountDialog*>();
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    }
+
+    QList<OutboxMail> mailsTo(const QString& address) const {
+        return testing::mailsTo(fixture->backend->folder(), address);
+    }
+
+private slots:
+    void init() { fixture = std::make_unique<AccountPagesFixture>(); }
+    void cleanup() {
+        // Nothing secret was written to the log on the way.
+        const QStringList leaks = fixture->log.linesWith(AccountPagesFixture::kPassword);
+        fixture.reset();
+        QVERIFY2(leaks.isEmpty(), qPrintable(leaks.join('\n')));
+    }
+
+    // The save button follows whether the form differs from the stored
+    // profile; a save writes it, and without the drawer beside the page the
+    // start location follows.
+    void theSaveCycleFollowsTheDiffersFlag() {
+        QVERIFY(!fixture->signUpByEmail(newEmail(), true).isEmpty());
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        QVERIFY(page->completeMode());
+        QVERIFY(!page->saveButton()->isEnabled());
+
+        retype(page->firstNameInput(), "Amelia");
+        QTRY_VERIFY(page->saveButton()->isEnabled());
+        retype(page->firstNameInput(), "Amel");
+        QTRY_VERIFY(!page->saveButton()->isEnabled());
+
+        retype(page->lastNameInput(), "Kaci-Ali");
+        QTRY_VERIFY(page->saveButton()->isEnabled());
+        QPointer<ProfilePage> watched(page);
+        page->saveButton()->click();
+        QTRY_COMPARE(AccountPagesFixture::shownUser()->lastName, std::optional<QString>("Kaci-Ali"));
+        QCOMPARE(AccountPagesFixture::shownUser()->firstName, std::optional<QString>("Amel"));
+        QTRY_COMPARE(AccountPagesFixture::path(), QStringLiteral("/"));
+        QTRY_VERIFY(!watched);
+    }
+
+    // Names are at most 50 characters; a refused field takes the focus and
+    // its message shows in a banner, and nothing is written.
+    void namesAreAtMostFiftyCharacters_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("50") << 50 << true;
+        QTest::newRow("51") << 51 << false;
+    }
+    void namesAreAtMostFiftyCharacters() {
+        QFETCH(int, length);
+        QFETCH(bool, saved);
+        QVERIFY(!fixture->signUpByEmail(newEmail(), true).isEmpty());
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        const QString name(length, QLatin1Char('a'));
+        retype(page->firstNameInput(), name);
+        QTRY_VERIFY(page->saveButton()->isEnabled());
+        page->saveButton()->click();
+        if (saved) {
+            QTRY_COMPARE(AccountPagesFixture::shownUser()->firstName, std::optional<QString>(name));
+            return;
+        }
+        const QString message = "Value must have a length less than or equal to 50.";
+        QCOMPARE(page->field("firstName")->errorText(), message);
+        QTRY_VERIFY(fixture->toastWith(message));
+        QVERIFY(page->firstNameInput()->hasFocus());
+        QCOMPARE(AccountPagesFixture::shownUser()->firstName, std::optional<QString>("Amel"));
+    }
+
+    // A user who has just signed up is held on the page until the profile is
+    // complete: the page asks for it and offers language and theme itself.
+    void anIncompleteProfileIsAskedFor() {
+        QVERIFY(!fixture->signUpByEmail(newEmail(), false).isEmpty());
+        fixture->showRouter(QStringLiteral("/"), 1400);
+        QTRY_COMPARE(AccountPagesFixture::path(), QStringLiteral("/settings/profile"));
+        QTRY_VERIFY(fixture->shown<ProfilePage>());
+        ProfilePage* page = fixture->shown<ProfilePage>();
+        QTRY_VERIFY(fixture->toastWith("You have to fill your profile"));
+        QCOMPARE(page->field("address")->errorText(), "This field cannot be empty.");
+        QVERIFY(page->field("firstName")->errorText().isEmpty());
+        QVERIFY(!page->completeMode());
+        QVERIFY(page->languageButton()->isVisible());
+        QVERIFY(page->themeButton()->isVisible());
+        QVERIFY(!page->linkedAccounts()->isVisible());
+        QVERIFY(!page->dangerZone()->isVisible());
+    }
+
+    // The verification mail sent at sign-up, sent again from the badge's
+    // toast, verifies the account through its link: the badge follows.
+    void theVerificationLinkTurnsTheBadgeVerified() {
+        const QString email = newEmail();
+        QVERIFY(!fixture->signUpByEmail(email, false).isEmpty());
+        QTRY_COMPARE(mailsTo(email).size(), 1);
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        QCOMPARE(page->verificationBadge()->property("verified"), QVariant(false));
+
+        page->verificationBadge()->trigger();
+        const QString notVerified =
+            "your account is not verified yet weve sent you a verification email please check your email";
+        QTRY_VERIFY(fixture->toastWith(notVerified));
+        auto* resend = qobject_cast<QPushButton*>(fixture->toastWith(notVerified)->closeButton());
+        QVERIFY(resend);
+        QCOMPARE(resend->text(), "Resend email");
+        resend->click();
+        QTRY_COMPARE(mailsTo(email).size(), 2);
+        QTRY_VERIFY(!fixture->toastTexts().contains(notVerified));
+
+        const QUrl link = mailsTo(email).last().link;
+        const QString code = QUrlQuery(link).queryItemValue("oobCode");
+        QVERIFY(!code.isEmpty());
+        awaitTask(DynamicLinkService::_handleDeepLink(link));
+        QTRY_COMPARE(page->verificationBadge()->property("verified"), QVariant(true));
+        page->verificationBadge()->trigger();
+        QTRY_VERIFY(fixture->toastWith("Your account is Verified"));
+        QVERIFY2(fixture->log.linesWith(code).isEmpty(), qPrintable(fixture->log.linesWith(code).join('\n')));
+    }
+
+    // Google links to an e-mail account with the same address and unlinks
+    // again; the last method left cannot be unlinked; a link that fails says
+    // why in a banner.
+    void googleLinksAndUnlinks() {
+        const QString email = newEmail();
+        QVERIFY(!fixture->signUpByEmail(email, true).isEmpty());
+        // The address is verified first: an unverified one would go to its Google owner.
+        QTRY_COMPARE(mailsTo(email).size(), 1);
+        awaitTask(fixture->bridge().applyActionCode(
+            QUrlQuery(mailsTo(email).first().link).queryItemValue("oobCode")));
+        awaitTask(fixture->bridge().reload());
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        LinkedAccounts* linked = page->linkedAccounts();
+        QVERIFY(linked->isVisible());
+        QVERIFY(linked->emailRow().unlink->isVisible());
+        QVERIFY(!linked->emailRow().unlink->isEnabled());
+        QVERIFY(linked->emailRow().changePassword->isVisible());
+        QCOMPARE(linked->emailRow().subtitle->text(), email);
+        QVERIFY(linked->googleRow().link->isVisible());
+        QCOMPARE(linked->googleRow().link->text(), "Link");
+
+        fixture->google.setDenying(true);
+        linked->googleRow().link->click();
+        QTRY_VERIFY(fixture->toastWith("No google user found"));
+        QTRY_VERIFY(!linked->busy());
+        QVERIFY(linked->googleRow().link->isVisible());
+        fixture->google.setDenying(false);
+
+        fixture->google.setProfile(fixture->googleProfile(email));
+        linked->googleRow().link->click();
+        QTRY_VERIFY(linked->googleRow().unlink->isVisible());
+        QTRY_VERIFY(!linked->busy());
+        QCOMPARE(AccountPagesFixture::shownAccount()->providers, QStringList({"password", "google.com"}));
+        QVERIFY(linked->googleRow().unlink->isEnabled());
+        QVERIFY(linked->emailRow().unlink->isEnabled());
+        QCOMPARE(linked->googleRow().subtitle->text(), email);
+
+        linked->googleRow().unlink->click();
+        QTRY_VERIFY(linked->googleRow().link->isVisible());
+        QCOMPARE(AccountPagesFixture::shownAccount()->providers, QStringList{"password"});
+        QVERIFY(AuthService::uid());
+    }
+
+    // Deletion of a password account: an empty password sends nothing, a
+    // wrong one keeps the dialog open with the refusal in a banner, the right
+    // one flags the profile and closes the dialog with a warning toast.
+    void deletionAsksForThePassword() {
+        const QString uid = fixture->signUpByEmail(newEmail(), true);
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        DeleteAccountDialog* dialog = openDeletion(page);
+        QVERIFY(dialog);
+        QVERIFY(dialog->passwordField());
+
+        dialog->deleteButton()->click();
+        QCOMPARE(dialog->passwordField()->errorText(), "This field cannot be empty.");
+        QVERIFY(!dialog->busy());
+
+        QTest::keyClicks(dialog->passwordInput(), "wrong-Passw0rd");
+        dialog->deleteButton()->click();
+        QVERIFY(dialog->busy());
+        QVERIFY(!dialog->deleteButton()->isEnabled());
+        QVERIFY(!dialog->cancelButton()->isEnabled());
+        QVERIFY(dialog->deleteButton()->text().isEmpty());
+        QTRY_VERIFY(!dialog->busy());
+        const QStringList toasts = fixture->toastTexts();
+        QCOMPARE(toasts.size(), 1);
+        QVERIFY2(
+            toasts.first().startsWith(QStringLiteral("[%1/wrong-password] ").arg(FailureText::kSignInSource)),
+            qPrintable(toasts.first()));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->deleteButton()->isEnabled());
+        QCOMPARE(AccountPagesFixture::shownUser()->requestDelete, false);
+
+        dialog->passwordInput()->clear();
+        QTest::keyClicks(dialog->passwordInput(), AccountPagesFixture::kPassword);
+        QPointer<DeleteAccountDialog> watched(dialog);
+        dialog->deleteButton()->click();
+        QTRY_VERIFY(!watched);
+        QTRY_VERIFY(fixture->toastWith("You account deletion request have been submitted"));
+        QTRY_COMPARE(AccountPagesFixture::shownUser()->requestDelete, true);
+        QCOMPARE(AccountPagesFixture::shownUser()->active, false);
+        QCOMPARE(AuthService::uid(), std::optional<QString>(uid));
+    }
+
+    // A Google-only account confirms with a fresh Google sign-in: no password is asked.
+    void aGoogleOnlyAccountConfirmsWithGoogle() {
+        const QString email = newEmail();
+        QVERIFY(!fixture->signUpWithGoogle(email, true).isEmpty());
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        QVERIFY(page->linkedAccounts()->googleRow().unlink->isVisible());
+        QVERIFY(page->linkedAccounts()->emailRow().link->isVisible());
+        DeleteAccountDialog* dialog = openDeletion(page);
+        QVERIFY(dialog);
+        QVERIFY(!dialog->passwordField());
+        QPointer<DeleteAccountDialog> watched(dialog);
+        dialog->deleteButton()->click();
+        QTRY_VERIFY(!watched);
+        QTRY_COMPARE(AccountPagesFixture::shownUser()->requestDelete, true);
+    }
+
+    // Cancel, or a click beside the dialog, closes it without a request.
+    void leavingTheDialogSendsNothing() {
+        QVERIFY(!fixture->signUpByEmail(newEmail(), true).isEmpty());
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        QPointer<DeleteAccountDialog> dialog = openDeletion(page);
+        QVERIFY(dialog);
+        dialog->cancelButton()->click();
+        QTRY_VERIFY(!dialog);
+        dialog = openDeletion(page);
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->barrier(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(!dialog);
+        QVERIFY(fixture->toastTexts().isEmpty());
+        QCOMPARE(AccountPagesFixture::shownUser()->requestDelete, false);
+    }
+
+    // A picked and cropped picture is uploaded to the user's own path and
+    // becomes the profile's picture; a cancelled choice or crop changes nothing.
+    void aPictureIsUploadedToTheProfile_data() {
+        QTest::addColumn<bool>("picked");
+        QTest::addColumn<bool>("cropped");
+        QTest::newRow("uploaded") << true << true;
+        QTest::newRow("choice cancelled") << false << false;
+        QTest::newRow("crop cancelled") << true << false;
+    }
+    void aPictureIsUploadedToTheProfile() {
+        QFETCH(bool, picked);
+        QFETCH(bool, cropped);
+        const QString uid = fixture->signUpByEmail(newEmail(), true);
+        QTemporaryDir folder;
+        QImage picture(QSize(400, 300), QImage::Format_ARGB32);
+        picture.fill(Qt::darkCyan);
+        const QString file = folder.filePath("me.png");
+        QVERIFY(picture.save(file));
+        PictureChooser chooser;
+        if (picked) chooser.answer = file;
+        Device& device = fixture->backend->device();
+        PlatformPlugins::install({nullptr, nullptr, &device.database(), nullptr, &device.signIn(), nullptr,
+                                  &device.files(), &chooser});
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        if (picked) whenCropDialogShows(cropped);
+        page->addPhotoButton()->click();
+        QTRY_COMPARE(chooser.asked, 1);
+        QTRY_VERIFY(!page->avatarBusy());
+        QVERIFY(!page->upload());
+        const std::optional<QString> avatar = AccountPagesFixture::shownUser()->avatar;
+        if (picked && cropped) {
+            QTRY_VERIFY(AccountPagesFixture::shownUser()->avatar.has_value());
+            QVERIFY2(AccountPagesFixture::shownUser()->avatar->contains("avatar.png"),
+                     qPrintable(*AccountPagesFixture::shownUser()->avatar));
+            QVERIFY(AccountPagesFixture::shownUser()->avatar->contains(uid));
+        } else {
+            QVERIFY(!avatar || avatar->isEmpty());
+        }
+        device.install();
+    }
+
+    // Enter in the e-mail field moves on to the address, and opens the
+    // picker a second later while there is no address yet.
+    void enterAfterTheEmailOpensThePickerWithoutAnAddress() {
+        QVERIFY(!fixture->signUpByEmail(newEmail(), false).isEmpty());
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        QVERIFY(QTest::qWaitForWindowActive(fixture->window.get()));
+        page->emailInput()->setFocus();
+        QTest::keyClick(page->emailInput(), Qt::Key_Return);
+        QTRY_VERIFY(page->addressInput()->hasFocus());
+        QVERIFY(!fixture->window->findChild<AddressPicker*>());
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->window->findChild<AddressPicker*>(), 5000);
+    }
+};
+
+QTEST_MAIN(ProfilePageTest)
+#include "tst_profile_page.moc"
