@@ -13,6 +13,7 @@
 #include "tests/screens/drawer_screen.h"
 #include "tests/screens/home_shell_screen.h"
 #include "tests/screens/images_screen.h"
+#include "tests/screens/invite_screen.h"
 #include "tests/screens/map_screen.h"
 #include "tests/screens/page_forms_screen.h"
 #include "tests/screens/phone_screen.h"
@@ -57,6 +58,7 @@ QList<ScreenEntry> screenCatalog() {
         statisticsChartsScreen(),
         statisticsActivityScreen(),
         statisticsDateRangeScreen(),
+        inviteSheetScreen(),
     };
     // clang-format on
 }
