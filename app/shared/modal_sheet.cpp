@@ -56,8 +56,9 @@ ModalSheet::ModalSheet(QWidget* host, QWidget* content, const Options& options)
     // The sheet's own colour shows through, up to its curved corners.
     scroll_->setAutoFillBackground(false);
     scroll_->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     scroll_->setWidget(content);
+    // After setWidget, which turns it on.
+    content->setAutoFillBackground(false);
     content->installEventFilter(this);
     auto* layout = new QVBoxLayout(sheet_);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -92,10 +92,24 @@ InviteQrSheet::InviteQrSheet(const QString& link, Role role, QWidget* parent)
     frameLayout->addWidget(code_);
     auto* box = new InviteQrBox(frame_, this);
 
-    share_ = new QPushButton(MyString::tr("Share the link"), this);
+    // Icon and text laid out by hand: the button's own layout splits them
+    // apart in a right-to-left interface.
+    share_ = new QPushButton(this);
     share_->setObjectName(QStringLiteral("inviteQrShare"));
+    share_->setAccessibleName(MyString::tr("Share the link"));
     share_->setCursor(Qt::PointingHandCursor);
-    share_->setIconSize(QSize(kInviteQrShareIconSize, kInviteQrShareIconSize));
+    shareIcon_ = new QLabel(share_);
+    shareText_ = new QLabel(MyString::tr("Share the link"), share_);
+    shareText_->setObjectName(QStringLiteral("inviteQrShareText"));
+    auto* shareContent = new QHBoxLayout(share_);
+    shareContent->setContentsMargins(16, 0, 16, 0);
+    shareContent->setSpacing(8);
+    shareContent->addStretch(1);
+    for (QLabel* part : {shareIcon_, shareText_}) {
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        shareContent->addWidget(part);
+    }
+    shareContent->addStretch(1);
     connect(share_, &QPushButton::clicked, this, &InviteQrSheet::share);
     auto* shareRow = new QHBoxLayout();
     shareRow->setContentsMargins(24, 20, 24, 24);
@@ -130,5 +144,13 @@ void InviteQrSheet::applyTheme() {
     palette.setColor(QPalette::WindowText, theme.colors.onSurface);
     title_->setPalette(palette);
     code_->setColor(MyBuildContext(this).textColor());
-    share_->setIcon(AppIcons::icon(AppIcons::Name::share, theme.colors.onPrimary, kInviteQrShareIconSize));
+    shareIcon_->setPixmap(AppIcons::pixmap(AppIcons::Name::share, theme.colors.onPrimary,
+                                           kInviteQrShareIconSize, devicePixelRatioF()));
+    QFont buttonFont = theme.textStyle(TextStyleRole::titleMedium).font;
+    buttonFont.setWeight(QFont::DemiBold);
+    shareText_->setFont(buttonFont);
+    // The app's sheet colours the button, not the labels inside it.
+    shareText_->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(theme.colors.onPrimary.name()));
+    share_->setMinimumHeight(shareText_->sizeHint().height() + 20);
 }
