@@ -16,6 +16,7 @@
 #include "services/database/database_query.h"
 #include "services/database/write_batch.h"
 #include "services/dynamic_link_service.h"
+#include "services/service_ui.h"
 #include "services/staff_state.h"
 #include "services/store_service.h"
 
@@ -97,6 +98,13 @@ engine::Stream<QList<User>> staffOf(const OptionalStore& store) {
         });
 }
 
+// Tells the person who opened an invitation link that it grants nothing.
+void refuseInvitationLink() {
+    ServiceUi::instance().showBanner(
+        ServiceUi::BannerKind::error,
+        MyString::tr("This invitation link is not valid or has already been used"));
+}
+
 // Records the invitation on both sides, with the link's token.
 QCoro::Task<> recordInvitation(QString uid, QString storeId, Role role, QString token) {
     QVariantMap userSide = entry(QStringLiteral("invites"), storeId, role.name());
@@ -176,6 +184,7 @@ QCoro::Task<> RolesService::handleFirstInviteLink(std::optional<QUrl> link) {
     const QString token = UriExtension::storeInviteToken(opened);
     if (token.isEmpty()) {
         qWarning() << "invitation link without its token ignored";
+        refuseInvitationLink();
         co_return;
     }
 
@@ -200,8 +209,18 @@ QCoro::Task<> RolesService::handleFirstInviteLink(std::optional<QUrl> link) {
         try {
             auto recording = recordInvitation(user.uid, storeId, it.value(), token);
             co_await std::move(recording);
+        } catch (const engine::db::DatabaseError& error) {
+            qWarning().noquote() << "invitation to store" << storeId << "not recorded:" << error.what();
+            // The back end refuses a made-up, spent or revoked token, and a store that is gone.
+            const auto code = error.code();
+            if (code == engine::db::ErrorCode::PermissionDenied || code == engine::db::ErrorCode::NotFound)
+                refuseInvitationLink();
+            else
+                ServiceUi::instance().showBanner(ServiceUi::BannerKind::error,
+                                                 QString::fromUtf8(error.what()));
         } catch (const std::exception& error) {
             qWarning().noquote() << "invitation to store" << storeId << "not recorded:" << error.what();
+            ServiceUi::instance().showBanner(ServiceUi::BannerKind::error, QString::fromUtf8(error.what()));
         }
     }
 }

@@ -82,7 +82,12 @@ ShareDialog::ShareDialog(std::variant<SharedPdf, SharedLink> content, QWidget* p
         layout->addWidget(save_);
         layout->addWidget(mail_);
     } else {
-        subtitle_->setText(std::get<SharedLink>(content_).link);
+        const auto& link = std::get<SharedLink>(content_);
+        subtitle_->setText(link.link);
+        if (!link.title.isEmpty()) {
+            setWindowTitle(link.title);
+            title_->setText(link.title);
+        }
         copy_ = shareAction(AppIcons::Name::contentCopy, MyString::tr("Copy link"),
                             QStringLiteral("shareCopy"), this);
         mail_ =

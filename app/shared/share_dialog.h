@@ -22,10 +22,12 @@ struct SharedPdf {
     QString body;
 };
 
-// A link to share, and the subject of a message carrying it.
+// A link to share, the subject of a message carrying it, and the dialog's
+// title ("Share" when empty).
 struct SharedLink {
     QString link;
     QString subject;
+    QString title = {};
 };
 
 // The desktop's way to share: a small dialog whose actions follow what is

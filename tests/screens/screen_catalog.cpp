@@ -14,6 +14,7 @@
 #include "tests/screens/drawer_screen.h"
 #include "tests/screens/home_shell_screen.h"
 #include "tests/screens/images_screen.h"
+#include "tests/screens/invite_screen.h"
 #include "tests/screens/map_screen.h"
 #include "tests/screens/page_forms_screen.h"
 #include "tests/screens/phone_screen.h"
@@ -58,6 +59,7 @@ QList<ScreenEntry> screenCatalog() {
         statisticsChartsScreen(),
         statisticsActivityScreen(),
         statisticsDateRangeScreen(),
+        inviteSheetScreen(),
         // Last: its complete state gives the owner's profile an address.
         profileScreen(),
         changePasswordScreen(),
