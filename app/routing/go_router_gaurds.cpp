@@ -1,5 +1,7 @@
 #include "routing/go_router_gaurds.h"
 
+#include "engine/log_redaction.h"
+
 #include <QDebug>
 #include <QUrlQuery>
 
@@ -60,7 +62,8 @@ GoRouterGaurds::Guard GoRouterGaurds::combine(std::vector<Named> guards) {
             const QString line = named.name + QStringLiteral(" => {") +
                                  answer.value_or(QStringLiteral("null")) + QLatin1Char('}');
             FileLogger::log(QStringLiteral("gaurd eval: ") + line);
-            qDebug().noquote() << QStringLiteral("fun: ") + line;
+            // The debug output is a log too: a link's one-time code stays out of it.
+            qDebug().noquote() << QStringLiteral("fun: ") + engine::redactSecrets(line);
             if (answer) co_return answer;
         }
         co_return std::nullopt;

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "tests/screens/address_picker_screen.h"
+#include "tests/screens/auth_screens.h"
 #include "tests/screens/avatars_screen.h"
 #include "tests/screens/borders_screen.h"
 #include "tests/screens/buttons_screen.h"
@@ -57,6 +58,10 @@ QList<ScreenEntry> screenCatalog() {
         statisticsChartsScreen(),
         statisticsActivityScreen(),
         statisticsDateRangeScreen(),
+        signInScreen(),
+        signUpScreen(),
+        forgotPasswordScreen(),
+        resetPasswordScreen(),
     };
     // clang-format on
 }

@@ -81,6 +81,18 @@ void ScreenFixture::signUpOwner() {
     ownerUid_ = *AuthService::uid();
 }
 
+QString ScreenFixture::ownerEmail() const {
+    return kOwnerEmail;
+}
+
+void ScreenFixture::signOutUntilGone(QObject* holder) {
+    backend_->device().signOut();
+    waitUntil([] { return !AuthService::isCurrentUserCache() && !AuthService::uid(); },
+              "the owner did not sign out");
+    QObject::connect(holder, &QObject::destroyed,
+                     [this] { backend_->device().signIn(kOwnerEmail, kPassword); });
+}
+
 // A new store is founded on the server; its document and the owner's
 // membership are written as the membership operations leave them.
 void ScreenFixture::openStore() {
