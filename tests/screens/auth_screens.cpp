@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "pages/auth/forgot_password_page.h"
 #include "pages/auth/reset_password_page.h"
@@ -11,6 +12,7 @@
 #include "services/auth_service.h"
 #include "services/web/web_service_settings.h"
 #include "shared/phone_field/waiting_phone_field.h"
+#include "shared/toasts/toast_host.h"
 #include "tests/screens/screen_fixture.h"
 
 namespace {
@@ -27,6 +29,17 @@ bool authCardSettled(QWidget* screen) {
 void authScreensOffline() {
     WebServiceSettings::setValues(QMap<QString, QString>{
         {QStringLiteral("services/ipGeolocation"), QStringLiteral("http://127.0.0.1:9")}});
+}
+
+// The page with the toast layer the app lays over its pages, so the toast
+// that ends its work shows too.
+QWidget* withToasts(QWidget* page) {
+    auto* screen = new QWidget;
+    auto* layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    new ToastHost(screen);
+    return screen;
 }
 
 RouterState resetState() {
@@ -85,10 +98,11 @@ ScreenEntry forgotPasswordScreen() {
               QObject::connect(
                   page, &PageState::built, page, [page] { page->run(page->_submit()); },
                   Qt::SingleShotConnection);
-              return page;
+              return withToasts(page);
           },
           [](QWidget* screen) {
-              return static_cast<ForgotPasswordPage*>(screen)->sent() && authCardSettled(screen);
+              auto* page = screen->findChild<ForgotPasswordPage*>();
+              return page && page->sent() && authCardSettled(screen);
           }}}};
 }
 

@@ -86,11 +86,18 @@ QString ScreenFixture::ownerEmail() const {
 }
 
 void ScreenFixture::signOutUntilGone(QObject* holder) {
-    backend_->device().signOut();
-    waitUntil([] { return !AuthService::isCurrentUserCache() && !AuthService::uid(); },
-              "the owner did not sign out");
-    QObject::connect(holder, &QObject::destroyed,
-                     [this] { backend_->device().signIn(kOwnerEmail, kPassword); });
+    // As the app signs out, so the owner's streams end as they do there.
+    testing::awaitTask(AuthService::signOut());
+    waitUntil(
+        [] {
+            const auto user = AuthService::userStream().value();
+            return !AuthService::isCurrentUserCache() && user && !*user;
+        },
+        "the owner did not sign out");
+    QObject::connect(holder, &QObject::destroyed, [this] {
+        backend_->device().signIn(kOwnerEmail, kPassword);
+        StoreService::changeLocalStoreID(QString::fromLatin1(kStoreId));
+    });
 }
 
 // A new store is founded on the server; its document and the owner's

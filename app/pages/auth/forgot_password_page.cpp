@@ -89,10 +89,8 @@ ForgotPasswordPageState::ForgotPasswordPageState(QWidget* parent)
     connect(sendButton_, &QPushButton::clicked, this, [this] { run(_submit()); });
     enter(sendButton_, 500ms);
 
-    openEmail_ = new QPushButton;
+    openEmail_ = new BusyButton(16, 50);
     openEmail_->setObjectName(QStringLiteral("openEmailAppButton"));
-    openEmail_->setCursor(Qt::PointingHandCursor);
-    openEmail_->setMinimumHeight(50);
     connect(openEmail_, &QPushButton::clicked, this, [this] { _openEmailApp(); });
     openEmail_->hide();
     enter(openEmail_, 400ms);

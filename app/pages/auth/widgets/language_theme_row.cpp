@@ -22,6 +22,7 @@ QToolButton* rowButton(const char* name, QWidget* parent) {
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(40, 40);
     button->setIconSize({kLanguageThemeIconSize, kLanguageThemeIconSize});
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     return button;
 }
 
