@@ -12,6 +12,7 @@
 #include "services/auth_service.h"
 #include "services/web/web_service_settings.h"
 #include "shared/phone_field/waiting_phone_field.h"
+#include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
 #include "tests/screens/screen_fixture.h"
 
@@ -89,7 +90,7 @@ ScreenEntry forgotPasswordScreen() {
         QStringLiteral("forgot-password"),
         [](ScreenFixture&) -> QWidget* { return new ForgotPasswordPage(QStringLiteral("Forgot Password")); },
         authCardSettled,
-        std::chrono::seconds(5),
+        std::chrono::seconds(12),
         {{QStringLiteral("sent"),
           [](ScreenFixture& fixture) -> QWidget* {
               // The owner's own address: the mail goes to the back end's outbox.
@@ -101,8 +102,10 @@ ScreenEntry forgotPasswordScreen() {
               return withToasts(page);
           },
           [](QWidget* screen) {
+              // Once its toast has gone again, so nothing covers the card.
               auto* page = screen->findChild<ForgotPasswordPage*>();
-              return page && page->sent() && authCardSettled(screen);
+              return page && page->sent() && authCardSettled(screen) &&
+                     screen->findChildren<ToastCard*>().isEmpty();
           }}}};
 }
 
