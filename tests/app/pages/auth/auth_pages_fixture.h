@@ -16,12 +16,15 @@
 #include "services/app_model_services.h"
 #include "services/auth_service.h"
 #include "services/local_s.h"
+#include "services/web/web_service_settings.h"
+#include "shared/phone_field/waiting_phone_field.h"
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
 #include "tests/support/app_services_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_browser.h"
 #include "tests/support/fake_identity_provider.h"
+#include "tests/support/fake_web_server.h"
 #include "tests/support/outbox.h"
 #include "tests/support/recording_service_ui.h"
 #include "tests/support/temporary_backend.h"
@@ -52,14 +55,36 @@ public:
         services = std::make_unique<AppServicesFixture>(backend->functions().baseUrl());
         AppModelServices::install();
         awaitTask(backend->device().signIn().registerGoogleProvider(google.clientId()));
+        // No page asks the internet for the user's country.
+        useIpService(FakeWebServer::unreachableUrl());
     }
 
     ~AuthPagesFixture() {
-        window.reset();
+        closeWindow();
+        WebServiceSettings::setValues(std::nullopt);
         RoutingService::reset();
         services.reset();
         backend.reset();
         qInstallMessageHandler(previousHandler());
+    }
+
+    static void useIpService(const QUrl& address) {
+        WebServiceSettings::setValues(QMap<QString, QString>{{"services/ipGeolocation", address.toString()}});
+    }
+
+    // Closes the window once the phone fields on it have their country, so
+    // no lookup outlives its page.
+    void closeWindow() {
+        if (window) {
+            const auto settled = [this] {
+                for (const WaitingPhoneField* field : window->findChildren<WaitingPhoneField*>())
+                    if (field->pending()) return false;
+                return true;
+            };
+            (void)QTest::qWaitFor(settled, 5000);
+        }
+        window.reset();
+        RoutingService::reset();
     }
 
     // The interface in that language ("en", "ar" or "fr").

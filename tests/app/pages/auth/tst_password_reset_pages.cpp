@@ -55,8 +55,7 @@ private slots:
     }
     void cleanup() {
         UrlOpener::setPlatform({});
-        fixture->window.reset();
-        RoutingService::reset();
+        fixture->closeWindow();
     }
 
     // Addresses no profile holds, the lookup being exact, are refused before

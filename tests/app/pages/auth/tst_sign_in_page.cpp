@@ -44,10 +44,7 @@ private slots:
         fixture->google.setDenying(false);
         QVERIFY(fixture->signOutEverywhere());
     }
-    void cleanup() {
-        fixture->window.reset();
-        RoutingService::reset();
-    }
+    void cleanup() { fixture->closeWindow(); }
 
     // Refused sign-ins: the client's refusal in an error toast in the
     // interface language; an address no profile holds only in the log. Either

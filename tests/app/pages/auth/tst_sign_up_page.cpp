@@ -54,7 +54,6 @@ private slots:
             QMap<QString, QString>{{"services/ipGeolocation", ipService->url("/").toString()}});
     }
     void cleanupTestCase() {
-        WebServiceSettings::setValues(std::nullopt);
         fixture.reset();
         ipService.reset();
     }
@@ -62,10 +61,7 @@ private slots:
         AuthPagesFixture::useLanguage(QStringLiteral("en"));
         QVERIFY(fixture->signOutEverywhere());
     }
-    void cleanup() {
-        fixture->window.reset();
-        RoutingService::reset();
-    }
+    void cleanup() { fixture->closeWindow(); }
 
     // The first refused rule of the first wrong field, in an error toast and
     // under the field; nothing is sent.
