@@ -4,10 +4,13 @@
 
 #include "auth_pages_fixture.h"
 #include "extensions/my_string.h"
+#include "pages/auth/forgot_password_page.h"
 #include "pages/auth/sign_in_page.h"
+#include "pages/auth/sign_up_page.h"
 #include "pages/auth/widgets/busy_button.h"
 #include "pages/auth/widgets/google_button.h"
 #include "pages/auth/widgets/password_field.h"
+#include "shared/phone_field/waiting_phone_field.h"
 
 using namespace testing;
 
@@ -253,6 +256,18 @@ private slots:
         QVERIFY(link);
         QTest::mouseClick(link, Qt::LeftButton);
         QTRY_COMPARE(AuthPagesFixture::path(), arrival);
+        // Back again once the sign-up card has its country: the push the
+        // link made ends with its page, and no lookup outlives it.
+        const auto settled = [this] {
+            for (const WaitingPhoneField* field : fixture->window->findChildren<WaitingPhoneField*>())
+                if (field->pending()) return false;
+            return true;
+        };
+        QTRY_VERIFY(settled());
+        RoutingService::router()->pop();
+        QTRY_COMPARE(AuthPagesFixture::path(), QString("/signIn"));
+        QTRY_VERIFY(fixture->window->findChildren<ForgotPasswordPage*>().isEmpty());
+        QTRY_VERIFY(fixture->window->findChildren<SignUpPage*>().isEmpty());
     }
 };
 
