@@ -1,10 +1,9 @@
 #include "routing/go_router_gaurds.h"
 
-#include "engine/log_redaction.h"
-
 #include <QDebug>
 #include <QUrlQuery>
 
+#include "engine/log_redaction.h"
 #include "routing/page_forms/open_container_page_route_args.h"
 #include "routing/routing_service.h"
 #include "services/auth_service.h"
