@@ -59,6 +59,8 @@ using StatisticsPageStateBase = FirstFrameMixin<ResponsiveMxin<PageState>>;
 using PrintingSettingsPageStateBase = ResponsiveMxin<PageState>;
 
 // Accounts and team.
+using SignInPageStateBase =
+    DoubleClickExit<AppState<UserMixin<ResponsiveMxin<DarkMixin<FirstFrameMixin<PageState>>>>>>;
 using SignUpPageStateBase = DarkMixin<ResponsiveMxin<PageState>>;
 using ForgotPasswordPageStateBase = DarkMixin<ResponsiveMxin<PageState>>;
 using ResetPasswordPageStateBase = DarkMixin<ResponsiveMxin<PageState>>;

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QUrlQuery>
 
+#include "engine/log_redaction.h"
 #include "routing/page_forms/open_container_page_route_args.h"
 #include "routing/routing_service.h"
 #include "services/auth_service.h"
@@ -60,7 +61,8 @@ GoRouterGaurds::Guard GoRouterGaurds::combine(std::vector<Named> guards) {
             const QString line = named.name + QStringLiteral(" => {") +
                                  answer.value_or(QStringLiteral("null")) + QLatin1Char('}');
             FileLogger::log(QStringLiteral("gaurd eval: ") + line);
-            qDebug().noquote() << QStringLiteral("fun: ") + line;
+            // The debug output is a log too: a link's one-time code stays out of it.
+            qDebug().noquote() << QStringLiteral("fun: ") + engine::redactSecrets(line);
             if (answer) co_return answer;
         }
         co_return std::nullopt;

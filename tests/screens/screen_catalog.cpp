@@ -6,6 +6,7 @@
 
 #include "tests/screens/account_screens.h"
 #include "tests/screens/address_picker_screen.h"
+#include "tests/screens/auth_screens.h"
 #include "tests/screens/avatars_screen.h"
 #include "tests/screens/borders_screen.h"
 #include "tests/screens/buttons_screen.h"
@@ -59,6 +60,10 @@ QList<ScreenEntry> screenCatalog() {
         statisticsChartsScreen(),
         statisticsActivityScreen(),
         statisticsDateRangeScreen(),
+        signInScreen(),
+        signUpScreen(),
+        forgotPasswordScreen(),
+        resetPasswordScreen(),
         inviteSheetScreen(),
         // Last: its complete state gives the owner's profile an address.
         profileScreen(),

@@ -81,6 +81,25 @@ void ScreenFixture::signUpOwner() {
     ownerUid_ = *AuthService::uid();
 }
 
+QString ScreenFixture::ownerEmail() const {
+    return kOwnerEmail;
+}
+
+void ScreenFixture::signOutUntilGone(QObject* holder) {
+    // As the app signs out, so the owner's streams end as they do there.
+    testing::awaitTask(AuthService::signOut());
+    waitUntil(
+        [] {
+            const auto user = AuthService::userStream().value();
+            return !AuthService::isCurrentUserCache() && user && !*user;
+        },
+        "the owner did not sign out");
+    QObject::connect(holder, &QObject::destroyed, [this] {
+        backend_->device().signIn(kOwnerEmail, kPassword);
+        StoreService::changeLocalStoreID(QString::fromLatin1(kStoreId));
+    });
+}
+
 // A new store is founded on the server; its document and the owner's
 // membership are written as the membership operations leave them.
 void ScreenFixture::openStore() {

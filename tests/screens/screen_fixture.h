@@ -27,6 +27,10 @@ public:
     ~ScreenFixture();
 
     QString ownerUid() const { return ownerUid_; }
+    QString ownerEmail() const;
+    // Signs the owner out while the holder lives (the screens of a signed-out
+    // user); the owner is signed in again as it goes.
+    void signOutUntilGone(QObject* holder);
     const QList<Client>& clients() const { return clients_; }
     const QList<Product>& products() const { return products_; }
     const QList<ProductRequest>& requests() const { return requests_; }

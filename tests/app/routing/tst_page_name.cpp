@@ -183,7 +183,9 @@ private slots:
         const QList<PageName> built{PageName::webview,        PageName::imageViewer,
                                     PageName::addressPicker,  PageName::printingSettings,
                                     PageName::certPdfPreview, PageName::invoicePdfPreview,
-                                    PageName::profile,        PageName::changePassword};
+                                    PageName::profile,        PageName::changePassword,
+                                    PageName::signIn,         PageName::signUp,
+                                    PageName::forgotPassword, PageName::resetPassword};
         if (built.contains(page)) return;
         if (page == PageName::statistics) {
             const auto* statistics = dynamic_cast<const StatisticsPage*>(shown.get());

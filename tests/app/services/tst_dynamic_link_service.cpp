@@ -6,6 +6,7 @@
 #include "../routing/app_router_window.h"
 #include "../routing/routing_fixture.h"
 #include "host/single_instance.h"
+#include "pages/auth/reset_password_page.h"
 #include "pages/placeholder_page.h"
 #include "plugins/cloud_database/cloud_database_bridge.h"
 #include "plugins/deep_links/deep_links_plugin_impl.h"
@@ -159,9 +160,13 @@ private slots:
         const auto query =
             QUrlQuery(RoutingService::router()->currentLocation()).queryItems(QUrl::FullyDecoded);
         QCOMPARE(query, (QList<std::pair<QString, QString>>{{"oobCode", code}}));
-        QTRY_VERIFY(shown(PageName::resetPassword));
-        QCOMPARE(shown(PageName::resetPassword)->objectName(), "ResetPasswordPage");
-        QCOMPARE(shown(PageName::resetPassword)->routerState()->queryParameter("oobCode"), code);
+        const auto resetPage = [this]() -> ResetPasswordPage* {
+            for (auto* page : window->findChildren<ResetPasswordPage*>())
+                if (page->isVisible()) return page;
+            return nullptr;
+        };
+        QTRY_VERIFY(resetPage());
+        QCOMPARE(resetPage()->oobCode(), code);
         // And it stays there: the mail link's own path is not opened after it.
         settle();
         QCOMPARE(RoutingService::router()->currentLocation().path(), "/signIn/resetPassword");

@@ -21,6 +21,8 @@ AuthAppBar::AuthAppBar(std::function<void()> back, QWidget* parent)
     back_->setCursor(Qt::PointingHandCursor);
     back_->setFixedSize(40, 40);
     back_->setIconSize({28, 28});
+    // Flat like the app bar's arrow elsewhere: no frame around the glyph.
+    back_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(back_, &QToolButton::clicked, this, [back = std::move(back)] {
         if (back) back();
     });

@@ -16,7 +16,8 @@ AuthCard::AuthCard(int maxWidth, QWidget* parent) : QScrollArea(parent), card_(n
     card_->setObjectName(QStringLiteral("authCard"));
     card_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("card"));
     card_->setMaximumWidth(maxWidth);
-    card_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    // Its height follows its width: wrapped texts take what they need.
+    card_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     column_ = new QVBoxLayout(card_);
     column_->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column_->setSpacing(12);

@@ -17,9 +17,11 @@ BusyButton::BusyButton(int fontSize, int height, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setStyleSheet(QStringLiteral("QPushButton { font-size: %1px; font-weight: 700; min-height: %2px; }")
-                      .arg(fontSize)
-                      .arg(height));
+    setStyleSheet(
+        QStringLiteral(
+            "QPushButton { font-size: %1px; font-weight: 700; min-height: %2px; padding: 0px 12px; }")
+            .arg(fontSize)
+            .arg(height));
     spinner_->setObjectName(QStringLiteral("busySpinner"));
     spinner_->setColor(Qt::white);
     spinner_->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kRowIconSize = 24;
+constexpr int kLanguageThemeIconSize = 24;
 
 QToolButton* rowButton(const char* name, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -21,7 +21,8 @@ QToolButton* rowButton(const char* name, QWidget* parent) {
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(40, 40);
-    button->setIconSize({kRowIconSize, kRowIconSize});
+    button->setIconSize({kLanguageThemeIconSize, kLanguageThemeIconSize});
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     return button;
 }
 
@@ -54,9 +55,9 @@ void LanguageThemeRow::setDark(bool dark) {
 
 void LanguageThemeRow::paint() {
     const ThemeColors colors = ThemeColors::of(dark_);
-    language_->setIcon(AppIcons::icon(AppIcons::Name::language, colors.onSurface, kRowIconSize));
+    language_->setIcon(AppIcons::icon(AppIcons::Name::language, colors.onSurface, kLanguageThemeIconSize));
     theme_->setIcon(AppIcons::icon(dark_ ? AppIcons::Name::darkMode : AppIcons::Name::lightMode,
-                                   colors.onSurface, kRowIconSize));
+                                   colors.onSurface, kLanguageThemeIconSize));
     language_->setToolTip(MyString::tr(QStringLiteral("Change Language")));
     theme_->setToolTip(MyString::tr(dark_ ? QStringLiteral("Dark mode") : QStringLiteral("Light mode")));
 }

@@ -83,6 +83,16 @@ int StaggeredEntrance::heightForWidth(int width) const {
     return child_->heightForWidth(width);
 }
 
+bool StaggeredEntrance::event(QEvent* event) {
+    // The child's new size hint (a longer text) reaches the layout through
+    // the entrance, which stands in its place there.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        place();
+    }
+    return QWidget::event(event);
+}
+
 bool StaggeredEntrance::eventFilter(QObject* watched, QEvent* event) {
     if (watched == child_) {
         switch (event->type()) {
@@ -91,9 +101,6 @@ bool StaggeredEntrance::eventFilter(QObject* watched, QEvent* event) {
                 break;
             case QEvent::HideToParent:
                 setVisible(false);
-                break;
-            case QEvent::LayoutRequest:
-                updateGeometry();
                 break;
             default:
                 break;

@@ -8,6 +8,7 @@
 #include "pages/auth/widgets/auth_card.h"
 #include "pages/auth/widgets/password_field.h"
 #include "pages/auth/widgets/staggered_entrance.h"
+#include "tests/support/language_switch.h"
 
 using namespace std::chrono_literals;
 
@@ -15,7 +16,16 @@ using namespace std::chrono_literals;
 class AuthWidgetsTest : public QObject {
     Q_OBJECT
 
+    // The eye's tooltips are translated.
+    std::unique_ptr<testing::LanguageSwitch> language;
+
 private slots:
+    void initTestCase() {
+        language = std::make_unique<testing::LanguageSwitch>();
+        language->use("en");
+    }
+    void cleanupTestCase() { language.reset(); }
+
     void theCardKeepsItsWidthAndScrollsWhenShort() {
         QWidget window;
         auto* card = new AuthCard(450, &window);
