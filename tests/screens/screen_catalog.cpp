@@ -18,6 +18,7 @@
 #include "tests/screens/phone_screen.h"
 #include "tests/screens/printing_settings_screen.h"
 #include "tests/screens/product_tiles_screen.h"
+#include "tests/screens/roles_screen.h"
 #include "tests/screens/router_error_screen.h"
 #include "tests/screens/share_screen.h"
 #include "tests/screens/statistics_screen.h"
@@ -57,6 +58,8 @@ QList<ScreenEntry> screenCatalog() {
         statisticsChartsScreen(),
         statisticsActivityScreen(),
         statisticsDateRangeScreen(),
+        rolesScreen(),
+        viewProfileScreen(),
     };
     // clang-format on
 }

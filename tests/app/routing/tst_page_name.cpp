@@ -180,7 +180,8 @@ private slots:
         // Pages whose screens are built are no placeholders.
         const QList<PageName> built{PageName::webview,        PageName::imageViewer,
                                     PageName::addressPicker,  PageName::printingSettings,
-                                    PageName::certPdfPreview, PageName::invoicePdfPreview};
+                                    PageName::certPdfPreview, PageName::invoicePdfPreview,
+                                    PageName::roles,          PageName::viewProfile};
         if (built.contains(page)) return;
         if (page == PageName::statistics) {
             const auto* statistics = dynamic_cast<const StatisticsPage*>(shown.get());
