@@ -12,10 +12,11 @@
 #include "engine/async/detach.h"
 #include "extensions/my_date_time.h"
 #include "extensions/my_string.h"
-#include "mixin/app_lifecycle.h"
 #include "pages/roles/role_badge.h"
 #include "pages/roles/staff_style.h"
+#include "routing/go_router.h"
 #include "routing/page_name.h"
+#include "routing/routing_service.h"
 #include "services/theme_service.h"
 #include "services/theme_style_sheet.h"
 #include "shared/avatars/user_avatar.h"
@@ -142,7 +143,9 @@ QWidget* ViewProfileState::makeAppBar() {
     back_->setFixedSize(44, 44);
     back_->setIconSize({35, 35});
     back_->setCursor(Qt::PointingHandCursor);
-    connect(back_, &QToolButton::clicked, this, [] { AppLifecycle::popRoute(); });
+    connect(back_, &QToolButton::clicked, this, [] {
+        if (GoRouter* router = RoutingService::router()) router->pop();
+    });
     title_ = new QLabel(appBar_);
     title_->setObjectName(QStringLiteral("profileTitle"));
     title_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("appBarTitle"));

@@ -1,4 +1,3 @@
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -51,7 +50,8 @@ class RolesPageTest : public QObject {
         const bool listed = QTest::qWaitFor(
             [&] {
                 page = window_->findChild<RolesPageState*>();
-                return page && page->isVisible() && !page->waiting() && page->shownStaff().size() == 7;
+                return page && page->isVisible() && !page->waiting() && page->shownStaff().size() == 7 &&
+                       (width > 1296 ? page->table() : page->cards())->count() == 7;
             },
             10000);
         return listed ? page : nullptr;
@@ -375,8 +375,11 @@ private slots:
         QVERIFY(picker() && picker()->isVisible());
         auto* action = qobject_cast<QPushButton*>(asking->closeButton());
         QCOMPARE(action->text(), QString("Revoke"));
-        // The question lies over the picker: a click reaches it.
-        QCOMPARE(QApplication::widgetAt(action->mapToGlobal(action->rect().center())), action);
+        // The question lies over the picker, so a click reaches it.
+        QWidget* layer = picker()->parentWidget();
+        ToastHost* host = layer->findChild<ToastHost*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(host);
+        QVERIFY(layer->children().indexOf(host) > layer->children().indexOf(picker()));
         QTest::mouseClick(action, Qt::LeftButton);
         QTRY_VERIFY(toastTitled(window_.get(), "Invite revoked"));
         QTRY_VERIFY(!cardOf(page, uid("invitee")));

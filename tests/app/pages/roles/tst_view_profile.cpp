@@ -52,6 +52,14 @@ class ViewProfileTest : public QObject {
             window_ = showAppRouter(window_, "/roles/someone", width);
         } else {
             window_ = showAppRouter(window_, "/roles", width);
+            // Pushed over the roles page, as the page itself pushes it.
+            const bool atRoles = QTest::qWaitFor(
+                [&] {
+                    auto* roles = window_->findChild<QWidget*>("RolesPage");
+                    return currentPath() == "/roles" && roles && roles->isVisible();
+                },
+                10000);
+            if (!atRoles) return nullptr;
             PageName::NavigationOptions options;
             options.extra = QVariant::fromValue(*shown);
             options.pathParameters.insert("employeeId", shown->uid);
