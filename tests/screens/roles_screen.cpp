@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QResizeEvent>
 #include <QTest>
+#include <stdexcept>
 
 #include "engine/async/detach.h"
 #include "models/address.h"
@@ -65,7 +66,7 @@ const QList<User>& staff(ScreenFixture& fixture) {
         user.dateOfBirth = engine::DateTime::local(1988 + int(people.size()), 3 + int(people.size()), 14);
         user.createdAt = engine::DateTime::local(2024, 9, 2 + int(people.size()));
         const Role role = *Role::fromString(QString::fromLatin1(member.role));
-        (member.invited ? user.invites : user.stores)[storeId] = role;
+        (member.invited ? user.invites : user.stores).insert_or_assign(storeId, role);
         batch.append(testing::merge(QStringLiteral("users/") + uid, user.json().toMap()));
         batch.append(testing::update(
             QStringLiteral("stores/") + storeId,
@@ -76,12 +77,13 @@ const QList<User>& staff(ScreenFixture& fixture) {
     }
     backend.commitPastTheRules(batch);
     // Until the app's store shows them all.
-    QTest::qWaitFor(
+    const bool shown = QTest::qWaitFor(
         [&] {
             const auto store = StoreService::store().value().value_or(std::nullopt);
             return store && store->employees.size() + store->invites.size() == std::size_t(people.size()) + 1;
         },
         10000);
+    if (!shown) throw std::runtime_error("roles screen: the staff did not reach the store");
     return people;
 }
 

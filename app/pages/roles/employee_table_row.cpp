@@ -66,6 +66,7 @@ EmployeeTableRow::EmployeeTableRow(const StaffEntry& entry, const Store& store, 
     noContact_->setObjectName(QStringLiteral("employeeEmail"));
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("statusLabel"));
+    status_->setFixedHeight(22);
     badge_ = new RoleBadge(entry.user, store, false);
     edit_ = new QToolButton;
     edit_->setObjectName(QStringLiteral("editEmployee"));
@@ -158,7 +159,7 @@ void EmployeeTableRow::applyLook() {
             "QLabel#employeeName { color: %2; font-size: 15px; font-weight: 700; }"
             "QLabel#youLabel { color: %3; font-size: 11px; font-weight: 700; }"
             "QLabel#employeeEmail, QLabel#employeePhone { color: %4; font-size: 13px; }"
-            "QLabel#statusLabel { color: %5; background: %6; border-radius: 10px; padding: 2px 10px;"
+            "QLabel#statusLabel { color: %5; background: %6; border-radius: 11px; padding: 0px 10px;"
             " font-size: 12px; font-weight: 600; }"
             "QToolButton { border: none; border-radius: 18px; background: transparent; }"
             "QToolButton:hover { background: %7; }")

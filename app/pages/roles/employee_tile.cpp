@@ -60,7 +60,7 @@ EmployeeTile::EmployeeTile(const StaffEntry& entry, const Store& store,
     row->addLayout(words, 1);
     row->addWidget(badge_, 0, Qt::AlignVCenter);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, kGap);
+    outer->setContentsMargins(16, 0, 16, kGap);
     outer->addWidget(card_);
 
     setEntry(entry, store);

@@ -5,7 +5,9 @@
 
 OneLineLabel::OneLineLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    alignToLine();
+    // Its text width when there is room, down to nothing when there is not.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 void OneLineLabel::setFullText(const QString& text) {
@@ -29,11 +31,23 @@ void OneLineLabel::resizeEvent(QResizeEvent* event) {
 
 void OneLineLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange) elide();
+    if (event->type() == QEvent::LayoutDirectionChange) alignToLine();
+    if (event->type() == QEvent::FontChange) {
+        elide();
+        // The style sheet's font arrives after the first size was asked for.
+        updateGeometry();
+    }
 }
 
 void OneLineLabel::elide() {
     const QString shown = fontMetrics().elidedText(fullText_, Qt::ElideRight, std::max(width(), 1));
     if (text() != shown) setText(shown);
     setToolTip(shown == fullText_ ? QString() : fullText_);
+}
+
+void OneLineLabel::alignToLine() {
+    // A label aligns by its own text's direction; a Latin name in an Arabic
+    // row must still start where the row starts.
+    const Qt::Alignment start = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    setAlignment(start | Qt::AlignAbsolute | Qt::AlignVCenter);
 }

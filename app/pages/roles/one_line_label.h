@@ -20,6 +20,7 @@ protected:
 
 private:
     void elide();
+    void alignToLine();
 
     QString fullText_;
 };

@@ -16,7 +16,7 @@ RoleBadge::RoleBadge(const User& user, const Store& store, bool tappable, QWidge
     : QFrame(parent), tappable_(tappable), icon_(new QLabel(this)), text_(new QLabel(this)) {
     setObjectName(QStringLiteral("roleBadge"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 3, 12, 3);
+    row->setContentsMargins(10, 0, 12, 0);
     row->setSpacing(6);
     row->addWidget(icon_);
     row->addWidget(text_);
@@ -26,6 +26,8 @@ RoleBadge::RoleBadge(const User& user, const Store& store, bool tappable, QWidge
     font.setWeight(QFont::DemiBold);
     text_->setFont(font);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // A pill: the corners take half the height.
+    setFixedHeight(24);
     setPerson(user, store);
 }
 
@@ -74,7 +76,7 @@ void RoleBadge::applyLook() {
     text_->setText(shownRole_->formatedString(*Translator::current()));
     const QString sheet =
         QStringLiteral(
-            "QFrame#roleBadge { background: %1; border: 1px solid %2; border-radius: 12px; }"
+            "QFrame#roleBadge { background: %1; border: 1px solid %2; border-radius: 11px; }"
             "QLabel#roleBadgeText { color: %3; background: transparent; border: none; }")
             .arg(StaffStyle::rgba(ink, pending_ ? 0.10 : 0.12), StaffStyle::rgba(ink, pending_ ? 0.25 : 0.35),
                  ink.name());

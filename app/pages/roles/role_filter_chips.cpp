@@ -96,4 +96,13 @@ void RoleFilterChips::applyLook() {
                  StaffStyle::rgba(colors.primary, 0.06), StaffStyle::rgba(colors.primary, 0.14),
                  colors.primary.name());
     if (widget() && widget()->styleSheet() != sheet) widget()->setStyleSheet(sheet);
+    // A thin bar: the row scrolls sideways only where the window is narrow.
+    const QString bar =
+        QStringLiteral(
+            "QScrollBar:horizontal { height: 4px; background: transparent; border: none; }"
+            "QScrollBar::handle:horizontal { background: %1; border-radius: 2px; min-width: 24px; }"
+            "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; border: none; }"
+            "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+            .arg(StaffStyle::rgba(colors.onSurface, 0.25));
+    if (horizontalScrollBar()->styleSheet() != bar) horizontalScrollBar()->setStyleSheet(bar);
 }

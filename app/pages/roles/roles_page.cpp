@@ -181,13 +181,14 @@ QWidget* RolesPageState::makeListArea() {
     cardLayout->addWidget(tableHeader_);
     cardLayout->addWidget(table_, 1);
     auto* tableBox = new QWidget;
+    // Narrow windows show cards instead: the table's width must not hold them wide.
+    tableBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* tableLayout = new QVBoxLayout(tableBox);
     tableLayout->setContentsMargins(24, 20, 24, 24);
     tableLayout->addWidget(tableCard_);
 
     cards_ = new KeyedRowList(EmployeeTile::kCardHeight + EmployeeTile::kGap);
     cards_->setObjectName(QStringLiteral("staffCards"));
-    cards_->setContentsMargins(16, 12, 16, 0);
 
     for (QWidget* view :
          std::initializer_list<QWidget*>{spinnerBox_, errorText_, emptyView_, tableBox, cards_})
@@ -261,6 +262,8 @@ void RolesPageState::openProfile(const User& user) {
 }
 
 void RolesPageState::build() {
+    // The field holds the search text, typed before the page was shown too.
+    filter_.search = search_->text();
     const bool wide = desktop();
     applyLook(wide);
     title_->setText(MyString::tr(QStringLiteral("Roles Manager")));

@@ -281,6 +281,12 @@ void ViewProfileState::initState() {
 void ViewProfileState::translate() {
     title_->setText(user_ ? user_->displayName() : MyString::tr(QStringLiteral("User Profile")));
     for (const auto& [label, key] : translated_) label->setText(MyString::tr(key));
+    // Values start where the line starts, Latin ones in an Arabic page too.
+    const Qt::Alignment start = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    for (QLabel* value : findChildren<QLabel*>())
+        if (value->objectName() == QLatin1String("infoTileValue") ||
+            value->objectName() == QLatin1String("accountStatus"))
+            value->setAlignment(start | Qt::AlignAbsolute | Qt::AlignVCenter);
 }
 
 void ViewProfileState::build() {
