@@ -42,7 +42,7 @@ ViewProfileState::ViewProfileState(const RouterState& state, QWidget* parent)
     setObjectName(QStringLiteral("ViewProfile"));
     setAutoFillBackground(true);
 
-    notFound_ = new QLabel;
+    notFound_ = new QLabel(this);
     notFound_->setObjectName(QStringLiteral("userNotFound"));
     notFound_->setAlignment(Qt::AlignCenter);
     notFound_->setWordWrap(true);

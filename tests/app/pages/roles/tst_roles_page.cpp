@@ -459,6 +459,8 @@ private slots:
         QCOMPARE(profile->infoValue("Email"), QString("employee@feu-stop.dz"));
         QTest::mouseClick(profile->backButton(), Qt::LeftButton);
         QTRY_COMPARE(currentPath(), QString("/roles"));
+        // Gone once its leaving has ended, which ends the push too.
+        QTRY_VERIFY(!window_->findChild<ViewProfileState*>());
     }
 };
 

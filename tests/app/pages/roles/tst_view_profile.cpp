@@ -7,9 +7,11 @@
 #include "pages/roles/role_badge.h"
 #include "pages/roles/role_picker_sheet.h"
 #include "pages/roles/view_profile.h"
+#include "routing/go_router.h"
 #include "routing/page_name.h"
 #include "shared/avatars/circle_tap_area.h"
 #include "shared/avatars/user_avatar.h"
+#include "shared/image_viewer.h"
 #include "tests/app/pages/roles/staff_page_fixture.h"
 #include "tests/support/language_switch.h"
 
@@ -82,6 +84,14 @@ private slots:
         fixture_ = std::make_unique<StaffPageFixture>();
     }
     void cleanup() {
+        // Every page pushed is closed and gone, so the pushes that opened them end.
+        if (GoRouter* router = RoutingService::router()) {
+            for (int i = 0; i < 5 && router->canPop(); ++i) {
+                router->pop();
+                QTest::qWait(50);
+            }
+            QTRY_VERIFY(!window_->findChild<ViewProfileState*>() && !window_->findChild<ImageViewer*>());
+        }
         window_.reset();
         RoutingService::reset();
     }
