@@ -128,6 +128,13 @@
     X(linkOff, "link_off", 0xe16f) \
     X(description, "description", 0xe873) \
     X(autorenew, "autorenew", 0xe863) \
+    /* Staff and profiles */ \
+    X(badge, "badge", 0xea67) \
+    X(manageAccounts, "manage_accounts", 0xf02e) \
+    X(shield, "shield", 0xe9e0) \
+    X(work, "work", 0xe8f9) \
+    X(cake, "cake", 0xe7e9) \
+    X(personRemove, "person_remove", 0xef66) \
     /* Statistics */ \
     X(attachMoney, "attach_money", 0xe227) \
     X(accountBalanceWallet, "account_balance_wallet", 0xe850) \

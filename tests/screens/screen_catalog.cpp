@@ -21,6 +21,7 @@
 #include "tests/screens/phone_screen.h"
 #include "tests/screens/printing_settings_screen.h"
 #include "tests/screens/product_tiles_screen.h"
+#include "tests/screens/roles_screen.h"
 #include "tests/screens/router_error_screen.h"
 #include "tests/screens/share_screen.h"
 #include "tests/screens/statistics_screen.h"
@@ -60,6 +61,8 @@ QList<ScreenEntry> screenCatalog() {
         statisticsChartsScreen(),
         statisticsActivityScreen(),
         statisticsDateRangeScreen(),
+        rolesScreen(),
+        viewProfileScreen(),
         signInScreen(),
         signUpScreen(),
         forgotPasswordScreen(),

@@ -34,6 +34,8 @@ public:
     const QList<Client>& clients() const { return clients_; }
     const QList<Product>& products() const { return products_; }
     const QList<ProductRequest>& requests() const { return requests_; }
+    // The back end itself, for screens that add people of their own.
+    testing::TemporaryBackend& backend() { return *backend_; }
 
 private:
     void signUpOwner();

@@ -185,7 +185,8 @@ private slots:
                                     PageName::certPdfPreview, PageName::invoicePdfPreview,
                                     PageName::profile,        PageName::changePassword,
                                     PageName::signIn,         PageName::signUp,
-                                    PageName::forgotPassword, PageName::resetPassword};
+                                    PageName::forgotPassword, PageName::resetPassword,
+                                    PageName::roles,          PageName::viewProfile};
         if (built.contains(page)) return;
         if (page == PageName::statistics) {
             const auto* statistics = dynamic_cast<const StatisticsPage*>(shown.get());
