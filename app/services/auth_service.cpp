@@ -5,6 +5,7 @@
 #include "engine/async/completer.h"
 #include "engine/async/detach.h"
 #include "engine/async/first_where.h"
+#include "engine/database/database_error.h"
 #include "engine/plugins/backend_core_plugin.h"
 #include "extensions/my_fb_user.h"
 #include "extensions/uri_extension.h"
@@ -66,6 +67,18 @@ QCoro::Task<User::Roles> referrerInvites() {
     co_return invites;
 }
 
+// A watch started for an account that has since left ends with this error
+// before the account change reaches the watcher, which then shows no profile.
+bool endedWithItsAccount(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const engine::db::CallerChangedError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // Watches the profile of the signed-in account for as long as that account stays.
 void watchDocumentOf(SignedInUserState& watch, engine::ValueSubject<std::optional<User>>& users,
                      const std::optional<Account>& account) {
@@ -91,7 +104,9 @@ void watchDocumentOf(SignedInUserState& watch, engine::ValueSubject<std::optiona
                                  }
                                  users.add(std::move(user));
                              },
-                             [users](const std::exception_ptr& error) mutable { users.addError(error); });
+                             [users](const std::exception_ptr& error) mutable {
+                                 if (!endedWithItsAccount(error)) users.addError(error);
+                             });
 }
 
 // Google, then confirms that the picked Google account is this account's own

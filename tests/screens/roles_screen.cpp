@@ -8,12 +8,14 @@
 #include "engine/async/detach.h"
 #include "models/address.h"
 #include "pages/roles/role_badge.h"
+#include "pages/roles/role_filter_chips.h"
 #include "pages/roles/role_picker_sheet.h"
 #include "pages/roles/roles_page.h"
 #include "pages/roles/view_profile.h"
 #include "services/store_service.h"
 #include "tests/backend/writes.h"
 #include "tests/screens/screen_fixture.h"
+#include "tests/support/layout_audit.h"
 #include "tests/support/temporary_backend.h"
 
 namespace {
@@ -93,12 +95,22 @@ bool listed(QWidget* screen) {
     return page && !page->waiting() && page->shownStaff().size() >= 7;
 }
 
+// The roles page; its filter chips lie in a row that scrolls sideways on
+// narrow windows, so the chips past its end are meant to be cut there.
+RolesPage* rolesPage() {
+    auto* page = new RolesPage(QStringLiteral("roles"));
+    page->findChild<RoleFilterChips*>()->setProperty(LayoutAudit::kExemptProperty, true);
+    return page;
+}
+
 // The page with the role picker of one of the staff laid over it.
 class PickerOverPage : public QWidget {
 public:
     PickerOverPage(const User& user, const Store& store) {
         page_ = new RolesPage(QStringLiteral("roles"), this);
-        sheet_ = new RolePickerSheet(user, store, page_);
+        // Under the sheet's barrier the page is only a backdrop.
+        page_->setProperty(LayoutAudit::kExemptProperty, true);
+        sheet_ = new RolePickerSheet(user, store, this);
         sheet_->openOver(page_);
     }
 
@@ -136,7 +148,7 @@ ScreenEntry rolesScreen() {
     ScreenEntry entry{QStringLiteral("roles"),
                       [](ScreenFixture& fixture) -> QWidget* {
                           staff(fixture);
-                          return new RolesPage(QStringLiteral("roles"));
+                          return rolesPage();
                       },
                       listed, std::chrono::seconds(15)};
     entry.states = {
@@ -149,7 +161,7 @@ ScreenEntry rolesScreen() {
         {QStringLiteral("empty"),
          [](ScreenFixture& fixture) -> QWidget* {
              staff(fixture);
-             auto* page = new RolesPage(QStringLiteral("roles"));
+             RolesPage* page = rolesPage();
              page->searchField()->setText(QStringLiteral("Zinedine"));
              return page;
          },

@@ -27,10 +27,13 @@ private slots:
         fixture->open("/");
         QTRY_COMPARE(fixture->location(), QStringLiteral("/signIn"));
         QTRY_VERIFY(fixture->shows(PageName::signIn));
+        // The sign-in page's first frame checks once, against this release.
+        QTRY_COMPARE(fixture->functions.requestCount(UpdateCheckFixture::remoteConfigPath), 1);
+        QVERIFY(!MyUpgradeAlert::updateRequired());
 
         fixture->publishInstalledPlus(1, 0, 0);
         awaitTask(MyUpgradeAlert::checkUpdate());
-        QCOMPARE(fixture->functions.requestCount(UpdateCheckFixture::remoteConfigPath), 1);
+        QCOMPARE(fixture->functions.requestCount(UpdateCheckFixture::remoteConfigPath), 2);
         QVERIFY(MyUpgradeAlert::updateRequired());
         QTRY_COMPARE(fixture->location(), QStringLiteral("/mustUpdate"));
         QTRY_VERIFY(fixture->shows(PageName::mustUpdate));

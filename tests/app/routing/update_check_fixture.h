@@ -6,7 +6,9 @@
 
 #include "app_router_window.h"
 #include "interceptors/cloud_functions_middleware.h"
-#include "pages/placeholder_page.h"
+#include "routing/go_router.h"
+#include "routing/navigator.h"
+#include "routing/route_page.h"
 #include "routing/routing_service.h"
 #include "routing_fixture.h"
 #include "services/update/my_package_info.h"
@@ -54,11 +56,12 @@ public:
     static QString location() { return RoutingService::router()->currentLocation().toString(); }
 
     // Whether the page stands visible in the window.
+    // The page is the router's current one and stands visible in the window,
+    // placeholder or built page alike.
     bool shows(PageName page) const {
-        if (!window) return false;
-        for (auto* placeholder : window->findChildren<PlaceholderPage*>())
-            if (placeholder->page() == page && placeholder->isVisible()) return true;
-        return false;
+        if (!window || RoutingService::currentPage() != page) return false;
+        const PageRoute* top = RoutingService::router()->rootNavigator()->top();
+        return top && top->content() && top->content()->isVisible();
     }
 };
 

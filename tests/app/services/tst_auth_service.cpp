@@ -250,6 +250,7 @@ private slots:
                      "store-9");
 
         testing::StreamRecorder<User> users(AuthService::mustUserStream());
+        testing::StreamRecorder<std::optional<User>> profiles(AuthService::userStream().stream());
         QTRY_COMPARE(users.values().size(), size_t(1));
         testing::awaitTask(AuthService::signOut());
         QTRY_VERIFY(profileIsAbsent());
@@ -263,6 +264,8 @@ private slots:
         QTRY_COMPARE(users.values().size(), size_t(2));
         QCOMPARE(users.values().back().firstName, "Yacine");
         QCOMPARE(AuthService::uid(), uid);
+        // The profile's watch ends with the account that left; that is no error of the profile.
+        QCOMPARE(QStringList(profiles.errors().begin(), profiles.errors().end()), QStringList());
     }
 
     void tokenWaitsForASignIn() {

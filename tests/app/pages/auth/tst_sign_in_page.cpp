@@ -168,7 +168,8 @@ private slots:
         QTRY_COMPARE(AuthService::uid(), std::optional<QString>(uid));
         // The profile lacks its names, phone and address: on to complete it.
         QTRY_COMPARE(AuthPagesFixture::path(), QString("/settings/profile"));
-        QCOMPARE(fixture->allToasts(), QStringList());
+        // Only the profile page's own request to complete it; nothing from the sign-in.
+        QTRY_COMPARE(fixture->allToasts(), QStringList{"You have to fill your profile"});
         QTRY_VERIFY(AuthPagesFixture::logFile().contains("afterSignIn: done"));
         QVERIFY(!fixture->written().contains(password));
     }
