@@ -162,7 +162,8 @@ private slots:
         QCOMPARE(user()->phoneNumber, std::optional<QString>("+33555123456"));
         QTRY_COMPARE(AuthPagesFixture::path(), QString("/settings/profile"));
         QTRY_COMPARE(fixture->mailsTo(email).size(), 1);
-        QCOMPARE(fixture->allToasts(), QStringList());
+        // Only the profile page's own request to complete it; nothing from the sign-up.
+        QTRY_COMPARE(fixture->allToasts(), QStringList{"You have to fill your profile"});
         QVERIFY(!fixture->written().contains("Tavok9x"));
     }
 
