@@ -4,6 +4,8 @@
 #include "routing/go_router.h"
 #include "routing/routing_service.h"
 #include "routing_fixture.h"
+#include "services/web/web_service_settings.h"
+#include "shared/phone_field/waiting_phone_field.h"
 #include "shared/sign_in_widget.h"
 
 using namespace testing;
@@ -18,17 +20,35 @@ class SignInWidgetTest : public QObject {
 
     static QString path() { return RoutingService::router()->currentLocation().path(); }
 
+    // Closes the window once the profile's phone field has its country, so
+    // no lookup outlives the page.
+    void closeWindow() {
+        if (window)
+            (void)QTest::qWaitFor(
+                [this] {
+                    for (const WaitingPhoneField* field : window->findChildren<WaitingPhoneField*>())
+                        if (field->pending()) return false;
+                    return true;
+                },
+                5000);
+        window.reset();
+        RoutingService::reset();
+    }
+
 private slots:
-    void initTestCase() { fixture = std::make_unique<RoutingFixture>(); }
+    void initTestCase() {
+        fixture = std::make_unique<RoutingFixture>();
+        // Nothing listens on the discard port: the profile's phone field asks
+        // the IP geolocation there and hears no at once.
+        WebServiceSettings::setValues(
+            QMap<QString, QString>{{"services/ipGeolocation", "http://127.0.0.1:9/"}});
+    }
     void cleanupTestCase() {
-        window.reset();
-        RoutingService::reset();
+        closeWindow();
         fixture.reset();
+        WebServiceSettings::setValues(std::nullopt);
     }
-    void cleanup() {
-        window.reset();
-        RoutingService::reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void aTapOpensTheProfileThroughTheGuards_data() {
         QTest::addColumn<QString>("who");
