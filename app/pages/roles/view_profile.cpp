@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kProfileAppBarHeight = 56;
+constexpr int kEmployeeProfileBarHeight = 56;
 constexpr int kProfileCardMaxWidth = 600;
 constexpr int kProfileAvatarSize = 120;
 // The avatar inside its ring: 2 of ring and 2 of air on each side.
@@ -136,7 +136,7 @@ ViewProfileState::ViewProfileState(const RouterState& state, QWidget* parent)
 QWidget* ViewProfileState::makeAppBar() {
     appBar_ = new QWidget;
     appBar_->setObjectName(QStringLiteral("appBar"));
-    appBar_->setFixedHeight(kProfileAppBarHeight);
+    appBar_->setFixedHeight(kEmployeeProfileBarHeight);
     back_ = new QToolButton(appBar_);
     back_->setObjectName(QStringLiteral("profileBack"));
     back_->setAutoRaise(true);
