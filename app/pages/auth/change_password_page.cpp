@@ -76,7 +76,7 @@ ChangePasswordPageState::ChangePasswordPageState(QWidget* parent)
     int step = 0;
     for (QWidget* element : std::initializer_list<QWidget*>{icon_, oldPasswordField_, noPasswordBox_,
                                                             password, confirm, submit_}) {
-        column->addWidget(new StaggeredEntrance(element, StaggeredEntrance::kStep * step));
+        StaggeredEntrance::addTo(column, element, StaggeredEntrance::kStep * step);
         // The two that share a place come in together.
         if (element != oldPasswordField_) ++step;
     }

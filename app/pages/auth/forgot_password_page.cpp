@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 #include <stdexcept>
 
 #include "extensions/failure_text.h"
@@ -56,9 +57,7 @@ ForgotPasswordPageState::ForgotPasswordPageState(QWidget* parent)
     appBar_ = new AuthAppBar(leaveForgotPassword, this);
     card_ = new AuthCard(kCardWidth, this);
     QVBoxLayout* column = card_->column();
-    const auto enter = [column](QWidget* element, std::chrono::milliseconds delay) {
-        column->addWidget(new StaggeredEntrance(element, delay));
-    };
+    const auto enter = std::bind_front(&StaggeredEntrance::addTo, column);
 
     topRow_ = new LanguageThemeRow([this] { switchMode(); });
     enter(topRow_, 0ms);

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "extensions/failure_text.h"
 #include "extensions/my_string.h"
@@ -49,9 +50,7 @@ ResetPasswordPageState::ResetPasswordPageState(RouterState state, QWidget* paren
     appBar_ = new AuthAppBar(leaveResetPassword, this);
     card_ = new AuthCard(kCardWidth, this);
     QVBoxLayout* column = card_->column();
-    const auto enter = [column](QWidget* element, std::chrono::milliseconds delay) {
-        column->addWidget(new StaggeredEntrance(element, delay));
-    };
+    const auto enter = std::bind_front(&StaggeredEntrance::addTo, column);
 
     topRow_ = new LanguageThemeRow([this] { switchMode(); });
     enter(topRow_, 0ms);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "engine/async/detach.h"
 #include "extensions/failure_text.h"
@@ -66,9 +67,7 @@ QWidget* SignInPageState::makeForm() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    const auto enter = [column](QWidget* element, std::chrono::milliseconds delay) {
-        column->addWidget(new StaggeredEntrance(element, delay));
-    };
+    const auto enter = std::bind_front(&StaggeredEntrance::addTo, column);
 
     topRow_ = new LanguageThemeRow([this] { switchMode(); });
     enter(topRow_, 0ms);
@@ -138,13 +137,7 @@ QWidget* SignInPageState::makeForm() {
     enter(divider_, 700ms);
     google_ = new GoogleButton;
     connect(google_, &GoogleButton::clicked, this, [this] { google(); });
-    auto* googleRow = new QWidget;
-    auto* googleLayout = new QHBoxLayout(googleRow);
-    googleLayout->setContentsMargins(0, 0, 0, 0);
-    googleLayout->addStretch(1);
-    googleLayout->addWidget(google_);
-    googleLayout->addStretch(1);
-    enter(googleRow, 800ms);
+    enter(GoogleButton::centredRow(google_), 800ms);
     legal_ = new LegalLinks;
     enter(legal_, 900ms);
     return content;

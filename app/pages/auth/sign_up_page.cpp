@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "engine/async/detach.h"
 #include "extensions/failure_text.h"
@@ -67,9 +68,7 @@ SignUpPageState::SignUpPageState(QWidget* parent) : SignUpPageStateBase(parent),
     appBar_ = new AuthAppBar(leaveSignUp, this);
     card_ = new AuthCard(kCardWidth, this);
     QVBoxLayout* column = card_->column();
-    const auto enter = [column](QWidget* element, std::chrono::milliseconds delay) {
-        column->addWidget(new StaggeredEntrance(element, delay));
-    };
+    const auto enter = std::bind_front(&StaggeredEntrance::addTo, column);
 
     topRow_ = new LanguageThemeRow([this] { switchMode(); });
     enter(topRow_, 0ms);
@@ -145,13 +144,7 @@ SignUpPageState::SignUpPageState(QWidget* parent) : SignUpPageStateBase(parent),
     enter(divider_, 900ms);
     google_ = new GoogleButton;
     connect(google_, &GoogleButton::clicked, this, [this] { google(); });
-    auto* googleRow = new QWidget;
-    auto* googleLayout = new QHBoxLayout(googleRow);
-    googleLayout->setContentsMargins(0, 0, 0, 0);
-    googleLayout->addStretch(1);
-    googleLayout->addWidget(google_);
-    googleLayout->addStretch(1);
-    enter(googleRow, 1000ms);
+    enter(GoogleButton::centredRow(google_), 1000ms);
     legal_ = new LegalLinks;
     enter(legal_, 1100ms);
 
@@ -165,7 +158,7 @@ SignUpPageState::SignUpPageState(QWidget* parent) : SignUpPageStateBase(parent),
 void SignUpPageState::addField(FormField* field, const QString& labelKey, std::chrono::milliseconds delay) {
     labels_.insert(labelKey, AuthFields::addLabel(field));
     form_->addField(field);
-    card_->column()->addWidget(new StaggeredEntrance(field, delay));
+    StaggeredEntrance::addTo(card_->column(), field, delay);
 }
 
 QLineEdit* SignUpPageState::input(const QString& fieldName) const {

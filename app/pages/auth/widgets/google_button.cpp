@@ -1,5 +1,7 @@
 #include "pages/auth/widgets/google_button.h"
 
+#include <QHBoxLayout>
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -54,4 +56,14 @@ void GoogleButton::leaveEvent(QEvent* event) {
     hovered_ = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+QWidget* GoogleButton::centredRow(GoogleButton* button) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch(1);
+    layout->addWidget(button);
+    layout->addStretch(1);
+    return row;
 }

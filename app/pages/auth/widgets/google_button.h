@@ -9,6 +9,9 @@ class GoogleButton : public QAbstractButton {
 public:
     explicit GoogleButton(int diameter = 56, QWidget* parent = nullptr);
 
+    // The button alone in the middle of a row, as the account cards show it.
+    static QWidget* centredRow(GoogleButton* button);
+
     QSize sizeHint() const override { return {diameter_, diameter_}; }
 
 protected:

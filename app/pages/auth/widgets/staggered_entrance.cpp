@@ -1,5 +1,7 @@
 #include "pages/auth/widgets/staggered_entrance.h"
 
+#include <QBoxLayout>
+
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QTimer>
@@ -118,4 +120,8 @@ void StaggeredEntrance::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (std::exchange(started_, true)) return;
     QTimer::singleShot(delay_, animation_, [animation = animation_] { animation->start(); });
+}
+
+void StaggeredEntrance::addTo(QBoxLayout* column, QWidget* child, std::chrono::milliseconds delay) {
+    column->addWidget(new StaggeredEntrance(child, delay));
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <chrono>
 
+class QBoxLayout;
 class QGraphicsOpacityEffect;
 class QVariantAnimation;
 
@@ -36,6 +37,9 @@ public:
     // changes what it shows). Contents whose elements are still entering
     // just appear: their own fades are running.
     static void fadeIn(QWidget* content, std::chrono::milliseconds duration);
+
+    // Adds the child to the column, entering after the delay.
+    static void addTo(QBoxLayout* column, QWidget* child, std::chrono::milliseconds delay);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
