@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "extensions/my_string.h"
@@ -18,6 +19,13 @@ StatisticsHeader::StatisticsHeader(const DateTimeRange& range, std::function<voi
                                    std::function<void(int)> onTimeframe, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("statisticsHeader"));
+    // Narrow windows have no drawer beside the page: this button slides it in.
+    menu_ = new QToolButton;
+    menu_->setObjectName(QStringLiteral("statisticsMenuButton"));
+    menu_->setAutoRaise(true);
+    menu_->setFixedSize(44, 44);
+    menu_->setIconSize({26, 26});
+    menu_->setCursor(Qt::PointingHandCursor);
     title_ = new QLabel;
     title_->setObjectName(QStringLiteral("statisticsTitle"));
     subtitle_ = new QLabel;
@@ -51,6 +59,7 @@ StatisticsHeader::StatisticsHeader(const DateTimeRange& range, std::function<voi
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(24, 0, 24, 0);
     row->setSpacing(16);
+    row->addWidget(menu_);
     row->addLayout(words, 1);
     row->addWidget(range_);
     row->addWidget(calendar_);
@@ -76,6 +85,8 @@ void StatisticsHeader::setWide(bool wide) {
                          : StatisticsStyle::displayFont(20, QFont::DemiBold));
     for (QWidget* part : std::initializer_list<QWidget*>{subtitle_, range_, selector_, export_})
         part->setVisible(wide);
+    menu_->setVisible(!wide);
+    menu_->setIcon(AppIcons::icon(AppIcons::drawer, StatisticsStyle::colors().onSurface, 26));
     if (auto* row = static_cast<QHBoxLayout*>(layout()))
         row->setContentsMargins(wide ? 24 : 16, 0, wide ? 24 : 12, 0);
     retranslate();

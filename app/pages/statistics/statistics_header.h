@@ -8,12 +8,13 @@
 class ExportButton;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class TimeframeSelector;
 
 // The statistics page's top bar. Wide: the title and its subtitle at the
 // start; at the end the range on two lines, the calendar button, the time-
-// frame selector and the export button. Narrow: the title and the calendar
-// button only.
+// frame selector and the export button. Narrow: the drawer's menu button,
+// the title and the calendar button.
 class StatisticsHeader : public QWidget {
 public:
     static constexpr int kWideHeight = 76;
@@ -30,6 +31,7 @@ public:
     bool wide() const { return wide_; }
     QString rangeText() const;
     QPushButton* calendarButton() const { return calendar_; }
+    QToolButton* menuButton() const { return menu_; }
     TimeframeSelector* selector() const { return selector_; }
     ExportButton* exportButton() const { return export_; }
 
@@ -38,6 +40,7 @@ protected:
 
 private:
     bool wide_ = false;
+    QToolButton* menu_;
     QLabel* title_;
     QLabel* subtitle_;
     QLabel* range_;

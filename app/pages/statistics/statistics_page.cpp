@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -23,6 +24,7 @@
 #include "pages/statistics/widgets/turnover_rate_card.h"
 #include "services/statistics/statistics_service.h"
 #include "services/store_service.h"
+#include "shared/drawer/my_drawer.h"
 #include "utils/app_icons.h"
 
 using namespace std::chrono_literals;
@@ -69,6 +71,7 @@ StatisticsPageState::StatisticsPageState(QWidget* parent) : StatisticsPageStateB
 
     header_ = new StatisticsHeader(
         range_, [this] { run(pickDate()); }, {}, wide, [this](int days) { chooseTimeframe(days); });
+    connect(header_->menuButton(), &QToolButton::clicked, this, [this] { MyDrawer::slideIn(this); });
 
     body_ = new QWidget;
     body_->setObjectName(QStringLiteral("statisticsBody"));

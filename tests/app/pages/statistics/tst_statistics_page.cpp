@@ -1,6 +1,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -24,6 +25,7 @@
 #include "pages/statistics/widgets/trend_plot.h"
 #include "routing/routing_service.h"
 #include "services/statistics/statistics_service.h"
+#include "shared/drawer/drawer_slide_in.h"
 #include "tests/app/routing/routing_fixture.h"
 #include "tests/support/fixed_reply_server.h"
 
@@ -267,6 +269,22 @@ private slots:
         QTRY_COMPARE(path(), PageName(PageName::orders).route());
         QCOMPARE(QUrlQuery(RoutingService::router()->currentLocation()).queryItemValue("status"),
                  QString("done"));
+    }
+
+    // Narrow, no drawer stands beside the page: the header's menu button slides it in.
+    void narrowHeaderOpensTheDrawer() {
+        StatisticsPageState* page = openPage();
+        QVERIFY(page);
+        QToolButton* menu = page->header()->menuButton();
+        QVERIFY(!menu->isVisible());
+
+        window_->resize(400, 800);
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(!window_->findChild<DrawerSlideIn*>());
+        QTest::mouseClick(menu, Qt::LeftButton);
+        QPointer<DrawerSlideIn> slideIn = window_->findChild<DrawerSlideIn*>();
+        QVERIFY(slideIn);
+        QTRY_COMPARE(slideIn->shown(), 1.0);
     }
 
     // Wide, the requests stand in a table; narrow, in a list; a row opens its request.
