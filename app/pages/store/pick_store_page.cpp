@@ -18,6 +18,7 @@
 #include "pages/auth/widgets/auth_card.h"
 #include "pages/auth/widgets/language_theme_row.h"
 #include "pages/auth/widgets/staggered_entrance.h"
+#include "pages/roles/one_line_label.h"
 #include "pages/store/pick_store_tile.h"
 #include "routing/page_name.h"
 #include "routing/routing_service.h"
@@ -170,9 +171,13 @@ QWidget* PickStorePageState::makeWelcome() {
     avatar_->setObjectName(QStringLiteral("pickStoreAvatar"));
     welcome_ = new QLabel;
     welcome_->setObjectName(QStringLiteral("welcomeText"));
-    userName_ = pickStoreBoldLabel(18);
+    // A name in another script than the interface keeps to the line's start.
+    userName_ = new OneLineLabel;
     userName_->setObjectName(QStringLiteral("userName"));
-    userName_->setWordWrap(false);
+    QFont nameFont = userName_->font();
+    nameFont.setPixelSize(18);
+    nameFont.setWeight(QFont::Bold);
+    userName_->setFont(nameFont);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
     words->addStretch(1);
@@ -325,7 +330,7 @@ void PickStorePageState::build() {
     welcomeSignOut_->setVisible(desktop());
     avatar_->setUser(user);
     welcome_->setText(MyString::tr(QStringLiteral("Welcome back")));
-    userName_->setText(user ? user->displayName() : QString());
+    userName_->setFullText(user ? user->displayName() : QString());
     title_->setText(MyString::tr(QStringLiteral("Select your store")));
     subtitle_->setText(MyString::tr(none ? QStringLiteral("It seems that you do not have a store yet")
                                          : QStringLiteral("Required step")));

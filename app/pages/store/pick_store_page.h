@@ -16,6 +16,7 @@
 class AnimatedBorder;
 class AuthCard;
 class LanguageThemeRow;
+class OneLineLabel;
 class QHBoxLayout;
 class PickStoreTile;
 class QLabel;
@@ -78,7 +79,7 @@ public:
     QLabel* title() const { return title_; }
     QLabel* subtitle() const { return subtitle_; }
     QLabel* welcome() const { return welcome_; }
-    QLabel* userName() const { return userName_; }
+    OneLineLabel* userName() const { return userName_; }
     QWidget* emptyView() const { return emptyView_; }
     QLabel* emptyText() const { return emptyText_; }
     QWidget* listView() const { return list_; }
@@ -129,7 +130,7 @@ private:
     QPushButton* welcomeSignOut_;
     UserAvatar* avatar_;
     QLabel* welcome_;
-    QLabel* userName_;
+    OneLineLabel* userName_;
     QLabel* title_;
     QLabel* subtitle_;
     QWidget* emptyView_;

@@ -98,6 +98,11 @@ void PickStoreTile::choose() {
     if (store_ && choose_) choose_(*store_, role_, invite_);
 }
 
+QSize PickStoreTile::sizeHint() const {
+    // Never shorter than a tile: the list places tiles by their hint.
+    return QFrame::sizeHint().expandedTo(minimumSize());
+}
+
 void PickStoreTile::showStore(std::optional<Store> store) {
     store_ = std::move(store);
     loading_ = false;
@@ -124,6 +129,7 @@ void PickStoreTile::placeAvatar() {
         row_->insertWidget(0, avatar, 0, Qt::AlignVCenter);
     }
     avatar_ = avatar;
+    if (shimmer_) shimmer_->raise();
 }
 
 void PickStoreTile::applyLook() {

@@ -44,6 +44,8 @@ public:
     // What a tap on the tile or "Accept" does, when the tile is choosable.
     void choose();
 
+    QSize sizeHint() const override;
+
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -69,6 +71,6 @@ private:
     QLabel* roleText_;
     QLabel* arrow_ = nullptr;
     QPushButton* accept_ = nullptr;
-    ShimmerOverlay* shimmer_;
+    ShimmerOverlay* shimmer_ = nullptr;
     engine::Subscription watch_;
 };

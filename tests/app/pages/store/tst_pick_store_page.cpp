@@ -204,7 +204,7 @@ private slots:
         // The join button beside it shows its icon alone.
         QVERIFY(page->joinButton()->text().isEmpty());
         QVERIFY(!page->joinButton()->icon().isNull());
-        QCOMPARE(page->userName()->text(), "Walid Nouri");
+        QCOMPARE(page->userName()->fullText(), "Walid Nouri");
         // Outside the desktop layout "Sign Out" opens the top row.
         QCOMPARE(page->signOutButton()->objectName(), "signOutButton");
         QVERIFY(isShown(page->signOutButton()));
