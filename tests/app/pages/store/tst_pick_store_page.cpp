@@ -210,6 +210,16 @@ private slots:
         QVERIFY(isShown(page->signOutButton()));
     }
 
+    // "Join a store" opens the scanner, on the desktop too: a user here has
+    // no store for the desktop's new request.
+    void joiningOpensTheScanner() {
+        QVERIFY(!freshAccount({}, {}).isEmpty());
+        PickStorePageState* page = openPage();
+        QVERIFY(page);
+        QTest::mouseClick(page->joinButton(), Qt::LeftButton);
+        QTRY_COMPARE(RoutingService::currentPage(), std::optional<PageName>(PageName::barcodeScanner));
+    }
+
     // Stores, then the invitations under their title; each tile follows its
     // store's document, and one whose document does not exist stays a
     // placeholder that cannot be chosen.
@@ -358,7 +368,13 @@ private slots:
             return true;
         };
         QTRY_VERIFY_WITH_TIMEOUT(samplesWritten(), 20000);
-        QTRY_COMPARE(currentPath(), "/store");
+        // The creation ends on the store page in new-store mode, handed the new store.
+        const auto handedStore = [&] {
+            const auto top = RoutingService::currentRoute();
+            return top && top->state.extra.canConvert<Store>() && top->state.extra.value<Store>().id == id;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(handedStore(), 20000);
+        QCOMPARE(currentPath(), "/store");
         QCOMPARE(RoutingService::router()->currentLocation().query(), "new=true");
 
         const QVariantMap stores = fixture_->storedDocument("users/" + uid)->value("stores").toMap();
