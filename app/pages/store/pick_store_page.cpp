@@ -298,10 +298,7 @@ void PickStorePageState::syncTiles(const QList<Entry>& wanted) {
         if (!entrance) {
             auto* tile = new PickStoreTile(
                 entry.storeId, entry.role, entry.invite,
-                [this, token = entry.inviteToken](const Store& store, Role role, bool invite) {
-                    if (busy_) return;
-                    run(choose(store, role, invite, token));
-                },
+                [this](const Store& store, Role role, bool invite) { onStoreTap(store, role, invite); },
                 list_);
             entrance = new StaggeredEntrance(tile, kPickStoreFirstTile + index * kPickStoreTileStep, list_);
         }
