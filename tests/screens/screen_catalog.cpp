@@ -19,6 +19,7 @@
 #include "tests/screens/map_screen.h"
 #include "tests/screens/page_forms_screen.h"
 #include "tests/screens/phone_screen.h"
+#include "tests/screens/pick_store_screen.h"
 #include "tests/screens/printing_settings_screen.h"
 #include "tests/screens/product_tiles_screen.h"
 #include "tests/screens/roles_screen.h"
@@ -63,6 +64,8 @@ QList<ScreenEntry> screenCatalog() {
         statisticsDateRangeScreen(),
         rolesScreen(),
         viewProfileScreen(),
+        // Before the sign-in screen, which signs the owner out and in again after it.
+        pickStoreScreen(),
         signInScreen(),
         signUpScreen(),
         forgotPasswordScreen(),

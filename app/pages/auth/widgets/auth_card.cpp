@@ -6,7 +6,8 @@
 
 #include "services/theme_style_sheet.h"
 
-AuthCard::AuthCard(int maxWidth, QWidget* parent) : QScrollArea(parent), card_(new QFrame), column_(nullptr) {
+AuthCard::AuthCard(int maxWidth, QWidget* parent)
+    : QScrollArea(parent), card_(new QFrame), column_(nullptr), outer_(nullptr) {
     setObjectName(QStringLiteral("authCardScroll"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -32,10 +33,15 @@ AuthCard::AuthCard(int maxWidth, QWidget* parent) : QScrollArea(parent), card_(n
     across->addStretch(1);
     // The stretches above and below centre the card while it fits; once it
     // does not, they shrink to nothing and the scroll bar takes over.
-    auto* down = new QVBoxLayout(body);
-    down->setContentsMargins(16, 16, 16, 16);
-    down->addStretch(1);
-    down->addLayout(across);
-    down->addStretch(1);
+    outer_ = new QVBoxLayout(body);
+    outer_->setContentsMargins(16, 16, 16, 16);
+    outer_->addStretch(1);
+    outer_->addLayout(across);
+    outer_->addStretch(1);
     setWidget(body);
+}
+
+void AuthCard::setOuterMargin(int margin) {
+    if (outer_->contentsMargins() != QMargins(margin, margin, margin, margin))
+        outer_->setContentsMargins(margin, margin, margin, margin);
 }

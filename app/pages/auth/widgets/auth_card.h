@@ -18,8 +18,11 @@ public:
     QFrame* card() const { return card_; }
     // Where the page puts its elements, top to bottom.
     QVBoxLayout* column() const { return column_; }
+    // The space kept free around the card (16 unless set).
+    void setOuterMargin(int margin);
 
 private:
     QFrame* card_;
     QVBoxLayout* column_;
+    QVBoxLayout* outer_;
 };
