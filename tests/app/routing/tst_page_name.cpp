@@ -186,7 +186,8 @@ private slots:
                                     PageName::profile,        PageName::changePassword,
                                     PageName::signIn,         PageName::signUp,
                                     PageName::forgotPassword, PageName::resetPassword,
-                                    PageName::roles,          PageName::viewProfile};
+                                    PageName::roles,          PageName::viewProfile,
+                                    PageName::store};
         if (built.contains(page)) return;
         if (page == PageName::statistics) {
             const auto* statistics = dynamic_cast<const StatisticsPage*>(shown.get());
