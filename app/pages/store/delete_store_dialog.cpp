@@ -166,7 +166,8 @@ void DeleteStoreDialog::keyPressEvent(QKeyEvent* event) {
 
 void DeleteStoreDialog::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange) translate();
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange)
+        translate();
     if (event->type() == QEvent::PaletteChange) applyTheme();
 }
 
@@ -177,18 +178,18 @@ void DeleteStoreDialog::translate() {
     input_->setPlaceholderText(MyString::tr(QStringLiteral("Store Name")));
     cancel_->setText(MyString::tr(QStringLiteral("Cancel")));
     delete_->setText(MyString::tr(QStringLiteral("Delete")));
+    // A name in another script still starts where the lines of the dialog start.
+    name_->setAlignment((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
+                        Qt::AlignAbsolute);
     layoutCard();
 }
 
 void DeleteStoreDialog::applyTheme() {
     const ThemeData theme = ThemeService::baseTheme();
-    QFont titleFont = theme.textStyle(TextStyleRole::titleLarge).font;
-    titleFont.setBold(true);
-    title_->setFont(titleFont);
-    text_->setFont(theme.textStyle(TextStyleRole::bodyLarge).font);
-    QFont nameFont = theme.textStyle(TextStyleRole::bodyLarge).font;
-    nameFont.setBold(true);
-    name_->setFont(nameFont);
+    // The app's style sheet sets the labels' fonts: the emphasis goes through it too.
+    title_->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
+    name_->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    text_->setStyleSheet(QStringLiteral("font-size: 15px;"));
     const QColor error = theme.colors.error;
     delete_->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; }"
                                           " QPushButton:disabled { color: rgba(%2, %3, %4, 0.38); }")

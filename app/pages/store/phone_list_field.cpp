@@ -89,6 +89,7 @@ void PhoneListField::rebuild() {
     }
     add_->setVisible(shown_.size() < kMaxEntries);
     add_->setEnabled(enabled_);
+    translate();
 }
 
 void PhoneListField::edited(int index, const QString& number) {
@@ -115,7 +116,8 @@ void PhoneListField::addCopy() {
 
 void PhoneListField::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange) translate();
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange)
+        translate();
 }
 
 void PhoneListField::translate() {
@@ -123,5 +125,11 @@ void PhoneListField::translate() {
     const QString label = options_.translateLabel ? MyString::tr(options_.labelKey) : options_.labelKey;
     for (WaitingPhoneField* field : std::as_const(fields_))
         for (QLabel* each : field->field()->findChildren<QLabel*>())
-            if (each->buddy() == static_cast<QWidget*>(field->field()->digitsBox())) each->setText(label);
+            if (each->buddy() == static_cast<QWidget*>(field->field()->digitsBox())) {
+                each->setText(label);
+                // An untranslated label still stands at the start of the line.
+                const bool rtl = layoutDirection() == Qt::RightToLeft;
+                each->setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
+                                   Qt::AlignVCenter);
+            }
 }

@@ -167,7 +167,7 @@ void StoreCover::translate() {
     upload_->setIcon(AppIcons::icon(AppIcons::Name::upload, theme.colors.primary, 20));
     upload_->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                       " border-radius: 14px; padding: 6px 14px; }"
+                       " border-radius: 14px; padding: 6px 10px; }"
                        " QPushButton:hover { background: %3; }")
             .arg(theme.colors.surface.name(), theme.colors.primary.name(), theme.colors.background.name()));
     QFont font = theme.textStyle(TextStyleRole::titleLarge).font;

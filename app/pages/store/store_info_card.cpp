@@ -182,7 +182,7 @@ QPushButton* StoreInfoCard::makeTile(const QString& objectName, const QString& e
     tile->setObjectName(objectName);
     tile->setFlat(true);
     tile->setCursor(Qt::PointingHandCursor);
-    tile->setMinimumHeight(64);
+    tile->setFixedHeight(76);
     auto* icon = new QLabel(tile);
     icon->setPixmap(EmojiIconData::pixmap(emoji, 32, devicePixelRatioF()));
     auto* title = new QLabel(tile);
@@ -195,7 +195,8 @@ QPushButton* StoreInfoCard::makeTile(const QString& objectName, const QString& e
     for (QLabel* label : {icon, title, subtitle, arrow})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(4);
+    texts->setContentsMargins(0, 0, 0, 0);
     texts->addWidget(title);
     texts->addWidget(subtitle);
     auto* row = new QHBoxLayout(tile);

@@ -61,6 +61,8 @@ QToolButton* barButton(const QString& objectName, QWidget* parent) {
     button->setFixedSize(44, 44);
     button->setIconSize({24, 24});
     button->setCursor(Qt::PointingHandCursor);
+    // The bar's buttons are reached by Tab; a click leaves the focus where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -625,6 +627,7 @@ void StorePageState::build() {
     const QMargins margins = content_->contentsMargins();
     const int room = scroll_->viewport()->width() - margins.left() - margins.right();
     cardsBox_->setMinimumWidth(std::clamp(room, 0, shown));
+    infoCard_->setMinimumWidth(sideBySide ? 0 : std::clamp(room, 0, int(StoreInfoCard::kMaxWidth)));
     formBorder_->setMaximumHeight(large() ? kLargeMaxHeight : QWIDGETSIZE_MAX);
     infoCard_->setVisible(!isNew);
     infoCard_->showStore(formStore(), editable);

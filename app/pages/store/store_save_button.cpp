@@ -32,6 +32,10 @@ StoreSaveButton::StoreSaveButton(QWidget* parent)
     applyLook();
 }
 
+QSize StoreSaveButton::sizeHint() const {
+    return {layout()->sizeHint().width(), kHeight};
+}
+
 void StoreSaveButton::setBusy(bool busy) {
     busy_ = busy;
     setEnabled(!busy);
@@ -62,4 +66,5 @@ void StoreSaveButton::applyLook() {
                               .arg(theme.colors.primary.name(), theme.colors.primaryDark.name(),
                                    theme.colors.primary.lighter(130).name());
     if (styleSheet() != style) setStyleSheet(style);
+    updateGeometry();
 }

@@ -18,6 +18,9 @@ public:
     void setBusy(bool busy);
     bool busy() const { return busy_; }
     LoadingLogo* logo() const { return logo_; }
+    // As wide as its icon and label need.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
     QLabel* label() const { return label_; }
 
 protected:
