@@ -184,7 +184,8 @@ FileStore::Record FileStore::recordOf(const QString& link) {
 }
 
 // users/{uid}/… belongs to that user; a store's client and product pictures
-// to its employees and above, its logo and cover to its admins and above.
+// to its employees and above, its logo and cover ("logo.png", or a new one
+// under "logo/"; the same for the cover) to its admins and above.
 void FileStore::checkWrite(const QString& uid, const QString& path) {
     const QStringList segments = segmentsOf(path);
     const auto least = [&]() -> std::optional<Role> {
@@ -193,6 +194,9 @@ void FileStore::checkWrite(const QString& uid, const QString& path) {
         if (segments.size() >= 5 && (part == QLatin1String("clients") || part == QLatin1String("products")))
             return Role::Employee;
         if (segments.size() == 3 && (part == QLatin1String("logo.png") || part == QLatin1String("cover.png")))
+            return Role::Admin;
+        // A new picture goes beside the stored one until the store is saved.
+        if (segments.size() == 4 && (part == QLatin1String("logo") || part == QLatin1String("cover")))
             return Role::Admin;
         return std::nullopt;
     };

@@ -71,6 +71,7 @@ using ViewProfileStateBase = StoreMixin<ResponsiveMxin<PageState>>;
 
 // Store set-up and settings.
 using PickStorePageStateBase = DarkMixin<ResponsiveMxin<UserMixin<PageState>>>;
+using StorePageStateBase = AppState<StoreMixin<UserMixin<ResponsiveMxin<PageState>>>>;
 using StoreAvatarStateBase = ResponsiveMxin<PageState>;
 using SettingsPageStateBase = DarkMixin<ResponsiveMxin<UserMixin<PageState>>>;
 using ChangeLanguagePageStateBase = ResponsiveMxin<LocaleMixin<PageState>>;

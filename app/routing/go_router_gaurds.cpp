@@ -52,20 +52,31 @@ QString GoRouterGaurds::from(const RouterState& state) {
     return location.toString(QUrl::FullyEncoded);
 }
 
+namespace {
+
+// The guards travel into the coroutine's own frame: the function object that
+// started it may be gone (a router replaced) before a guard answers.
+QCoro::Task<GoRouterGaurds::Answer> runGuards(std::vector<GoRouterGaurds::Named> guards,
+                                              MyBuildContext context, RouterState state) {
+    FileLogger::log(QStringLiteral("GoRouterGaurds.combine executing for path: ") + state.location());
+    for (const GoRouterGaurds::Named& named : guards) {
+        auto guarding = named.guard(context, state);
+        const GoRouterGaurds::Answer answer = co_await std::move(guarding);
+        const QString line =
+            named.name + QStringLiteral(" => {") + answer.value_or(QStringLiteral("null")) + QLatin1Char('}');
+        FileLogger::log(QStringLiteral("gaurd eval: ") + line);
+        // The debug output is a log too: a link's one-time code stays out of it.
+        qDebug().noquote() << QStringLiteral("fun: ") + engine::redactSecrets(line);
+        if (answer) co_return answer;
+    }
+    co_return std::nullopt;
+}
+
+}  // namespace
+
 GoRouterGaurds::Guard GoRouterGaurds::combine(std::vector<Named> guards) {
-    return [guards = std::move(guards)](MyBuildContext context, RouterState state) -> QCoro::Task<Answer> {
-        FileLogger::log(QStringLiteral("GoRouterGaurds.combine executing for path: ") + state.location());
-        for (const Named& named : guards) {
-            auto guarding = named.guard(context, state);
-            const Answer answer = co_await std::move(guarding);
-            const QString line = named.name + QStringLiteral(" => {") +
-                                 answer.value_or(QStringLiteral("null")) + QLatin1Char('}');
-            FileLogger::log(QStringLiteral("gaurd eval: ") + line);
-            // The debug output is a log too: a link's one-time code stays out of it.
-            qDebug().noquote() << QStringLiteral("fun: ") + engine::redactSecrets(line);
-            if (answer) co_return answer;
-        }
-        co_return std::nullopt;
+    return [guards = std::move(guards)](MyBuildContext context, RouterState state) {
+        return runGuards(guards, std::move(context), std::move(state));
     };
 }
 

@@ -166,6 +166,14 @@ private slots:
                                         << "stores/s1/logo.png" << denied;
         QTest::newRow("employee: cover") << "employee"
                                          << "stores/s1/cover.png" << denied;
+        QTest::newRow("admin: new logo") << "admin"
+                                         << "stores/s1/logo/4f1c.png" << ok;
+        QTest::newRow("owner: new cover") << "owner"
+                                          << "stores/s1/cover/9a2b.png" << ok;
+        QTest::newRow("employee: new logo") << "employee"
+                                            << "stores/s1/logo/4f1c.png" << denied;
+        QTest::newRow("logo folder, deeper") << "owner"
+                                             << "stores/s1/logo/a/b.png" << denied;
         QTest::newRow("other store file") << "owner"
                                           << "stores/s1/notes.txt" << denied;
         QTest::newRow("client folder itself") << "owner"

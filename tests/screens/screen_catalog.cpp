@@ -26,6 +26,7 @@
 #include "tests/screens/router_error_screen.h"
 #include "tests/screens/share_screen.h"
 #include "tests/screens/statistics_screen.h"
+#include "tests/screens/store_screens.h"
 #include "tests/screens/toasts_screen.h"
 
 QList<ScreenEntry> screenCatalog() {
@@ -74,6 +75,8 @@ QList<ScreenEntry> screenCatalog() {
         // Last: its complete state gives the owner's profile an address.
         profileScreen(),
         changePasswordScreen(),
+        // After the others: its employee view signs the owner out for a while.
+        storeScreen(),
     };
     // clang-format on
 }

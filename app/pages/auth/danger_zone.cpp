@@ -15,8 +15,22 @@ const QColor kDarkRed{0xB71C1C};
 
 }  // namespace
 
+DangerZone::Texts DangerZone::accountTexts() {
+    return {"Delete this account", "Once you delete an account there is no going back. Please be certain",
+            "Delete Account", "deleteAccountButton"};
+}
+
+DangerZone::Texts DangerZone::storeTexts() {
+    return {"Delete this store", "Once you delete a store there is no going back. Please be certain",
+            "Delete Store", "deleteStoreButton", true};
+}
+
 DangerZone::DangerZone(std::function<void()> onDelete, QWidget* parent)
+    : DangerZone(accountTexts(), std::move(onDelete), parent) {}
+
+DangerZone::DangerZone(Texts texts, std::function<void()> onDelete, QWidget* parent)
     : QWidget(parent),
+      texts_(texts),
       heading_(new QLabel(this)),
       box_(new QFrame(this)),
       title_(new QLabel(box_)),
@@ -29,7 +43,8 @@ DangerZone::DangerZone(std::function<void()> onDelete, QWidget* parent)
     box_->setObjectName(QStringLiteral("dangerZoneBox"));
     title_->setWordWrap(true);
     text_->setWordWrap(true);
-    delete_->setObjectName(QStringLiteral("deleteAccountButton"));
+    delete_->setObjectName(QString::fromLatin1(texts_.buttonName));
+    delete_->setCursor(Qt::PointingHandCursor);
     delete_->setIcon(AppIcons::icon(AppIcons::Name::deleteBin, kDarkRed, 20));
     connect(delete_, &QPushButton::clicked, this, [onDelete = std::move(onDelete)] { onDelete(); });
 
@@ -39,7 +54,10 @@ DangerZone::DangerZone(std::function<void()> onDelete, QWidget* parent)
     inner->addWidget(title_);
     inner->addWidget(text_);
     inner->addSpacing(8);
-    inner->addWidget(delete_, 0, Qt::AlignLeading);
+    if (texts_.filledButton)
+        inner->addWidget(delete_);
+    else
+        inner->addWidget(delete_, 0, Qt::AlignLeading);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -59,10 +77,9 @@ void DangerZone::changeEvent(QEvent* event) {
 
 void DangerZone::translate() {
     heading_->setText(MyString::tr(QStringLiteral("Danger Zone")));
-    title_->setText(MyString::tr(QStringLiteral("Delete this account")));
-    text_->setText(
-        MyString::tr(QStringLiteral("Once you delete an account there is no going back. Please be certain")));
-    delete_->setText(MyString::tr(QStringLiteral("Delete Account")));
+    title_->setText(MyString::tr(QString::fromLatin1(texts_.title)));
+    text_->setText(MyString::tr(QString::fromLatin1(texts_.warning)));
+    delete_->setText(MyString::tr(QString::fromLatin1(texts_.button)));
 }
 
 void DangerZone::applyLook() {
@@ -88,6 +105,17 @@ void DangerZone::applyLook() {
     title_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     text_->setFont(theme.textStyle(TextStyleRole::bodyMedium).font);
     text_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    if (texts_.filledButton) {
+        delete_->setIcon(AppIcons::icon(AppIcons::Name::deleteBin, theme.colors.onError, 20));
+        delete_->setMinimumHeight(44);
+        delete_->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                           " border-radius: 12px; padding: 0px 20px; font-weight: bold; }"
+                           " QPushButton:hover { background: %3; }"
+                           " QPushButton:disabled { background: %4; }")
+                .arg(error.name(), theme.colors.onError.name(), kDarkRed.name(), error.lighter(140).name()));
+        return;
+    }
     delete_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1;"
                                           " border: 1.5px solid %1; border-radius: 16px; padding: 0px 20px; }"
                                           " QPushButton:hover { background: rgba(183, 28, 28, 0.08); }")

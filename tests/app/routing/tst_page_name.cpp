@@ -187,7 +187,7 @@ private slots:
                                     PageName::signIn,         PageName::signUp,
                                     PageName::forgotPassword, PageName::resetPassword,
                                     PageName::roles,          PageName::viewProfile,
-                                    PageName::pickStore};
+                                    PageName::pickStore, PageName::store};
         if (built.contains(page)) return;
         if (page == PageName::statistics) {
             const auto* statistics = dynamic_cast<const StatisticsPage*>(shown.get());

@@ -8,6 +8,7 @@
 #include "mixin/route_aware_mixin.h"
 #include "pages/placeholder_page.h"
 #include "pages/statistics/statistics_page.h"
+#include "pages/store/store_page.h"
 #include "routing/my_route_observer.h"
 #include "routing/navigator.h"
 #include "routing/page_forms/default_page.h"
@@ -350,7 +351,8 @@ private slots:
         GoRouter& router = open("/clients?filter=a");
         QTRY_COMPARE(RoutingService::oldRoute().value(), QStringLiteral("/clients?filter=a"));
         router.go("/store");
-        QTRY_VERIFY(shown(PageName::store));
+        QTRY_VERIFY(window->findChild<StorePageState*>() &&
+                    window->findChild<StorePageState*>()->isVisible());
         QCOMPARE(RoutingService::oldRoute().value(), QStringLiteral("/clients?filter=a"));
         QCOMPARE(awaitTask(RoutingService::initRoute()), QStringLiteral("/clients?filter=a"));
     }
