@@ -6,7 +6,8 @@
 
 #include "services/theme_style_sheet.h"
 
-AuthCard::AuthCard(int maxWidth, QWidget* parent) : QScrollArea(parent), card_(new QFrame), column_(nullptr) {
+AuthCard::AuthCard(int maxWidth, QWidget* parent, Placement placement)
+    : QScrollArea(parent), card_(new QFrame), column_(nullptr) {
     setObjectName(QStringLiteral("authCardScroll"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -34,7 +35,7 @@ AuthCard::AuthCard(int maxWidth, QWidget* parent) : QScrollArea(parent), card_(n
     // does not, they shrink to nothing and the scroll bar takes over.
     auto* down = new QVBoxLayout(body);
     down->setContentsMargins(16, 16, 16, 16);
-    down->addStretch(1);
+    if (placement == Placement::centred) down->addStretch(1);
     down->addLayout(across);
     down->addStretch(1);
     setWidget(body);
