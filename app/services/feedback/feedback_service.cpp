@@ -35,7 +35,6 @@ QString developerChatLink(const QString& issueUrl) {
 
 QWidget* sendToDeveloperButton(QWidget* parent, std::function<void()> close, QString issueUrl) {
     auto* send = new QPushButton(MyString::tr(QStringLiteral("Send to developer")), parent);
-    send->setObjectName(QStringLiteral("toastSendToDeveloper"));
     send->setCursor(Qt::PointingHandCursor);
     const QColor fill = toastColor(ToastificationType::success);
     // Solid in the toast's own colour, sized for the toast's row.

@@ -231,7 +231,8 @@ private slots:
         ToastCard* toast = nullptr;
         QTRY_VERIFY((toast = toastTitled(QStringLiteral("Feedback sent successfully"))) != nullptr);
         QCOMPARE(toast->description()->text(), QStringLiteral("We will fix your issue as soon as possible"));
-        auto* send = toast->findChild<QPushButton*>(QStringLiteral("toastSendToDeveloper"));
+        // In place of the toast's close button.
+        auto* send = toast->findChild<QPushButton*>(QStringLiteral("toastCloseButton"));
         QVERIFY(send);
         QCOMPARE(send->text(), QStringLiteral("Send to developer"));
         send->click();
@@ -352,7 +353,8 @@ private slots:
         QFETCH(bool, storable);
         QFETCH(QString, title);
         answerWith(created());
-        const QString path = QStringLiteral("feedback/s1/u/2026-12-16T09:30:05.123.png");
+        const QString uid = fixture_->uids.value("owner");
+        const QString path = QStringLiteral("feedback/s1/%1/2026-12-16T09:30:05.123.png").arg(uid);
         // A path the storage refuses makes the upload fail.
         const StorageReference reference =
             UploadFileStream::_storage().ref(storable ? path : QStringLiteral("feedback/../x.png"));
