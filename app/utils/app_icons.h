@@ -98,6 +98,7 @@
     X(flip, "flip", 0xe3e8) \
     X(zoomIn, "zoom_in", 0xe8ff) \
     X(brush, "brush", 0xe3ae) \
+    X(undo, "undo", 0xe166) \
     X(phone, "phone", 0xe0cd) \
     X(notificationsActive, "notifications_active", 0xe7f7) \
     X(contentCopy, "content_copy", 0xe14d) \

@@ -13,6 +13,7 @@
 #include "tests/screens/controls_screen.h"
 #include "tests/screens/documents_screen.h"
 #include "tests/screens/drawer_screen.h"
+#include "tests/screens/feedback_screen.h"
 #include "tests/screens/home_shell_screen.h"
 #include "tests/screens/images_screen.h"
 #include "tests/screens/invite_screen.h"
@@ -47,6 +48,7 @@ QList<ScreenEntry> screenCatalog() {
         toastsScreen(),
         homeShellScreen(),
         printingSettingsScreen(),
+        feedbackScreen(),
         shareDialogScreen(),
         certPreviewScreen(),
         certDocumentScreen(),
