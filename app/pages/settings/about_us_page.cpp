@@ -32,7 +32,8 @@ const QColor kUpdateOrange{0xF57C00};
 
 void openAboutLink(const QUrl& link, LaunchMode mode = LaunchMode::platformDefault) {
     engine::detach([](QUrl url, LaunchMode how) -> QCoro::Task<> {
-        co_await UriExtension::safeLaunchUrl(std::move(url), how);
+        QCoro::Task<bool> opening = UriExtension::safeLaunchUrl(std::move(url), how);
+        co_await std::move(opening);
     }(link, mode));
 }
 

@@ -118,7 +118,8 @@ QCoro::Task<> ChangeLanguagePageState::choose(QLocale next) {
         co_return;
     }
     // A failed load leaves the language as it was and the page open.
-    co_await whileMounted(changeLocale(next));
+    QCoro::Task<> loading = whileMounted(changeLocale(next));
+    co_await std::move(loading);
     const QString code = QLocale::languageToCode(next.language());
     // Each runs on its own: a failure is logged and undoes nothing.
     engine::detach(AuthService::setLanguageCode(code));

@@ -24,8 +24,10 @@ namespace {
 constexpr int kHelpPageIconSize = 72;
 
 void openHelpLink(const QUrl& link) {
-    engine::detach(
-        [](QUrl url) -> QCoro::Task<> { co_await UriExtension::safeLaunchUrl(std::move(url)); }(link));
+    engine::detach([](QUrl url) -> QCoro::Task<> {
+        QCoro::Task<bool> opening = UriExtension::safeLaunchUrl(std::move(url));
+        co_await std::move(opening);
+    }(link));
 }
 
 }  // namespace
