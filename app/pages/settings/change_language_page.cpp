@@ -100,7 +100,13 @@ bool ChangeLanguagePageState::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QSize ChangeLanguagePageState::sizeHint() const {
-    return {480, kBarOpenHeight + list_->sizeHint().height()};
+    // The open bar over every tile, as tall as a sheet's width lays them out.
+    constexpr int width = 480;
+    const QMargins margins = list_->layout()->contentsMargins();
+    int height = kBarOpenHeight + margins.top() + margins.bottom();
+    for (const SettingsTile* tile : tiles_)
+        height += tile->heightForWidth(width - margins.left() - margins.right()) + list_->layout()->spacing();
+    return {width, height};
 }
 
 void ChangeLanguagePageState::build() {

@@ -48,6 +48,7 @@ SettingsTile::SettingsTile(QWidget* parent)
         label->setWordWrap(true);
     }
     subtitle_->hide();
+    alignSubtitle();
     arrow_->setObjectName(QStringLiteral("tileArrow"));
     arrow_->setFixedSize(kSettingsArrowSize, kSettingsArrowSize);
 
@@ -137,17 +138,18 @@ int SettingsTile::heightForWidth(int width) const {
 }
 
 void SettingsTile::alignSubtitle() {
+    // Texts start where the interface's lines start, Latin names and codes
+    // in Arabic too; a subtitle may still keep its own reading order.
+    const Qt::Alignment start = Qt::AlignAbsolute | Qt::AlignVCenter |
+                                (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    title_->setAlignment(start);
+    subtitle_->setAlignment(start);
     if (!ownDirection_) {
         subtitle_->setLayoutDirection(layoutDirection());
-        subtitle_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         return;
     }
-    const Qt::LayoutDirection own =
-        MyString::containsArabic(subtitle_->text()) ? Qt::RightToLeft : Qt::LeftToRight;
-    subtitle_->setLayoutDirection(own);
-    // The text keeps its own order but still starts where the interface's lines start.
-    const Qt::Alignment start = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-    subtitle_->setAlignment(Qt::AlignAbsolute | start | Qt::AlignVCenter);
+    subtitle_->setLayoutDirection(MyString::containsArabic(subtitle_->text()) ? Qt::RightToLeft
+                                                                              : Qt::LeftToRight);
 }
 
 void SettingsTile::paintLeading() {
