@@ -24,6 +24,7 @@
 #include "tests/screens/product_tiles_screen.h"
 #include "tests/screens/roles_screen.h"
 #include "tests/screens/router_error_screen.h"
+#include "tests/screens/settings_screens.h"
 #include "tests/screens/share_screen.h"
 #include "tests/screens/statistics_screen.h"
 #include "tests/screens/toasts_screen.h"
@@ -70,6 +71,11 @@ QList<ScreenEntry> screenCatalog() {
         forgotPasswordScreen(),
         resetPasswordScreen(),
         inviteSheetScreen(),
+        settingsScreen(),
+        changeLanguageScreen(),
+        helpScreen(),
+        aboutUsScreen(),
+        mustUpdateScreen(),
         // Last: its complete state gives the owner's profile an address.
         profileScreen(),
         changePasswordScreen(),

@@ -73,6 +73,8 @@ ChangeLanguagePageState::ChangeLanguagePageState(QWidget* parent) : ChangeLangua
     layout->setSpacing(0);
     layout->addWidget(bar_);
     layout->addWidget(scroll_, 1);
+    // The open bar over the three tiles, however early the sheet asks.
+    setMinimumHeight(kBarOpenHeight + 3 * kTileHeight + 24);
     collapseBar();
 }
 
@@ -106,7 +108,7 @@ QSize ChangeLanguagePageState::sizeHint() const {
     int height = kBarOpenHeight + margins.top() + margins.bottom();
     for (const SettingsTile* tile : tiles_)
         height += tile->heightForWidth(width - margins.left() - margins.right()) + list_->layout()->spacing();
-    return {width, height};
+    return {width, std::max(height, minimumHeight())};
 }
 
 void ChangeLanguagePageState::build() {

@@ -21,6 +21,7 @@ class ChangeLanguagePageState : public ChangeLanguagePageStateBase {
 public:
     static constexpr int kBarOpenHeight = 150;
     static constexpr int kBarClosedHeight = 56;
+    static constexpr int kTileHeight = 72;
 
     explicit ChangeLanguagePageState(QWidget* parent = nullptr);
 

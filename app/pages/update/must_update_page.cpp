@@ -68,6 +68,9 @@ MustUpdatePageState::MustUpdatePageState(QWidget* parent) : MustUpdatePageStateB
     circles_ = new PulsingCircles(this);
     card_ = new AuthCard(kCardMaxWidth, this);
     card_->viewport()->setAutoFillBackground(false);
+    // The circles behind show through around the card.
+    card_->setStyleSheet(
+        QStringLiteral("QScrollArea#authCardScroll, QWidget#authCardBody { background: transparent; }"));
     QVBoxLayout* column = card_->column();
     column->setSpacing(16);
     column->addWidget(makeTopRow());
@@ -168,6 +171,8 @@ QWidget* MustUpdatePageState::makeContent() {
     update_->setObjectName(QStringLiteral("updateNowButton"));
     update_->setMinimumHeight(52);
     update_->setCursor(Qt::PointingHandCursor);
+    // Icon and label stay side by side in the middle in either direction.
+    update_->setLayoutDirection(Qt::LeftToRight);
     connect(update_, &QPushButton::clicked, this, [this] {
         if (status_) engine::detach(MyUpgradeAlert::newVersion().updateAction(*status_));
     });

@@ -53,6 +53,8 @@ void AuthAppBar::setEndWidget(QWidget* widget) {
     delete row->takeAt(row->count() - 1);
     row->addWidget(widget);
     title_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    // On a narrow bar the control keeps its size and the title gives way.
+    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 void AuthAppBar::paintArrow() {
