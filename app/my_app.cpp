@@ -13,6 +13,7 @@
 #include "services/interface_locale.h"
 #include "services/notification_service.h"
 #include "services/splash_screen_service.h"
+#include "shared/feedback/feedback_overlay.h"
 #include "shared/toasts/toast_host.h"
 #include "shared/window/app_overlay.h"
 
@@ -29,6 +30,8 @@ MyAppState::MyAppState(QString initialRoute, QWidget* parent)
     layout->addWidget(router_->rootNavigator());
     overlay_ = new AppOverlay(this);
     ToastHost::install(this);
+    // Outermost: its screenshot shows the whole window, toasts included.
+    feedback_ = new FeedbackOverlay(this);
 }
 
 void MyAppState::initState() {

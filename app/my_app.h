@@ -6,10 +6,12 @@
 #include "mixin/page_state_bases.h"
 
 class AppOverlay;
+class FeedbackOverlay;
 class GoRouter;
 
 // The root of what the user sees: the router's pages, the overlay with the
-// splash and the title bar above them, and the toasts above everything. It
+// splash and the title bar above them, the toasts above those, and the
+// feedback layer, hidden until a report is made, above everything. It
 // follows the interface language, the theme, the signed-in user and the
 // chosen store.
 class MyAppState : public MyAppStateBase {
@@ -19,6 +21,7 @@ public:
 
     GoRouter& router() const { return *router_; }
     AppOverlay* overlay() const { return overlay_; }
+    FeedbackOverlay* feedback() const { return feedback_; }
 
 protected:
     void initState() override;
@@ -36,6 +39,7 @@ private:
     QString initialRoute_;
     GoRouter* router_;
     AppOverlay* overlay_;
+    FeedbackOverlay* feedback_;
     QPointer<QWidget> firstPage_;
 };
 

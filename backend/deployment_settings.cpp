@@ -90,6 +90,10 @@ DeploymentSettings DeploymentSettings::load(const QString& file) {
         read.text("services/mapAttribution", settings.mapAttribution);
         read.text("analytics/collectUrl", settings.analyticsCollectUrl);
 
+        read.text("feedback/apiBase", settings.feedbackApiBase);
+        read.text("feedback/repository", settings.feedbackRepository);
+        read.text("support/whatsapp", settings.supportWhatsapp);
+
         // Up to an hour: a longer wait is no time limit at all.
         double connectTimeout = settings.httpConnectTimeoutMs;
         read.number("http/connectTimeoutMs", connectTimeout, 1, 3'600'000);
@@ -150,6 +154,9 @@ QMap<QString, QString> DeploymentSettings::publicValues() const {
         {QStringLiteral("services/mapTiles"), mapTilesTemplate},
         {QStringLiteral("services/mapAttribution"), mapAttribution},
         {QStringLiteral("analytics/collectUrl"), analyticsCollectUrl},
+        {QStringLiteral("feedback/apiBase"), feedbackApiBase},
+        {QStringLiteral("feedback/repository"), feedbackRepository},
+        {QStringLiteral("support/whatsapp"), supportWhatsapp},
         {QStringLiteral("http/connectTimeoutMs"), QString::number(httpConnectTimeoutMs)},
         {QStringLiteral("http/transferTimeoutMs"), QString::number(httpTransferTimeoutMs)},
     };

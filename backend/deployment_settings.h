@@ -54,6 +54,14 @@ struct DeploymentSettings {
     QString mapAttribution = QStringLiteral("© OpenStreetMap contributors");
     QString analyticsCollectUrl = QStringLiteral("https://www.google-analytics.com/mp/collect");
 
+    // Feedback reports: the code-hosting service's programming interface and
+    // the repository that receives them, by its web address. Its access token
+    // is read by the app from its own environment (TAVOK_FEEDBACK_TOKEN).
+    QString feedbackApiBase = QStringLiteral("https://api.github.com");
+    QString feedbackRepository = QStringLiteral("https://github.com/tavok-app/tavok-feedback.git");
+    // The support's WhatsApp number, international form without "+".
+    QString supportWhatsapp = QStringLiteral("213770000000");
+
     // How long the app's HTTP calls may take, in milliseconds: until the
     // request has gone out, and until the whole answer has arrived.
     int httpConnectTimeoutMs = 10'000;

@@ -185,7 +185,8 @@ FileStore::Record FileStore::recordOf(const QString& link) {
 
 // users/{uid}/… belongs to that user; a store's client and product pictures
 // to its employees and above, its logo and cover ("logo.png", or a new one
-// under "logo/"; the same for the cover) to its admins and above.
+// under "logo/"; the same for the cover) to its admins and above;
+// feedback/{store}/{uid}/<file> to that user while a member of the store.
 void FileStore::checkWrite(const QString& uid, const QString& path) {
     const QStringList segments = segmentsOf(path);
     const auto least = [&]() -> std::optional<Role> {
@@ -203,6 +204,8 @@ void FileStore::checkWrite(const QString& uid, const QString& path) {
     bool allowed = false;
     if (segments.size() >= 3 && segments[0] == QLatin1String("users")) {
         allowed = segments[1] == uid;
+    } else if (segments.size() == 4 && segments[0] == QLatin1String("feedback")) {
+        allowed = segments[2] == uid && rules_.roleIn(uid, segments[1]).has_value();
     } else if (const auto needed = least()) {
         const auto role = rules_.roleIn(uid, segments[1]);
         allowed = role && *role >= *needed;

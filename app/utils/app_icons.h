@@ -27,6 +27,7 @@
     X(error, "error", 0xe000) \
     X(errorOutline, "error_outline", 0xe001) \
     X(helpOutline, "help_outline", 0xe8fd) \
+    X(priorityHigh, "priority_high", 0xe645) \
     /* Pages */ \
     X(home, "home", 0xe88a) \
     X(person, "person", 0xe7fd) \
@@ -97,6 +98,7 @@
     X(flip, "flip", 0xe3e8) \
     X(zoomIn, "zoom_in", 0xe8ff) \
     X(brush, "brush", 0xe3ae) \
+    X(undo, "undo", 0xe166) \
     X(phone, "phone", 0xe0cd) \
     X(notificationsActive, "notifications_active", 0xe7f7) \
     X(contentCopy, "content_copy", 0xe14d) \
@@ -114,6 +116,12 @@
     X(download, "download", 0xf090) \
     X(verifiedUser, "verified_user", 0xe8e8) \
     X(star, "star", 0xe838) \
+    /* Help and support */ \
+    X(bugReport, "bug_report", 0xe868) \
+    X(menuBook, "menu_book", 0xea19) \
+    X(gavel, "gavel", 0xe90e) \
+    X(privacyTip, "privacy_tip", 0xf0dc) \
+    X(supportAgent, "support_agent", 0xf0e2) \
     X(bolt, "bolt", 0xea0b) \
     X(flashOn, "flash_on", 0xe3e7) \
     X(flashOff, "flash_off", 0xe3e6) \

@@ -182,6 +182,14 @@ private slots:
                                   << "stores/s1/requests/r1/a.png" << denied;
         QTest::newRow("outside both") << "owner"
                                       << "feedback/shot.png" << denied;
+        QTest::newRow("member: own feedback") << "carrier"
+                                              << "feedback/s1/carrier/t.png" << ok;
+        QTest::newRow("feedback as another") << "owner"
+                                             << "feedback/s1/carrier/t.png" << denied;
+        QTest::newRow("feedback to a stranger's store") << "stranger"
+                                                        << "feedback/s1/stranger/t.png" << denied;
+        QTest::newRow("feedback folder itself") << "owner"
+                                                << "feedback/s1/owner" << denied;
         QTest::newRow("user folder itself") << "stranger"
                                             << "users/stranger" << denied;
     }

@@ -13,6 +13,7 @@
 #include "tests/screens/controls_screen.h"
 #include "tests/screens/documents_screen.h"
 #include "tests/screens/drawer_screen.h"
+#include "tests/screens/feedback_screen.h"
 #include "tests/screens/home_shell_screen.h"
 #include "tests/screens/images_screen.h"
 #include "tests/screens/invite_screen.h"
@@ -24,6 +25,7 @@
 #include "tests/screens/product_tiles_screen.h"
 #include "tests/screens/roles_screen.h"
 #include "tests/screens/router_error_screen.h"
+#include "tests/screens/settings_screens.h"
 #include "tests/screens/share_screen.h"
 #include "tests/screens/statistics_screen.h"
 #include "tests/screens/store_screens.h"
@@ -49,6 +51,7 @@ QList<ScreenEntry> screenCatalog() {
         toastsScreen(),
         homeShellScreen(),
         printingSettingsScreen(),
+        feedbackScreen(),
         shareDialogScreen(),
         certPreviewScreen(),
         certDocumentScreen(),
@@ -72,6 +75,11 @@ QList<ScreenEntry> screenCatalog() {
         forgotPasswordScreen(),
         resetPasswordScreen(),
         inviteSheetScreen(),
+        settingsScreen(),
+        changeLanguageScreen(),
+        helpScreen(),
+        aboutUsScreen(),
+        mustUpdateScreen(),
         // Last: its complete state gives the owner's profile an address.
         profileScreen(),
         changePasswordScreen(),

@@ -84,8 +84,24 @@ QCoro::Task<QByteArray> WebServiceClient::post(QString path, QByteArray body, QB
     co_return answer;
 }
 
+QCoro::Task<WebServiceAnswer> WebServiceClient::exchange(QByteArray verb, QString path, QByteArray body,
+                                                         QByteArray contentType) const {
+    auto request = answer(std::move(verb), url(path), std::move(body), std::move(contentType));
+    WebServiceAnswer reply = co_await request;
+    co_return reply;
+}
+
 QCoro::Task<QByteArray> WebServiceClient::send(QByteArray verb, QUrl url, QByteArray body,
                                                QByteArray contentType) const {
+    auto request = answer(std::move(verb), url, std::move(body), std::move(contentType));
+    WebServiceAnswer reply = co_await request;
+    if (reply.status < 200 || reply.status > 299)
+        throw WebServiceError(statusFailure(url, reply.status), reply.status);
+    co_return reply.body;
+}
+
+QCoro::Task<WebServiceAnswer> WebServiceClient::answer(QByteArray verb, QUrl url, QByteArray body,
+                                                       QByteArray contentType) const {
     QNetworkRequest request(url);
     for (const auto& [name, value] : headers_) request.setRawHeader(name, value);
     if (!contentType.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
@@ -110,6 +126,5 @@ QCoro::Task<QByteArray> WebServiceClient::send(QByteArray verb, QUrl url, QByteA
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0) throw WebServiceError(transportFailure(url, reply->error()), 0);
-    if (status < 200 || status > 299) throw WebServiceError(statusFailure(url, status), status);
-    co_return reply->readAll();
+    co_return WebServiceAnswer{status, reply->readAll()};
 }

@@ -10,6 +10,12 @@
 
 class QNetworkAccessManager;
 
+// A service's answer whatever its status.
+struct WebServiceAnswer {
+    int status = 0;
+    QByteArray body;
+};
+
 // A plain HTTP client of one outside web service: its base address and the
 // headers every request carries. No token, no retry. Requests fail with a
 // WebServiceError on a transport error, a status outside 200-299, or when
@@ -31,6 +37,11 @@ public:
     QCoro::Task<QByteArray> post(QString path, QByteArray body, QByteArray contentType,
                                  Query query = {}) const;
 
+    // For services whose statuses mean more than success or failure: the
+    // answer with its status; fails only when no answer arrived in time.
+    QCoro::Task<WebServiceAnswer> exchange(QByteArray verb, QString path, QByteArray body,
+                                           QByteArray contentType) const;
+
     QUrl url(const QString& path, const Query& query = {}) const;
 
     // The transport all these clients share: the app services' network.
@@ -38,6 +49,8 @@ public:
 
 private:
     QCoro::Task<QByteArray> send(QByteArray verb, QUrl url, QByteArray body, QByteArray contentType) const;
+    QCoro::Task<WebServiceAnswer> answer(QByteArray verb, QUrl url, QByteArray body,
+                                         QByteArray contentType) const;
 
     QUrl base_;
     Headers headers_;

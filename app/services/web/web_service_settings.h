@@ -45,8 +45,10 @@ public:
     // their fakes); nothing reverts to the back-end core's.
     static void setValues(std::optional<QMap<QString, QString>> values);
 
-private:
+    // The deployment's public setting of the key ("section/key"), trimmed;
+    // the fallback when it is absent or empty.
     static QString value(const QString& key, const QString& fallback);
 
+private:
     static inline std::optional<QMap<QString, QString>> values_;
 };

@@ -10,6 +10,7 @@
 #include "pages/home/storage_page.h"
 #include "pages/orders/orders_page.h"
 #include "pages/placeholder_page.h"
+#include "pages/settings/settings_page.h"
 #include "pages/statistics/statistics_page.h"
 #include "routing/navigator.h"
 #include "routing/page_name.h"
@@ -180,14 +181,26 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(shown->objectName(), content);
         // Pages whose screens are built are no placeholders.
-        const QList<PageName> built{PageName::webview,        PageName::imageViewer,
-                                    PageName::addressPicker,  PageName::printingSettings,
-                                    PageName::certPdfPreview, PageName::invoicePdfPreview,
-                                    PageName::profile,        PageName::changePassword,
-                                    PageName::signIn,         PageName::signUp,
-                                    PageName::forgotPassword, PageName::resetPassword,
-                                    PageName::roles,          PageName::viewProfile,
-                                    PageName::pickStore, PageName::store};
+        const QList<PageName> built{PageName::webview,
+                                    PageName::imageViewer,
+                                    PageName::addressPicker,
+                                    PageName::printingSettings,
+                                    PageName::certPdfPreview,
+                                    PageName::invoicePdfPreview,
+                                    PageName::profile,
+                                    PageName::changePassword,
+                                    PageName::signIn,
+                                    PageName::signUp,
+                                    PageName::forgotPassword,
+                                    PageName::resetPassword,
+                                    PageName::roles,
+                                    PageName::viewProfile,
+                                    PageName::settings,
+                                    PageName::changeLang,
+                                    PageName::mustUpdate,
+                                    PageName::aboutUs,
+                                    PageName::help,
+ PageName::pickStore, PageName::store};
         if (built.contains(page)) return;
         if (page == PageName::statistics) {
             const auto* statistics = dynamic_cast<const StatisticsPage*>(shown.get());
@@ -310,7 +323,7 @@ private slots:
         const std::unique_ptr<QWidget> content(
             PageName(PageName::settings).child(MyBuildContext(), stateAt(u"/settings"_s, u"settings-key"_s)));
         QCOMPARE(content->objectName(), u"SettingsPage"_s);
-        QCOMPARE(static_cast<PlaceholderPage*>(content.get())->pageKey(), u"settings-key"_s);
+        QCOMPARE(static_cast<SettingsPage*>(content.get())->pageKey(), u"settings-key"_s);
         QCOMPARE(content->parentWidget(), nullptr);
     }
 

@@ -48,6 +48,15 @@ void AuthAppBar::setTitle(const QString& text) {
     static_cast<QHBoxLayout*>(layout())->setStretch(2, text.isEmpty() ? 1 : 0);
 }
 
+void AuthAppBar::setEndWidget(QWidget* widget) {
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    delete row->takeAt(row->count() - 1);
+    row->addWidget(widget);
+    title_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    // On a narrow bar the control keeps its size and the title gives way.
+    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
 void AuthAppBar::paintArrow() {
     const QPixmap arrow = AppIcons::pixmap(AppIcons::back, ThemeColors::of(Resp::dark()).onSurface, 28);
     back_->setIcon(layoutDirection() == Qt::RightToLeft ? arrow.transformed(QTransform().scale(-1, 1))

@@ -20,6 +20,9 @@ public:
     QLabel* title() const { return title_; }
     // An empty text hides the title.
     void setTitle(const QString& text);
+    // A control at the bar's end, in place of the room that balances the
+    // arrow; the title then keeps to the start.
+    void setEndWidget(QWidget* widget);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -6,7 +6,7 @@
 
 #include "services/theme_style_sheet.h"
 
-AuthCard::AuthCard(int maxWidth, QWidget* parent)
+AuthCard::AuthCard(int maxWidth, QWidget* parent, Placement placement)
     : QScrollArea(parent), card_(new QFrame), column_(nullptr), outer_(nullptr) {
     setObjectName(QStringLiteral("authCardScroll"));
     setWidgetResizable(true);
@@ -35,7 +35,7 @@ AuthCard::AuthCard(int maxWidth, QWidget* parent)
     // does not, they shrink to nothing and the scroll bar takes over.
     outer_ = new QVBoxLayout(body);
     outer_->setContentsMargins(16, 16, 16, 16);
-    outer_->addStretch(1);
+    if (placement == Placement::centred) outer_->addStretch(1);
     outer_->addLayout(across);
     outer_->addStretch(1);
     setWidget(body);

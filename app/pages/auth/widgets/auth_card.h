@@ -6,14 +6,17 @@ class QFrame;
 class QVBoxLayout;
 
 // The card the account pages stand on: as wide as the page allows up to a
-// maximum, centred both ways, with 32 of space inside. When the window is
+// maximum, centred across, with 32 of space inside; centred down the page
+// too, or standing at its top (lists that grow downwards). When the window is
 // too short for it, the page scrolls instead of squeezing the card.
 class AuthCard : public QScrollArea {
     Q_OBJECT
 public:
     static constexpr int kPadding = 32;
 
-    explicit AuthCard(int maxWidth, QWidget* parent = nullptr);
+    enum class Placement { centred, top };
+
+    explicit AuthCard(int maxWidth, QWidget* parent = nullptr, Placement placement = Placement::centred);
 
     QFrame* card() const { return card_; }
     // Where the page puts its elements, top to bottom.

@@ -1,0 +1,158 @@
+#include "pages/settings/change_language_page.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "engine/async/detach.h"
+#include "extensions/my_build_context.h"
+#include "extensions/my_string.h"
+#include "pages/settings/language_sheet.h"
+#include "pages/settings/settings_tile.h"
+#include "routing/go_router.h"
+#include "routing/routing_service.h"
+#include "services/auth_service.h"
+#include "services/local_s.h"
+#include "services/splash_screen_service.h"
+#include "services/theme_service.h"
+#include "services/title_bar_service.h"
+#include "services/window_service.h"
+
+namespace {
+
+constexpr int kLanguageTitleOpenPixels = 30;
+constexpr int kLanguageTitleClosedPixels = 20;
+
+}  // namespace
+
+ChangeLanguagePageState::ChangeLanguagePageState(QWidget* parent) : ChangeLanguagePageStateBase(parent) {
+    setObjectName(QStringLiteral("ChangeLanguagePage"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+
+    bar_ = new QWidget(this);
+    bar_->setObjectName(QStringLiteral("languageBar"));
+    bar_->setFixedHeight(kBarOpenHeight);
+    title_ = new QLabel(bar_);
+    title_->setObjectName(QStringLiteral("languageTitle"));
+    auto* barLayout = new QVBoxLayout(bar_);
+    barLayout->setContentsMargins(24, 0, 24, 12);
+    barLayout->addStretch(1);
+    barLayout->addWidget(title_);
+
+    list_ = new QWidget;
+    list_->setObjectName(QStringLiteral("languageList"));
+    auto* column = new QVBoxLayout(list_);
+    column->setContentsMargins(12, 4, 12, 16);
+    column->setSpacing(4);
+    for (const QLocale& locale : LocalS::supportedLocales()) {
+        auto* tile = new SettingsTile(list_);
+        tile->setObjectName(QStringLiteral("languageTile_") + QLocale::languageToCode(locale.language()));
+        tile->setIcon(AppIcons::Name::language);
+        connect(tile, &SettingsTile::tapped, this, [this, locale] { run(choose(locale)); });
+        column->addWidget(tile);
+        tiles_ << tile;
+    }
+    column->addStretch(1);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("languageScroll"));
+    scroll_->setWidget(list_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    list_->setAutoFillBackground(false);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { collapseBar(); });
+    scroll_->viewport()->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar_);
+    layout->addWidget(scroll_, 1);
+    // The open bar over the three tiles, however early the sheet asks.
+    setMinimumHeight(kBarOpenHeight + 3 * kTileHeight + 24);
+    collapseBar();
+}
+
+int ChangeLanguagePageState::barHeight() const {
+    return bar_->height();
+}
+
+void ChangeLanguagePageState::collapseBar() {
+    const int scrolled = scroll_->verticalScrollBar()->value();
+    const int height = std::max(kBarClosedHeight, kBarOpenHeight - scrolled);
+    bar_->setFixedHeight(height);
+    // The title shrinks with the bar, from its open size to the app bar's.
+    const double open = double(height - kBarClosedHeight) / (kBarOpenHeight - kBarClosedHeight);
+    QFont font = ThemeService::baseTheme().textStyle(TextStyleRole::titleLarge).font;
+    font.setWeight(QFont::Bold);
+    font.setPixelSize(
+        qRound(kLanguageTitleClosedPixels + open * (kLanguageTitleOpenPixels - kLanguageTitleClosedPixels)));
+    title_->setFont(font);
+}
+
+bool ChangeLanguagePageState::eventFilter(QObject* watched, QEvent* event) {
+    // The bar gives back the room it takes as the list grows taller than the view.
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) collapseBar();
+    return ChangeLanguagePageStateBase::eventFilter(watched, event);
+}
+
+QSize ChangeLanguagePageState::sizeHint() const {
+    // The open bar over every tile, as tall as a sheet's width lays them out.
+    constexpr int width = 480;
+    const QMargins margins = list_->layout()->contentsMargins();
+    int height = kBarOpenHeight + margins.top() + margins.bottom();
+    for (const SettingsTile* tile : tiles_)
+        height += tile->heightForWidth(width - margins.left() - margins.right()) + list_->layout()->spacing();
+    return {width, std::max(height, minimumHeight())};
+}
+
+void ChangeLanguagePageState::build() {
+    title_->setText(MyString::tr(QStringLiteral("Language")));
+    for (qsizetype i = 0; i < tiles_.size(); ++i) {
+        const QString code = QLocale::languageToCode(LocalS::supportedLocales()[i].language());
+        tiles_[i]->setTitle(MyString::tr(code + QLatin1Char('_') + code));
+        tiles_[i]->setSubtitle(MyString::tr(code));
+    }
+}
+
+QCoro::Task<> ChangeLanguagePageState::choose(QLocale next) {
+    if (next == locale) {
+        close();
+        co_return;
+    }
+    // A failed load leaves the language as it was and the page open.
+    QCoro::Task<> loading = whileMounted(changeLocale(next));
+    co_await std::move(loading);
+    const QString code = QLocale::languageToCode(next.language());
+    // Each runs on its own: a failure is logged and undoes nothing.
+    engine::detach(AuthService::setLanguageCode(code));
+    engine::detach([]() -> QCoro::Task<> {
+        WindowService::setTitle();
+        co_return;
+    }());
+    engine::detach([]() -> QCoro::Task<> {
+        TitleBarService::updateTray();
+        co_return;
+    }());
+    engine::detach(SplashScreenService::init(this));
+    close();
+}
+
+void ChangeLanguagePageState::close() {
+    GoRouter* router = RoutingService::router();
+    if (router && router->canPop()) router->pop();
+}
+
+ChangeLanguagePage::ChangeLanguagePage(const QString& pageKey, QWidget* parent)
+    : ChangeLanguagePageState(parent), pageKey_(pageKey) {}
+
+QWidget* ChangeLanguagePage::bottomSheet(const MyBuildContext& context, const RouterState& state) {
+    auto* page = new ChangeLanguagePage(state.pageKey);
+    if (!context.desktop()) return page;
+    return new LanguageSheet(page);
+}

@@ -1,0 +1,150 @@
+#include <QDate>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "pages/auth/widgets/auth_card.h"
+#include "pages/auth/widgets/staggered_entrance.h"
+#include "pages/settings/about_us_page.h"
+#include "pages/settings/check_update_button.h"
+#include "pages/settings/settings_tile.h"
+#include "services/update/my_upgrade_alert.h"
+#include "services/update/new_version.h"
+#include "update_pages_fixture.h"
+#include "utils/support_contacts.h"
+
+using namespace testing;
+
+// The about page in the app's router with the published version served on
+// loopback: its check when it opens and on demand, the update box, and the
+// links it opens. Its check never holds the program.
+class AboutUsPageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<UpdatePagesFixture> fixture;
+
+    AboutUsPage* openAbout(int width = 1400) {
+        fixture->window = showAppRouter(fixture->window, QStringLiteral("/settings/aboutUs"), width);
+        if (!QTest::qWaitFor([this] { return fixture->shows(PageName::aboutUs); }, 5000)) return nullptr;
+        return fixture->window->findChild<AboutUsPage*>();
+    }
+
+    // Scrolled into sight and come in, so a click lands on it.
+    static bool settledInView(QWidget* entry) {
+        auto* entrance = qobject_cast<StaggeredEntrance*>(entry->parentWidget());
+        if (!entry->isVisible() || (entrance && !entrance->settled())) return false;
+        for (QWidget* up = entry->parentWidget(); up; up = up->parentWidget())
+            if (auto* card = qobject_cast<AuthCard*>(up)) card->ensureWidgetVisible(entry);
+        return true;
+    }
+
+private slots:
+    void init() {
+        fixture = std::make_unique<UpdatePagesFixture>();
+        QVERIFY(fixture->enter(QStringLiteral("owner"), QStringLiteral("s1")));
+    }
+    void cleanup() { fixture.reset(); }
+
+    // Even a release behind in its minor number is only offered here.
+    void aNewerReleaseShowsTheUpdateBox_data() {
+        QTest::addColumn<qint64>("minor");
+        QTest::addColumn<qint64>("build");
+        QTest::newRow("build behind") << qint64(0) << qint64(1);
+        QTest::newRow("minor behind") << qint64(1) << qint64(0);
+    }
+    void aNewerReleaseShowsTheUpdateBox() {
+        QFETCH(qint64, minor);
+        QFETCH(qint64, build);
+        const VersionParser published = UpdatePagesFixture::installedPlus(minor, 0, build);
+        fixture->publish(published);
+        AboutUsPage* page = openAbout();
+        QVERIFY(page);
+        QTRY_VERIFY(page->updateBox()->isVisible());
+        QVERIFY(!page->upToDateNote()->isVisible());
+        QCOMPARE(page->updateVersions()->text(),
+                 UpdatePagesFixture::installed().toString() + QStringLiteral(" → ") + published.toString());
+        QVERIFY(page->versionLabel()->text().endsWith(UpdatePagesFixture::installed().toString()));
+        page->updateButton()->click();
+        QTRY_COMPARE(fixture->openedLinks(), QList<QUrl>({NewVersion::downloadPageLink()}));
+        QVERIFY(!MyUpgradeAlert::updateRequired());
+        QVERIFY(fixture->shows(PageName::aboutUs));
+    }
+
+    // During a check neither the box nor the note; the button waits for it.
+    void theCheckButtonWaitsForItsCheck() {
+        fixture->publish(UpdatePagesFixture::installed(), std::chrono::milliseconds(800));
+        AboutUsPage* page = openAbout();
+        QVERIFY(page);
+        QTRY_VERIFY(page->checking());
+        QTRY_VERIFY(page->checkButton()->isVisible());
+        QTRY_VERIFY(!page->checkButton()->isEnabled());
+        QCOMPARE(page->checkButton()->text(), QStringLiteral("Checking for updates"));
+        QVERIFY(!page->updateBox()->isVisible());
+        QVERIFY(!page->upToDateNote()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->checking(), 5000);
+        QTRY_VERIFY(page->upToDateNote()->isVisible());
+        QVERIFY(page->checkButton()->isEnabled());
+        QCOMPARE(page->checkButton()->text(), QStringLiteral("Check for Update"));
+
+        // On demand: another fetch, and the box once a newer release is out.
+        fixture->publish(UpdatePagesFixture::installedPlus(0, 1, 0));
+        page->checkButton()->click();
+        QTRY_VERIFY(page->updateBox()->isVisible());
+        QCOMPARE(fixture->functions.requestCount(UpdateCheckFixture::remoteConfigPath), 2);
+        QVERIFY(!MyUpgradeAlert::updateRequired());
+    }
+
+    void aFailedCheckShowsTheInstalledVersion() {
+        fixture->functions.script(UpdateCheckFixture::remoteConfigPath,
+                                  FakeCloudFunctions::Answer::withStatus(500));
+        AboutUsPage* page = openAbout();
+        QVERIFY(page);
+        QTRY_VERIFY(!page->checking());
+        QTRY_VERIFY(page->upToDateNote()->isVisible());
+        QVERIFY(!page->updateBox()->isVisible());
+        QCOMPARE(page->shownStatus().localVersion(), UpdatePagesFixture::installed());
+        QVERIFY(page->footer()->text().contains(QString::number(QDate::currentDate().year())));
+    }
+
+    void checkButtonSitsByScreenClass_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("inCard");
+        QTest::newRow("desktop") << 1400 << true;
+        QTest::newRow("narrow") << 600 << false;
+    }
+    void checkButtonSitsByScreenClass() {
+        QFETCH(int, width);
+        QFETCH(bool, inCard);
+        fixture->publish(UpdatePagesFixture::installed());
+        AboutUsPage* page = openAbout(width);
+        QVERIFY(page);
+        QTRY_VERIFY(!page->checking());
+        QTRY_COMPARE(page->cardCheckButton()->isVisible(), inCard);
+        QCOMPARE(page->barCheckButton()->isVisible(), !inCard);
+    }
+
+    void contactTilesOpenTheirLinks_data() {
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<QUrl>("link");
+        QTest::newRow("web site") << "websiteTile" << QUrl(SupportContacts::webSite());
+        QTest::newRow("e-mail") << "emailTile" << SupportContacts::mailLink(SupportContacts::contactEmail());
+        QTest::newRow("phone") << "phoneTile" << SupportContacts::phoneLink(SupportContacts::contactPhone());
+        QTest::newRow("WhatsApp") << "whatsappTile" << QUrl(QStringLiteral("https://wa.me/213770123456"));
+    }
+    void contactTilesOpenTheirLinks() {
+        QFETCH(QString, tile);
+        QFETCH(QUrl, link);
+        fixture->publish(UpdatePagesFixture::installed());
+        AboutUsPage* page = openAbout();
+        QVERIFY(page);
+        SettingsTile* entry = page->tile(tile);
+        QVERIFY(entry);
+        QTRY_VERIFY(settledInView(entry));
+        QTest::mouseClick(entry->titleLabel(), Qt::LeftButton);
+        QTRY_COMPARE(fixture->openedLinks(), QList<QUrl>({link}));
+    }
+};
+
+QTEST_MAIN(AboutUsPageTest)
+#include "tst_about_us_page.moc"

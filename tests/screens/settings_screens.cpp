@@ -1,0 +1,143 @@
+#include "tests/screens/settings_screens.h"
+
+#include <QJsonObject>
+#include <QResizeEvent>
+
+#include "interceptors/cloud_functions_middleware.h"
+#include "pages/auth/widgets/staggered_entrance.h"
+#include "pages/settings/about_us_page.h"
+#include "pages/settings/change_language_page.h"
+#include "pages/settings/help_page.h"
+#include "pages/settings/language_sheet.h"
+#include "pages/settings/settings_page.h"
+#include "pages/update/must_update_page.h"
+#include "services/update/my_package_info.h"
+#include "tests/screens/screen_fixture.h"
+#include "tests/support/fake_cloud_functions.h"
+
+namespace {
+
+// Every entering element stands in its place.
+bool entered(QWidget* screen) {
+    for (const StaggeredEntrance* element : screen->findChildren<StaggeredEntrance*>())
+        if (element->isVisibleTo(screen) && !element->settled()) return false;
+    return true;
+}
+
+// Remote settings of their own for the page made now: the published
+// version is the one given, answering after the delay. The page asks in its
+// constructor, so the address is set before it is made and restored once it
+// has gone.
+template <class Page>
+Page* withPublished(const QString& version, std::chrono::milliseconds delay = {}) {
+    auto* functions = new testing::FakeCloudFunctions;
+    const QJsonObject entry{{"defaultValue", QJsonObject{{"value", version}}}};
+    for (int i = 0; i < 2; ++i) {
+        auto answer = testing::FakeCloudFunctions::Answer::json({{"version", entry}});
+        answer.delay = delay;
+        functions->script(QStringLiteral("/fetch_remote_config"), answer);
+    }
+    const QString before = CloudFunctionsMiddleware::instance().baseUrl();
+    CloudFunctionsMiddleware::instance().setBaseUrl(functions->baseUrl());
+    auto* page = new Page(QStringLiteral("page"));
+    QObject::connect(page, &QObject::destroyed, [functions, before] {
+        CloudFunctionsMiddleware::instance().setBaseUrl(before);
+        delete functions;
+    });
+    return page;
+}
+
+QString nextRelease() {
+    const VersionParser at = MyPackageInfo::fromPlatform().parseVersion();
+    return VersionParser(at.major(), at.minor(), at.patch() + 1, at.build()).toString();
+}
+
+// The sheet at the foot of a dimmed page, as the desktop shows it.
+class SheetOverDim : public QWidget {
+public:
+    SheetOverDim() {
+        setAutoFillBackground(true);
+        QPalette dim = palette();
+        dim.setColor(QPalette::Window, QColor(0, 0, 0, 138));
+        setPalette(dim);
+        sheet_ = new LanguageSheet(new ChangeLanguagePage(QStringLiteral("language")), this);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        const int width = std::min(640, this->width());
+        const int height = std::min(sheet_->sizeHint().height(), int(this->height() * 0.5625));
+        sheet_->setGeometry((this->width() - width) / 2, this->height() - height, width, height);
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    LanguageSheet* sheet_;
+};
+
+}  // namespace
+
+ScreenEntry settingsScreen() {
+    return {QStringLiteral("settings"),
+            [](ScreenFixture&) -> QWidget* { return new SettingsPage(QStringLiteral("settings")); },
+            [](QWidget* screen) {
+                auto* page = static_cast<SettingsPage*>(screen);
+                return entered(screen) && page->capabilities() != SettingsPageState::Capability::asking;
+            },
+            std::chrono::seconds(5),
+            {{QStringLiteral("signed-out"),
+              [](ScreenFixture& fixture) -> QWidget* {
+                  auto* page = new SettingsPage(QStringLiteral("settings"));
+                  fixture.signOutUntilGone(page);
+                  return page;
+              },
+              entered}}};
+}
+
+ScreenEntry changeLanguageScreen() {
+    return {QStringLiteral("change-language"),
+            [](ScreenFixture&) -> QWidget* { return new ChangeLanguagePage(QStringLiteral("language")); },
+            {},
+            std::chrono::seconds(5),
+            {{QStringLiteral("sheet"), [](ScreenFixture&) -> QWidget* { return new SheetOverDim; }}}};
+}
+
+ScreenEntry helpScreen() {
+    return {QStringLiteral("help"),
+            [](ScreenFixture&) -> QWidget* { return new HelpPage(QStringLiteral("help")); }, entered};
+}
+
+ScreenEntry aboutUsScreen() {
+    return {QStringLiteral("about-us"),
+            [](ScreenFixture&) -> QWidget* {
+                return withPublished<AboutUsPage>(MyPackageInfo::fromPlatform().parseVersion().toString());
+            },
+            [](QWidget* screen) { return entered(screen) && !static_cast<AboutUsPage*>(screen)->checking(); },
+            std::chrono::seconds(8),
+            {{QStringLiteral("update-offered"),
+              [](ScreenFixture&) -> QWidget* { return withPublished<AboutUsPage>(nextRelease()); },
+              [](QWidget* screen) {
+                  auto* page = static_cast<AboutUsPage*>(screen);
+                  return entered(screen) && !page->checking() && page->shownStatus().canUpdate();
+              }}}};
+}
+
+ScreenEntry mustUpdateScreen() {
+    return {
+        QStringLiteral("must-update"),
+        [](ScreenFixture&) -> QWidget* {
+            const VersionParser at = MyPackageInfo::fromPlatform().parseVersion();
+            return withPublished<MustUpdatePage>(VersionParser(at.major(), at.minor() + 1, 0, 0).toString());
+        },
+        [](QWidget* screen) {
+            auto* page = static_cast<MustUpdatePage*>(screen);
+            return page->status().has_value() && !page->content()->graphicsEffect();
+        },
+        std::chrono::seconds(8),
+        {{QStringLiteral("looking-up"),
+          [](ScreenFixture&) -> QWidget* {
+              // Answers only once the picture is taken.
+              return withPublished<MustUpdatePage>(QStringLiteral("9.0.0+0"), std::chrono::seconds(3));
+          },
+          [](QWidget* screen) { return static_cast<MustUpdatePage*>(screen)->placeholder()->isVisible(); }}}};
+}
