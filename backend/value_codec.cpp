@@ -2,10 +2,12 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamReader>
 #include <QCborValue>
 #include <QtEndian>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "engine/database/database_error.h"
 #include "engine/database/values.h"
@@ -105,48 +107,128 @@ QCborValue toCbor(const QVariant& raw, const QString& fieldPath) {
     return QCborValue(kGeoPointTag, QCborArray{point.latitude, point.longitude});
 }
 
-QVariant fromCbor(const QCborValue& value) {
-    switch (value.type()) {
-        case QCborValue::Null:
-        case QCborValue::Undefined:
-            return QVariant::fromValue(nullptr);
-        case QCborValue::False:
-            return false;
-        case QCborValue::True:
-            return true;
-        case QCborValue::Integer:
-            return QVariant(static_cast<qlonglong>(value.toInteger()));
-        case QCborValue::Double:
-            return value.toDouble();
-        case QCborValue::String:
-            return value.toString();
-        case QCborValue::ByteArray:
-            return value.toByteArray();
-        case QCborValue::Array: {
+[[noreturn]] void unreadable() {
+    throw DatabaseError(ErrorCode::Internal, QStringLiteral("A stored document cannot be read"));
+}
+
+// Documents are read straight from their bytes into values, without the
+// intermediate tree of QCborValue: reading is what live queries and the
+// statistics do most, thousands of documents at a time.
+QString readText(QCborStreamReader& reader) {
+    QString text;
+    auto chunk = reader.readString();
+    while (chunk.status == QCborStreamReader::Ok) {
+        text += chunk.data;
+        chunk = reader.readString();
+    }
+    if (chunk.status == QCborStreamReader::Error) unreadable();
+    return text;
+}
+
+QByteArray readBytes(QCborStreamReader& reader) {
+    QByteArray bytes;
+    auto chunk = reader.readByteArray();
+    while (chunk.status == QCborStreamReader::Ok) {
+        bytes += chunk.data;
+        chunk = reader.readByteArray();
+    }
+    if (chunk.status == QCborStreamReader::Error) unreadable();
+    return bytes;
+}
+
+// A number in any of CBOR's forms, as a double.
+double readReal(QCborStreamReader& reader) {
+    double value = 0;
+    if (reader.isInteger())
+        value = static_cast<double>(reader.toInteger());
+    else if (reader.isDouble())
+        value = reader.toDouble();
+    else if (reader.isFloat())
+        value = reader.toFloat();
+    else if (reader.isFloat16())
+        value = reader.toFloat16();
+    else
+        unreadable();
+    reader.next();
+    return value;
+}
+
+QVariant readValue(QCborStreamReader& reader) {
+    switch (reader.type()) {
+        case QCborStreamReader::UnsignedInteger: {
+            // Only 64-bit signed integers are stored; anything wider reads as a real.
+            const quint64 magnitude = reader.toUnsignedInteger();
+            reader.next();
+            if (magnitude > quint64(std::numeric_limits<qint64>::max()))
+                return static_cast<double>(magnitude);
+            return QVariant(static_cast<qlonglong>(magnitude));
+        }
+        case QCborStreamReader::NegativeInteger: {
+            // CBOR holds -1 - n; n = 2^63 - 1 is the smallest qint64.
+            const quint64 n = quint64(reader.toNegativeInteger()) - 1;
+            reader.next();
+            if (n > quint64(std::numeric_limits<qint64>::max())) return -1.0 - static_cast<double>(n);
+            return QVariant(static_cast<qlonglong>(-1 - static_cast<qint64>(n)));
+        }
+        case QCborStreamReader::Float16:
+        case QCborStreamReader::Float:
+        case QCborStreamReader::Double:
+            return readReal(reader);
+        case QCborStreamReader::String:
+            return readText(reader);
+        case QCborStreamReader::ByteArray:
+            return readBytes(reader);
+        case QCborStreamReader::SimpleType: {
+            const QCborSimpleType simple = reader.toSimpleType();
+            reader.next();
+            if (simple == QCborSimpleType::False) return false;
+            if (simple == QCborSimpleType::True) return true;
+            if (simple == QCborSimpleType::Null || simple == QCborSimpleType::Undefined)
+                return QVariant::fromValue(nullptr);
+            unreadable();
+        }
+        case QCborStreamReader::Array: {
             QVariantList list;
-            for (const QCborValue& element : value.toArray()) list << fromCbor(element);
+            if (reader.isLengthKnown()) list.reserve(static_cast<qsizetype>(reader.length()));
+            reader.enterContainer();
+            while (reader.lastError() == QCborError::NoError && reader.hasNext()) list << readValue(reader);
+            if (reader.lastError() != QCborError::NoError || !reader.leaveContainer()) unreadable();
             return list;
         }
-        case QCborValue::Map: {
+        case QCborStreamReader::Map: {
             QVariantMap map;
-            const QCborMap cbor = value.toMap();
-            for (auto entry = cbor.constBegin(); entry != cbor.constEnd(); ++entry)
-                map.insert(entry.key().toString(), fromCbor(entry.value()));
+            reader.enterContainer();
+            while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
+                if (!reader.isString()) unreadable();
+                QString key = readText(reader);
+                map.insert(std::move(key), readValue(reader));
+            }
+            if (reader.lastError() != QCborError::NoError || !reader.leaveContainer()) unreadable();
             return map;
         }
-        case QCborValue::Tag:
-            if (value.tag() == kTimestampTag)
-                return QVariant::fromValue(
-                    engine::Timestamp::fromMicrosecondsSinceEpoch(value.taggedValue().toInteger()));
-            if (value.tag() == kGeoPointTag) {
-                const QCborArray pair = value.taggedValue().toArray();
-                return QVariant::fromValue(engine::GeoPoint{pair.at(0).toDouble(), pair.at(1).toDouble()});
+        case QCborStreamReader::Tag: {
+            const QCborTag tag = reader.toTag();
+            reader.next();
+            if (tag == kTimestampTag) {
+                if (!reader.isInteger()) unreadable();
+                const qint64 microseconds = reader.toInteger();
+                reader.next();
+                return QVariant::fromValue(engine::Timestamp::fromMicrosecondsSinceEpoch(microseconds));
             }
-            break;
+            if (tag == kGeoPointTag && reader.isArray()) {
+                reader.enterContainer();
+                if (!reader.hasNext()) unreadable();
+                const double latitude = readReal(reader);
+                if (!reader.hasNext()) unreadable();
+                const double longitude = readReal(reader);
+                if (reader.hasNext() || !reader.leaveContainer()) unreadable();
+                return QVariant::fromValue(engine::GeoPoint{latitude, longitude});
+            }
+            unreadable();
+        }
         default:
-            break;
+            unreadable();
     }
-    throw DatabaseError(ErrorCode::Internal, QStringLiteral("A stored value cannot be read"));
 }
 
 void appendKey(QByteArray& out, const QVariant& raw) {
@@ -232,11 +314,11 @@ QByteArray ValueCodec::encodeDocument(const QVariantMap& data) {
 }
 
 QVariantMap ValueCodec::decodeDocument(const QByteArray& stored) {
-    QCborParserError error;
-    const QCborValue value = QCborValue::fromCbor(stored, &error);
-    if (error.error != QCborError::NoError || !value.isMap())
-        throw DatabaseError(ErrorCode::Internal, QStringLiteral("A stored document cannot be read"));
-    return fromCbor(value).toMap();
+    QCborStreamReader reader(stored);
+    if (!reader.isMap()) unreadable();
+    QVariant document = readValue(reader);
+    if (reader.lastError() != QCborError::NoError) unreadable();
+    return document.toMap();
 }
 
 bool ValueCodec::identical(const QVariant& a, const QVariant& b) {

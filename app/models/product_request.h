@@ -17,6 +17,7 @@
 #include "models/product.h"
 #include "models/request_sms.h"
 #include "models/request_status.h"
+#include "models/shared_optional.h"
 #include "models/store.h"
 #include "models/user.h"
 
@@ -38,7 +39,7 @@ public:
     Price purchasePrice;  // the purchase lot the request draws on
     QString currency;
     engine::DateTime createdAt = engine::DateTime::now();
-    std::optional<Address> location;  // delivery place
+    SharedOptional<Address> location;  // delivery place
     RequestStatus status = RequestStatus::pending;
     QString displayName;
     QString phoneNumber;
@@ -56,7 +57,7 @@ public:
     engine::DateTime expirationDate = engine::DateTime::now();
 
     // Loaded, never stored.
-    std::optional<User> auther;
+    SharedOptional<User> auther;
     bool isNew = false;
 
     // Fields a copy may replace; a copy never clears one.
@@ -116,12 +117,12 @@ public:
     // expiry; nullptr clears them. Sorts the product's lots and tiers in place.
     void setProd(std::shared_ptr<Product> product);
 
-    const std::optional<Client>& client() const { return client_; }
+    const SharedOptional<Client>& client() const { return client_; }
     // Takes the client's id, name and phone, and its extinguisher capacity as
     // the quantity; none clears them and the delivery place.
     void setClient(std::optional<Client> client);
 
-    const std::optional<Store>& store() const { return store_; }
+    const SharedOptional<Store>& store() const { return store_; }
     // Kept only when it is the request's store.
     void setStore(std::optional<Store> store);
 
@@ -153,8 +154,9 @@ private:
 
     Number quantity_ = 0;
     std::shared_ptr<Product> prod_;
-    std::optional<Client> client_;
-    std::optional<Store> store_;
+    // Loaded records are shared between copies: a list of requests holds each once.
+    SharedOptional<Client> client_;
+    SharedOptional<Store> store_;
 };
 
 inline size_t qHash(const ProductRequest& request, size_t seed = 0) {

@@ -1,4 +1,8 @@
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
 #include <QtTest>
+#include <limits>
 
 #include "backend/value_codec.h"
 #include "engine/database/database_error.h"
@@ -65,6 +69,55 @@ private slots:
             QCOMPARE(error.codeName(), QStringLiteral("invalid-argument"));
             QVERIFY2(error.message().contains("\"a.b\""), qPrintable(error.message()));
         }
+    }
+
+    void damagedStoredFormIsAnError_data() {
+        QTest::addColumn<QByteArray>("stored");
+        const QByteArray good = ValueCodec::encodeDocument(
+            {{"at", ts(1741186029123456)}, {"name", QStringLiteral("x")}, {"list", QVariantList{1.5}}});
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("not cbor") << QByteArray("\xff\xff", 2);
+        QTest::newRow("a list, not a map") << QCborValue(QCborArray{1, 2}).toCbor();
+        QTest::newRow("cut short") << good.left(good.size() - 3);
+        QTest::newRow("a number as a key") << QCborValue(QCborMap{{1, 2}}).toCbor();
+        QTest::newRow("a tag we do not write")
+            << QCborValue(QCborMap{{"a", QCborValue(QCborTag(99), 1)}}).toCbor();
+        QTest::newRow("a time that is not a number")
+            << QCborValue(QCborMap{{"a", QCborValue(QCborTag(0x54564b01), "soon")}}).toCbor();
+        QTest::newRow("a place of one number")
+            << QCborValue(QCborMap{{"a", QCborValue(QCborTag(0x54564b02), QCborArray{1.0})}}).toCbor();
+    }
+
+    void damagedStoredFormIsAnError() {
+        QFETCH(QByteArray, stored);
+        try {
+            const QVariantMap read = ValueCodec::decodeDocument(stored);
+            QFAIL(qPrintable(QStringLiteral("read as %1 keys").arg(read.size())));
+        } catch (const engine::db::DatabaseError& error) {
+            QCOMPARE(error.codeName(), QStringLiteral("internal"));
+        }
+    }
+
+    // Integers beyond 64 bits were never written by us; they read as reals.
+    void wideIntegersReadAsReals() {
+        // {"up": 2^64 - 1, "down": -2^64}, written by hand.
+        const QByteArray wide = QByteArray("\xa2\x62up\x1b", 5) + QByteArray(8, '\xff') +
+                                QByteArray(
+                                    "\x64"
+                                    "down"
+                                    "\x3b",
+                                    6) +
+                                QByteArray(8, '\xff');
+        const QVariantMap read = ValueCodec::decodeDocument(wide);
+        QCOMPARE(read["up"].typeId(), QMetaType::Double);
+        QCOMPARE(read["up"].toDouble(), 18446744073709551615.0);
+        QCOMPARE(read["down"].typeId(), QMetaType::Double);
+        QCOMPARE(read["down"].toDouble(), -18446744073709551616.0);
+        const QVariantMap edges = ValueCodec::decodeDocument(
+            ValueCodec::encodeDocument({{"min", std::numeric_limits<qlonglong>::min()},
+                                        {"max", std::numeric_limits<qlonglong>::max()}}));
+        QCOMPARE(edges["min"], QVariant(std::numeric_limits<qlonglong>::min()));
+        QCOMPARE(edges["max"], QVariant(std::numeric_limits<qlonglong>::max()));
     }
 
     // Each value sorts strictly after the one before it.

@@ -25,6 +25,35 @@ qint64 chartKeyOf(const DateTime& moment, bool hourly) {
     return hourly ? day * 24 + calendar.time().hour() : day;
 }
 
+// Chart keys of requests that come newest first, many to a day: the bounds of
+// the last calendar day met answer the next request of that day without a
+// time-zone conversion. Hourly keys (short ranges, few requests) are read
+// one by one.
+class ChartKeys {
+public:
+    explicit ChartKeys(bool hourly) : hourly_(hourly) {}
+
+    qint64 of(const DateTime& moment) {
+        if (hourly_) return chartKeyOf(moment, true);
+        const qint64 at = moment.microsecondsSinceEpoch();
+        if (moment.isUtc() == utc_ && at >= from_ && at < to_) return day_;
+        const QDateTime calendar = moment.toQDateTime();
+        const QDate date = calendar.date();
+        day_ = date.toJulianDay();
+        utc_ = moment.isUtc();
+        from_ = date.startOfDay(calendar.timeSpec()).toMSecsSinceEpoch() * 1000;
+        to_ = date.addDays(1).startOfDay(calendar.timeSpec()).toMSecsSinceEpoch() * 1000;
+        if (at < from_ || at >= to_) to_ = from_;  // bounds that do not hold it answer nothing
+        return day_;
+    }
+
+private:
+    bool hourly_;
+    qint64 day_ = 0;
+    bool utc_ = false;
+    qint64 from_ = 0, to_ = 0;  // microseconds, the day's first one and the next day's; none at first
+};
+
 // The requests of the documents in their order; a document that cannot be
 // read as a request is left out, and logged the first time this query meets it.
 QList<ProductRequest> readablePeriodRequests(const QList<engine::db::DocumentSnapshot>& documents,
@@ -62,6 +91,7 @@ StatisticsData StatisticsService::periodRecord(const DateTimeRange& range, QList
     double sales = 0, cost = 0, vat = 0;
     qint64 active = 0, cancelled = 0, done = 0;
     qint64 deliveryMicroseconds = 0;
+    ChartKeys keys(hourly);
     for (ProductRequest& request : requests) {
         const double total = request.total();
         const double totalCost = request.totalCost();
@@ -85,7 +115,7 @@ StatisticsData StatisticsService::periodRecord(const DateTimeRange& range, QList
             deliveryMicroseconds += request.doneDate->difference(request.createdAt).count();
             ++done;
         }
-        const auto found = pointsByKey.constFind(chartKeyOf(request.createdAt, hourly));
+        const auto found = pointsByKey.constFind(keys.of(request.createdAt));
         if (found == pointsByKey.cend()) continue;
         for (const qsizetype index : *found) {
             SalesData& point = trend[index];

@@ -68,7 +68,6 @@ void StatisticsRun::follow(const std::optional<Store>& store) {
 void StatisticsRun::bind(const QString& storeId) {
     unbind();
     storeId_ = storeId;
-    fetchInventory();
     const std::weak_ptr<StatisticsRun> weak = weak_from_this();
     periodWatch_ = StatisticsService::_getStatistics(range_, storeId)
                        .subscribe({[weak, generation = generation_](const StatisticsData& period) {
@@ -79,6 +78,9 @@ void StatisticsRun::bind(const QString& storeId) {
                                        if (run && run->generation_ == generation) run->fail(error);
                                    },
                                    [] {}});
+    // The counts come after the period query on the database's queue: they
+    // then run while the requests are read here, instead of before them.
+    fetchInventory();
 }
 
 // Forgets the bound store: its query ends and reads under way are disowned.

@@ -338,6 +338,31 @@ private slots:
         QCOMPARE(testing::documentDifference(request.json().toMap(), before), QString());
     }
 
+    // Copies share the delivery place and loaded records until one changes
+    // them: a change made through a copy never reaches the original.
+    void copiesChangeTheirOwnRecords() {
+        ProductRequest original;
+        original.location = Address::empty();
+        original.location->city = "Blida";
+        ProductRequest copy = original;
+        copy.location->city = "Oran";
+        QCOMPARE(original.location->city, std::optional<QString>("Blida"));
+        QCOMPARE(copy.location->city, std::optional<QString>("Oran"));
+
+        ProductRequest same = original;
+        QVERIFY(same.location == original.location);
+        QVERIFY(same.location == std::optional<Address>(*original.location));
+        same.location.reset();
+        QVERIFY(same.location == std::nullopt && original.location);
+
+        const ProductRequest withClient =
+            original.copyWith({.client = Client{.id = "c1", .firstName = "Amel"}});
+        ProductRequest changed = withClient;
+        changed.setClient(Client{.id = "c2"});
+        QCOMPARE(withClient.client()->id, QStringLiteral("c1"));
+        QCOMPARE(changed.client()->id, QStringLiteral("c2"));
+    }
+
     void clientSetterRepricesAndClears() {
         ProductRequest request =
             ProductRequest::fromOtherProperties(std::nullopt, std::nullopt, extinguisher());

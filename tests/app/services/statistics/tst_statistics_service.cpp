@@ -1,4 +1,6 @@
+#include <QScopeGuard>
 #include <QtTest>
+#include <ctime>
 #include <memory>
 
 #include "backend/functions_server.h"
@@ -432,6 +434,48 @@ private slots:
         QCOMPARE(record.salesTrend().size(), 25);
         QCOMPARE(record.salesTrend().at(10).sales, 300.0);
         QCOMPARE(record.salesTrend().at(10).date, DateTime::local(2025, 6, 15, 10));
+    }
+
+    // Newest first, as the query gives them: each request falls on its own
+    // calendar day, however close to midnight, also across a clock change.
+    void dailyPointsSplitAtMidnight_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("summer") << QDate(2025, 6, 15);
+        QTest::newRow("clock change") << QDate(2025, 10, 26);
+    }
+
+    void dailyPointsSplitAtMidnight() {
+        QFETCH(QDate, date);
+        // A zone with a clock change, for this test only.
+        const QByteArray zone = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "Europe/Paris");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            if (hadZone)
+                qputenv("TZ", zone);
+            else
+                qunsetenv("TZ");
+            tzset();
+        });
+        const DateTime day = DateTime::local(date.year(), date.month(), date.day());
+        const DateTime next = DateTime::local(day.add(36h).year(), day.add(36h).month(), day.add(36h).day());
+        const DateTimeRange range{day.subtract(48h), next.add(48h)};
+        const auto at = [](const DateTime& moment, qint64 us) {
+            return moment.add(std::chrono::microseconds(us));
+        };
+        const StatisticsData record = StatisticsService::periodRecord(
+            range, {request("s1", "a", RequestStatus::pending, next, 1, 1, 0),
+                    request("s1", "b", RequestStatus::pending, at(next, -1), 1, 10, 0),
+                    request("s1", "c", RequestStatus::pending, at(day, 12 * 3'600'000'000LL), 1, 100, 0),
+                    request("s1", "d", RequestStatus::pending, day, 1, 1000, 0),
+                    request("s1", "e", RequestStatus::pending, at(day, -1), 1, 10000, 0)});
+        QMap<DateTime, double> sales;
+        for (const SalesData& point : record.salesTrend())
+            if (point.sales != 0) sales[point.date] = point.sales;  // a day met twice holds the same
+        const DateTime before =
+            DateTime::local(day.subtract(12h).year(), day.subtract(12h).month(), day.subtract(12h).day());
+        QCOMPARE(sales, (QMap<DateTime, double>{{before, 10000}, {day, 1110}, {next, 1}}));
     }
 };
 
