@@ -14,6 +14,7 @@
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
 #include "shared/window/app_overlay.h"
+#include "tests/support/layout_audit.h"
 
 namespace {
 
@@ -24,8 +25,10 @@ public:
     FeedbackFrame() {
         setObjectName(QStringLiteral("feedback"));
         page_ = new PrintingSettingsPage(QStringLiteral("printing"), this);
-        new AppOverlay(this);
+        appOverlay_ = new AppOverlay(this);
         toasts_ = new ToastHost(this);
+        // The toasts float over the page on purpose.
+        toasts_->setProperty(LayoutAudit::kExemptProperty, true);
         feedback_ = new FeedbackOverlay(this);
         FeedbackService::showFeedbackButton(page_);
     }
@@ -33,6 +36,13 @@ public:
     QWidget* page() const { return page_; }
     ToastHost* toasts() const { return toasts_; }
     FeedbackOverlay* feedback() const { return feedback_; }
+    // Under the open feedback layer, the page and its floating button are
+    // only a picture.
+    void coverWithFeedback() {
+        page_->setProperty(LayoutAudit::kExemptProperty, true);
+        appOverlay_->setProperty(LayoutAudit::kExemptProperty, true);
+        feedback_->open();
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -42,6 +52,7 @@ protected:
 
 private:
     QWidget* page_;
+    AppOverlay* appOverlay_;
     ToastHost* toasts_;
     FeedbackOverlay* feedback_;
 };
@@ -73,7 +84,7 @@ bool overlayOpen(QWidget* screen) {
     if (!pageSettled(screen)) return false;
     FeedbackOverlay* feedback = frame->feedback();
     if (!feedback->isOpen()) {
-        feedback->open();
+        frame->coverWithFeedback();
         drawRing(feedback->canvas());
         feedback->textField()->setPlainText(
             QStringLiteral("The printer list stays empty after I plug it in."));
