@@ -227,6 +227,7 @@ void AboutUsPageState::build() {
     appBar_->setTitle(MyString::tr(QStringLiteral("About Us")));
     const bool onDesktop = desktop();
     barCheck_->setVisible(!onDesktop);
+    barCheck_->setCompact(mobile());
     cardCheck_->setVisible(onDesktop);
     for (CheckUpdateButton* button : {barCheck_, cardCheck_}) button->setChecking(checking_);
 

@@ -40,7 +40,7 @@ CheckUpdateButton::CheckUpdateButton(QWidget* parent) : QPushButton(parent) {
 }
 
 void CheckUpdateButton::setChecking(bool checking) {
-    if (checking == checking_ && !text().isEmpty()) return;
+    if (checking == checking_) return;
     checking_ = checking;
     setEnabled(!checking);
     if (checking)
@@ -50,11 +50,24 @@ void CheckUpdateButton::setChecking(bool checking) {
     paint();
 }
 
+void CheckUpdateButton::setCompact(bool compact) {
+    if (compact == compact_) return;
+    compact_ = compact;
+    paint();
+}
+
+QString CheckUpdateButton::label() const {
+    return MyString::tr(checking_ ? QStringLiteral("Checking for updates")
+                                  : QStringLiteral("Check for Update"));
+}
+
 void CheckUpdateButton::paint() {
     const QColor colour = ThemeService::baseTheme().colors.primary;
-    const QString label =
-        MyString::tr(checking_ ? QStringLiteral("Checking for updates") : QStringLiteral("Check for Update"));
-    if (text() != label) setText(label);
+    const QString words = label();
+    const QString shown = compact_ ? QString() : words;
+    if (text() != shown) setText(shown);
+    const QString tip = compact_ ? words : QString();
+    if (toolTip() != tip) setToolTip(tip);
     setIcon(checking_ ? QIcon(checkProgressCircle(colour, turn_.currentValue().toDouble()))
                       : AppIcons::icon(AppIcons::Name::refresh, colour, kCheckIconSize));
 }

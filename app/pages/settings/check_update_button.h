@@ -5,7 +5,8 @@
 
 // The about page's check for a newer release: a refresh icon and "Check for
 // Update"; while a check runs, a turning progress circle and "Checking for
-// updates", disabled.
+// updates", disabled. Compact, on phone-sized title bars, it shows its icon
+// alone and its words as a tooltip, so the page title keeps its room.
 class CheckUpdateButton : public QPushButton {
     Q_OBJECT
 public:
@@ -13,6 +14,9 @@ public:
 
     void setChecking(bool checking);
     bool checking() const { return checking_; }
+    void setCompact(bool compact);
+    // What the button says, shown or as its tooltip.
+    QString label() const;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -21,5 +25,6 @@ private:
     void paint();
 
     bool checking_ = false;
+    bool compact_ = false;
     QVariantAnimation turn_;
 };

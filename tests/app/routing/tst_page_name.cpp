@@ -181,26 +181,17 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(shown->objectName(), content);
         // Pages whose screens are built are no placeholders.
-        const QList<PageName> built{PageName::webview,
-                                    PageName::imageViewer,
-                                    PageName::addressPicker,
-                                    PageName::printingSettings,
-                                    PageName::certPdfPreview,
-                                    PageName::invoicePdfPreview,
-                                    PageName::profile,
-                                    PageName::changePassword,
-                                    PageName::signIn,
-                                    PageName::signUp,
-                                    PageName::forgotPassword,
-                                    PageName::resetPassword,
-                                    PageName::roles,
-                                    PageName::viewProfile,
-                                    PageName::settings,
-                                    PageName::changeLang,
-                                    PageName::mustUpdate,
-                                    PageName::aboutUs,
-                                    PageName::help,
- PageName::pickStore, PageName::store};
+        const QList<PageName> built{PageName::webview,        PageName::imageViewer,
+                                    PageName::addressPicker,  PageName::printingSettings,
+                                    PageName::certPdfPreview, PageName::invoicePdfPreview,
+                                    PageName::profile,        PageName::changePassword,
+                                    PageName::signIn,         PageName::signUp,
+                                    PageName::forgotPassword, PageName::resetPassword,
+                                    PageName::roles,          PageName::viewProfile,
+                                    PageName::settings,       PageName::changeLang,
+                                    PageName::mustUpdate,     PageName::aboutUs,
+                                    PageName::help,           PageName::pickStore,
+                                    PageName::store};
         if (built.contains(page)) return;
         if (page == PageName::statistics) {
             const auto* statistics = dynamic_cast<const StatisticsPage*>(shown.get());

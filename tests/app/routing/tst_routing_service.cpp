@@ -7,6 +7,8 @@
 #include "mixin/page_state.h"
 #include "mixin/route_aware_mixin.h"
 #include "pages/placeholder_page.h"
+#include "pages/settings/about_us_page.h"
+#include "pages/settings/help_page.h"
 #include "pages/statistics/statistics_page.h"
 #include "pages/store/store_page.h"
 #include "routing/my_route_observer.h"
@@ -57,6 +59,13 @@ class RoutingServiceTest : public QObject {
     PlaceholderPage* shown(PageName page) const {
         for (auto* placeholder : window->findChildren<PlaceholderPage*>())
             if (placeholder->page() == page && placeholder->isVisible()) return placeholder;
+        return nullptr;
+    }
+    // A built page of that class, shown on screen.
+    template <class Page>
+    Page* shownPage() const {
+        for (auto* page : window->findChildren<Page*>())
+            if (page->isVisible()) return page;
         return nullptr;
     }
 
@@ -290,13 +299,13 @@ private slots:
         QCOMPARE(history.last(), PageName::home);
 
         auto closing = PageName(PageName::help).pushNamed();
-        QTRY_VERIFY(shown(PageName::help));
+        QTRY_VERIFY(shownPage<HelpPage>());
         router.pop(QStringLiteral("done"));
         QCOMPARE(awaitTask(std::move(closing)), QVariant(QStringLiteral("done")));
 
         // Nothing comes back from a page that another location replaced.
         auto replaced = PageName(PageName::aboutUs).pushNamed();
-        QTRY_VERIFY(shown(PageName::aboutUs));
+        QTRY_VERIFY(shownPage<AboutUsPage>());
         PageName(PageName::statistics).goNamed();
         QCOMPARE(awaitTask(std::move(replaced)), QVariant());
         // The statistics page is built: no placeholder stands for it.
@@ -321,9 +330,9 @@ private slots:
     void aRouteAwarePageHearsThePagesAboveIt() {
         QVERIFY(fixture->enter("", ""));
         GoRouter& router = open("/settings/help");
-        QTRY_VERIFY(shown(PageName::help));
+        QTRY_VERIFY(shownPage<HelpPage>());
         auto* inPage = new RouteFollowingPage;
-        inPage->setParent(shown(PageName::help));
+        inPage->setParent(shownPage<HelpPage>());
         inPage->show();
         // Above the router's stacks, where the root state stands: in no route.
         auto* aboveRouter = new RouteFollowingPage;
@@ -335,11 +344,11 @@ private slots:
         QVERIFY(inPage->heard.isEmpty());
 
         auto closing = PageName(PageName::aboutUs).pushNamed();
-        QTRY_VERIFY(shown(PageName::aboutUs));
+        QTRY_VERIFY(shownPage<AboutUsPage>());
         QCOMPARE(inPage->heard, QStringList{"pushNext"});
         router.pop();
         QCOMPARE(awaitTask(std::move(closing)), QVariant());
-        QTRY_VERIFY(shown(PageName::help));
+        QTRY_VERIFY(shownPage<HelpPage>());
         QCOMPARE(inPage->heard, (QStringList{"pushNext", "popNext"}));
 
         QVERIFY(aboveRouter->heard.isEmpty());

@@ -110,18 +110,26 @@ private slots:
     void checkButtonSitsByScreenClass_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("inCard");
-        QTest::newRow("desktop") << 1400 << true;
-        QTest::newRow("narrow") << 600 << false;
+        QTest::addColumn<bool>("words");
+        QTest::newRow("desktop") << 1400 << true << true;
+        QTest::newRow("tablet") << 800 << false << true;
+        QTest::newRow("phone") << 400 << false << false;
     }
     void checkButtonSitsByScreenClass() {
         QFETCH(int, width);
         QFETCH(bool, inCard);
+        QFETCH(bool, words);
         fixture->publish(UpdatePagesFixture::installed());
         AboutUsPage* page = openAbout(width);
         QVERIFY(page);
         QTRY_VERIFY(!page->checking());
         QTRY_COMPARE(page->cardCheckButton()->isVisible(), inCard);
         QCOMPARE(page->barCheckButton()->isVisible(), !inCard);
+        // On a phone the title keeps its room: the bar's button says its words as a tooltip.
+        const CheckUpdateButton* shown = inCard ? page->cardCheckButton() : page->barCheckButton();
+        QCOMPARE(shown->text().isEmpty(), !words);
+        QCOMPARE(shown->toolTip().isEmpty(), words);
+        QCOMPARE(shown->label(), QStringLiteral("Check for Update"));
     }
 
     void contactTilesOpenTheirLinks_data() {
