@@ -24,7 +24,13 @@ StaggeredEntrance::StaggeredEntrance(QWidget* child, std::chrono::milliseconds d
     connect(animation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { setProgress(value.toReal()); });
     child_->installEventFilter(this);
-    setVisible(!child_->isHidden());
+    // Mirrors a child hidden on purpose. Shown before it has a parent, the
+    // entrance would open as a window of its own for a moment and take the
+    // activation from the real one; a layout shows it with its parent.
+    if (child_->isHidden())
+        setVisible(false);
+    else if (parent)
+        setVisible(true);
     place();
 }
 

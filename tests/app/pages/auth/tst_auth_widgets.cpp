@@ -59,7 +59,7 @@ private slots:
         QWidget window;
         auto* element = new QFrame;
         element->setFixedHeight(50);
-        auto* entrance = new StaggeredEntrance(element, 50ms);
+        auto* entrance = new StaggeredEntrance(element, 50ms, &window);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(entrance);
         window.resize(300, 100);
@@ -75,6 +75,26 @@ private slots:
         QCOMPARE(element->y(), 0);
         // Once settled it draws without an effect of its own.
         QVERIFY(!entrance->graphicsEffect());
+    }
+
+    // Made before its page (as StaggeredEntrance::addTo makes it), an entrance
+    // never opens as a window of its own: that took the activation from the
+    // real window.
+    void anEntranceMadeWithoutAParentOpensNoWindow() {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* layout = new QVBoxLayout(&window);
+        StaggeredEntrance::addTo(layout, new QLabel(QStringLiteral("entry")), 0ms);
+        auto* entrance = window.findChild<StaggeredEntrance*>();
+        QVERIFY(entrance);
+        QTRY_VERIFY(entrance->isVisible());
+        QCOMPARE(entrance->window(), &window);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), &window);
+        const auto windows = QApplication::topLevelWidgets();
+        QVERIFY(std::none_of(windows.begin(), windows.end(),
+                             [](QWidget* w) { return qobject_cast<StaggeredEntrance*>(w); }));
     }
 
     void hidingTheElementHidesItsEntrance() {
