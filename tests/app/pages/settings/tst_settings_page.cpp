@@ -169,6 +169,9 @@ private slots:
         QTRY_COMPARE(RoutingService::currentPage(), std::optional<PageName>(PageName::settings));
         QCOMPARE(window->findChild<SettingsPage*>(), settings);
         QCOMPARE(settings->capabilities(), SettingsPageState::Capability::yes);
+        // The tile's push hears its page closed on the event loop; let it end
+        // before the router goes.
+        QTest::qWait(200);
     }
 };
 
