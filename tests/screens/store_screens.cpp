@@ -68,13 +68,13 @@ void fillStore(ScreenFixture& fixture) {
     // Nadia works there as an employee, from her own account.
     testing::Device& elsewhere = fixture.backend().addDevice();
     const QString uid = elsewhere.signUp(kEmployeeEmail);
-    User nadia{.uid = uid};
-    nadia.firstName = QStringLiteral("Nadia");
-    nadia.lastName = QStringLiteral("Hamidi");
-    nadia.email = kEmployeeEmail;
-    nadia.phoneNumber = QStringLiteral("+213661778899");
-    nadia.address = address;
-    nadia.stores.insert_or_assign(storeId, Role::employee);
+    const User nadia{.uid = uid,
+                     .email = kEmployeeEmail,
+                     .firstName = QStringLiteral("Nadia"),
+                     .lastName = QStringLiteral("Hamidi"),
+                     .phoneNumber = QStringLiteral("+213661778899"),
+                     .address = address,
+                     .stores = {{storeId, Role::employee}}};
     batch.append(testing::merge(QStringLiteral("users/") + uid, nadia.json().toMap()));
     batch.append(testing::update(QStringLiteral("stores/") + storeId,
                                  {{QStringLiteral("employees.") + uid, QStringLiteral("employee")}}));
