@@ -125,11 +125,12 @@ private slots:
         QTRY_VERIFY(!page->checking());
         QTRY_COMPARE(page->cardCheckButton()->isVisible(), inCard);
         QCOMPARE(page->barCheckButton()->isVisible(), !inCard);
-        // On a phone the title keeps its room: the bar's button says its words as a tooltip.
+        // The page redraws after its check ends: wait for the button's own words.
         const CheckUpdateButton* shown = inCard ? page->cardCheckButton() : page->barCheckButton();
+        QTRY_COMPARE(shown->label(), QStringLiteral("Check for Update"));
+        // On a phone the title keeps its room: the bar's button says its words as a tooltip.
         QCOMPARE(shown->text().isEmpty(), !words);
         QCOMPARE(shown->toolTip().isEmpty(), words);
-        QCOMPARE(shown->label(), QStringLiteral("Check for Update"));
     }
 
     void contactTilesOpenTheirLinks_data() {
