@@ -1,15 +1,26 @@
 #include "backend/live_listeners.h"
 
 #include <QHash>
+#include <QThreadPool>
+#include <memory>
 
 #include "backend/document_path.h"
 #include "backend/value_codec.h"
+#include "engine/parallel_for.h"
 
 namespace backend {
 
 using engine::db::ChangeType;
 using engine::db::DocumentSnapshot;
 using engine::db::QuerySnapshot;
+
+namespace {
+
+// Decoding a document takes microseconds: below this many a thread of
+// its own costs more than it saves.
+constexpr qsizetype kDocumentsPerThread = 256;
+
+}  // namespace
 
 DocumentSnapshot makeDocumentSnapshot(const QString& path, const std::optional<StoredDocument>& stored) {
     DocumentSnapshot snapshot{path, path.section('/', -1), std::nullopt};
@@ -29,19 +40,36 @@ QuerySnapshot makeQuerySnapshot(const QString& collection, const std::vector<Sto
     QHash<QString, int> newIndex;
     for (int i = 0; i < static_cast<int>(after.size()); ++i) newIndex.insert(after[i].id, i);
 
+    // Where each result stood before, and whether it stayed the same.
+    std::vector<int> oldPlace(after.size(), -1);
+    std::vector<char> unchanged(after.size(), 0);
+    std::vector<int> fresh;  // results to decode: new, changed, or with nothing decoded to keep
+    for (int i = 0; i < static_cast<int>(after.size()); ++i) {
+        const auto old = oldIndex.constFind(after[i].id);
+        if (old != oldIndex.constEnd()) {
+            oldPlace[i] = *old;
+            unchanged[i] = before[*old].data == after[i].data;
+        }
+        if (!(reuse && unchanged[i])) fresh.push_back(i);
+    }
+    // A first result of thousands of documents is decoded on several threads.
+    std::vector<DocumentSnapshot> decoded(fresh.size());
+    engine::parallelFor(static_cast<qsizetype>(fresh.size()), kDocumentsPerThread, [&](qsizetype k) {
+        const StoredDocument& stored = after[fresh[k]];
+        decoded[k] = makeDocumentSnapshot(collection + '/' + stored.id, stored);
+    });
+
     QuerySnapshot snapshot;
     for (int i = 0; i < static_cast<int>(before.size()); ++i)
         if (!newIndex.contains(before[i].id))
             snapshot.changes.push_back({ChangeType::Removed, decodedOld(i), i, -1});
+    auto next = decoded.begin();
     for (int i = 0; i < static_cast<int>(after.size()); ++i) {
-        const auto old = oldIndex.constFind(after[i].id);
-        const bool unchanged = old != oldIndex.constEnd() && before[*old].data == after[i].data;
-        DocumentSnapshot document =
-            unchanged ? decodedOld(*old) : makeDocumentSnapshot(collection + '/' + after[i].id, after[i]);
-        if (old == oldIndex.constEnd())
+        DocumentSnapshot document = reuse && unchanged[i] ? decodedBefore[oldPlace[i]] : std::move(*next++);
+        if (oldPlace[i] < 0)
             snapshot.changes.push_back({ChangeType::Added, document, -1, i});
-        else if (!unchanged)
-            snapshot.changes.push_back({ChangeType::Modified, document, *old, i});
+        else if (!unchanged[i])
+            snapshot.changes.push_back({ChangeType::Modified, document, oldPlace[i], i});
         snapshot.documents.push_back(std::move(document));
     }
     return snapshot;
@@ -62,6 +90,14 @@ void LiveListeners::addDocument(ListenerId id, const QString& path, DocumentDeli
 }
 
 void LiveListeners::remove(ListenerId id) {
+    const auto query = queries_.find(id);
+    if (query != queries_.end() && query->second.lastDecoded.size() >= kDocumentsPerThread) {
+        // A year of decoded documents takes tens of milliseconds to free:
+        // not here, where the next query waits for this thread.
+        auto doomed = std::make_shared<std::pair<std::vector<StoredDocument>, QList<DocumentSnapshot>>>(
+            std::move(query->second.last), std::move(query->second.lastDecoded));
+        QThreadPool::globalInstance()->start([doomed = std::move(doomed)]() mutable { doomed.reset(); });
+    }
     queries_.erase(id);
     documents_.erase(id);
 }

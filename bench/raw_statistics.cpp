@@ -11,6 +11,7 @@ namespace {
 
 const char* kSchema = R"(
 PRAGMA journal_mode = WAL;
+PRAGMA mmap_size = 1073741824;
 CREATE TABLE requests(id TEXT PRIMARY KEY, created_at INTEGER NOT NULL, status TEXT NOT NULL,
     total REAL NOT NULL, total_cost REAL NOT NULL, vat_total REAL NOT NULL, done_date INTEGER,
     expiration_date INTEGER NOT NULL, done_expiring INTEGER NOT NULL);

@@ -62,6 +62,15 @@ QVariant dateOrNull(const std::optional<DateTime>& date, bool serverTime) {
 }  // namespace
 
 ProductRequest ProductRequest::fromJson(const QVariantMap& map) {
+    return fromJson(map, signedInAuther());
+}
+
+SharedOptional<User> ProductRequest::signedInAuther() {
+    if (!ModelServices::isInstalled()) return std::nullopt;
+    return ModelServices::instance().signedInUser();
+}
+
+ProductRequest ProductRequest::fromJson(const QVariantMap& map, SharedOptional<User> auther) {
     ProductRequest request;
     request.id = json::requireString(map, "id");
     request.productId = json::requireString(map, "productId");
@@ -91,7 +100,7 @@ ProductRequest ProductRequest::fromJson(const QVariantMap& map) {
     request.doneDate = json::readDate(map, "doneDate", true);
     request.refusedDate = json::readDate(map, "refusedDate", true);
     request.expirationDate = *json::readDate(map, "expirationDate");
-    if (ModelServices::isInstalled()) request.auther = ModelServices::instance().signedInUser();
+    request.auther = std::move(auther);
     return request;
 }
 

@@ -92,6 +92,11 @@ public:
     // Throws FormatError when a required key is missing or of another kind, or
     // when a present "discount" or "vat" is not a real.
     static ProductRequest fromJson(const QVariantMap& map);
+    // The same with the given signed-in user, which every request read at once
+    // then shares; reads no other state, so requests can be read on any thread.
+    static ProductRequest fromJson(const QVariantMap& map, SharedOptional<User> auther);
+    // The signed-in user that requests read now carry.
+    static SharedOptional<User> signedInAuther();
     // A new pending request of the signed-in user in the current store;
     // throws std::runtime_error when nobody is signed in.
     static ProductRequest empty(std::optional<QString> id = std::nullopt);

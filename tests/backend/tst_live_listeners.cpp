@@ -11,6 +11,7 @@ using engine::db::FilterOp;
 using engine::db::Query;
 using engine::db::Write;
 using engine::db::WriteKind;
+using testing::erase;
 using testing::set;
 
 namespace {
@@ -22,6 +23,17 @@ struct Received {
     QList<QStringList> ids;
     QList<QStringList> changes;
 };
+
+// A snapshot's changes as "+r1" (added), "~r1" (modified), "-r1" (removed).
+QStringList changesOf(const engine::db::QuerySnapshot& snapshot) {
+    QStringList changes;
+    for (const auto& change : snapshot.changes)
+        changes << (change.type == ChangeType::Added      ? "+"
+                    : change.type == ChangeType::Modified ? "~"
+                                                          : "-") +
+                       change.document.id;
+    return changes;
+}
 
 }  // namespace
 
@@ -39,14 +51,8 @@ class LiveListenersTest : public QObject {
                              [&received](const engine::db::QuerySnapshot& snapshot) {
                                  QStringList ids;
                                  for (const auto& document : snapshot.documents) ids << document.id;
-                                 QStringList changes;
-                                 for (const auto& change : snapshot.changes)
-                                     changes << (change.type == ChangeType::Added      ? "+"
-                                                 : change.type == ChangeType::Modified ? "~"
-                                                                                       : "-") +
-                                                    change.document.id;
                                  received.ids << ids;
-                                 received.changes << changes;
+                                 received.changes << changesOf(snapshot);
                              },
                              {});
     }
@@ -115,6 +121,51 @@ private slots:
         commit({set("stores/s1", {{"name", "Again"}})});
         QCOMPARE(exists, QList<bool>({false, true, false, true}));
         QCOMPARE(names, QList<QVariant>({QVariant(), "Feu Stop", QVariant(), "Again"}));
+    }
+
+    // Thousands of results are decoded on several threads: each document
+    // still lands in its place with its own data, and a later commit
+    // decodes only what changed.
+    void aLargeResultKeepsEveryDocumentInPlace() {
+        const auto name = [](int i) { return QStringLiteral("big%1").arg(i, 4, 10, QChar('0')); };
+        engine::db::Batch batch;
+        for (int i = 0; i < 3000; ++i) batch << set(kRequests + '/' + name(i), {{"quantity", 10 + i}});
+        commit(batch);
+        QList<engine::db::QuerySnapshot> received;
+        listeners_->addQuery(
+            9, Query{kRequests, {{"quantity", FilterOp::GreaterOrEqual, 10}}, {{"quantity"}}, {}, {}, {}},
+            [&received](const engine::db::QuerySnapshot& snapshot) { received << snapshot; }, {});
+        QCOMPARE(received.size(), 1);
+        const auto& first = received[0];
+        QCOMPARE(first.documents.size(), 3000);
+        QCOMPARE(first.changes.size(), 3000);
+        for (int i = 0; i < 3000; ++i) {
+            QCOMPARE(first.documents[i].id, name(i));
+            QCOMPARE(first.documents[i].data->value("quantity").toInt(), 10 + i);
+        }
+
+        // Two changed far apart, one gone, one new.
+        commit({set(kRequests + "/big0005", {{"quantity", 5005}}),
+                set(kRequests + "/big2990", {{"quantity", 7990}}), erase(kRequests + "/big1500"),
+                set(kRequests + "/new", {{"quantity", 6000}})});
+        QCOMPARE(received.size(), 2);
+        const auto& after = received[1];
+        QStringList changes = changesOf(after);
+        changes.sort();
+        QCOMPARE(changes, QStringList({"+new", "-big1500", "~big0005", "~big2990"}));
+        QCOMPARE(after.documents.size(), 3000);
+        QStringList last;
+        for (qsizetype at = after.documents.size() - 3; at < after.documents.size(); ++at)
+            last << after.documents[at].id + '=' + after.documents[at].data->value("quantity").toString();
+        QCOMPARE(last, QStringList({"big0005=5005", "new=6000", "big2990=7990"}));
+        // An unchanged document is the one decoded before, not decoded again.
+        QVERIFY(after.documents[1].data->isSharedWith(*first.documents[1].data));
+
+        // A listener holding thousands of documents leaves without a trace.
+        listeners_->remove(9);
+        commit({set(kRequests + "/big0001", {{"quantity", 1}})});
+        QCOMPARE(received.size(), 2);
+        QCOMPARE(listeners_->size(), std::size_t(0));
     }
 
     void removedListenerHearsNothing() {

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <memory>
 
+#include "engine/parallel_for.h"
 #include "extensions/date_time_range_extension.h"
 #include "extensions/my_date_time.h"
 #include "services/database/collection_reference.h"
@@ -54,22 +55,38 @@ private:
     qint64 from_ = 0, to_ = 0;  // microseconds, the day's first one and the next day's; none at first
 };
 
-// The requests of the documents in their order; a document that cannot be
-// read as a request is left out, and logged the first time this query meets it.
+// Reading a request takes microseconds: below this many a thread of its own
+// costs more than it saves.
+constexpr qsizetype kRequestsPerThread = 256;
+
+// The requests of the documents in their order, read on several threads when
+// there are thousands; a document that cannot be read as a request is left
+// out, and logged the first time this query meets it.
 QList<ProductRequest> readablePeriodRequests(const QList<engine::db::DocumentSnapshot>& documents,
                                              QSet<QString>& reported) {
+    const SharedOptional<User> auther = ProductRequest::signedInAuther();
+    std::vector<std::optional<ProductRequest>> read(static_cast<std::size_t>(documents.size()));
+    std::vector<QString> failures(read.size());
+    engine::parallelFor(documents.size(), kRequestsPerThread, [&](qsizetype i) {
+        const auto& document = documents[i];
+        if (!document.data) return;
+        try {
+            read[i] = ProductRequest::fromJson(*document.data, auther);
+        } catch (const std::exception& error) {
+            failures[i] = QString::fromUtf8(error.what());
+        }
+    });
     QList<ProductRequest> requests;
     requests.reserve(documents.size());
-    for (const auto& document : documents) {
-        if (!document.data) continue;
-        try {
-            requests << ProductRequest::fromJson(*document.data);
-        } catch (const std::exception& error) {
-            if (reported.contains(document.path)) continue;
-            reported.insert(document.path);
-            FileLogger::log(u"Statistics: request %1 left out, it cannot be read: %2"_s.arg(
-                document.path, QString::fromUtf8(error.what())));
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        if (read[i]) {
+            requests << std::move(*read[i]);
+            continue;
         }
+        const QString& path = documents[i].path;
+        if (!documents[i].data || reported.contains(path)) continue;
+        reported.insert(path);
+        FileLogger::log(u"Statistics: request %1 left out, it cannot be read: %2"_s.arg(path, failures[i]));
     }
     return requests;
 }

@@ -421,6 +421,40 @@ private slots:
     }
 
     // Requests none of which is done: no delivery time, the rest as usual.
+    // A period of thousands of requests is read on several threads: they keep
+    // the query's order, each carries the signed-in user, and each unreadable
+    // one is left out and logged once, wherever it stands.
+    void manyRequestsKeepTheirOrder() {
+        engine::db::Batch batch;
+        QStringList expected;
+        const DateTime first = DateTime::local(2025, 6, 14);
+        for (int i = 0; i < 1200; ++i) {
+            const QString id = QStringLiteral("bulk%1").arg(i, 4, 10, QChar('0'));
+            ProductRequest made = request("s1", id, RequestStatus::pending, first.add(i * 1s), 1, 10, 5);
+            QVariantMap fields = made.json().toMap();
+            if (i == 3 || i == 1100)
+                fields.insert("currency", 12);
+            else
+                expected.prepend(id);
+            batch << engine::db::Write{WriteKind::Set, made.path(), fields};
+        }
+        write(batch);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("bulk0003 left out"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("bulk1100 left out"));
+        Recorder recorder(StatisticsService::getStatistics({first, first.add(1h)}));
+        QVERIFY(hasRecords(recorder, 1));
+        const QList<ProductRequest> read = recorder.values().front().recentActivity();
+        QCOMPARE(idsOf(read), expected);
+        QVERIFY(read.front().auther && read.back().auther);
+        QCOMPARE(read.back().auther->uid, AuthService::uid().value_or(QString()));
+
+        // The next change reads them again; the unreadable ones are not logged twice.
+        write({{WriteKind::Update, "stores/s1/requests/bulk0600", {{"status", "refused"}}}});
+        QVERIFY(hasRecords(recorder, 2));
+        QCOMPARE(recorder.values().back().cancelledOrders(), qint64(1));
+        QCOMPARE(recorder.values().back().totalOrders(), qint64(1198));
+    }
+
     void periodWithoutDeliveries() {
         const DateTimeRange day{DateTime::local(2025, 6, 15), DateTime::local(2025, 6, 16)};
         const StatisticsData record = StatisticsService::periodRecord(

@@ -1,0 +1,82 @@
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <QtTest>
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/parallel_for.h"
+
+// Work spread over the thread pool: every item once, errors as one
+// thread would meet them, and no wait on a pool with no idle thread.
+class ParallelForTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyItemRunsOnce_data() {
+        QTest::addColumn<qsizetype>("count");
+        QTest::addColumn<qsizetype>("minChunk");
+        QTest::newRow("nothing") << qsizetype(0) << qsizetype(256);
+        QTest::newRow("one") << qsizetype(1) << qsizetype(256);
+        QTest::newRow("below two ranges") << qsizetype(511) << qsizetype(256);
+        QTest::newRow("uneven ranges") << qsizetype(10'007) << qsizetype(256);
+        QTest::newRow("one item a range") << qsizetype(1'000) << qsizetype(1);
+        QTest::newRow("a zero minimum") << qsizetype(300) << qsizetype(0);
+    }
+    void everyItemRunsOnce() {
+        QFETCH(qsizetype, count);
+        QFETCH(qsizetype, minChunk);
+        std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
+        engine::parallelFor(count, minChunk, [&](qsizetype i) { ++runs[static_cast<std::size_t>(i)]; });
+        for (qsizetype i = 0; i < count; ++i) QCOMPARE(runs[static_cast<std::size_t>(i)].load(), 1);
+    }
+
+    // Fewer items than two ranges hold stay on the calling thread.
+    void smallCountsStayOnTheCallingThread() {
+        std::atomic<int> elsewhere{0};
+        QThread* caller = QThread::currentThread();
+        engine::parallelFor(511, 256, [&](qsizetype) {
+            if (QThread::currentThread() != caller) ++elsewhere;
+        });
+        QCOMPARE(elsewhere.load(), 0);
+    }
+
+    // The lowest failing range's error, after every range has run.
+    void theFirstRangesErrorIsThrownOnceAllEnded() {
+        std::atomic<int> ran{0};
+        try {
+            engine::parallelFor(20'000, 100, [&](qsizetype i) {
+                ++ran;
+                if (i == 19'999) throw std::runtime_error("last");
+                if (i == 150) throw std::runtime_error("early");
+            });
+            QFAIL("no error thrown");
+        } catch (const std::runtime_error& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("early"));
+        }
+        // A range stops at its error; the others run to their ends.
+        QVERIFY2(ran.load() < 20'000 && ran.load() > 19'000, qPrintable(QString::number(ran.load())));
+    }
+
+    // Tasks that hold every pool thread leave the work to the calling thread.
+    void aBusyPoolLeavesTheWorkToTheCaller() {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        QSemaphore started, release;
+        const int threads = pool->maxThreadCount();
+        for (int i = 0; i < threads; ++i)
+            pool->start([&] {
+                started.release();
+                release.acquire();
+            });
+        QVERIFY(started.tryAcquire(threads, 5000));
+        std::atomic<int> ran{0};
+        engine::parallelFor(10'000, 10, [&](qsizetype) { ++ran; });
+        release.release(threads);
+        pool->waitForDone();
+        QCOMPARE(ran.load(), 10'000);
+    }
+};
+
+QTEST_GUILESS_MAIN(ParallelForTest)
+#include "tst_parallel_for.moc"
