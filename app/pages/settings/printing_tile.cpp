@@ -3,9 +3,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -34,7 +32,7 @@ QColor withAlpha(QColor color, double alpha) {
 }  // namespace
 
 PrintingTile::PrintingTile(Look look, QWidget* parent)
-    : QWidget(parent),
+    : TappableTile(parent),
       look_(std::move(look)),
       card_(new QWidget(this)),
       icon_(new QLabel(card_)),
@@ -42,9 +40,6 @@ PrintingTile::PrintingTile(Look look, QWidget* parent)
       subtitle_(new QLabel(look_.leftToRight ? leftToRight(look_.subtitle) : look_.subtitle, card_)),
       markSlot_(new QWidget(card_)) {
     setObjectName(QStringLiteral("printingTile"));
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -154,7 +149,7 @@ void PrintingTile::paintEvent(QPaintEvent*) {
             .adjusted(borderWidth / 2.0, borderWidth / 2.0, -borderWidth / 2.0, -borderWidth / 2.0);
     QColor fill =
         look_.selected ? ThemeStyleSheet::blend(colors.surface, colors.primary, 0.10) : colors.surface;
-    if (hovered_) fill = ThemeStyleSheet::blend(fill, colors.primary, 0.05);
+    if (hovered()) fill = ThemeStyleSheet::blend(fill, colors.primary, 0.05);
     QColor border = look_.selected ? colors.primary : colors.border;
     if (!look_.selected && hasFocus()) border = withAlpha(colors.primary, 0.6);
     painter.setPen(QPen(border, borderWidth));
@@ -170,33 +165,8 @@ void PrintingTile::paintEvent(QPaintEvent*) {
                                                        devicePixelRatioF()));
 }
 
-void PrintingTile::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit tapped();
-    QWidget::mouseReleaseEvent(event);
-}
-
-void PrintingTile::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-        emit tapped();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void PrintingTile::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void PrintingTile::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
-    QWidget::leaveEvent(event);
-}
-
 void PrintingTile::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
+    TappableTile::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) applyTheme();
     if (event->type() == QEvent::LayoutDirectionChange) {
         alignTexts();

@@ -4,6 +4,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include "shared/tappable_tile.h"
 #include "utils/app_icons.h"
 
 class QGraphicsOpacityEffect;
@@ -13,7 +14,7 @@ class QLabel;
 // start, a bold title over a smaller subtitle and, when selected, a primary
 // tint and border and a mark at its end that scales in. It fades and slides
 // in after 50 ms times its position in its list.
-class PrintingTile : public QWidget {
+class PrintingTile : public TappableTile {
     Q_OBJECT
 public:
     struct Look {
@@ -48,16 +49,9 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
-signals:
-    void tapped();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -78,5 +72,4 @@ private:
     QVariantAnimation mark_;
     double entrance_ = 0.0;
     double markScale_ = 0.0;
-    bool hovered_ = false;
 };

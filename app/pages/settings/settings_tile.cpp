@@ -2,9 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -26,16 +24,13 @@ QColor tileFaded(QColor color, double alpha) {
 }  // namespace
 
 SettingsTile::SettingsTile(QWidget* parent)
-    : QWidget(parent),
+    : TappableTile(parent),
       disc_(new QLabel(this)),
       title_(new QLabel(this)),
       subtitle_(new QLabel(this)),
       arrow_(new QLabel(this)),
       trailing_(arrow_) {
     setObjectName(QStringLiteral("settingsTile"));
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -185,42 +180,17 @@ void SettingsTile::paintArrow() {
 }
 
 void SettingsTile::paintEvent(QPaintEvent*) {
-    if (!hovered_ && !hasFocus()) return;
+    if (!hovered() && !hasFocus()) return;
     const ThemeColors colors = ThemeService::baseTheme().colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(hasFocus() ? QPen(tileFaded(colors.primary, 0.5), 1.5) : QPen(Qt::NoPen));
-    painter.setBrush(hovered_ ? tileFaded(colors.onSurface, 0.05) : QColor(Qt::transparent));
+    painter.setBrush(hovered() ? tileFaded(colors.onSurface, 0.05) : QColor(Qt::transparent));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kSettingsTileRadius, kSettingsTileRadius);
 }
 
-void SettingsTile::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit tapped();
-    QWidget::mouseReleaseEvent(event);
-}
-
-void SettingsTile::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-        emit tapped();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void SettingsTile::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void SettingsTile::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
-    QWidget::leaveEvent(event);
-}
-
 void SettingsTile::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
+    TappableTile::changeEvent(event);
     switch (event->type()) {
         case QEvent::LayoutDirectionChange:
             paintArrow();

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "shared/tappable_tile.h"
 #include "utils/app_icons.h"
 
 class QLabel;
@@ -12,7 +13,7 @@ class QHBoxLayout;
 // One entry of the settings, help and about lists: a round leading icon, a
 // title over a subtitle, a trailing control (an arrow to where the line
 // ends unless the page gives one) and a tap on the whole tile.
-class SettingsTile : public QWidget {
+class SettingsTile : public TappableTile {
     Q_OBJECT
 public:
     static constexpr int kLeadingSize = 44;
@@ -42,15 +43,8 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
-signals:
-    void tapped();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -68,5 +62,4 @@ private:
     QWidget* trailing_;
     QHBoxLayout* row_;
     bool ownDirection_ = false;
-    bool hovered_ = false;
 };
