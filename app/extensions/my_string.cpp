@@ -65,6 +65,10 @@ bool MyString::containsArabic(const QString& text) {
     return false;
 }
 
+QString MyString::isolateLeftToRight(const QString& text) {
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
 QString MyString::formatPhone(const QString& phone) {
     const PhoneNumberUtil& util = *PhoneNumberUtil::GetInstance();
     PhoneNumber number;

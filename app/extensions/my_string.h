@@ -36,6 +36,9 @@ public:
     // follows the interface language.
     static Qt::LayoutDirection textDir(const QString& text);
     static bool containsArabic(const QString& text);
+    // The text set apart to read left to right inside a line of either
+    // direction: a version "1.0.0+10" keeps its order in Arabic.
+    static QString isolateLeftToRight(const QString& text);
     // The national form of a number given in international form; throws
     // std::runtime_error when the number cannot be read.
     static QString formatPhone(const QString& phone);

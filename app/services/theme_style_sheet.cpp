@@ -32,6 +32,9 @@ QLabel[themeRole="appBarTitle"] {
     color: {onSurface};
     qproperty-alignment: AlignCenter;
 }
+QLabel[themeRole="appBarTitle"][titleAtStart="true"] {
+    qproperty-alignment: 'AlignLeading | AlignVCenter';
+}
 
 QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QAbstractSpinBox {
     background: {surface};

@@ -241,7 +241,7 @@ void AboutUsPageState::build() {
     name_->setFont(nameFont);
     name_->setText(MyString::tr(QStringLiteral("logo")));
     version_->setText(MyString::tr(QStringLiteral("Version")) + QStringLiteral(" ") +
-                      status_.localVersion().toString());
+                      MyString::isolateLeftToRight(status_.localVersion().toString()));
     version_->setForegroundRole(QPalette::PlaceholderText);
 
     const bool offer = status_.canUpdate();
@@ -251,8 +251,11 @@ void AboutUsPageState::build() {
     }
     updateBox_->setVisible(offer);
     updateTitle_->setText(MyString::tr(QStringLiteral("New Version Available")));
-    updateVersions_->setText(status_.localVersion().toString() + QStringLiteral(" → ") +
-                             status_.storeVersion().toString());
+    // Versions read left to right; the line starts where the box's title does.
+    const QString lineStart = isRightToLeft() ? QString(QChar(0x200F)) : QString();
+    updateVersions_->setText(lineStart + MyString::isolateLeftToRight(status_.localVersion().toString() +
+                                                                      QStringLiteral(" → ") +
+                                                                      status_.storeVersion().toString()));
     updateNow_->setText(MyString::tr(QStringLiteral("Update Now")));
     upToDate_->setVisible(!offer && !checking_);
     upToDate_->setText(QStringLiteral("✓ ") + MyString::tr(QStringLiteral("App is up to date")));

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "extensions/my_string.h"
 #include "services/theme_service.h"
 #include "services/theme_style_sheet.h"
 
@@ -18,11 +19,6 @@ constexpr int kTileIconSize = 40;
 constexpr int kTileGlyphSize = 22;
 constexpr int kMarkSize = 24;
 constexpr int kRadius = 16;
-
-// Keeps a left-to-right text in its order inside right-to-left lines.
-QString leftToRight(const QString& text) {
-    return QChar(0x202A) + text + QChar(0x202C);
-}
 
 QColor withAlpha(QColor color, double alpha) {
     color.setAlphaF(alpha);
@@ -36,8 +32,9 @@ PrintingTile::PrintingTile(Look look, QWidget* parent)
       look_(std::move(look)),
       card_(new QWidget(this)),
       icon_(new QLabel(card_)),
-      title_(new QLabel(look_.leftToRight ? leftToRight(look_.title) : look_.title, card_)),
-      subtitle_(new QLabel(look_.leftToRight ? leftToRight(look_.subtitle) : look_.subtitle, card_)),
+      title_(new QLabel(look_.leftToRight ? MyString::isolateLeftToRight(look_.title) : look_.title, card_)),
+      subtitle_(new QLabel(look_.leftToRight ? MyString::isolateLeftToRight(look_.subtitle) : look_.subtitle,
+                           card_)),
       markSlot_(new QWidget(card_)) {
     setObjectName(QStringLiteral("printingTile"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);

@@ -285,15 +285,16 @@ void MustUpdatePageState::build() {
     const bool knowsPublished = status_ && !lookupFailed_;
     available_->setVisible(knowsPublished);
     if (knowsPublished)
-        available_->setText(MyString::tr(QStringLiteral("vAvailable"),
-                                         {{QStringLiteral("version"), status_->storeVersion().toString()}}));
+        available_->setText(MyString::tr(
+            QStringLiteral("vAvailable"),
+            {{QStringLiteral("version"), MyString::isolateLeftToRight(status_->storeVersion().toString())}}));
     description_->setText(MyString::tr(QStringLiteral("Update Desc")));
     description_->setForegroundRole(QPalette::PlaceholderText);
     update_->setText(MyString::tr(QStringLiteral("Update Now")));
     releaseNotes_->setText(MyString::tr(QStringLiteral("Read Release Notes")));
     if (status_)
         current_->setText(MyString::tr(QStringLiteral("Current")) + QStringLiteral(": ") +
-                          status_->localVersion().toString());
+                          MyString::isolateLeftToRight(status_->localVersion().toString()));
     contactSupport_->setText(MyString::tr(QStringLiteral("Contact Support")));
     secure_->setText(MyString::tr(QStringLiteral("Tavok Quilm Secure Environment")).toUpper());
     secure_->setForegroundRole(QPalette::PlaceholderText);

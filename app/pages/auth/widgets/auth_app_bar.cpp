@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
 #include <QToolButton>
 
 #include "extensions/my_string.h"
@@ -52,6 +53,10 @@ void AuthAppBar::setEndWidget(QWidget* widget) {
     auto* row = static_cast<QHBoxLayout*>(layout());
     delete row->takeAt(row->count() - 1);
     row->addWidget(widget);
+    // The theme's style sheet centres bar titles but those marked to keep to the start.
+    title_->setProperty("titleAtStart", true);
+    title_->style()->unpolish(title_);
+    title_->style()->polish(title_);
     title_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     // On a narrow bar the control keeps its size and the title gives way.
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "extensions/my_string.h"
+#include "pages/auth/widgets/auth_app_bar.h"
 #include "pages/auth/widgets/auth_card.h"
 #include "pages/auth/widgets/staggered_entrance.h"
 #include "pages/settings/about_us_page.h"
@@ -62,9 +64,12 @@ private slots:
         QVERIFY(page);
         QTRY_VERIFY(page->updateBox()->isVisible());
         QVERIFY(!page->upToDateNote()->isVisible());
+        // Versions keep their order in right-to-left lines too.
         QCOMPARE(page->updateVersions()->text(),
-                 UpdatePagesFixture::installed().toString() + QStringLiteral(" → ") + published.toString());
-        QVERIFY(page->versionLabel()->text().endsWith(UpdatePagesFixture::installed().toString()));
+                 MyString::isolateLeftToRight(UpdatePagesFixture::installed().toString() +
+                                              QStringLiteral(" → ") + published.toString()));
+        QVERIFY(page->versionLabel()->text().endsWith(
+            MyString::isolateLeftToRight(UpdatePagesFixture::installed().toString())));
         page->updateButton()->click();
         QTRY_COMPARE(fixture->openedLinks(), QList<QUrl>({NewVersion::downloadPageLink()}));
         QVERIFY(!MyUpgradeAlert::updateRequired());
@@ -131,6 +136,9 @@ private slots:
         // On a phone the title keeps its room: the bar's button says its words as a tooltip.
         QCOMPARE(shown->text().isEmpty(), !words);
         QCOMPARE(shown->toolTip().isEmpty(), words);
+        // The title keeps to the start of its bar, with or without the button beside it.
+        const QLabel* title = page->findChild<AuthAppBar*>()->title();
+        QCOMPARE(title->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeading);
     }
 
     void contactTilesOpenTheirLinks_data() {

@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "extensions/my_string.h"
 #include "pages/settings/change_language_page.h"
 #include "pages/settings/language_sheet.h"
 #include "pages/settings/settings_tile.h"
@@ -62,10 +63,13 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(shown->content()->isVisible(), 5000);
         QVERIFY(!shown->placeholder()->isVisible());
-        QCOMPARE(shown->availableBadge()->text(),
-                 QStringLiteral("v%1 available").arg(UpdatePagesFixture::installedPlus(1, 0, 0).toString()));
+        QCOMPARE(
+            shown->availableBadge()->text(),
+            QStringLiteral("v%1 available")
+                .arg(MyString::isolateLeftToRight(UpdatePagesFixture::installedPlus(1, 0, 0).toString())));
         QCOMPARE(shown->currentVersionLabel()->text(),
-                 QStringLiteral("Current: ") + UpdatePagesFixture::installed().toString());
+                 QStringLiteral("Current: ") +
+                     MyString::isolateLeftToRight(UpdatePagesFixture::installed().toString()));
         // One lookup for the page, however often it is drawn.
         QCOMPARE(fixture->functions.requestCount(UpdateCheckFixture::remoteConfigPath), 2);
     }
