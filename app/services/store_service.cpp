@@ -1,16 +1,14 @@
 #include "services/store_service.h"
 
-#include <QTimer>
 #include <chrono>
 #include <stdexcept>
 
 #include "engine/async/combine_latest.h"
-#include "engine/async/completer.h"
 #include "engine/async/detach.h"
 #include "engine/async/first_where.h"
+#include "engine/async/within_limit.h"
 #include "engine/database/database_error.h"
 #include "engine/error_guard.h"
-#include "extensions/my_future.h"
 #include "interceptors/http_error.h"
 #include "services/app_services.h"
 #include "services/auth_service.h"
@@ -73,23 +71,6 @@ QString bannerText(const std::exception_ptr& error) {
     } catch (...) {
         return engine::describeError(std::current_exception());
     }
-}
-
-// The task's result, or TimeoutError once the limit has passed.
-template <class T>
-QCoro::Task<T> withinLimit(QCoro::Task<T> task, std::chrono::milliseconds limit) {
-    engine::Completer<T> result;
-    const MyFuture::Done<T> feed(result);
-    feed(std::move(task));
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [result]() mutable {
-        result.completeError(std::make_exception_ptr(engine::TimeoutError("no answer in time")));
-    });
-    timer.start(limit);
-    auto answering = result.future();
-    T value = co_await std::move(answering);
-    co_return value;
 }
 
 // Only the number 200 means done; "200" as text does not.
@@ -346,8 +327,9 @@ QCoro::Task<> StoreService::deleteStore(QString storeId) {
         user.stores.erase(storeId);
         changeLocalStoreID(user.stores.empty() ? QString() : user.stores.begin()->first);
 
-        auto calling = withinLimit(deleteStoreFun()(QVariantMap{{u"store_id"_s, storeId}}),
-                                   std::chrono::duration_cast<std::chrono::milliseconds>(kDeleteStoreLimit));
+        auto calling =
+            engine::withinLimit(deleteStoreFun()(QVariantMap{{u"store_id"_s, storeId}}),
+                                std::chrono::duration_cast<std::chrono::milliseconds>(kDeleteStoreLimit));
         const CFunRuturnResult reply = co_await std::move(calling);
         const QVariant code = reply.data.value(u"code"_s);
         if (!isNumber200(code))
