@@ -36,8 +36,11 @@ void parallelChunks(qsizetype count, qsizetype minChunk,
     // `work` is only called while this call waits for the helpers.
     const auto runRanges = [&work](Run& state) {
         for (qsizetype chunk = state.next++; chunk < state.chunks; chunk = state.next++) {
+            // Rounded-up ranges can run out before the last ones.
+            const qsizetype begin = chunk * state.size;
+            if (begin >= state.count) continue;
             try {
-                work(chunk * state.size, std::min(state.count, (chunk + 1) * state.size));
+                work(begin, std::min(state.count, begin + state.size));
             } catch (...) {
                 state.errors[static_cast<std::size_t>(chunk)] = std::current_exception();
             }

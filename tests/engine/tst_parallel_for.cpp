@@ -1,7 +1,9 @@
+#include <QMutex>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <QtTest>
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <vector>
@@ -30,6 +32,33 @@ private slots:
         std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
         engine::parallelFor(count, minChunk, [&](qsizetype i) { ++runs[static_cast<std::size_t>(i)]; });
         for (qsizetype i = 0; i < count; ++i) QCOMPARE(runs[static_cast<std::size_t>(i)].load(), 1);
+    }
+
+    // Ranges cover the items once each, none of them empty.
+    void rangesSplitTheItems_data() {
+        QTest::addColumn<qsizetype>("count");
+        QTest::addColumn<qsizetype>("minChunk");
+        QTest::newRow("ranges of two, one left") << qsizetype(33) << qsizetype(1);
+        QTest::newRow("uneven") << qsizetype(1'000) << qsizetype(7);
+        QTest::newRow("exact") << qsizetype(1'024) << qsizetype(256);
+    }
+    void rangesSplitTheItems() {
+        QFETCH(qsizetype, count);
+        QFETCH(qsizetype, minChunk);
+        QMutex lock;
+        QList<std::pair<qsizetype, qsizetype>> ranges;
+        engine::parallelChunks(count, minChunk, [&](qsizetype begin, qsizetype end) {
+            const QMutexLocker locked(&lock);
+            ranges << std::pair(begin, end);
+        });
+        std::sort(ranges.begin(), ranges.end());
+        qsizetype next = 0;
+        for (const auto& [begin, end] : ranges) {
+            QCOMPARE(begin, next);
+            QVERIFY(end > begin);
+            next = end;
+        }
+        QCOMPARE(next, count);
     }
 
     // Fewer items than two ranges hold stay on the calling thread.
