@@ -19,6 +19,8 @@ class ThemeStyleSheet {
 public:
     static constexpr const char* kRoleProperty = "themeRole";
     static constexpr const char* kVariantProperty = "variant";
+    // True on a bar title that keeps to the start of its bar instead of its middle.
+    static constexpr const char* kTitleAtStartProperty = "titleAtStart";
     static constexpr const char* kErrorProperty = "error";
     static constexpr const char* kScrolledUnderProperty = "scrolledUnder";
 

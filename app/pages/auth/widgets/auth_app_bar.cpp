@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
 #include <QToolButton>
 
 #include "extensions/my_string.h"
@@ -54,9 +53,7 @@ void AuthAppBar::setEndWidget(QWidget* widget) {
     delete row->takeAt(row->count() - 1);
     row->addWidget(widget);
     // The theme's style sheet centres bar titles but those marked to keep to the start.
-    title_->setProperty("titleAtStart", true);
-    title_->style()->unpolish(title_);
-    title_->style()->polish(title_);
+    ThemeStyleSheet::setStyleProperty(title_, ThemeStyleSheet::kTitleAtStartProperty, true);
     title_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     // On a narrow bar the control keeps its size and the title gives way.
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
