@@ -5,12 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-awaited_temporary='co_await(?!\s+(std::move\()?[A-Za-z_]\w*\)?\s*[;),])'
-returned_await='co_return\s+co_await'
-broken=$(git ls-files '*.h' '*.cpp' |
-    xargs grep -n -P "$awaited_temporary|$returned_await" |
-    grep -v -P '^[^:]+:\d+:\s*//' |
-    grep -v -P '//.*co_(await|return)' || true)
+if ! broken=$(git ls-files -z '*.h' '*.cpp' | xargs -0 perl tools/awaited_temporaries.pl); then
+    echo "the coroutine check could not read the sources" >&2
+    exit 2
+fi
 if [ -n "$broken" ]; then
     echo "Await a named local (or std::move of one), never a call or a temporary:" >&2
     echo "$broken" >&2
