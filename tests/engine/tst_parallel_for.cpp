@@ -1,4 +1,5 @@
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -71,21 +72,57 @@ private slots:
         QCOMPARE(elsewhere.load(), 0);
     }
 
-    // The lowest failing range's error, after every range has run.
+    // The lowest failing range's error, once every range has ended: the
+    // failing range stops at its error, every other range runs to its end,
+    // and nothing runs after the call has thrown. Whatever the number of
+    // cores decides about the ranges.
     void theFirstRangesErrorIsThrownOnceAllEnded() {
-        std::atomic<int> ran{0};
-        try {
-            engine::parallelFor(20'000, 100, [&](qsizetype i) {
+        constexpr qsizetype kCount = 20'000;
+        QMutex lock;
+        QList<std::pair<qsizetype, qsizetype>> ranges;
+        std::atomic<int> ran{0}, running{0};
+        std::atomic<bool> slowRangeEnded{false};
+        const auto runRange = [&](qsizetype begin, qsizetype end) {
+            {
+                const QMutexLocker locked(&lock);
+                ranges << std::pair(begin, end);
+            }
+            ++running;
+            const auto ended = qScopeGuard([&] { --running; });
+            for (qsizetype i = begin; i < end; ++i) {
                 ++ran;
-                if (i == 19'999) throw std::runtime_error("last");
+                if (i == kCount - 1) throw std::runtime_error("last");
                 if (i == 150) throw std::runtime_error("early");
-            });
+            }
+            // A range still busy when the others have thrown is waited for.
+            if (begin <= kCount / 2 && kCount / 2 < end) {
+                QThread::msleep(100);
+                slowRangeEnded = true;
+            }
+        };
+        try {
+            engine::parallelChunks(kCount, 100, runRange);
             QFAIL("no error thrown");
         } catch (const std::runtime_error& error) {
             QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("early"));
+            QCOMPARE(running.load(), 0);
+            QVERIFY(slowRangeEnded.load());
         }
-        // A range stops at its error; the others run to their ends.
-        QVERIFY2(ran.load() < 20'000 && ran.load() > 19'000, qPrintable(QString::number(ran.load())));
+        const int ranAtThrow = ran.load();
+        QTest::qWait(50);
+        QCOMPARE(ran.load(), ranAtThrow);
+
+        std::sort(ranges.begin(), ranges.end());
+        qsizetype next = 0, earlyRangeEnd = 0;
+        for (const auto& [begin, end] : ranges) {
+            QCOMPARE(begin, next);
+            if (begin <= 150 && 150 < end) earlyRangeEnd = end;
+            next = end;
+        }
+        QCOMPARE(next, kCount);
+        QVERIFY2(ranges.size() > 1, "the items were split into ranges");
+        // Only the early range left items out: those after its error.
+        QCOMPARE(ranAtThrow, int(kCount - (earlyRangeEnd - 151)));
     }
 
     // Tasks that hold every pool thread leave the work to the calling thread.

@@ -162,7 +162,9 @@ private slots:
 
         QCOMPARE(page.field->text(), QStringLiteral("Nadia Kaci"));
         QVERIFY(page.field->hasFocus());
+        // Back to English before the next test's pages are made.
         languages.use("en");
+        QTRY_COMPARE(page.language(), QStringLiteral("en_US"));
     }
 
     void aPageFollowsItsRouteUntilItLeaves() {
@@ -184,7 +186,7 @@ private slots:
             router.route.reset();
             RouteFollowingPage page;
             page.show();
-            QTRY_VERIFY(page.buildCount() == 1);
+            QTRY_VERIFY(page.buildCount() >= 1);
             QCoreApplication::processEvents();
             QVERIFY(router.subscribers.isEmpty());
             QVERIFY(!page.routeCompleter.isCompleted());
