@@ -25,4 +25,4 @@ if [ "$command" = run ]; then
     exec "$build/tavok" "$@"
 fi
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error --parallel "$(nproc)"
