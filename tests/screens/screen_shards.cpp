@@ -58,7 +58,9 @@ int renderInShards(const QString& program, const QString& outDir, const QStringL
         QProcess& shard = *shards[index];
         // No time limit: the test runner ends a render run that hangs.
         shard.waitForFinished(-1);
-        const bool ended = shard.exitStatus() == QProcess::NormalExit;
+        // One that never started counts as failed, not as a shard with no renders.
+        const bool ended =
+            shard.error() != QProcess::FailedToStart && shard.exitStatus() == QProcess::NormalExit;
         const int code = ended ? shard.exitCode() : 2;
         QFile output(homes.filePath(QStringLiteral("shard-%1/output.txt").arg(index)));
         (void)output.open(QIODevice::ReadOnly);
