@@ -63,9 +63,11 @@ public:
         return std::ranges::all_of(chunks, [](const QList<T>& chunk) { return chunk.isEmpty(); });
     }
 
-    // Starts again from the first chunk; ignored while a chunk is loading.
+    // Starts again from the first chunk, also while a chunk is loading: the
+    // chunks of the old filter or search end here, so the list ends on the
+    // new one.
     void refresh() {
-        if (loading || !this->mounted()) return;
+        if (!this->mounted()) return;
         this->setState([this] {
             loading = false;
             error = false;

@@ -32,6 +32,8 @@ public:
 
     QListWidget* rows;
     std::vector<int> askedSizes;
+    // The page's filter: only the items numbered from this one on.
+    std::optional<qint64> from;
 
     using StreamListMixin<Item>::chunkStreams;
     using StreamListMixin<Item>::chunks;
@@ -55,14 +57,14 @@ protected:
     engine::Stream<QList<Item>> getStream(int size, const std::optional<Item>& cursor,
                                           const std::optional<Item>& before) override {
         if (size > 0) askedSizes.push_back(size);
-        return testing::numberedChunk(size, cursor, before)
-            .snapshots()
-            .map([](const engine::db::QuerySnapshot& snapshot) {
-                QList<Item> items;
-                for (const auto& document : snapshot.documents)
-                    items.append({document.id, document.data->value("n").toLongLong()});
-                return items;
-            });
+        DatabaseQuery query = testing::numberedChunk(size, cursor, before);
+        if (from) query = query.where("n", engine::db::FilterOp::GreaterOrEqual, *from);
+        return query.snapshots().map([](const engine::db::QuerySnapshot& snapshot) {
+            QList<Item> items;
+            for (const auto& document : snapshot.documents)
+                items.append({document.id, document.data->value("n").toLongLong()});
+            return items;
+        });
     }
 
     void build2() override {
@@ -159,15 +161,24 @@ private slots:
         QCOMPARE(page->numbers().mid(0, 20), expectedNumbers(0, 190));
     }
 
-    void refreshWhileLoadingDoesNothing() {
+    // A filter changed while a chunk loads starts the list again from the
+    // first chunk of the new filter; nothing of the old one comes back.
+    void aFilterChangedWhileLoadingEndsOnTheNewFilter() {
         testing::seedNumbered(*fixture, 100);
         openPage();
         QVERIFY(page->scrollToEnd());
         QVERIFY(page->loading);
+        page->from = 500;
         page->refresh();
-        QCOMPARE(page->chunkStreams.size(), std::size_t(2));
+        QCOMPARE(page->chunkStreams.size(), std::size_t(1));
         QTRY_VERIFY(!page->loading);
-        QVERIFY(page->count() >= 39);
+        // (The view, still scrolled down, may ask for the next chunk.)
+        QCOMPARE(page->numbers().mid(0, 20), expectedNumbers(500, 690));
+        QTest::qWait(200);
+        const QList<qint64> shown = page->numbers();
+        QVERIFY2(std::ranges::all_of(shown, [](qint64 n) { return n >= 500; }),
+                 qPrintable(QDebug::toString(shown)));
+        QCOMPARE(shown, expectedNumbers(500, shown.last()));
     }
 
     // Documents inserted, moved and deleted while three chunks are loaded:
