@@ -10,6 +10,7 @@
 #include "tests/screens/avatars_screen.h"
 #include "tests/screens/borders_screen.h"
 #include "tests/screens/buttons_screen.h"
+#include "tests/screens/client_rows_screen.h"
 #include "tests/screens/controls_screen.h"
 #include "tests/screens/documents_screen.h"
 #include "tests/screens/drawer_screen.h"
@@ -46,6 +47,7 @@ QList<ScreenEntry> screenCatalog() {
         imageViewerScreen(),
         avatarsScreen(),
         productTilesScreen(),
+        clientRowsScreen(),
         imagePickerScreen(),
         drawerScreen(),
         toastsScreen(),

@@ -81,20 +81,26 @@ void ClientRowPainter::paint(QPainter& painter, const QRect& rect, const Client&
     letterFont.setWeight(QFont::Bold);
     painter.setFont(letterFont);
     painter.setPen(accent);
-    painter.drawText(visual(badge), Qt::AlignCenter, initial(client));
+    // In its own direction: a neutral "<" must not turn into ">" right to left.
+    const QString letter = initial(client);
+    QTextOption centred(Qt::AlignCenter);
+    centred.setTextDirection(directionOf(letter));
+    painter.drawText(visual(badge), letter, centred);
 
     QFont nameFont = state.font;
     nameFont.setWeight(QFont::DemiBold);
     QFont detailFont = state.font;
     const QString name = displayText(client);
     const QString address = addressText(client);
-    QList<std::pair<QString, bool>> lines = {{name, true}};
+    QList<std::pair<QString, bool>> lines;
+    if (!name.isEmpty()) lines.append({name, true});
     if (!client.phoneNumber.isEmpty()) lines.append({client.phoneNumber, false});
     if (!address.isEmpty()) lines.append({address, false});
 
     const int nameHeight = QFontMetrics(nameFont).height();
     const int detailHeight = QFontMetrics(detailFont).height();
-    const int total = nameHeight + int(lines.size() - 1) * (detailHeight + kLineGap);
+    int total = -kLineGap;
+    for (const auto& [line, isName] : lines) total += (isName ? nameHeight : detailHeight) + kLineGap;
     int top = rect.top() + (rect.height() - total) / 2;
     const QColor secondary = mixed(text, base, kSecondaryFade);
     for (const auto& [line, isName] : lines) {

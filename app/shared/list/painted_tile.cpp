@@ -36,7 +36,8 @@ TileState PaintedTile::state() const {
     state.hovered = underMouse();
     state.pressed = pressed_;
     state.selected = selected_;
-    state.focused = hasFocus();
+    // A focus frame only once the keyboard moved the focus, as the style draws it.
+    state.focused = hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
     state.direction = layoutDirection();
     state.palette = option.palette;
     state.font = font();

@@ -59,7 +59,9 @@ TileState RowDelegate::stateOf(const QStyleOptionViewItem& option, const QModelI
     TileState state;
     state.hovered = option.state.testFlag(QStyle::State_MouseOver);
     state.selected = option.state.testFlag(QStyle::State_Selected);
-    state.focused = option.state.testFlag(QStyle::State_HasFocus);
+    // A focus frame only once the keyboard moved the focus, as the style draws it.
+    state.focused = option.state.testFlag(QStyle::State_HasFocus) &&
+                    option.state.testFlag(QStyle::State_KeyboardFocusChange);
     state.pressed = pressed_.isValid() && pressed_ == index;
     std::tie(state.flash, state.progress) = flashOf(index, EntityListModelBase::clockMs());
     state.direction = option.direction;
