@@ -9,10 +9,12 @@
 #include "engine/async/within_limit.h"
 #include "engine/database/database_error.h"
 #include "engine/error_guard.h"
+#include "extensions/my_date_time.h"
 #include "interceptors/http_error.h"
 #include "services/app_services.h"
 #include "services/auth_service.h"
 #include "services/current_store_state.h"
+#include "services/database/chunk_bounds.h"
 #include "services/database/collection_reference.h"
 #include "services/database/document_reference.h"
 #include "services/database/write_batch.h"
@@ -345,20 +347,40 @@ QCoro::Task<> StoreService::deleteStore(QString storeId) {
 
 // ---- Products and clients ----------------------------------------------
 
+namespace {
+
+DatabaseQuery orderedProducts(const QString& storeId, bool abc) {
+    return StoreService::db()
+        .collection(u"stores/%1/products"_s.arg(storeId))
+        .orderBy(abc ? u"name"_s : u"createdAt"_s,
+                 abc ? DatabaseQuery::Direction::Ascending : DatabaseQuery::Direction::Descending);
+}
+
+QList<Product> productsOf(const engine::db::QuerySnapshot& snapshot) {
+    QList<Product> products;
+    for (const auto& document : snapshot.documents)
+        if (document.data) products << Product::fromJson(*document.data);
+    return products;
+}
+
+}  // namespace
+
 engine::Stream<QList<Product>> StoreService::productsStream(bool abc) {
-    return storeIdChanges().switchMap([abc](const OptionalStore& store) -> engine::Stream<QList<Product>> {
-        if (!store || !store->permission(Role::employee)) return {};
-        const auto query =
-            db().collection(u"stores/%1/products"_s.arg(store->id))
-                .orderBy(abc ? u"name"_s : u"createdAt"_s,
-                         abc ? DatabaseQuery::Direction::Ascending : DatabaseQuery::Direction::Descending);
-        return query.snapshots().map([](const engine::db::QuerySnapshot& snapshot) {
-            QList<Product> products;
-            for (const auto& document : snapshot.documents)
-                if (document.data) products << Product::fromJson(*document.data);
-            return products;
+    return productsChank(abc, 0, std::nullopt);
+}
+
+engine::Stream<QList<Product>> StoreService::productsChank(bool abc, int limit, std::optional<Product> last,
+                                                           std::optional<Product> before) {
+    const auto boundOf = [abc](const std::optional<Product>& product) -> std::optional<ChunkBound> {
+        if (!product) return std::nullopt;
+        return ChunkBound{abc ? QVariant(product->name) : MyDateTime::toDB(product->createdAt), product->id};
+    };
+    const ChunkBounds chunk{limit, boundOf(last), boundOf(before)};
+    return storeIdChanges().switchMap(
+        [abc, chunk](const OptionalStore& store) -> engine::Stream<QList<Product>> {
+            if (!store || !store->permission(Role::employee)) return {};
+            return boundToChunk(orderedProducts(store->id, abc), chunk).snapshots().map(productsOf);
         });
-    });
 }
 
 QCoro::Task<std::optional<Product>> StoreService::getProductById(QString productId) {
@@ -434,20 +456,22 @@ QCoro::Task<> StoreService::newStoreProducts(Store store) {
 }
 
 engine::Stream<QList<Client>> StoreService::clientsChankStream(FBQuery query) {
-    return storeIdChanges().switchMap([query](const OptionalStore& store) -> engine::Stream<QList<Client>> {
+    // A client's place in the order: its value of the ordered field, or its
+    // whole document when it has none; the id breaks ties.
+    const auto boundOf = [query](const std::optional<Client>& client) -> std::optional<ChunkBound> {
+        if (!client || client->id.isEmpty()) return std::nullopt;
+        const QVariant value = query.cursorOf ? query.cursorOf(*client) : QVariant();
+        return ChunkBound{value.isValid() ? value : QVariant(client->json().toMap()), client->id};
+    };
+    const ChunkBounds chunk{query.limit, boundOf(query.last), boundOf(query.before)};
+    return storeIdChanges().switchMap([query,
+                                       chunk](const OptionalStore& store) -> engine::Stream<QList<Client>> {
         if (!store || !store->permission(Role::carrier)) return {};
-        DatabaseQuery clients =
+        const DatabaseQuery clients =
             db().collection(u"stores/%1/clients"_s.arg(store->id))
                 .orderBy(query.orderBy, query.descending ? DatabaseQuery::Direction::Descending
                                                          : DatabaseQuery::Direction::Ascending);
-        if (query.last && !query.last->id.isEmpty()) {
-            const QVariant value = query.cursorOf ? query.cursorOf(*query.last) : QVariant();
-            // The id breaks ties, so clients sharing the value at a page border are neither skipped nor
-            // repeated.
-            clients = value.isValid() ? clients.startAfter({value, query.last->id})
-                                      : clients.startAfter({QVariant(query.last->json().toMap())});
-        }
-        return clients.limit(query.limit).snapshots().map([](const engine::db::QuerySnapshot& snapshot) {
+        return boundToChunk(clients, chunk).snapshots().map([](const engine::db::QuerySnapshot& snapshot) {
             QList<Client> list;
             for (const auto& document : snapshot.documents)
                 if (document.data) list << Client::fromJson(*document.data);

@@ -72,6 +72,11 @@ public:
 
     // The store's products, live: by name when abc, else newest first.
     static engine::Stream<QList<Product>> productsStream(bool abc = true);
+    // One chunk of the paged live product list in the same orders: from
+    // `last` on (included), up to `before` (excluded) or at most `limit`
+    // products (0: no limit); see ChunkBounds.
+    static engine::Stream<QList<Product>> productsChank(bool abc, int limit, std::optional<Product> last,
+                                                        std::optional<Product> before = std::nullopt);
     static QCoro::Task<std::optional<Product>> getProductById(QString productId);
     // Read from the server: whether the document exists, and the product it holds.
     static QCoro::Task<std::pair<bool, std::optional<Product>>> isProductExist(QString productId);
@@ -96,12 +101,15 @@ public:
 
     // ---- Requests of the current store (store_service_requests.cpp) -----
 
-    // One live page of the current store's requests of a status, newest
-    // first: of one client and in one expiry stage when given, after `last`
-    // when it has a date to start after. The store and the clock are read now.
+    // One live chunk of the current store's requests of a status, newest
+    // first: of one client and in one expiry stage when given; from `last` on
+    // (included) when it has a date to start at, up to `before` (excluded) or
+    // at most `limit` requests (0: no limit); see ChunkBounds. The store and
+    // the clock are read now.
     static engine::Stream<QList<ProductRequest>> requestsChank(
         std::optional<QString> clientId, std::optional<ExpirationStatus> expirationStatus, int limit,
-        std::optional<ProductRequest> last, RequestStatus status);
+        std::optional<ProductRequest> last, RequestStatus status,
+        std::optional<ProductRequest> before = std::nullopt);
     // The request, live; nothing without a current store.
     static engine::Stream<ProductRequest> getRequestStream(QString id);
     // The request with its product, client and store attached; absent when

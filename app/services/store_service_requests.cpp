@@ -10,6 +10,7 @@
 #include "extensions/my_date_time.h"
 #include "models/json_reader.h"
 #include "services/auth_service.h"
+#include "services/database/chunk_bounds.h"
 #include "services/database/collection_reference.h"
 #include "services/database/database_field.h"
 #include "services/database/document_reference.h"
@@ -142,7 +143,7 @@ QVariant quantityStep(const Number& now, const Number& before) {
 
 engine::Stream<QList<ProductRequest>> StoreService::requestsChank(
     std::optional<QString> clientId, std::optional<ExpirationStatus> expirationStatus, int limit,
-    std::optional<ProductRequest> last, RequestStatus status) {
+    std::optional<ProductRequest> last, RequestStatus status, std::optional<ProductRequest> before) {
     const QString field = orderField(status, expirationStatus);
     DatabaseQuery query = db().collection(requestsPath(storeIDValue().value_or(QString())))
                               .where(u"status"_s, FilterOp::Equal, status.name());
@@ -153,14 +154,16 @@ engine::Stream<QList<ProductRequest>> StoreService::requestsChank(
         if (before) query = query.where(field, FilterOp::Less, MyDateTime::toDB(*before));
     }
     query = query.orderBy(field, DatabaseQuery::Direction::Descending);
-    if (last) {
-        // The id breaks ties, so requests sharing a date at a page border are
-        // neither skipped nor repeated.
-        if (const auto value = orderValue(*last, status, expirationStatus))
-            query = query.startAfter({MyDateTime::toDB(*value), last->id});
-    }
-    return query.limit(limit).snapshots().map(
-        [](const engine::db::QuerySnapshot& snapshot) { return requestsOf(snapshot.documents); });
+    // A request without a date in the order field bounds nothing.
+    const auto boundOf = [&](const std::optional<ProductRequest>& request) -> std::optional<ChunkBound> {
+        if (!request) return std::nullopt;
+        const auto value = orderValue(*request, status, expirationStatus);
+        if (!value) return std::nullopt;
+        return ChunkBound{MyDateTime::toDB(*value), request->id};
+    };
+    return boundToChunk(query, {limit, boundOf(last), boundOf(before)})
+        .snapshots()
+        .map([](const engine::db::QuerySnapshot& snapshot) { return requestsOf(snapshot.documents); });
 }
 
 engine::Stream<ProductRequest> StoreService::getRequestStream(QString id) {

@@ -3,16 +3,20 @@
 #include <QHashFunctions>
 #include <QString>
 
+#include "services/database/chunk_bounds.h"
 #include "services/database/collection_reference.h"
 #include "services/search/query.h"
 
 // A live prefix search in the document database: the documents of
-// `collection` whose `orderBy` field begins with the term.
+// `collection` whose `orderBy` field begins with the term; all of them, or
+// one chunk of them when a paged list asks for it (bounds by the `orderBy`
+// value and the id).
 template <class T>
 struct FSQuery : Query<T> {
     CollectionReference collection;
     QString orderBy;
     bool descending = false;
+    ChunkBounds chunk{};
 
     // Collections are told apart by their id (the last segment of the path).
     bool operator==(const FSQuery& other) const {

@@ -16,13 +16,13 @@ CollectionReference SearchService::getCollectionRef(const QString& path) {
 
 engine::Stream<engine::db::QuerySnapshot> SearchService::prefixRange(const CollectionReference& collection,
                                                                      const QString& orderBy,
-                                                                     const QString& term, bool descending) {
-    const QString low = term;
-    const QString high = term + kHighCharacter;
-    if (descending)
-        return collection.orderBy(orderBy, DatabaseQuery::Direction::Descending)
-            .startAt({high})
-            .endAt({low})
-            .snapshots();
-    return collection.orderBy(orderBy).startAt({low}).endAt({high}).snapshots();
+                                                                     const QString& term, bool descending,
+                                                                     const ChunkBounds& chunk) {
+    // The range as conditions rather than cursors, which stay free for the chunk.
+    const DatabaseQuery matches =
+        collection.where(orderBy, engine::db::FilterOp::GreaterOrEqual, term)
+            .where(orderBy, engine::db::FilterOp::LessOrEqual, term + kHighCharacter)
+            .orderBy(orderBy,
+                     descending ? DatabaseQuery::Direction::Descending : DatabaseQuery::Direction::Ascending);
+    return boundToChunk(matches, chunk).snapshots();
 }

@@ -17,20 +17,20 @@ public:
     static CollectionReference getCollectionRef(const QString& path);
 
     // Every document whose ordered field begins with the term, watched live:
-    // one response now, then one for each change of the matches. No limit is
-    // applied.
+    // one response now, then one for each change of the matches. The query's
+    // limit is not applied; its chunk, when it has one, is.
     template <class T>
     static engine::Stream<SearchResponse<T>> searchFireStoreStream(const FSQuery<T>& query);
 
 private:
     static engine::Stream<engine::db::QuerySnapshot> prefixRange(const CollectionReference& collection,
                                                                  const QString& orderBy, const QString& term,
-                                                                 bool descending);
+                                                                 bool descending, const ChunkBounds& chunk);
 };
 
 template <class T>
 engine::Stream<SearchResponse<T>> SearchService::searchFireStoreStream(const FSQuery<T>& query) {
-    return prefixRange(query.collection, query.orderBy, query.term, query.descending)
+    return prefixRange(query.collection, query.orderBy, query.term, query.descending, query.chunk)
         .map([fromJson = query.fromJson](const engine::db::QuerySnapshot& snapshot) {
             SearchResponse<T> response;
             response.results.reserve(snapshot.documents.size());

@@ -117,24 +117,32 @@ private slots:
                                  client("c-zo", "Zohra", engine::DateTime::utc(2024, 6, 1))};
         for (const Client& c : more) seed("stores/s1/clients/" + c.id, c.json().toMap());
         QVERIFY(fixture->signInAs("carrier"));
-
-        QStringList seen;
-        std::optional<Client> last;
-        for (int page = 0; page < 10; ++page) {
-            const FBQuery query{.limit = 2,
+        const auto chunk = [&](int limit, std::optional<Client> last) {
+            const FBQuery query{.limit = limit,
                                 .cursorOf = [orderBy](const Client& c) { return c.json().value(orderBy); },
-                                .last = last,
+                                .last = std::move(last),
                                 .orderBy = orderBy,
                                 .descending = descending};
             testing::StreamRecorder<ClientList> clients(StoreService::clientsChankStream(query));
-            QTRY_COMPARE(clients.values().size(), size_t(1));
-            const ClientList chunk = clients.values().front();
-            for (const Client& c : chunk) seen << c.id;
-            if (chunk.size() < 2) break;
-            last = chunk.back();
+            return QTest::qWaitFor([&] { return !clients.values().empty(); }) ? clients.values().front()
+                                                                              : ClientList{};
+        };
+
+        // Each page starts at the last client of the one before.
+        QStringList seen;
+        std::optional<Client> last;
+        for (int page = 0; page < 10; ++page) {
+            const ClientList clients = chunk(2, last);
+            QVERIFY(!clients.isEmpty());
+            if (last) QCOMPARE(clients.front().id, last->id);
+            for (const Client& c : clients.mid(last ? 1 : 0)) seen << c.id;
+            if (clients.size() < 2) break;
+            last = clients.back();
         }
-        QCOMPARE(seen.size(), 5);
-        QCOMPARE(QSet<QString>(seen.cbegin(), seen.cend()).size(), 5);
+        QStringList whole;
+        for (const Client& c : chunk(0, std::nullopt)) whole << c.id;
+        QCOMPARE(whole.size(), 5);
+        QCOMPARE(seen, whole);
         for (const Client& c : more)
             fixture->commitOutside({{engine::db::WriteKind::Delete, "stores/s1/clients/" + c.id, {}}});
     }

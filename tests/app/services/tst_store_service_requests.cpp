@@ -288,7 +288,7 @@ private slots:
                  expected);
     }
 
-    void pagesStartAfterTheLastRequest() {
+    void pagesStartAtTheLastRequest() {
         // "b" and "c" were accepted at the same instant, across the page border.
         const engine::DateTime shared = hoursFromNow(-2);
         ProductRequest a = request("a", RequestStatus::preparing);
@@ -309,7 +309,8 @@ private slots:
         QCOMPARE(first.size(), 2);
         QCOMPARE(first.first(), "a");
         const QStringList second = page(first.last() == "b" ? b : c);
-        QCOMPARE(first + second, (QStringList{"a", first.last(), first.last() == "b" ? "c" : "b", "d"}));
+        QCOMPARE(second.first(), first.last());
+        QCOMPARE(first + second.mid(1), (QStringList{"a", first.last(), first.last() == "b" ? "c" : "b"}));
         // A last request without an acceptance date gives no start point.
         QCOMPARE(page(request("new", RequestStatus::preparing)), first);
     }
