@@ -128,17 +128,26 @@ class ListenersUnderLoadTest : public QObject {
 private slots:
     void everyListenerEndsOnTheLastCommit_data() {
         QTest::addColumn<quint32>("seed");
+        // Hosts each opened over the file by its path rather than given one back end.
+        QTest::addColumn<bool>("byPath");
         // A new seed each run, printed with any failure to replay it.
         const quint32 first = qEnvironmentVariableIsSet("TAVOK_LOAD_SEED")
                                   ? quint32(qEnvironmentVariableIntValue("TAVOK_LOAD_SEED"))
                                   : QRandomGenerator::system()->generate();
-        for (quint32 round = 0; round < 3; ++round) QTest::addRow("seed %u", first + round) << first + round;
+        for (quint32 round = 0; round < 3; ++round)
+            QTest::addRow("seed %u", first + round) << first + round << false;
+        QTest::addRow("seed %u, hosts opened by path", first + 3) << first + 3 << true;
     }
     void everyListenerEndsOnTheLastCommit() {
         QFETCH(quint32, seed);
+        QFETCH(bool, byPath);
         const QString file = seededFile(dir_.filePath(QStringLiteral("load-%1.sqlite").arg(seed)));
         auto backend = backend::startBackend({.documentsFile = file});
-        DatabaseHost reader(backend);
+        const auto host = [&] {
+            return byPath ? std::make_unique<DatabaseHost>(file) : std::make_unique<DatabaseHost>(backend);
+        };
+        const std::unique_ptr<DatabaseHost> readerHost = host();
+        DatabaseHost& reader = *readerHost;
         testing::awaitTask(reader.open());
 
         const QList<Query> queries = listenedQueries();
@@ -153,7 +162,7 @@ private slots:
         std::vector<QCoro::Task<>> writing;
         qint64 seq = 0;
         for (int w = 0; w < kWriters; ++w) {
-            writers.push_back(std::make_unique<DatabaseHost>(backend));
+            writers.push_back(host());
             writing.push_back(writeBatches(*writers.back(), seed * 31 + w, seq));
         }
         for (auto& task : writing) testing::awaitTask(std::move(task), std::chrono::seconds(60));
