@@ -145,13 +145,18 @@ QString ClientRowPainter::initial(const Client& client) {
 }
 
 QString ClientRowPainter::addressText(const Client& client) {
-    if (!client.address || client.address->isEmpty()) return {};
+    if (!client.address) return {};
     const Address& address = *client.address;
     const QString line = address.firstLine.value_or(QString());
     return (line.isEmpty() ? address.display_name.value_or(QString()) : line).simplified();
 }
 
 bool ClientRowPainter::samePainting(const Client& a, const Client& b) {
+    // Field by field, without making the texts: this runs for every row on every change.
+    const auto sameAddress = [](const std::optional<Address>& x, const std::optional<Address>& y) {
+        if (!x || !y) return x.has_value() == y.has_value();
+        return x->firstLine == y->firstLine && x->display_name == y->display_name;
+    };
     return a.id == b.id && a.firstName == b.firstName && a.lastName == b.lastName &&
-           a.phoneNumber == b.phoneNumber && addressText(a) == addressText(b) && a.avatar == b.avatar;
+           a.phoneNumber == b.phoneNumber && a.avatar == b.avatar && sameAddress(a.address, b.address);
 }

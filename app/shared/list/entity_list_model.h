@@ -73,6 +73,10 @@ private:
 // tell a changed row; the new item is kept either way, so itemAt() is always
 // the latest. Texts for DisplayRole and ToolTipRole come from the page and
 // are plain text.
+//
+// Rows are not copied: the model keeps a share of each list it was given (a
+// QList is shared, not copied, until someone writes to it) and points at the
+// items in them. A paged list hands over its chunks as they are.
 template <class T>
 class EntityListModel : public EntityListModelBase {
 public:
@@ -86,45 +90,47 @@ public:
     void setToolTipText(TextOf text) { toolTipText_ = std::move(text); }
 
     // Brings the rows in line with items by id; of ids given twice the first counts.
-    void setRows(QList<T> items) {
-        next_ = withoutRepeats(std::move(items));
-        applyIds(idsOf(next_));
-        next_.clear();
+    void setRows(QList<T> items) { setChunks(std::vector<QList<T>>{std::move(items)}); }
+    // The same for the chunks of a paged list, merged as formatedList() merges them.
+    void setChunks(std::vector<QList<T>> chunks) {
+        const QList<QString> ids = take(std::move(chunks));
+        applyIds(ids);
+        release();
     }
 
     // Starts the rows again (a reset): a new filter or order.
     void restart(QList<T> items) {
-        next_ = withoutRepeats(std::move(items));
-        const QList<QString> ids = idsOf(next_);
         beginResetModel();
+        const QList<QString> ids = take({std::move(items)});
         rows_ = std::exchange(next_, {});
+        release();
         resetIds(ids);
         endResetModel();
     }
 
-    const T& itemAt(int row) const { return rows_.at(row); }
-    const QList<T>& items() const { return rows_; }
+    const T& itemAt(int row) const { return *rows_.at(row); }
+    // A copy of every row's item, in order.
+    QList<T> items() const {
+        QList<T> all;
+        all.reserve(rows_.size());
+        for (const T* item : rows_) all.append(*item);
+        return all;
+    }
 
 protected:
     void storeRemove(int row, int count) override { rows_.remove(row, count); }
     void storeMove(int from, int to) override { rows_.move(from, to); }
     void storeInsert(int row, int nextIndex, int count) override {
-        if (row == rows_.size()) {
-            rows_.append(next_.sliced(nextIndex, count));
-            return;
-        }
-        QList<T> tail = rows_.sliced(row);
-        rows_.remove(row, tail.size());
-        rows_.append(next_.sliced(nextIndex, count));
-        rows_.append(std::move(tail));
+        rows_.insert(row, count, nullptr);
+        std::copy_n(next_.cbegin() + nextIndex, count, rows_.begin() + row);
     }
     bool storeUpdate(int row, int nextIndex) override {
-        const bool changed = !same_(rows_.at(row), next_.at(nextIndex));
+        const bool changed = !same_(*rows_.at(row), *next_.at(nextIndex));
         rows_[row] = next_.at(nextIndex);
         return changed;
     }
     QVariant itemData(int row, int role) const override {
-        const T& item = rows_.at(row);
+        const T& item = itemAt(row);
         switch (role) {
             case Qt::DisplayRole:
                 return displayText_ ? QVariant(displayText_(item)) : QVariant();
@@ -138,29 +144,42 @@ protected:
     }
 
 private:
-    static QList<T> withoutRepeats(QList<T> items) {
-        QSet<QString> seen;
-        seen.reserve(items.size());
-        qsizetype kept = 0;
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            if (seen.contains(listItemId(items.at(i)))) continue;
-            seen.insert(listItemId(items.at(i)));
-            if (kept != i) items[kept] = std::move(items[i]);
-            ++kept;
-        }
-        items.remove(kept, items.size() - kept);
-        return items;
-    }
-    static QList<QString> idsOf(const QList<T>& items) {
+    // Keeps the lists beside the ones in use and points next_ at their
+    // items, each id once; gives the ids.
+    QList<QString> take(std::vector<QList<T>> chunks) {
+        qsizetype total = 0;
+        for (const QList<T>& chunk : chunks) total += chunk.size();
         QList<QString> ids;
-        ids.reserve(items.size());
-        for (const T& item : items) ids.append(listItemId(item));
+        ids.reserve(total);
+        next_.reserve(total);
+        QSet<QString> seen;
+        seen.reserve(total);
+        for (QList<T>& chunk : chunks) {
+            // Pointers into a list this model alone never writes to stay valid.
+            incoming_.push_back(std::move(chunk));
+            for (const T& item : std::as_const(incoming_.back())) {
+                const QString& id = listItemId(item);
+                const qsizetype before = seen.size();
+                seen.insert(id);
+                if (seen.size() == before) continue;
+                ids.append(id);
+                next_.append(&item);
+            }
+        }
         return ids;
     }
+    // Every row points into the lists just taken now: the older ones can go.
+    void release() {
+        held_ = std::exchange(incoming_, {});
+        next_.clear();
+    }
 
-    QList<T> rows_;
-    // The list being set, while setRows() runs.
-    QList<T> next_;
+    QList<const T*> rows_;
+    // The lists the rows point into, and those of the change being made.
+    std::vector<QList<T>> held_;
+    std::vector<QList<T>> incoming_;
+    // The items being set, while a change runs.
+    QList<const T*> next_;
     Same same_;
     TextOf displayText_;
     TextOf toolTipText_;

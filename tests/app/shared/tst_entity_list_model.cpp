@@ -199,6 +199,25 @@ private slots:
         QCOMPARE(model.itemAt(1).text, QStringLiteral("2"));
     }
 
+    // A paged list's chunks, the item at their seam given twice, make one list;
+    // the rows stay as they were when the page's own lists change afterwards.
+    void chunksMergeByIdAndStayTheModels() {
+        EntityListModel<Row> model;
+        std::vector<QList<Row>> chunks{rowsOf("a b c"), rowsOf("c* d"), rowsOf("e")};
+        model.setChunks(chunks);
+        QCOMPARE(model.items(), rowsOf("a b c d e"));
+        chunks[0][1].text = QStringLiteral("3");
+        chunks[1].clear();
+        chunks.clear();
+        QCOMPARE(model.itemAt(1).text, QStringLiteral("1"));
+        QCOMPARE(model.itemAt(3).id, QStringLiteral("d"));
+
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.setChunks({rowsOf("a b*"), rowsOf("c d e")});
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(model.items(), rowsOf("a b* c d e"));
+    }
+
     void rolesAnswerFromTheItem() {
         EntityListModel<Row> model;
         model.setDisplayText([](const Row& row) { return row.id.toUpper(); });

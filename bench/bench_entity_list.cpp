@@ -1,0 +1,400 @@
+// A clients page over 10,000 live clients on a temporary back end: the paged
+// live list feeding the entity list model, painted by the client row painter,
+// against a bare list view whose model is cleared and filled again with text
+// items from the same live chunk queries on every snapshot. Each side is
+// timed from opening to row 500 painted (scrolling as the paged list pages:
+// the next chunk once the end is within 200 pixels), and from one client's
+// name changing in the back end to its row repainted; heap growth is taken
+// from before the list is made to after the scroll.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "bench/document_counts.h"
+#include "bench/ratio_summary.h"
+#include "extensions/my_date_time.h"
+#include "mixin/stream_list_mixin.h"
+#include "services/database/collection_reference.h"
+#include "services/database/database.h"
+#include "shared/list/client_row_painter.h"
+#include "shared/list/entity_list_model.h"
+#include "shared/list/painter_row_delegate.h"
+#include "tests/app/services/store_service_fixture.h"
+
+using engine::db::WriteKind;
+
+namespace {
+
+const QString kClients = QStringLiteral("stores/s1/clients");
+constexpr int kRowHeight = ClientRowPainter::kRowHeight;
+constexpr int kTargetRow = 500;
+const QSize kWindow(480, 800);
+const engine::DateTime kFirstCreated = engine::DateTime::utc(2024, 1, 1);
+
+int documents = 10000;
+std::unique_ptr<testing::StoreServiceFixture> fixture;
+// Every rename gives a new name, over every run of every side.
+int renames = 0;
+// Heap growth in bytes of each side's last open, for the summary.
+std::map<std::string, double> heapGrowth;
+
+qint64 heapInUse() {
+    return qint64(mallinfo2().uordblks);
+}
+
+QString clientId(int i) {
+    return QStringLiteral("c%1").arg(i, 5, 10, QChar('0'));
+}
+
+// Clients created a second apart, every third with an address.
+void seedClients(int count) {
+    for (int start = 0; start < count; start += 250) {
+        engine::db::Batch batch;
+        for (int i = start; i < std::min(count, start + 250); ++i) {
+            Client client{.id = clientId(i),
+                          .storeID = QStringLiteral("s1"),
+                          .firstName = QStringLiteral("Client"),
+                          .lastName = QString::number(i),
+                          .phoneNumber = QStringLiteral("+21355%1").arg(i, 7, 10, QChar('0')),
+                          .createdAt = kFirstCreated.add(std::chrono::seconds(i))};
+            if (i % 3 == 0) {
+                client.address = Address::empty();
+                client.address->firstLine = QStringLiteral("%1 rue Didouche Mourad, Alger").arg(i % 200);
+            }
+            batch.append({WriteKind::Set, kClients + u'/' + client.id, client.json().toMap()});
+        }
+        fixture->commitOutside(batch);
+    }
+}
+
+// A chunk of the clients by creation time, from a cursor (included) and up
+// to another (excluded), as the paged list asks for it.
+DatabaseQuery clientsChunk(int size, const std::optional<QVariantList>& from,
+                           const std::optional<QVariantList>& before) {
+    DatabaseQuery query = Database::instance().collection(kClients).orderBy("createdAt");
+    if (from) query = query.startAt(*from);
+    if (before) query = query.endBefore(*before);
+    if (size > 0) query = query.limit(size);
+    return query;
+}
+
+std::optional<QVariantList> cursorOf(const std::optional<Client>& client) {
+    if (!client) return std::nullopt;
+    return QVariantList{MyDateTime::toDB(client->createdAt), client->id};
+}
+
+// Rows of one size per window and a half, as the paged list reads them.
+int chunkSize() {
+    return std::max(1, int(kWindow.height() * 1.5 / kRowHeight));
+}
+
+// The clients page: the paged live list into the entity list model.
+class ClientsPage : public StreamListMixin<Client> {
+public:
+    ClientsPage() {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new QListView(this);
+        view->setFrameShape(QFrame::NoFrame);
+        delegate.install(view);
+        view->setModel(&model);
+        layout->addWidget(view);
+    }
+
+    QListView* view;
+    EntityListModel<Client> model{this, ClientRowPainter::samePainting};
+    PainterRowDelegate<Client> delegate{std::make_shared<ClientRowPainter>(), kRowHeight, this};
+
+protected:
+    double tailHeigh() const override { return kRowHeight; }
+    engine::Stream<QList<Client>> getStream(int size, const std::optional<Client>& cursor,
+                                            const std::optional<Client>& before) override {
+        return clientsChunk(size, cursorOf(cursor), cursorOf(before))
+            .snapshots()
+            .map([](const engine::db::QuerySnapshot& snapshot) {
+                QList<Client> clients;
+                clients.reserve(snapshot.documents.size());
+                for (const auto& document : snapshot.documents)
+                    clients.append(Client::fromJson(*document.data));
+                return clients;
+            });
+    }
+    // The chunks as they are: no merged copy of the list on every delivery.
+    void build2() override { model.setChunks(chunks); }
+};
+
+// The baseline: the same chunk queries, each snapshot clearing the model and
+// filling it again with one text item per client.
+class PlainClientList {
+public:
+    PlainClientList() {
+        view.setFrameShape(QFrame::NoFrame);
+        view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view.setUniformItemSizes(true);
+        view.setModel(&model);
+        QObject::connect(view.verticalScrollBar(), &QScrollBar::valueChanged, [this](int value) {
+            if (view.verticalScrollBar()->maximum() - value <= 200 && !loading) startChunk();
+        });
+        startChunk();
+    }
+
+    QListView view;
+    QStandardItemModel model;
+
+private:
+    // As the paged list does: a new chunk starts at the last item shown, and
+    // once it has its first items the chunk before follows the range up to it.
+    void startChunk() {
+        std::optional<QVariantList> from;
+        if (!chunks.empty() && !chunks.back().isEmpty()) from = cursorOf(chunks.back().last());
+        const std::size_t index = chunks.size();
+        chunks.emplace_back();
+        cursors.push_back(from);
+        loading = true;
+        subscriptions.push_back(listen(index, clientsChunk(chunkSize(), from, std::nullopt), true));
+    }
+
+    engine::Subscription listen(std::size_t index, const DatabaseQuery& query, bool fresh) {
+        auto first = std::make_shared<bool>(fresh);
+        return query.snapshots().listen([this, index, first](const engine::db::QuerySnapshot& snapshot) {
+            chunks[index] = snapshot.documents;
+            if (index + 1 == chunks.size()) loading = false;
+            if (std::exchange(*first, false) && index > 0 && cursors[index])
+                subscriptions[index - 1] =
+                    listen(index - 1, clientsChunk(0, cursors[index - 1], cursors[index]), false);
+            refill();
+        });
+    }
+
+    static QVariantList cursorOf(const engine::db::DocumentSnapshot& document) {
+        return {document.data->value("createdAt"), document.id};
+    }
+
+    void refill() {
+        // A reset puts the view back at the top: it keeps its place, as any list must.
+        const int scrolled = view.verticalScrollBar()->value();
+        model.clear();
+        QSet<QString> seen;
+        for (const auto& chunk : chunks)
+            for (const auto& document : chunk) {
+                if (seen.contains(document.id)) continue;
+                seen.insert(document.id);
+                auto* item = new QStandardItem(document.data->value("displayName").toString());
+                item->setSizeHint(QSize(0, kRowHeight));
+                model.appendRow(item);
+            }
+        view.doItemsLayout();
+        view.verticalScrollBar()->setValue(scrolled);
+    }
+
+    std::vector<QList<engine::db::DocumentSnapshot>> chunks;
+    std::vector<std::optional<QVariantList>> cursors;
+    std::vector<engine::Subscription> subscriptions;
+    bool loading = false;
+};
+
+// Counts the paints of a viewport over a rect, from when a condition holds.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* viewport, std::function<bool()> ready)
+        : viewport_(viewport), ready_(std::move(ready)) {
+        viewport_->installEventFilter(this);
+    }
+    ~PaintWatch() override {
+        if (viewport_) viewport_->removeEventFilter(this);
+    }
+
+    QRect rect;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && static_cast<QPaintEvent*>(event)->region().intersects(rect) &&
+            ready_())
+            ++paints;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> viewport_;
+    std::function<bool()> ready_;
+};
+
+// Runs the loop until done() holds; a timer keeps the wait from sleeping on.
+bool runUntil(const std::function<bool()>& done, int limitMs = 120000) {
+    QTimer wake;
+    wake.start(50);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+        if (elapsed.elapsed() > limitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// Pages down as a user flinging to the end would, until the row is painted.
+bool scrollUntilPainted(QListView& view, int row) {
+    QScrollBar* bar = view.verticalScrollBar();
+    const bool loaded = runUntil([&] {
+        if (view.model()->rowCount() > row) return true;
+        bar->setValue(bar->maximum());
+        return false;
+    });
+    if (!loaded) return false;
+    const QModelIndex index = view.model()->index(row, 0);
+    PaintWatch watch(view.viewport(), [] { return true; });
+    view.scrollTo(index);
+    watch.rect = view.visualRect(index);
+    return runUntil([&] { return watch.paints > 0; });
+}
+
+// Opening a list, and what it shows.
+struct ListSide {
+    std::function<void()> open;
+    std::function<QListView*()> view;
+    std::function<QString(int row)> nameAt;
+    std::function<void()> close;
+};
+
+ListSide pageSide() {
+    auto page = std::make_shared<std::unique_ptr<ClientsPage>>();
+    return {[page] {
+                *page = std::make_unique<ClientsPage>();
+                (*page)->resize(kWindow);
+                (*page)->show();
+            },
+            [page] { return (*page)->view; },
+            [page](int row) { return (*page)->model.itemAt(row).displayName(); },
+            [page] {
+                (*page)->unmount();
+                page->reset();
+            }};
+}
+
+ListSide plainSide() {
+    auto list = std::make_shared<std::unique_ptr<PlainClientList>>();
+    return {[list] {
+                *list = std::make_unique<PlainClientList>();
+                (*list)->view.resize(kWindow);
+                (*list)->view.show();
+            },
+            [list] { return &(*list)->view; }, [list](int row) { return (*list)->model.item(row)->text(); },
+            [list] { list->reset(); }};
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+void openToRow(benchmark::State& state, const std::string& name, ListSide side) {
+    qint64 growth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        settle();
+        const qint64 before = heapInUse();
+        state.ResumeTiming();
+        side.open();
+        const bool shown = scrollUntilPainted(*side.view(), kTargetRow);
+        state.PauseTiming();
+        growth = heapInUse() - before;
+        const QString expected = QStringLiteral("Client %1").arg(kTargetRow);
+        const bool right = shown && side.nameAt(kTargetRow) == expected;
+        side.close();
+        state.ResumeTiming();
+        if (!right) {
+            state.SkipWithError("the list did not show the row it should");
+            return;
+        }
+    }
+    state.counters["heap_kB"] = double(growth) / 1024;
+    heapGrowth[name] = double(growth);
+}
+
+void changeToRepaint(benchmark::State& state, ListSide side) {
+    side.open();
+    if (!scrollUntilPainted(*side.view(), kTargetRow)) {
+        side.close();
+        state.SkipWithError("the list did not reach its row");
+        return;
+    }
+    settle();
+    QString expected;
+    PaintWatch watch(side.view()->viewport(), [&] { return side.nameAt(kTargetRow) == expected; });
+    for (auto _ : state) {
+        const QString firstName = QStringLiteral("Renamed%1").arg(++renames);
+        expected = firstName + QStringLiteral(" %1").arg(kTargetRow);
+        watch.paints = 0;
+        watch.rect = side.view()->visualRect(side.view()->model()->index(kTargetRow, 0));
+        fixture->commitOutside({{WriteKind::Merge,
+                                 kClients + u'/' + clientId(kTargetRow),
+                                 {{"firstName", firstName}, {"displayName", expected}}}});
+        if (!runUntil([&] { return watch.paints > 0; }, 10000)) {
+            state.SkipWithError("the changed row was not repainted");
+            break;
+        }
+    }
+    side.close();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    documents = documentCounts(argc, argv, {10000}).front();
+    if (documents <= kTargetRow) {
+        std::fprintf(stderr, "the list needs more than %d clients\n", kTargetRow);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    fixture = std::make_unique<testing::StoreServiceFixture>();
+    if (!fixture->signInAs(QStringLiteral("owner"))) {
+        std::fprintf(stderr, "the owner could not sign in\n");
+        return 1;
+    }
+    seedClients(documents);
+
+    const std::string open = sized("entity_list/open_to_row_500", documents);
+    const std::string change = sized("entity_list/change_to_repaint", documents);
+    benchmark::RegisterBenchmark((open + "/page").c_str(),
+                                 [&](benchmark::State& state) { openToRow(state, "page", pageSide()); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((open + "/plain").c_str(),
+                                 [&](benchmark::State& state) { openToRow(state, "plain", plainSide()); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((change + "/page").c_str(),
+                                 [](benchmark::State& state) { changeToRepaint(state, pageSide()); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((change + "/plain").c_str(),
+                                 [](benchmark::State& state) { changeToRepaint(state, plainSide()); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioSummary summary;
+    benchmark::RunSpecifiedBenchmarks(&summary);
+    summary.printRatio("page/plain open to row 500", open + "/page", open + "/plain", 2);
+    summary.printRatio("page/plain change to repaint", change + "/page", change + "/plain", 2);
+    if (heapGrowth.count("page") && heapGrowth.count("plain") && heapGrowth["plain"] > 0)
+        std::printf("ratio page/plain heap growth = %.2f (target <= 2; %.0f kB against %.0f kB)\n",
+                    heapGrowth["page"] / heapGrowth["plain"], heapGrowth["page"] / 1024,
+                    heapGrowth["plain"] / 1024);
+    benchmark::Shutdown();
+    fixture.reset();
+    return summary.anyFailed() ? 1 : 0;
+}
