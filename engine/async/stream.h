@@ -267,9 +267,10 @@ struct ShareHub : std::enable_shared_from_this<ShareHub<T>> {
     }
     void attach(const SinkPtr<T>& sink) {
         sinks.push_back(sink);
-        sink->onEnd([weak = this->weak_from_this(), raw = sink.get()] {
-            auto hub = weak.lock();
-            if (!hub) return;
+        // Each listener keeps the hub until it ends, also once every handle
+        // of the shared stream is gone, so that its end still reaches the
+        // upstream. (A state's clean-ups are dropped as it ends: no cycle.)
+        sink->onEnd([hub = this->shared_from_this(), raw = sink.get()] {
             std::erase_if(hub->sinks, [raw](const SinkPtr<T>& s) { return s.get() == raw; });
             if (hub->sinks.empty() && hub->upstream) std::exchange(hub->upstream, nullptr)->end();
         });

@@ -273,6 +273,23 @@ private slots:
         QCOMPARE(subject.listenerCount(), std::size_t(0));
     }
 
+    // A paged list replaces a chunk's shared stream, then cancels the chunk's
+    // listener: the listener keeps the share going until it ends, and its
+    // end still ends the upstream.
+    void aShareOutlivesItsHandleUntilItsLastListenerEnds() {
+        ValueSubject<int> subject(5);
+        std::optional<Stream<int>> shared = subject.stream().share();
+        StreamRecorder<int> listener(*shared);
+        shared.reset();
+        drainLoop();
+        subject.add(6);
+        drainLoop();
+        QCOMPARE(listener.values(), Ints({5, 6}));
+        QCOMPARE(subject.listenerCount(), std::size_t(1));
+        listener.cancel();
+        QCOMPARE(subject.listenerCount(), std::size_t(0));
+    }
+
     void startWithComesFirst() {
         ValueSubject<int> subject(2);
         StreamRecorder<int> recorder(subject.stream().startWith(1));
