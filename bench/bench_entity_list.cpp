@@ -351,6 +351,9 @@ void changeToRepaint(benchmark::State& state, ListSide side) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One heap for every thread, so the heap in use counts what the back end
+    // decodes for each side as well as what the list keeps.
+    mallopt(M_ARENA_MAX, 1);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     documents = documentCounts(argc, argv, {10000}).front();
     if (documents <= kTargetRow) {

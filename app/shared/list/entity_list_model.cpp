@@ -71,6 +71,14 @@ void EntityListModelBase::resetIds(QList<QString> ids) {
 }
 
 void EntityListModelBase::applyIds(const QList<QString>& nextIds) {
+    // The usual delivery of a paged list: the rows as they are, perhaps with
+    // more after them. No lookups by id are needed then.
+    if (ids_.size() <= nextIds.size() && std::equal(ids_.cbegin(), ids_.cend(), nextIds.cbegin())) {
+        QList<bool> existing(nextIds.size(), false);
+        std::fill_n(existing.begin(), ids_.size(), true);
+        insertAndUpdate(nextIds, existing, ids_.isEmpty());
+        return;
+    }
     QHash<QString, int> target;
     target.reserve(nextIds.size());
     for (qsizetype i = 0; i < nextIds.size(); ++i) target.insert(nextIds[i], int(i));
