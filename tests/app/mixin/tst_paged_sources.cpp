@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "backend/live_listeners.h"
 #include "extensions/my_date_time.h"
 #include "mixin/stream_list_mixin.h"
 #include "models/client.h"
@@ -234,7 +235,7 @@ bool showsAPrefix(const SourcePage<T>& page, const QStringList& whole, qsizetype
 // Seeds the documents, loads three chunks, then inserts, deletes and moves
 // documents across the chunk borders: the page ends showing the whole list's
 // first items, each once and in order. Then a filter change made while a
-// chunk loads: the page ends on the other source.
+// chunk loads: the page ends on the other source. Its live queries end with it.
 template <class T>
 void checkChunkBorders(testing::StoreServiceFixture& fixture, const Documents& documents,
                        const Source<T>& source, const Source<T>& other) {
@@ -256,7 +257,14 @@ void checkChunkBorders(testing::StoreServiceFixture& fixture, const Documents& d
     if (documents.descending) std::reverse(expected.begin(), expected.end());
     QCOMPARE(idsOf(wholeList(source)), expected);
 
-    SourcePage<T> page(source);
+    QObject asking;
+    const auto liveQueries = [&] {
+        return testing::awaitTask(fixture.backend->backend().run<std::size_t>(
+            &asking, [](backend::BackendStores& stores) { return stores.listeners().size(); }));
+    };
+    const std::size_t queriesBefore = liveQueries();
+    auto shownPage = std::make_unique<SourcePage<T>>(source);
+    SourcePage<T>& page = *shownPage;
     page.resize(400, 1000);
     page.show();
     QTRY_VERIFY(!page.chunkStreams.empty() && !page.loading);
@@ -309,6 +317,11 @@ void checkChunkBorders(testing::StoreServiceFixture& fixture, const Documents& d
                               qPrintable(page.ids().join(' ')), 10'000);
     QTRY_VERIFY(!page.loading);
     QVERIFY(showsAPrefix(page, otherList, std::min<qsizetype>(otherList.size(), 20)));
+
+    // The live queries of every chunk, replaced or not, end with the page.
+    QVERIFY(liveQueries() > queriesBefore);
+    shownPage.reset();
+    QTRY_COMPARE(liveQueries(), queriesBefore);
 }
 
 template <class T>
