@@ -131,7 +131,7 @@ protected:
             });
     }
     // The chunks as they are: no merged copy of the list on every delivery.
-    void build2() override { model.setChunks(chunks); }
+    void build2() override { model.follow(chunks, restarts()); }
 };
 
 // The baseline: the same chunk queries, each snapshot clearing the model and

@@ -68,6 +68,7 @@ public:
     // new one.
     void refresh() {
         if (!this->mounted()) return;
+        ++restarts_;
         this->setState([this] {
             loading = false;
             error = false;
@@ -89,6 +90,9 @@ public:
     bool loading = false;
     bool error = false;
     bool reachedEnd = false;
+    // How many times the list started again from its first chunk: a list
+    // model resets on a change of it only (EntityListModel::follow).
+    int restarts() const { return restarts_; }
 
 protected:
     // The height of one row, in logical pixels.
@@ -206,4 +210,5 @@ private:
     }
 
     static constexpr const char* kWatchedProperty = "pagingWatched";
+    int restarts_ = 0;
 };

@@ -99,13 +99,14 @@ public:
     }
 
     // Starts the rows again (a reset): a new filter or order.
-    void restart(QList<T> items) {
-        beginResetModel();
-        const QList<QString> ids = take({std::move(items)});
-        rows_ = std::exchange(next_, {});
-        release();
-        resetIds(ids);
-        endResetModel();
+    void restart(QList<T> items) { restartChunks({std::move(items)}); }
+
+    // Follows a paged list (StreamListMixin): rows changed by id while it
+    // runs on, one reset when it started again under a new filter or order.
+    void follow(std::vector<QList<T>> chunks, int restarts) {
+        if (restarts == restarts_) return setChunks(std::move(chunks));
+        restarts_ = restarts;
+        restartChunks(std::move(chunks));
     }
 
     const T& itemAt(int row) const { return *rows_.at(row); }
@@ -144,6 +145,15 @@ protected:
     }
 
 private:
+    void restartChunks(std::vector<QList<T>> chunks) {
+        beginResetModel();
+        const QList<QString> ids = take(std::move(chunks));
+        rows_ = std::exchange(next_, {});
+        release();
+        resetIds(ids);
+        endResetModel();
+    }
+
     // Keeps the lists beside the ones in use and points next_ at their
     // items, each id once; gives the ids.
     QList<QString> take(std::vector<QList<T>> chunks) {
@@ -181,6 +191,7 @@ private:
     // The items being set, while a change runs.
     QList<const T*> next_;
     Same same_;
+    int restarts_ = 0;
     TextOf displayText_;
     TextOf toolTipText_;
 };

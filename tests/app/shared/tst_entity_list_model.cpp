@@ -218,6 +218,23 @@ private slots:
         QCOMPARE(model.items(), rowsOf("a b* c d e"));
     }
 
+    // Following a paged list resets only when the list started again.
+    void followingResetsOnlyOnARestart() {
+        EntityListModel<Row> model;
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        model.follow({rowsOf("a b")}, 0);
+        model.follow({rowsOf("a b"), rowsOf("b c")}, 0);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(inserted.size(), 2);
+        model.follow({rowsOf("x a")}, 1);
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(model.items(), rowsOf("x a"));
+        model.follow({rowsOf("x a y")}, 1);
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(model.items(), rowsOf("x a y"));
+    }
+
     void rolesAnswerFromTheItem() {
         EntityListModel<Row> model;
         model.setDisplayText([](const Row& row) { return row.id.toUpper(); });
