@@ -37,11 +37,11 @@ RowDelegate::RowDelegate(int rowHeight, QObject* parent)
 }
 
 void RowDelegate::install(QAbstractItemView* view) {
-    if (view_) {
-        view_->removeEventFilter(this);
-        view_->viewport()->removeEventFilter(this);
+    if (this->view()) {
+        this->view()->removeEventFilter(this);
+        this->view()->viewport()->removeEventFilter(this);
     }
-    view_ = view;
+    viewObject_ = view;
     view->setItemDelegate(this);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->verticalScrollBar()->setSingleStep(rowHeight_ / 3);
@@ -100,9 +100,13 @@ bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QS
     return true;
 }
 
+QAbstractItemView* RowDelegate::view() const {
+    return qobject_cast<QAbstractItemView*>(viewObject_.data());
+}
+
 bool RowDelegate::eventFilter(QObject* watched, QEvent* event) {
-    if (view_ && watched == view_->viewport()) return viewportEvent(event);
-    if (view_ && watched == view_) return viewEvent(event);
+    if (view() && watched == view()->viewport()) return viewportEvent(event);
+    if (view() && watched == viewObject_.data()) return viewEvent(event);
     return QStyledItemDelegate::eventFilter(watched, event);
 }
 
@@ -110,13 +114,13 @@ bool RowDelegate::viewportEvent(QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) setPressed(view_->indexAt(mouse->position().toPoint()));
+            if (mouse->button() == Qt::LeftButton) setPressed(view()->indexAt(mouse->position().toPoint()));
             return false;
         }
         case QEvent::MouseButtonRelease: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton) return false;
-            const QModelIndex released = view_->indexAt(mouse->position().toPoint());
+            const QModelIndex released = view()->indexAt(mouse->position().toPoint());
             const bool same = released.isValid() && released == pressed_;
             setPressed({});
             if (same && onActivated) onActivated(released.row());
@@ -125,7 +129,7 @@ bool RowDelegate::viewportEvent(QEvent* event) {
         case QEvent::ContextMenu: {
             const auto* menu = static_cast<QContextMenuEvent*>(event);
             if (menu->reason() == QContextMenuEvent::Keyboard) return viewEvent(event);
-            const QModelIndex index = view_->indexAt(menu->pos());
+            const QModelIndex index = view()->indexAt(menu->pos());
             if (!index.isValid() || !onContextMenu) return false;
             onContextMenu(index.row(), menu->globalPos());
             return true;
@@ -137,7 +141,7 @@ bool RowDelegate::viewportEvent(QEvent* event) {
 
 // The keyboard's part: Enter and the menu key act on the current row.
 bool RowDelegate::viewEvent(QEvent* event) {
-    const QModelIndex current = view_->currentIndex();
+    const QModelIndex current = view()->currentIndex();
     if (!current.isValid()) return false;
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -147,8 +151,8 @@ bool RowDelegate::viewEvent(QEvent* event) {
     }
     if (event->type() == QEvent::ContextMenu &&
         static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard && onContextMenu) {
-        const QRect rect = view_->visualRect(current);
-        onContextMenu(current.row(), view_->viewport()->mapToGlobal(rect.center()));
+        const QRect rect = view()->visualRect(current);
+        onContextMenu(current.row(), view()->viewport()->mapToGlobal(rect.center()));
         return true;
     }
     return false;
@@ -156,9 +160,9 @@ bool RowDelegate::viewEvent(QEvent* event) {
 
 void RowDelegate::setPressed(const QModelIndex& index) {
     if (pressed_ == index) return;
-    if (pressed_.isValid()) view_->viewport()->update(view_->visualRect(pressed_));
+    if (pressed_.isValid()) view()->viewport()->update(view()->visualRect(pressed_));
     pressed_ = index;
-    if (pressed_.isValid()) view_->viewport()->update(view_->visualRect(pressed_));
+    if (pressed_.isValid()) view()->viewport()->update(view()->visualRect(pressed_));
 }
 
 // Each tick repaints only the flashing rows; a row's last repaint shows it at rest.
@@ -166,8 +170,8 @@ void RowDelegate::repaintFlashes() {
     const qint64 now = EntityListModelBase::clockMs();
     for (qsizetype i = flashing_.size() - 1; i >= 0; --i) {
         const QPersistentModelIndex& index = flashing_.at(i);
-        if (index.isValid() && view_) view_->viewport()->update(view_->visualRect(index));
-        if (!index.isValid() || !view_ || flashOf(index, now).first == TileState::Flash::none)
+        if (index.isValid() && view()) view()->viewport()->update(view()->visualRect(index));
+        if (!index.isValid() || !view() || flashOf(index, now).first == TileState::Flash::none)
             flashing_.removeAt(i);
     }
     if (flashing_.isEmpty()) flashTimer_.stop();

@@ -49,13 +49,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The view while it is one: a view being destroyed still sends events
+    // from its parts once only its QWidget part is left.
+    QAbstractItemView* view() const;
     bool viewportEvent(QEvent* event);
     bool viewEvent(QEvent* event);
     void setPressed(const QModelIndex& index);
     void repaintFlashes();
 
     int rowHeight_;
-    QPointer<QAbstractItemView> view_;
+    QPointer<QObject> viewObject_;
     QPersistentModelIndex pressed_;
     // Rows whose flash runs, repainted on each tick until it ends.
     mutable QList<QPersistentModelIndex> flashing_;
