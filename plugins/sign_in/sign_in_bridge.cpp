@@ -51,6 +51,30 @@ backend::Account accountOf(AccountStore& store, const QString& uid) {
     return *account;
 }
 
+// The answer, given to the caller in the same turn of the loop as it is
+// checked that the bridge is still there; a caller whose bridge went while
+// the answer was on its way is never resumed.
+template <class T>
+QCoro::Task<T> answerWhileAlive(engine::Completer<T> answer, std::weak_ptr<char> alive) {
+    const auto stayWhenGone = [&alive]() -> QCoro::Task<> {
+        if (!alive.expired()) co_return;
+        engine::Completer<void> never;
+        auto waiting = never.future();
+        co_await waiting;
+    };
+    auto answered = answer.future();
+    if constexpr (std::is_void_v<T>) {
+        co_await answered;
+        auto staying = stayWhenGone();
+        co_await staying;
+    } else {
+        T value = co_await answered;
+        auto staying = stayWhenGone();
+        co_await staying;
+        co_return value;
+    }
+}
+
 }  // namespace
 
 template <class T>
@@ -73,7 +97,7 @@ QCoro::Task<T> SignInBridge::whileAlive(QCoro::Task<T> task) {
         if (error && !alive.expired()) done.completeError(error);
     };
     engine::detach(relay(std::move(task), result, lifetime_));
-    return result.future();
+    return answerWhileAlive(result, lifetime_);
 }
 
 template <class T, class Work>
