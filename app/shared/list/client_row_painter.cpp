@@ -5,6 +5,8 @@
 #include <QTextBoundaryFinder>
 #include <QTextOption>
 
+#include "services/theme_style_sheet.h"
+
 namespace {
 
 constexpr int kPadding = 16;
@@ -19,12 +21,6 @@ constexpr qreal kFlashTint = 0.25;
 constexpr qreal kBadgeTint = 0.16;
 // Secondary lines: the text colour this far towards the background.
 constexpr qreal kSecondaryFade = 0.4;
-
-QColor mixed(const QColor& base, const QColor& over, qreal amount) {
-    return QColor::fromRgbF(base.redF() + (over.redF() - base.redF()) * amount,
-                            base.greenF() + (over.greenF() - base.greenF()) * amount,
-                            base.blueF() + (over.blueF() - base.blueF()) * amount);
-}
 
 qreal tintOf(const TileState& state) {
     qreal tint = state.pressed    ? kPressedTint
@@ -62,7 +58,7 @@ void ClientRowPainter::paint(QPainter& painter, const QRect& rect, const Client&
     const QColor base = palette.color(QPalette::Base);
     const QColor accent = palette.color(QPalette::Highlight);
     const QColor text = palette.color(QPalette::Text);
-    painter.fillRect(rect, mixed(base, accent, tintOf(state)));
+    painter.fillRect(rect, ThemeStyleSheet::blend(base, accent, tintOf(state)));
     if (state.flash == TileState::Flash::added) painter.setOpacity(0.3 + 0.7 * state.progress);
 
     // Laid out left to right, then mirrored for right to left.
@@ -74,7 +70,7 @@ void ClientRowPainter::paint(QPainter& painter, const QRect& rect, const Client&
     const int textWidth = rect.right() + 1 - kPadding - textLeft;
 
     painter.setPen(Qt::NoPen);
-    painter.setBrush(mixed(base, accent, kBadgeTint));
+    painter.setBrush(ThemeStyleSheet::blend(base, accent, kBadgeTint));
     painter.drawEllipse(visual(badge));
     QFont letterFont = state.font;
     letterFont.setPixelSize(kBadge * 2 / 5);
@@ -102,7 +98,7 @@ void ClientRowPainter::paint(QPainter& painter, const QRect& rect, const Client&
     int total = -kLineGap;
     for (const auto& [line, isName] : lines) total += (isName ? nameHeight : detailHeight) + kLineGap;
     int top = rect.top() + (rect.height() - total) / 2;
-    const QColor secondary = mixed(text, base, kSecondaryFade);
+    const QColor secondary = ThemeStyleSheet::blend(text, base, kSecondaryFade);
     for (const auto& [line, isName] : lines) {
         const int height = isName ? nameHeight : detailHeight;
         const QRect box = visual(QRect(textLeft, top, textWidth, height));
