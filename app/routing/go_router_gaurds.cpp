@@ -160,7 +160,7 @@ QCoro::Task<GoRouterGaurds::Answer> GoRouterGaurds::store(MyBuildContext, Router
         if (!user || !roleIn(user->stores, *id)) co_return QStringLiteral("/pickStore");
         co_return QStringLiteral("/store?new=true");
     }
-    if (current->id != *id) co_return QStringLiteral("/pickStore");
+    if (!hasId || current->id != *id) co_return QStringLiteral("/pickStore");
     if (current->isFullStore()) {
         // The store came after the wait above: its member goes on to where
         // they were headed instead of staying on the form for a new store.

@@ -174,6 +174,29 @@ private slots:
         QCOMPARE(answerFor(location), answer);
     }
 
+    // Leaving a store drops its id first; the store itself follows a few
+    // turns later. A page asked for in between goes to the store picker.
+    void aDroppedStoreIdWhileTheStoreIsStillLoadedPicksAStore() {
+        QVERIFY(fixture->enter("owner", "s1"));
+        const RouteTree tree(RoutingService::routes(), RoutingService::navKey);
+        const std::optional<RouteMatchList> list = tree.match(QUrl("/orders"));
+        QVERIFY(list);
+        bool storeStillLoaded = false;
+        std::optional<QCoro::Task<GoRouterGaurds::Answer>> guarding;
+        engine::Subscription ids =
+            StoreService::storeID().stream().listen([&](const std::optional<QString>& id) {
+                if (id || guarding) return;
+                storeStillLoaded = StoreService::store().value().value_or(std::nullopt).has_value();
+                guarding = GoRouterGaurds::store(MyBuildContext(), list->topState());
+            });
+        StoreService::changeLocalStoreID("");
+        QTRY_VERIFY(guarding);
+        ids.cancel();
+        QVERIFY(storeStillLoaded);
+        const auto answer = awaitTask(std::move(*guarding));
+        QCOMPARE(answer.value_or("null"), QStringLiteral("/pickStore"));
+    }
+
     void logsEveryAnswer() {
         QVERIFY(fixture->enter("", ""));
         QFile::resize(*FileLogger::path(), 0);
