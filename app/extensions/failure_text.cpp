@@ -1,6 +1,7 @@
 #include "extensions/failure_text.h"
 
 #include "engine/auth/sign_in_error.h"
+#include "engine/database/database_error.h"
 #include "extensions/my_string.h"
 #include "models/firebase_user_exist_exception.h"
 #include "models/no_firebase_user_exception.h"
@@ -57,4 +58,27 @@ bool FailureText::isSignInFailure(const std::exception_ptr& failure) {
     } catch (...) {
         return false;
     }
+}
+
+QString FailureText::shown(const std::exception_ptr& failure) {
+    if (!failure) return {};
+    try {
+        std::rethrow_exception(failure);
+    } catch (const engine::db::CallerChangedError&) {
+        return {};
+    } catch (const engine::db::DatabaseError& error) {
+        switch (error.code()) {
+            case engine::db::ErrorCode::PermissionDenied:
+                return MyString::tr("You do not have permission to do this");
+            case engine::db::ErrorCode::NotFound:
+                return MyString::tr("This item no longer exists");
+            case engine::db::ErrorCode::Unavailable:
+                return MyString::tr("The server cannot be reached, try again");
+            default:
+                return MyString::tr("something went wrong");
+        }
+    } catch (...) {
+    }
+    const QString message = messageOf(failure, true);
+    return message.isEmpty() ? MyString::tr("something went wrong") : message;
 }

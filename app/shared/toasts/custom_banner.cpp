@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/async/completer.h"
+#include "extensions/failure_text.h"
 #include "extensions/my_string.h"
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
@@ -143,6 +144,11 @@ MyToastItem CustomBanner::showError(const QWidget* context, const QString& messa
     error.showProgressBar = options.showProgressBar;
     error.style = ToastificationStyle::fillColored;
     return show(context, message, ToastificationType::error, std::move(error));
+}
+
+void CustomBanner::showFailure(const QWidget* context, const std::exception_ptr& failure) {
+    const QString text = FailureText::shown(failure);
+    if (!text.isEmpty()) showError(context, text);
 }
 
 QCoro::Task<bool> CustomBanner::confirm(const QWidget* context, QString question) {

@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 #include <QString>
 #include <chrono>
+#include <exception>
 #include <map>
 #include <optional>
 
@@ -24,6 +25,9 @@ public:
     // The message as it stands, in the solid error look, for four seconds.
     static MyToastItem showError(const QWidget* context, const QString& message,
                                  ErrorToastOptions options = {});
+    // A failed read or write as FailureText::shown says it, in the error
+    // look; nothing when there is nothing to tell.
+    static void showFailure(const QWidget* context, const std::exception_ptr& failure);
     // Asks through an error toast whose close button reads "Yes": true once
     // that is pressed; false when the toast closes any other way.
     static QCoro::Task<bool> confirm(const QWidget* context, QString question);

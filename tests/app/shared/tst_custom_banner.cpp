@@ -8,6 +8,8 @@
 #include "../../support/await_task.h"
 #include "../../support/language_switch.h"
 #include "engine/async/detach.h"
+#include "engine/auth/sign_in_error.h"
+#include "engine/database/database_error.h"
 #include "shared/toasts/custom_banner.h"
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
@@ -54,6 +56,8 @@ ToastOptions withId(const QString& id, std::optional<std::chrono::milliseconds> 
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(std::exception_ptr)
 
 class CustomBannerTest : public QObject {
     Q_OBJECT
@@ -277,6 +281,54 @@ private slots:
             }
         }
         QCOMPARE(testing::awaitTask(std::move(asking), 2s), answer);
+    }
+
+    void aFailureIsSaidInTheInterfaceLanguage_data() {
+        using engine::db::DatabaseError;
+        using engine::db::ErrorCode;
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<std::exception_ptr>("failure");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("refused by the back end")
+            << "fr"
+            << std::make_exception_ptr(DatabaseError(ErrorCode::PermissionDenied, "Missing permission"))
+            << "Vous n'avez pas l'autorisation de faire cela";
+        QTest::newRow("back end away")
+            << "ar" << std::make_exception_ptr(DatabaseError(ErrorCode::Unavailable, "socket closed"))
+            << "تعذّر الوصول إلى الخادم، حاول مرة أخرى";
+        QTest::newRow("any other back-end failure")
+            << "en" << std::make_exception_ptr(DatabaseError(ErrorCode::Internal, "disk I/O error"))
+            << "Something went wrong";
+        QTest::newRow("the app's own text")
+            << "fr" << std::make_exception_ptr(std::runtime_error("something went wrong"))
+            << "Une erreur s'est produite";
+        QTest::newRow("a sign-in refusal")
+            << "en"
+            << std::make_exception_ptr(engine::SignInError("wrong-password", "The password is invalid."))
+            << "The password is invalid.";
+        QTest::newRow("the user signed out meanwhile")
+            << "en" << std::make_exception_ptr(engine::db::CallerChangedError()) << QString();
+    }
+    void aFailureIsSaidInTheInterfaceLanguage() {
+        QFETCH(QString, language);
+        QFETCH(std::exception_ptr, failure);
+        QFETCH(QString, said);
+        languages.use(language);
+        Stage stage;
+        stage.pointerAway();
+        CustomBanner::dismissAll();
+        const auto before = stage.host->cards().size();
+        CustomBanner::showFailure(stage.host, failure);
+        const auto cards = stage.host->cards();
+        languages.use("en");
+        if (said.isEmpty()) {
+            QCOMPARE(cards.size(), before);
+            return;
+        }
+        QCOMPARE(cards.size(), before + 1);
+        ToastCard* card = cards.back();
+        QCOMPARE(card->look().kind, ToastificationType::error);
+        QCOMPARE(qobject_cast<QLabel*>(card->title())->text(), said);
     }
 
     void anUnansweredQuestionMeansNo() {
