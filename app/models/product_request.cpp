@@ -11,6 +11,7 @@
 #include "models/model_services.h"
 #include "services/database/document_reference.h"
 #include "utils/app_settings.h"
+#include "utils/money.h"
 #include "utils/price_formater.h"
 #include "utils/stable_hash.h"
 
@@ -302,16 +303,16 @@ QCoro::Task<> ProductRequest::loadLocals() {
 
 double ProductRequest::total() {
     setQuantity(quantity_);
-    return deliveryPrice.toDouble() - discount + price.value.toDouble() * quantity_.toDouble();
+    return (Money(deliveryPrice) - discount + Money(price.value) * quantity_).rounded().toDouble();
 }
 
 double ProductRequest::totalCost() {
     setQuantity(quantity_);
-    return deliveryPrice.toDouble() - discount + purchasePrice.value.toDouble() * quantity_.toDouble();
+    return (Money(deliveryPrice) - discount + Money(purchasePrice.value) * quantity_).rounded().toDouble();
 }
 
 double ProductRequest::vatTotal() {
-    return total() * (vat + 1);
+    return (Money(total()) * (Money(vat) + 1.0)).rounded().toDouble();
 }
 
 QString ProductRequest::formatedTotal() {

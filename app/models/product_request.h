@@ -135,7 +135,8 @@ public:
     // request must outlive the task.
     QCoro::Task<> loadLocals();
 
-    // Totals after pricing the current quantity.
+    // Totals after pricing the current quantity, computed in decimal and
+    // rounded half away from zero to the minor unit.
     double total();
     double totalCost();
     double vatTotal();

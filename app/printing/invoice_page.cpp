@@ -93,7 +93,7 @@ InvoicePage::InvoicePage(PrintingService& service, QList<ProductRequest> request
     const std::optional<Store>& store = requests_.first().store();
     const double rate = isProforma_ ? 0.0 : (store ? store->tva : kDefaultVatRate) / 100.0;
     for (const ProductRequest& request : std::as_const(requests_))
-        totals_.add(request.price.value.toDouble() * request.quantity().toDouble(), rate);
+        totals_.add(InvoiceTotals::rowAmount(request.price.value, request.quantity()), rate);
 }
 
 InvoicePageContent InvoicePage::content() const {
@@ -110,9 +110,10 @@ QString InvoicePage::money(double amount) const {
 }
 
 PdfWidget InvoicePage::text(const QString& text, double size, QColor color, bool bold,
-                            std::optional<PdfTextAlign> align) const {
+                            std::optional<PdfTextAlign> align, bool wholeWords) const {
     PdfTextStyle style;
     style.fontSize = size;
+    style.wholeWords = wholeWords;
     style.color = color;
     if (bold) style.fontWeight = QFont::Bold;
     return service_.textWidget(text, style, std::nullopt, align);
@@ -219,11 +220,12 @@ PdfWidget InvoicePage::partiesRow() const {
 }
 
 PdfWidget InvoicePage::itemsTable() const {
+    // Columns are narrow: a unit name or an amount shrinks rather than break.
     const auto headerCell = [this](const QString& key) {
-        return text(tr(key), 9, Qt::white, true, PdfTextAlign::center);
+        return text(tr(key), 9, Qt::white, true, PdfTextAlign::center, true);
     };
     const auto cell = [this](const QString& value) {
-        return text(value, 9, Qt::black, false, PdfTextAlign::center);
+        return text(value, 9, Qt::black, false, PdfTextAlign::center, true);
     };
 
     std::vector<PdfTableRow> rows;
@@ -236,7 +238,7 @@ PdfWidget InvoicePage::itemsTable() const {
         rows.push_back({{cell(designation),
                          cell(PriceFormater::formatFull(currency_, price.value, price.unit, &translator_)),
                          cell(QString::number(quantity, 'f', 2)), cell(price.unit ? tr(*price.unit) : u"-"_s),
-                         cell(money(price.value.toDouble() * quantity))}});
+                         cell(money(InvoiceTotals::rowAmount(price.value, request.quantity()).toDouble()))}});
     }
     return pdfTable(std::move(rows), {.columnWidths = {4, 2, 1, 1, 2},
                                       .header = PdfTableRow{{headerCell(u"Designation"_s),
@@ -282,11 +284,11 @@ PdfWidget InvoicePage::totalsTable() const {
     };
     std::vector<PdfTableRow> rows;
     if (isProforma_) {
-        rows.push_back(row(u"Total"_s, totals_.grossAmount));
+        rows.push_back(row(u"Total"_s, totals_.grossAmount()));
     } else {
-        rows.push_back(row(u"Before tax"_s, totals_.beforeTax));
-        rows.push_back(row(u"Total VAT"_s, totals_.totalVat));
-        rows.push_back(row(u"Gross amount"_s, totals_.grossAmount));
+        rows.push_back(row(u"Before tax"_s, totals_.beforeTax()));
+        rows.push_back(row(u"Total VAT"_s, totals_.totalVat()));
+        rows.push_back(row(u"Gross amount"_s, totals_.grossAmount()));
     }
     const PdfTableRow head{{headerCell(isProforma_ ? u"Total"_s : u"VAT"_s), headerCell(u"Amount"_s)},
                            accent_};
@@ -297,7 +299,7 @@ PdfWidget InvoicePage::totalsTable() const {
 
 PdfWidget InvoicePage::amountInWords() const {
     const QString words =
-        AmountInWords::spell(totals_.grossAmount, currency_, MyLocale::canonicalLanguageCode(language_));
+        AmountInWords::spell(totals_.grossAmount(), currency_, MyLocale::canonicalLanguageCode(language_));
     return text(words, 10, Qt::black, true, PdfTextAlign::right);
 }
 

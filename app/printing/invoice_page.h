@@ -55,7 +55,7 @@ private:
     QString tr(const QString& key) const;
     QString money(double amount) const;
     PdfWidget text(const QString& text, double size, QColor color = Qt::black, bool bold = false,
-                   std::optional<PdfTextAlign> align = std::nullopt) const;
+                   std::optional<PdfTextAlign> align = std::nullopt, bool wholeWords = false) const;
     // "RC: …" style lines of the identifiers that are set.
     std::vector<PdfWidget> identifierLines(
         const std::vector<std::pair<QString, std::optional<QString>>>& identifiers) const;

@@ -83,45 +83,68 @@ PdfText::PdfText(QString text, PdfTextStyle style, PdfTextOptions options)
     text_.replace(QLatin1Char('\n'), QChar::LineSeparator);
 }
 
+namespace {
+
+struct LaidOutText {
+    std::shared_ptr<QTextLayout> layout;
+    double widest = 0;
+    double height = 0;
+};
+
+}  // namespace
+
 PdfLayout PdfText::layout(const PdfConstraints& constraints, const PdfContext& context) const {
     const std::optional<PdfFont> face = style_.font ? style_.font : context.baseFont;
     if (!face)
         throw PdfError(PdfError::noFont, QStringLiteral("A text has no font and its page no base font"));
-    QFont font = face->font(style_.fontSize, style_.fontWeight);
-    font.setUnderline(style_.underline);
     const Qt::LayoutDirection direction = options_.direction.value_or(context.direction);
-
-    auto text = std::make_shared<QTextLayout>(text_, font, context.device);
-    QTextOption option;
-    option.setTextDirection(direction);
-    // Lines are placed by hand below, in the box's final width.
-    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setUseDesignMetrics(true);
-    text->setTextOption(option);
-    if (!style_.fontFallback.isEmpty()) {
-        QList<QFont> fonts{font};
-        for (const PdfFont& fallback : style_.fontFallback) {
-            QFont other = fallback.font(style_.fontSize, style_.fontWeight);
-            other.setUnderline(style_.underline);
-            fonts.append(other);
-        }
-        text->setFormats(fontRunsOf(text_, fonts));
-    }
-
     const double lineWidth = constraints.hasBoundedWidth() ? constraints.maxWidth : kUnlimitedLineWidth;
-    double height = 0;
-    double widest = 0;
-    text->beginLayout();
-    for (int lines = 0; options_.maxLines <= 0 || lines < options_.maxLines; ++lines) {
-        QTextLine line = text->createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(lineWidth);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-        widest = std::max(widest, line.naturalTextWidth());
+
+    const auto layOut = [&](double fontSize) {
+        const auto fontOf = [&](const PdfFont& of) {
+            QFont font = of.font(fontSize, style_.fontWeight);
+            font.setUnderline(style_.underline);
+            return font;
+        };
+        LaidOutText laid{std::make_shared<QTextLayout>(text_, fontOf(*face), context.device)};
+        QTextOption option;
+        option.setTextDirection(direction);
+        // Lines are placed by hand below, in the box's final width.
+        option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setWrapMode(style_.wholeWords ? QTextOption::WordWrap
+                                             : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setUseDesignMetrics(true);
+        laid.layout->setTextOption(option);
+        if (!style_.fontFallback.isEmpty()) {
+            QList<QFont> fonts{fontOf(*face)};
+            for (const PdfFont& fallback : style_.fontFallback) fonts.append(fontOf(fallback));
+            laid.layout->setFormats(fontRunsOf(text_, fonts));
+        }
+        laid.layout->beginLayout();
+        for (int lines = 0; options_.maxLines <= 0 || lines < options_.maxLines; ++lines) {
+            QTextLine line = laid.layout->createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(lineWidth);
+            line.setPosition(QPointF(0, laid.height));
+            laid.height += line.height();
+            laid.widest = std::max(laid.widest, line.naturalTextWidth());
+        }
+        laid.layout->endLayout();
+        return laid;
+    };
+
+    double fontSize = style_.fontSize;
+    LaidOutText laid = layOut(fontSize);
+    // A word wider than its line overflows it: the text shrinks by as much
+    // (a little more when glyph sizes do not scale exactly), which may move
+    // other words but breaks none.
+    for (int pass = 0; style_.wholeWords && laid.widest > lineWidth && pass < 3; ++pass) {
+        fontSize *= lineWidth / laid.widest * (pass == 0 ? 1.0 : 0.98);
+        laid = layOut(fontSize);
     }
-    text->endLayout();
+    const std::shared_ptr<QTextLayout>& text = laid.layout;
+    const double widest = laid.widest;
+    const double height = laid.height;
 
     const QSizeF size = constraints.constrain(QSizeF(widest, height));
     for (int i = 0; i < text->lineCount(); ++i) {

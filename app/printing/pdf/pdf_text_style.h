@@ -17,6 +17,9 @@ struct PdfTextStyle {
     std::optional<QFont::Weight> fontWeight{};
     QColor color = Qt::black;
     bool underline = false;
+    // Words are never broken: a word wider than the line makes the whole
+    // text smaller until it fits (narrow table columns).
+    bool wholeWords = false;
 };
 
 // Where the lines of a text stand in its box. Start and end are the sides

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <array>
 #include <memory>
 
 #include "engine/parallel_for.h"
@@ -11,6 +12,7 @@
 #include "services/database/collection_reference.h"
 #include "services/statistics/statistics_service.h"
 #include "utils/file_logger.h"
+#include "utils/money.h"
 
 using namespace Qt::Literals::StringLiterals;
 using engine::DateTime;
@@ -105,14 +107,17 @@ StatisticsData StatisticsService::periodRecord(const DateTimeRange& range, QList
         trend << SalesData{.date = point};
     }
 
-    double sales = 0, cost = 0, vat = 0;
+    // Sums in decimal, as the requests' own totals are: a period adds up to
+    // what its requests show.
+    Money sales, cost, vat;
+    std::vector<std::array<Money, 3>> pointSums(trend.size());
     qint64 active = 0, cancelled = 0, done = 0;
     qint64 deliveryMicroseconds = 0;
     ChartKeys keys(hourly);
     for (ProductRequest& request : requests) {
-        const double total = request.total();
-        const double totalCost = request.totalCost();
-        const double vatTotal = request.vatTotal();
+        const Money total = request.total();
+        const Money totalCost = request.totalCost();
+        const Money vatTotal = request.vatTotal();
         sales += total;
         cost += totalCost;
         vat += vatTotal;
@@ -135,19 +140,25 @@ StatisticsData StatisticsService::periodRecord(const DateTimeRange& range, QList
         const auto found = pointsByKey.constFind(keys.of(request.createdAt));
         if (found == pointsByKey.cend()) continue;
         for (const qsizetype index : *found) {
-            SalesData& point = trend[index];
-            point.sales += total;
-            point.cost += totalCost;
-            point.vat += vatTotal;
+            std::array<Money, 3>& sums = pointSums[std::size_t(index)];
+            sums[0] += total;
+            sums[1] += totalCost;
+            sums[2] += vatTotal;
         }
     }
-    for (SalesData& point : trend) point.profit = point.sales - point.cost;
+    for (qsizetype i = 0; i < trend.size(); ++i) {
+        const auto& [pointSales, pointCost, pointVat] = pointSums[std::size_t(i)];
+        trend[i].sales = pointSales.toDouble();
+        trend[i].cost = pointCost.toDouble();
+        trend[i].vat = pointVat.toDouble();
+        trend[i].profit = (pointSales - pointCost).toDouble();
+    }
 
     return StatisticsData::empty({
-        .totalSales = sales,
-        .totalCost = cost,
-        .vatTotal = vat,
-        .netProfit = sales - cost,
+        .totalSales = sales.toDouble(),
+        .totalCost = cost.toDouble(),
+        .vatTotal = vat.toDouble(),
+        .netProfit = (sales - cost).toDouble(),
         .totalOrders = requests.size(),
         .activeOrders = active,
         .cancelledOrders = cancelled,

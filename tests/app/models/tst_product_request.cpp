@@ -99,7 +99,7 @@ QVariantMap bareDocument() {
         QVariantMap{{"value", 90.0}, {"quantity", qlonglong(10)}, {"unit", "Kilogram"}, {"total", 225.0}};
     document["doneExpiring"] = false;
     document["total"] = 175.5;
-    document["vatTotal"] = 175.5 * 1.19;
+    document["vatTotal"] = 208.85;  // 208.845 rounded half away from zero
     document["totalCost"] = 100.5;
     return document;
 }
@@ -277,6 +277,41 @@ private slots:
         // The lot drawn on was chosen for one: the largest lot of at most 1.
         QCOMPARE(request.purchasePrice, tier(55, 0));
         QCOMPARE(request.totalCost(), 200.0 - 50 + 55 * 10);
+    }
+
+    // Money is worked out in decimal and rounded half away from zero to the
+    // minor unit: the binary product of 33.33 and 2.5 is a little under 83.325.
+    void pricingRoundsInDecimal_data() {
+        QTest::addColumn<double>("unitPrice");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("delivery");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("vatTotal");
+        QTest::newRow("33.33 x 2.5") << 33.33 << 2.5 << 0.0 << 0.0 << 83.33 << 99.16;              // 99.1627
+        QTest::newRow("1.005 x 1") << 1.005 << 1.0 << 0.0 << 0.0 << 1.01 << 1.2;                   // 1.2019
+        QTest::newRow("with delivery and discount") << 0.1 << 3.0 << 0.2 << 0.15 << 0.35 << 0.42;  // 0.4165
+        QTest::newRow("a discount over the amount")
+            << 2.675 << 1.0 << 0.0 << 5.0 << -2.33 << -2.77;  // -2.325, -2.7727
+    }
+    void pricingRoundsInDecimal() {
+        QFETCH(double, unitPrice);
+        QFETCH(double, quantity);
+        QFETCH(double, delivery);
+        QFETCH(double, discount);
+        QFETCH(double, total);
+        QFETCH(double, vatTotal);
+        auto product = extinguisher();
+        product->prices = {tier(unitPrice, 0)};
+        product->purchasePrices = {tier(unitPrice, 0)};
+        ProductRequest request = ProductRequest::fromOtherProperties(std::nullopt, std::nullopt, product);
+        request.setQuantity(quantity);
+        request.deliveryPrice = delivery;
+        request.discount = discount;
+        request.vat = 0.19;
+        QCOMPARE(request.total(), total);
+        QCOMPARE(request.totalCost(), total);
+        QCOMPARE(request.vatTotal(), vatTotal);
     }
 
     void offersWinOverSaleTiers_data() {

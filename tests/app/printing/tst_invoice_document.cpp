@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "../services/store_service_fixture.h"
+#include "extensions/my_string.h"
+#include "models/unit.h"
 #include "printing/invoice_printing_service_ext.h"
 #include "printing/pdf/pdf_document.h"
 #include "printing/printing_service.h"
@@ -142,13 +144,16 @@ private slots:
             batch.append({WriteKind::Set, u"stores/s1/clients/"_s + made.id, made.json().toMap()});
         for (ProductRequest made : {request(u"rA1"_s, u"cA"_s, u"Nadia Kaci"_s, u"p1"_s, 1000, 2),
                                     request(u"rB"_s, u"cB"_s, u"Samir Bouzid"_s, u"p1"_s, 700, 1),
-                                    request(u"rA2"_s, u"cA"_s, u"Nadia Kaci"_s, u"p2"_s, 500, 1)})
+                                    request(u"rA2"_s, u"cA"_s, u"Nadia Kaci"_s, u"p2"_s, 500, 1),
+                                    request(u"rM1"_s, u"cA"_s, u"Nadia Kaci"_s, u"p1"_s, 33.33, 2.5),
+                                    request(u"rM2"_s, u"cA"_s, u"Nadia Kaci"_s, u"p2"_s, 1.005, 1)})
             batch.append({WriteKind::Set, made.path(), made.json().toMap()});
         fixture->commitOutside(batch);
         QVERIFY(fixture->signInAs(u"owner"_s));
 
-        stored = testing::awaitTask(StoreService::getRequestsWithIDs({u"rA1"_s, u"rB"_s, u"rA2"_s}));
-        QCOMPARE(stored.size(), 3);
+        stored = testing::awaitTask(
+            StoreService::getRequestsWithIDs({u"rA1"_s, u"rB"_s, u"rA2"_s, u"rM1"_s, u"rM2"_s}));
+        QCOMPARE(stored.size(), 5);
         for (const ProductRequest& made : stored) QVERIFY(made.store() && made.client() && made.prod());
         testing::awaitTask(service().loadFont());
     }
@@ -188,6 +193,51 @@ private slots:
         QVERIFY(text.contains(u"2.00"_s) && text.contains(u"1.00"_s));
         const QString title = file.info().value(u"Title"_s);
         QVERIFY2(title.startsWith(normalized(labels.first()) + u"_#"_s), qPrintable(title));
+    }
+
+    // Amounts are worked out in decimal: 33.33 x 2.5 is 83.325, which rounds
+    // half away from zero to 83.33 (the binary product would give 83.32).
+    void amountsAreRoundedInDecimal_data() {
+        QTest::addColumn<bool>("proforma");
+        QTest::addColumn<QStringList>("amounts");
+        QTest::newRow("proforma") << true << QStringList{u"83.33"_s, u"1.01"_s, u"84.34"_s};
+        // 84.34 at 19 % is 16.0246 of tax.
+        QTest::newRow("invoice") << false
+                                 << QStringList{u"83.33"_s, u"1.01"_s, u"84.34"_s, u"16.02"_s, u"100.36"_s};
+    }
+    void amountsAreRoundedInDecimal() {
+        QFETCH(bool, proforma);
+        QFETCH(QStringList, amounts);
+        const QString text = pageText(build(read({u"rM1"_s, u"rM2"_s}), proforma));
+        for (const QString& amount : amounts)
+            QVERIFY2(text.contains(amount), qPrintable(amount + u" missing in: "_s + text));
+        QVERIFY2(!text.contains(u"83.32"_s), qPrintable(text));
+    }
+
+    // Every unit of the catalogue in the narrow unit column (and after the
+    // unit price) reads as whole words: a long name shrinks, never breaks.
+    void noUnitBreaksInsideAWord_data() {
+        QTest::addColumn<QLocale>("language");
+        QTest::newRow("English") << kEnglish;
+        QTest::newRow("French") << kFrench;
+        QTest::newRow("Arabic") << kArabic;
+    }
+    void noUnitBreaksInsideAWord() {
+        QFETCH(QLocale, language);
+        const QList<SubUnit> catalogue = LocalS::readUnits();
+        QVERIFY(!catalogue.isEmpty());
+        for (const SubUnit& group : catalogue) {
+            for (const Unit& unit : group.value) {
+                ProductRequest made = read(u"rA1"_s);
+                made.price.unit = unit.name;
+                useInterfaceLanguage(language);
+                const QString name = normalized(MyString::tr(unit.name));
+                useInterfaceLanguage(kEnglish);
+                // Once after the unit price, once in the unit column.
+                const QString text = pageText(build({made}, true, language));
+                QVERIFY2(text.count(name) >= 2, qPrintable(name + u" is broken in: "_s + text));
+            }
+        }
     }
 
     void proformaShowsOneUntaxedTotal() {

@@ -470,6 +470,26 @@ private slots:
         QCOMPARE(record.salesTrend().at(10).date, DateTime::local(2025, 6, 15, 10));
     }
 
+    // The figures add up the requests' totals in decimal, each rounded half
+    // away from zero to the minor unit: 83.325 is 83.33, 1.005 is 1.01, and
+    // ten sales of 0.1 make 1 exactly.
+    void figuresAddUpInDecimal() {
+        const DateTimeRange day{DateTime::local(2025, 6, 15), DateTime::local(2025, 6, 16)};
+        QList<ProductRequest> requests{
+            request("s1", "a", RequestStatus::pending, DateTime::local(2025, 6, 15, 9), 2.5, 33.33, 1.005),
+            request("s1", "b", RequestStatus::pending, DateTime::local(2025, 6, 15, 9), 1, 1.005, 0)};
+        for (int i = 0; i < 10; ++i)
+            requests << request("s1", QString::number(i), RequestStatus::pending,
+                                DateTime::local(2025, 6, 15, 11), 1, 0.1, 0);
+        for (ProductRequest& made : requests) made.vat = 0;
+        const StatisticsData record = StatisticsService::periodRecord(day, requests);
+        QCOMPARE(record.totalSales(), 85.34);
+        QCOMPARE(record.totalCost(), 2.51);  // 1.005 x 2.5 is 2.5125
+        QCOMPARE(record.netProfit(), 82.83);
+        QCOMPARE(record.salesTrend().at(9).sales, 84.34);
+        QCOMPARE(record.salesTrend().at(11).sales, 1.0);
+    }
+
     // Newest first, as the query gives them: each request falls on its own
     // calendar day, however close to midnight, also across a clock change.
     void dailyPointsSplitAtMidnight_data() {
