@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "models/json_reader.h"
+#include "utils/money.h"
 #include "utils/price_formater.h"
 
 Price Price::fromJson(const QVariantMap& map) {
@@ -41,6 +42,10 @@ QString Price::formated(const QString& currency, const Translator* localManager)
 bool Price::operator==(const Price& other) const {
     return value.toDouble() == other.value.toDouble() && quantity.toDouble() == other.quantity.toDouble() &&
            unit == other.unit;
+}
+
+double Price::total(double quantity) const {
+    return (Money(value) * quantity).rounded().toDouble();
 }
 
 size_t qHash(const Price& price, size_t seed) {

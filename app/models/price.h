@@ -30,7 +30,8 @@ struct Price {
     JsonMap json(std::optional<double> quantity = std::nullopt) const;
     Price copyWith(const Changes& changes) const;
 
-    double total(double quantity) const { return value.toDouble() * quantity; }
+    // The value for that quantity, in decimal and rounded to the minor unit.
+    double total(double quantity) const;
     QString formated(const QString& currency, const Translator* localManager = nullptr) const;
 
     // Numbers compare by amount: a stored 12 equals 12.0.

@@ -262,21 +262,26 @@ private slots:
     }
 
     void priceForm_data() {
+        QTest::addColumn<double>("value");
         QTest::addColumn<std::optional<double>>("quantity");
         QTest::addColumn<QVariant>("total");
-        QTest::newRow("three") << std::optional(3.0) << QVariant(750.0);
-        QTest::newRow("zero") << std::optional(0.0) << QVariant(0.0);
-        QTest::newRow("negative") << std::optional(-1.0) << QVariant();
-        QTest::newRow("infinite") << std::optional(std::numeric_limits<double>::infinity()) << QVariant();
-        QTest::newRow("largest real") << std::optional(std::numeric_limits<double>::max()) << QVariant();
+        QTest::newRow("three") << 250.0 << std::optional(3.0) << QVariant(750.0);
+        QTest::newRow("in decimal, rounded half up") << 33.33 << std::optional(2.5) << QVariant(83.33);
+        QTest::newRow("zero") << 250.0 << std::optional(0.0) << QVariant(0.0);
+        QTest::newRow("negative") << 250.0 << std::optional(-1.0) << QVariant();
+        QTest::newRow("infinite") << 250.0 << std::optional(std::numeric_limits<double>::infinity())
+                                  << QVariant();
+        QTest::newRow("largest real")
+            << 250.0 << std::optional(std::numeric_limits<double>::max()) << QVariant();
         QTest::newRow("not a number")
-            << std::optional(std::numeric_limits<double>::quiet_NaN()) << QVariant();
-        QTest::newRow("none") << std::optional<double>() << QVariant();
+            << 250.0 << std::optional(std::numeric_limits<double>::quiet_NaN()) << QVariant();
+        QTest::newRow("none") << 250.0 << std::optional<double>() << QVariant();
     }
     void priceForm() {
+        QFETCH(double, value);
         QFETCH(std::optional<double>, quantity);
         QFETCH(QVariant, total);
-        const JsonMap form = Price{.value = 250, .quantity = 1}.json(quantity);
+        const JsonMap form = Price{.value = value, .quantity = 1}.json(quantity);
         QStringList keys{"value", "quantity", "unit"};
         if (total.isValid()) keys << "total";
         QCOMPARE(form.keys(), keys);
