@@ -35,8 +35,14 @@ int hostEntry(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstance singleInstance;
-    if (singleInstance.handOver(plugins::startLink(arguments).value_or(QString()))) return 0;
-    singleInstance.listen();
+    switch (singleInstance.start(plugins::startLink(arguments).value_or(QString()))) {
+        case SingleInstance::Start::running:
+            break;
+        case SingleInstance::Start::handedOver:
+            return 0;
+        case SingleInstance::Start::failed:
+            return 1;
+    }
 
     openDebugConsole();
     // Nothing to prepare in place of COM: Qt's objects need no per-thread set-up.

@@ -1,12 +1,17 @@
 #include "host/single_instance.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QThread>
 #include <cstdio>
 #include <memory>
 
 #include "host/host_names.h"
 #include "host/utf8_text.h"
+#include "plugins/cloud_database/cloud_database_bridge.h"
 
 namespace host {
 namespace {
@@ -15,11 +20,21 @@ namespace {
 constexpr int kAnswerTimeoutMs = 500;
 // Longer than any link; a peer sending more is not handing a link over.
 constexpr qsizetype kMaxLinkBytes = 64 * 1024;
+// How long a start that lost the lock waits for the winner to listen.
+constexpr int kStartingCopyWaitMs = 10'000;
+constexpr int kRetryPauseMs = 20;
 
 }  // namespace
 
-SingleInstance::SingleInstance(QString serverName) : serverName_(std::move(serverName)) {
+SingleInstance::SingleInstance(QString serverName, QString lockPath)
+    : serverName_(std::move(serverName)), lockPath_(std::move(lockPath)) {
     connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+}
+
+SingleInstance::~SingleInstance() {
+    // Whoever comes next finds no socket that answers before the lock is free.
+    server_.close();
+    lock_.reset();
 }
 
 QString SingleInstance::defaultServerName() {
@@ -27,10 +42,37 @@ QString SingleInstance::defaultServerName() {
            '-' + hostWindowTitle;
 }
 
-bool SingleInstance::handOver(const QString& link) {
+QString SingleInstance::defaultLockPath() {
+    return QFileInfo(plugins::CloudDatabaseBridge::defaultDatabaseFile()).absolutePath() + "/running.lock";
+}
+
+SingleInstance::Start SingleInstance::start(const QString& link) {
+    if (claim()) return listen() ? Start::running : Start::failed;
+    if (handOver(link, kStartingCopyWaitMs)) return Start::handedOver;
+    std::fprintf(stderr, "tavok: another copy holds %s but does not answer\n", qUtf8Printable(lockPath_));
+    return Start::failed;
+}
+
+bool SingleInstance::claim() {
+    if (lock_ && lock_->isLocked()) return true;
+    QDir().mkpath(QFileInfo(lockPath_).absolutePath());
+    auto lock = std::make_unique<QLockFile>(lockPath_);
+    // A copy runs for days: the lock is stale only when its process is gone.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) return false;
+    lock_ = std::move(lock);
+    return true;
+}
+
+bool SingleInstance::handOver(const QString& link, int waitMs) {
     QLocalSocket socket;
-    socket.connectToServer(serverName_);
-    if (!socket.waitForConnected(kAnswerTimeoutMs)) return false;
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        socket.connectToServer(serverName_);
+        if (socket.waitForConnected(kAnswerTimeoutMs)) break;
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(kRetryPauseMs);
+    }
     socket.write(link.toUtf8());
     while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(kAnswerTimeoutMs)) {
     }

@@ -1,4 +1,7 @@
+#include <QDir>
 #include <QLocalSocket>
+#include <QProcess>
+#include <QSysInfo>
 #include <QtTest>
 
 #include "host/single_instance.h"
@@ -18,6 +21,46 @@ private slots:
         QFile::setPermissions(runtimeDir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(host::SingleInstance::defaultServerName(),
                  runtimeDir_.path() + "/TavokQuilmHostWindow-tavok");
+    }
+
+    // Two starts at the same moment, again and again: the one that takes the
+    // lock runs and gets the other's link; the other hands it over and ends.
+    void twoStartsAtOnceLeaveOneRunningCopy() {
+        for (int round = 0; round < 25; ++round) {
+            const QString socket = socketPath(QStringLiteral("race-%1").arg(round));
+            const QString lock = runtimeDir_.filePath(QStringLiteral("backend-%1/running.lock").arg(round));
+            QProcess first, second;
+            first.start(PROBE, {socket, lock, "tavok://first", "10000"});
+            second.start(PROBE, {socket, lock, "tavok://second", "10000"});
+            QVERIFY(first.waitForFinished(15000) && second.waitForFinished(15000));
+            const QString a = QString::fromUtf8(first.readAllStandardOutput()).trimmed();
+            const QString b = QString::fromUtf8(second.readAllStandardOutput()).trimmed();
+            const QSet<QString> outcomes{a, b};
+            const bool firstRan = a.startsWith("running");
+            QVERIFY2(outcomes == (QSet<QString>{firstRan ? "running\nreceived tavok://second" : "handed",
+                                                firstRan ? "handed" : "running\nreceived tavok://first"}),
+                     qPrintable(QStringLiteral("round %1: %2 | %3").arg(round).arg(a, b)));
+        }
+    }
+
+    // A lock left by a copy that ended without releasing it does not keep
+    // the next start from running; a live holder does.
+    void aLockIsHeldOnlyByALiveCopy() {
+        const QString lock = runtimeDir_.filePath("held/running.lock");
+        {
+            host::SingleInstance running(socketPath("held"), lock);
+            QVERIFY(running.claim());
+            host::SingleInstance later(socketPath("held"), lock);
+            QVERIFY(!later.claim());
+        }
+        // A lock file naming a process that is gone.
+        QVERIFY(QDir().mkpath(runtimeDir_.filePath("dead")));
+        QFile dead(runtimeDir_.filePath("dead/running.lock"));
+        QVERIFY(dead.open(QIODevice::WriteOnly));
+        dead.write("999999999\ntavok\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        dead.close();
+        host::SingleInstance next(socketPath("dead"), dead.fileName());
+        QVERIFY(next.claim());
     }
 
     void noRunningCopyTakesNoHandOver() {
