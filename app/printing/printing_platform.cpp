@@ -8,8 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/async/background_task.h"
 #include "engine/async/completer.h"
-#include "printing/background_task.h"
 #include "printing/cups_job.h"
 #include "printing/loaded_pdf.h"
 #include "printing/page_layouts.h"
@@ -91,7 +91,7 @@ QCoro::Task<> PrintingPlatform::layoutPdf(PrintDocument document, MyPdfPageForma
 
 QCoro::Task<> PrintingPlatform::directPrintPdf(Printer printer, QString jobName, QByteArray bytes) {
     const QString media = CupsJob::mediaOf(LoadedPdf(bytes).pageSize(0));
-    QCoro::Task<int> sending = backgroundTask([queue = printer.url, jobName, bytes, media] {
+    QCoro::Task<int> sending = engine::backgroundTask([queue = printer.url, jobName, bytes, media] {
         return CupsJob::submitPdf(queue, jobName, bytes, media);
     });
     co_await std::move(sending);

@@ -4,10 +4,10 @@
 #include <QTimer>
 #include <vector>
 
+#include "engine/async/background_task.h"
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
 #include "models/product_request.h"
-#include "printing/background_task.h"
 #include "printing/image_provider_extension.h"
 #include "printing/loaded_pdf.h"
 #include "printing/printing_platform.h"
@@ -25,7 +25,7 @@
 namespace {
 
 QCoro::Task<> readFontInto(engine::ValueCompleter<QByteArray> slot, QString file) {
-    QCoro::Task<QByteArray> reading = backgroundTask([path = Assets::path(file)] {
+    QCoro::Task<QByteArray> reading = engine::backgroundTask([path = Assets::path(file)] {
         QFile font(path);
         return font.open(QIODevice::ReadOnly) ? font.readAll() : QByteArray();
     });

@@ -55,7 +55,9 @@ QString randomUid() {
     return uid;
 }
 
-QString hashPassword(const QString& password, const PasswordCost& cost) {
+}  // namespace
+
+QString AccountStore::hashPassword(const QString& password, const PasswordCost& cost) {
     QByteArray utf8 = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
     const int result =
@@ -67,14 +69,16 @@ QString hashPassword(const QString& password, const PasswordCost& cost) {
     return QString::fromLatin1(hash);
 }
 
-bool passwordMatches(const QString& storedHash, const QString& password) {
-    if (storedHash.isEmpty()) return false;
+PasswordCheck AccountStore::checkPassword(const QString& storedHash, const QString& password) {
+    if (storedHash.isEmpty()) return {storedHash, false};
     QByteArray utf8 = password.toUtf8();
     const bool matches =
         crypto_pwhash_str_verify(storedHash.toLatin1().constData(), utf8.constData(), utf8.size()) == 0;
     sodium_memzero(utf8.data(), utf8.size());
-    return matches;
+    return {storedHash, matches};
 }
+
+namespace {
 
 QString newRefreshToken() {
     QByteArray bytes(32, '\0');
@@ -162,12 +166,19 @@ qint64 AccountStore::systemClock() {
 }
 
 AccountSession AccountStore::signUp(const QString& email, const QString& password) {
+    checkSignUp(email, password);
+    return signUpWithHash(email, hashPassword(password, passwordCost_));
+}
+
+void AccountStore::checkSignUp(const QString& email, const QString& password) const {
+    if (!isValidEmail(email.trimmed())) throw invalidEmail();
+    requireStrong(password);
+    if (storedWhere("email_key", emailKey(email.trimmed()))) throw emailAlreadyInUse();
+}
+
+AccountSession AccountStore::signUpWithHash(const QString& email, const QString& hash) {
     const QString trimmed = email.trimmed();
     if (!isValidEmail(trimmed)) throw invalidEmail();
-    requireStrong(password);
-    // Hashing is slow on purpose; it runs before the write lock is taken.
-    const QString hash = hashPassword(password, passwordCost_);
-
     Transaction transaction(*connection_);
     if (storedWhere("email_key", emailKey(trimmed))) throw emailAlreadyInUse();
     const qint64 now = clock_();
@@ -191,6 +202,11 @@ AccountSession AccountStore::signUp(const QString& email, const QString& passwor
 }
 
 AccountSession AccountStore::signIn(const QString& email, const QString& password) {
+    const QString hash = signInHash(email);
+    return finishSignIn(email, checkPassword(hash, password));
+}
+
+QString AccountStore::signInHash(const QString& email) {
     const QString key = emailKey(email);
     // Before the account is looked up, so a locked address answers alike whether it has one or not.
     checkThrottle(key);
@@ -200,8 +216,16 @@ AccountSession AccountStore::signIn(const QString& email, const QString& passwor
         qCInfo(accountsLog) << "Sign-in refused: user-not-found";
         throw userNotFound();
     }
-    // An account made with Google has no hash, so no password opens it.
-    if (!passwordMatches(found->passwordHash, password)) {
+    return found->passwordHash;
+}
+
+AccountSession AccountStore::finishSignIn(const QString& email, const PasswordCheck& check) {
+    const QString key = emailKey(email);
+    const auto found = storedWhere("email_key", key);
+    if (!found) throw userNotFound();
+    // An account made with Google has no hash, so no password opens it; a
+    // password changed while this one was being checked counts as wrong.
+    if (!check.matches() || found->passwordHash != check.checkedHash()) {
         throttle_->recordFailure(key, clock_());
         qCInfo(accountsLog) << "Sign-in refused for" << found->account.uid << ": wrong-password";
         throw wrongPassword();
@@ -388,13 +412,23 @@ void AccountStore::unlink(const QString& uid, const QString& provider) {
 }
 
 void AccountStore::reauthenticate(const QString& uid, const QString& email, const QString& password) {
+    const QString hash = reauthenticationHash(uid, email);
+    finishReauthentication(uid, checkPassword(hash, password));
+}
+
+QString AccountStore::reauthenticationHash(const QString& uid, const QString& email) const {
     const Stored stored = storedOrThrow(uid);
     if (emailKey(email) != emailKey(stored.account.email))
         throw AccountError(QStringLiteral("user-mismatch"),
                            QStringLiteral("This e-mail does not belong to the signed-in account."));
+    checkThrottle(emailKey(stored.account.email));
+    return stored.passwordHash;
+}
+
+void AccountStore::finishReauthentication(const QString& uid, const PasswordCheck& check) {
+    const Stored stored = storedOrThrow(uid);
     const QString key = emailKey(stored.account.email);
-    checkThrottle(key);
-    if (!passwordMatches(stored.passwordHash, password)) {
+    if (!check.matches() || stored.passwordHash != check.checkedHash()) {
         throttle_->recordFailure(key, clock_());
         qCInfo(accountsLog) << "Re-authentication refused for" << uid << ": wrong-password";
         throw wrongPassword();
@@ -406,11 +440,18 @@ void AccountStore::reauthenticate(const QString& uid, const QString& email, cons
 }
 
 void AccountStore::updatePassword(const QString& uid, const QString& newPassword) {
+    checkPasswordUpdate(uid, newPassword);
+    updatePasswordHash(uid, hashPassword(newPassword, passwordCost_));
+}
+
+void AccountStore::checkPasswordUpdate(const QString& uid, const QString& newPassword) const {
     const Stored stored = storedOrThrow(uid);
     requireStrong(newPassword);
     requireRecentSignIn(stored);
-    const QString hash = hashPassword(newPassword, passwordCost_);
+}
 
+void AccountStore::updatePasswordHash(const QString& uid, const QString& hash) {
+    requireRecentSignIn(storedOrThrow(uid));
     Transaction transaction(*connection_);
     QStringList providers = storedOrThrow(uid).account.providers;
     if (!providers.contains(passwordProvider)) providers << passwordProvider;
@@ -473,12 +514,18 @@ void AccountStore::verifyBeforeUpdateEmail(const QString& uid, const QString& ne
 }
 
 void AccountStore::confirmPasswordReset(const QString& code, const QString& newPassword) {
+    checkPasswordReset(code, newPassword);
+    resetPasswordHash(code, hashPassword(newPassword, passwordCost_));
+}
+
+void AccountStore::checkPasswordReset(const QString& code, const QString& newPassword) const {
     // The code is checked first, and a weak password leaves it unspent, so the
     // user can try again from the same mail.
     actionCodes_->find(code, {ActionKind::ResetPassword}, clock_());
     requireStrong(newPassword);
-    const QString hash = hashPassword(newPassword, passwordCost_);
+}
 
+void AccountStore::resetPasswordHash(const QString& code, const QString& hash) {
     Transaction transaction(*connection_);
     const ActionCode record = actionCodes_->find(code, {ActionKind::ResetPassword}, clock_());
     QStringList providers = storedOrThrow(record.uid).account.providers;

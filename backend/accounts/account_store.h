@@ -63,6 +63,22 @@ struct AccountSession {
     bool endedOtherSessions = false;
 };
 
+// A password checked against an account's stored hash, off the store's
+// thread: only AccountStore::checkPassword makes one, so no caller can claim
+// a match it did not compute.
+class PasswordCheck {
+public:
+    const QString& checkedHash() const { return checkedHash_; }
+    bool matches() const { return matches_; }
+
+private:
+    friend class AccountStore;
+    PasswordCheck(QString checkedHash, bool matches)
+        : checkedHash_(std::move(checkedHash)), matches_(matches) {}
+    QString checkedHash_;
+    bool matches_;
+};
+
 // E-mail/password and Google accounts and their tokens, kept in
 // <folder>/accounts.sqlite with the token key beside it, the account mails
 // in <folder>/outbox and the documents (for the user profiles) in
@@ -84,10 +100,24 @@ public:
     AccountStore(const AccountStore&) = delete;
     AccountStore& operator=(const AccountStore&) = delete;
 
+    // The slow half of the password work, kept apart so that it can run on
+    // a worker while the store's thread goes on with other calls: each flow
+    // below that takes a password is also offered as a check before the
+    // hashing and a step after it, which checks again what may have changed.
+    static QString hashPassword(const QString& password, const PasswordCost& cost);
+    static PasswordCheck checkPassword(const QString& storedHash, const QString& password);
+    const PasswordCost& passwordCost() const { return passwordCost_; }
+
     AccountSession signUp(const QString& email, const QString& password);
+    void checkSignUp(const QString& email, const QString& password) const;
+    AccountSession signUpWithHash(const QString& email, const QString& hash);
     // Refused with "too-many-requests" for a while after repeated failures
     // for one address (see SignInThrottle).
     AccountSession signIn(const QString& email, const QString& password);
+    // The hash the password is to be checked against (empty for an account
+    // without a password); an unknown address counts as a failure.
+    QString signInHash(const QString& email);
+    AccountSession finishSignIn(const QString& email, const PasswordCheck& check);
     // The claims of a token this store signed, unexpired at `now` and issued
     // no earlier than the account's sessions last ended (password change or
     // reset, unlink, ...); throws AccountError "invalid-token",
@@ -113,10 +143,14 @@ public:
     void unlink(const QString& uid, const QString& provider);
     // Confirms the account by its password; later sensitive changes count as recent.
     void reauthenticate(const QString& uid, const QString& email, const QString& password);
+    QString reauthenticationHash(const QString& uid, const QString& email) const;
+    void finishReauthentication(const QString& uid, const PasswordCheck& check);
     // Sets a new password (adding the password provider when missing);
     // refused unless the last sign-in is recent. Ends every session of the
     // account, so each device signs in again with the new password.
     void updatePassword(const QString& uid, const QString& newPassword);
+    void checkPasswordUpdate(const QString& uid, const QString& newPassword) const;
+    void updatePasswordHash(const QString& uid, const QString& hash);
     void updateProfile(const QString& uid, const std::optional<QString>& displayName,
                        const std::optional<QString>& photoUrl);
     // Ends every session of the account and refuses the identity tokens
@@ -130,6 +164,8 @@ public:
     // Spends a code: a reset code sets the new password; a verification or
     // e-mail change code applies it. Spent, unknown or expired codes are refused.
     void confirmPasswordReset(const QString& code, const QString& newPassword);
+    void checkPasswordReset(const QString& code, const QString& newPassword) const;
+    void resetPasswordHash(const QString& code, const QString& hash);
     // Once the account's change is committed, the user's profile in the
     // documents beside the accounts becomes active (see ProfileActivation);
     // a failure to write it throws DatabaseError.

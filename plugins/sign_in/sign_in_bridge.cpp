@@ -6,6 +6,7 @@
 
 #include "backend/accounts/google_user_info.h"
 #include "backend/documents_file.h"
+#include "engine/async/background_task.h"
 #include "engine/async/detach.h"
 
 Q_LOGGING_CATEGORY(signInLog, "tavok.sign_in")
@@ -204,9 +205,30 @@ QCoro::Task<> SignInBridge::forgetSession() {
     publish(std::nullopt);
 }
 
+// Hashing takes a noticeable time on purpose: it runs on the thread pool,
+// between a check and a step on the back end's thread, which serves every
+// other call meanwhile.
+QCoro::Task<QString> SignInBridge::hashed(QString password, backend::PasswordCost cost) {
+    auto hashing = whileAlive(
+        engine::backgroundTask([password, cost] { return AccountStore::hashPassword(password, cost); }));
+    QString hash = co_await hashing;
+    co_return hash;
+}
+
+QCoro::Task<backend::PasswordCheck> SignInBridge::checked(QString storedHash, QString password) {
+    auto checking = whileAlive(engine::backgroundTask(
+        [storedHash, password] { return AccountStore::checkPassword(storedHash, password); }));
+    backend::PasswordCheck check = co_await checking;
+    co_return check;
+}
+
 QCoro::Task<engine::SignInOutcome> SignInBridge::signInWithEmail(QString email, QString password) {
+    auto reading = onAccounts<QString>([email](AccountStore& store) { return store.signInHash(email); });
+    const QString storedHash = co_await reading;
+    auto checking = checked(storedHash, password);
+    const backend::PasswordCheck check = co_await checking;
     auto signingIn = onAccounts<AccountSession>(
-        [email, password](AccountStore& store) { return store.signIn(email, password); });
+        [email, check](AccountStore& store) { return store.finishSignIn(email, check); });
     AccountSession session = co_await signingIn;
     session.provider = passwordProvider;
     auto starting = startSession(std::move(session));
@@ -215,8 +237,15 @@ QCoro::Task<engine::SignInOutcome> SignInBridge::signInWithEmail(QString email, 
 }
 
 QCoro::Task<engine::SignInOutcome> SignInBridge::createAccount(QString email, QString password) {
+    auto verifying = onAccounts<backend::PasswordCost>([email, password](AccountStore& store) {
+        store.checkSignUp(email, password);
+        return store.passwordCost();
+    });
+    const backend::PasswordCost cost = co_await verifying;
+    auto hashing = hashed(password, cost);
+    const QString hash = co_await hashing;
     auto signingUp = onAccounts<AccountSession>(
-        [email, password](AccountStore& store) { return store.signUp(email, password); });
+        [email, hash](AccountStore& store) { return store.signUpWithHash(email, hash); });
     AccountSession session = co_await signingUp;
     session.isNewUser = true;
     session.provider = passwordProvider;
@@ -266,8 +295,13 @@ QCoro::Task<engine::SignInOutcome> SignInBridge::linkWithGoogle(engine::GoogleCr
 
 QCoro::Task<> SignInBridge::reauthenticate(QString email, QString password) {
     const QString uid = signedInUid();
-    auto confirming = onAccounts<void>(
-        [uid, email, password](AccountStore& store) { store.reauthenticate(uid, email, password); });
+    auto reading = onAccounts<QString>(
+        [uid, email](AccountStore& store) { return store.reauthenticationHash(uid, email); });
+    const QString storedHash = co_await reading;
+    auto checking = checked(storedHash, password);
+    const backend::PasswordCheck check = co_await checking;
+    auto confirming =
+        onAccounts<void>([uid, check](AccountStore& store) { store.finishReauthentication(uid, check); });
     co_await confirming;
 }
 
@@ -364,8 +398,15 @@ QCoro::Task<> SignInBridge::reload() {
 
 QCoro::Task<> SignInBridge::updatePassword(QString newPassword) {
     const QString uid = signedInUid();
+    auto verifying = onAccounts<backend::PasswordCost>([uid, newPassword](AccountStore& store) {
+        store.checkPasswordUpdate(uid, newPassword);
+        return store.passwordCost();
+    });
+    const backend::PasswordCost cost = co_await verifying;
+    auto hashing = hashed(newPassword, cost);
+    const QString hash = co_await hashing;
     auto updating =
-        onAccounts<void>([uid, newPassword](AccountStore& store) { store.updatePassword(uid, newPassword); });
+        onAccounts<void>([uid, hash](AccountStore& store) { store.updatePasswordHash(uid, hash); });
     co_await updating;
 }
 
@@ -408,8 +449,15 @@ QCoro::Task<> SignInBridge::sendPasswordResetEmail(QString email, engine::EmailA
 }
 
 QCoro::Task<> SignInBridge::confirmPasswordReset(QString code, QString newPassword) {
-    auto confirming = onAccounts<void>(
-        [code, newPassword](AccountStore& store) { store.confirmPasswordReset(code, newPassword); });
+    auto verifying = onAccounts<backend::PasswordCost>([code, newPassword](AccountStore& store) {
+        store.checkPasswordReset(code, newPassword);
+        return store.passwordCost();
+    });
+    const backend::PasswordCost cost = co_await verifying;
+    auto hashing = hashed(newPassword, cost);
+    const QString hash = co_await hashing;
+    auto confirming =
+        onAccounts<void>([code, hash](AccountStore& store) { store.resetPasswordHash(code, hash); });
     co_await confirming;
 }
 

@@ -89,6 +89,8 @@ private:
     template <class T>
     QCoro::Task<T> whileAlive(QCoro::Task<T> task);
     QCoro::Task<engine::SignInOutcome> startSession(backend::AccountSession session);
+    QCoro::Task<QString> hashed(QString password, backend::PasswordCost cost);
+    QCoro::Task<backend::PasswordCheck> checked(QString storedHash, QString password);
     QCoro::Task<> forgetSession();
     // A session ended elsewhere (a new password, a deleted account): forgets
     // it here too, then fails with the error that said so.

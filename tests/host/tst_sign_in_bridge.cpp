@@ -1,9 +1,11 @@
 #include <QDir>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QtTest>
 
 #include "backend/accounts/account_store.h"
 #include "backend/backend_thread.h"
+#include "backend/document_store.h"
 #include "engine/auth/sign_in_error.h"
 #include "plugins/secure_storage/secure_storage.h"
 #include "plugins/sign_in/sign_in_bridge.h"
@@ -151,6 +153,33 @@ private slots:
         testing::awaitTask(bridge->signOut());
         const QString uid = outcome.account.uid;
         QTRY_COMPARE(seenWithCaller, QStringList({"|unset", uid + "|" + uid, "|"}));
+    }
+
+    // Hashing a password takes long on purpose; the back end's thread serves
+    // other calls meanwhile: a read issued once the hashing has started is
+    // answered while it still runs, not after it.
+    void theBackEndServesOtherCallsWhileAPasswordIsHashed() {
+        auto secrets = std::make_shared<plugins::SecureStorage>("tavok-test", secretsFile_, false);
+        const backend::PasswordCost slow{40, 32 * 1024 * 1024};
+        auto backend = backend::startBackend({.documentsFile = accounts_ + "/documents.sqlite",
+                                              .dataFolder = accounts_,
+                                              .passwordCost = slow});
+        SignInBridge bridge(backend, secrets, {});
+        testing::awaitTask(bridge.restoreSession());
+        QObject home;
+        auto creating = bridge.createAccount(kEmail, kPassword);
+        // The sign-up's first step has answered, and the hashing begun, once
+        // a call queued behind it answers.
+        testing::awaitTask(backend->run<bool>(&home, [](backend::BackendStores&) { return true; }));
+        const bool answeredWhileHashing =
+            testing::awaitTask(backend->run<bool>(&home, [](backend::BackendStores& stores) {
+                stores.documents().get("users/nobody");
+                return QThreadPool::globalInstance()->activeThreadCount() > 0;
+            }));
+        QVERIFY(answeredWhileHashing);
+        const auto outcome = testing::awaitTask(std::move(creating));
+        QCOMPARE(outcome.account.email, kEmail);
+        testing::awaitTask(bridge.reauthenticate(kEmail, kPassword));
     }
 
     void wrongPasswordSignsNobodyIn() {

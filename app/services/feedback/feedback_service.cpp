@@ -7,11 +7,11 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "engine/async/background_task.h"
 #include "engine/async/completer.h"
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
 #include "extensions/uri_extension.h"
-#include "printing/background_task.h"
 #include "routing/routing_service.h"
 #include "services/auth_service.h"
 #include "services/feedback/feedback_issue_error.h"
@@ -182,7 +182,7 @@ QCoro::Task<std::optional<QString>> FeedbackService::showAndUpload(
 
     try {
         // Encoding a full-resolution screenshot takes a while: off the UI thread.
-        auto encoding = backgroundTask([picture = submission->screenshot] {
+        auto encoding = engine::backgroundTask([picture = submission->screenshot] {
             QByteArray png;
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);

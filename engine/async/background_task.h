@@ -9,13 +9,15 @@
 #include "engine/async/completer.h"
 #include "engine/async/ui_loop.h"
 
-// Runs blocking work (file reads, talking to the print server) on Qt's
-// thread pool and hands its result or its error back on the UI loop, so the
-// window never waits on it.
+namespace engine {
+
+// Runs blocking or slow work (file reads, talking to the print server,
+// password hashing) on Qt's thread pool and hands its result or its error
+// back on the UI loop, so the window never waits on it.
 template <class Work>
 auto backgroundTask(Work work) -> QCoro::Task<std::invoke_result_t<Work>> {
     using T = std::invoke_result_t<Work>;
-    engine::Completer<T> result;
+    Completer<T> result;
     QThreadPool::globalInstance()->start([work = std::move(work), result]() mutable {
         std::exception_ptr error;
         std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
@@ -29,7 +31,7 @@ auto backgroundTask(Work work) -> QCoro::Task<std::invoke_result_t<Work>> {
         } catch (...) {
             error = std::current_exception();
         }
-        engine::postToUiLoop([result, error, value = std::move(value)]() mutable {
+        postToUiLoop([result, error, value = std::move(value)]() mutable {
             if (error) {
                 result.completeError(error);
             } else if constexpr (std::is_void_v<T>) {
@@ -41,3 +43,5 @@ auto backgroundTask(Work work) -> QCoro::Task<std::invoke_result_t<Work>> {
     });
     return result.future();
 }
+
+}  // namespace engine
