@@ -158,8 +158,8 @@ QCoro::Task<> EmployeeTile::deleteEmployee(QPointer<QWidget> context, User user,
     try {
         auto removing = RolesService::removeEmployee(std::move(user));
         co_await std::move(removing);
-    } catch (const std::exception& failure) {
-        if (context) CustomBanner::showError(context, QString::fromUtf8(failure.what()));
+    } catch (...) {
+        if (context) CustomBanner::showFailure(context, std::current_exception());
         co_return;
     }
     if (context)

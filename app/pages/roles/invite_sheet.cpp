@@ -31,7 +31,7 @@ void copyInviteLink(const QString& link) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard) clipboard->setText(link);
     if (!clipboard || clipboard->text() != link)
-        throw std::runtime_error(MyString::tr("The link could not be copied to the clipboard").toStdString());
+        throw std::runtime_error("The link could not be copied to the clipboard");
 }
 
 }  // namespace
@@ -74,27 +74,27 @@ QCoro::Task<> generateAndShareLink(QWidget* context, Role role) {
     }
 
     QString link;
-    QString failure;
+    std::exception_ptr failure;
     try {
         const std::optional<Store> store = StoreService::store().value().value_or(std::nullopt);
-        if (!store) throw std::runtime_error(MyString::tr("No store selected").toStdString());
+        if (!store) throw std::runtime_error("No store selected");
         auto making = DynamicLinkService::generateStoreInvite(role, *store);
         const QUrl made = co_await std::move(making);
         link = made.toString(QUrl::FullyEncoded);
         copyInviteLink(link);
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = std::current_exception();
     }
     if (!alive) co_return;
-    if (!failure.isEmpty()) {
-        CustomBanner::showError(alive, failure);
+    if (failure) {
+        CustomBanner::showFailure(alive, failure);
         co_return;
     }
     CustomBanner::show(alive, MyString::tr("Link copied to clipboard"), ToastificationType::success);
     try {
         showInviteQrShare(alive, link, role);
-    } catch (const std::exception& error) {
-        CustomBanner::showError(alive, QString::fromUtf8(error.what()));
+    } catch (...) {
+        CustomBanner::showFailure(alive, std::current_exception());
     }
 }
 

@@ -154,8 +154,8 @@ QCoro::Task<> RolePickerSheet::changeRole(QPointer<QWidget> context, User user, 
     try {
         auto updating = RolesService::updateRole(std::move(user), role);
         co_await std::move(updating);
-    } catch (const std::exception& failure) {
-        if (context) CustomBanner::showError(context, QString::fromUtf8(failure.what()));
+    } catch (...) {
+        if (context) CustomBanner::showFailure(context, std::current_exception());
         co_return;
     }
     if (context) CustomBanner::show(context, MyString::tr("Role updated"), ToastificationType::success);

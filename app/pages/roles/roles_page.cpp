@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "engine/async/detach.h"
+#include "extensions/failure_text.h"
 #include "extensions/my_string.h"
 #include "pages/roles/employee_table_row.h"
 #include "pages/roles/employee_tile.h"
@@ -47,13 +48,8 @@ struct StaffRow {
 };
 
 QString staffErrorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return QString::fromUtf8(failure.what());
-    } catch (...) {
-    }
-    return MyString::tr(QStringLiteral("something went wrong"));
+    const QString said = FailureText::shown(error);
+    return said.isEmpty() ? MyString::tr(QStringLiteral("something went wrong")) : said;
 }
 
 }  // namespace

@@ -408,6 +408,75 @@ private slots:
         QVERIFY(rowOf(page, uid("client")));
     }
 
+    // What the back end refuses although the app let it through is said in
+    // the app's own words in the interface language, and nothing changes:
+    // an owner demoting another owner, a manager changing an invitation
+    // made for an admin, and a manager revoking an invitation the store
+    // records for an admin while the invitee's profile says employee.
+    void backEndRefusalsAreSaidInTheInterfaceLanguage_data() {
+        QTest::addColumn<QString>("actor");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("action");  // a role to give, or "remove"
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QVariantMap>("before");  // document path -> fields, written past the rules
+        QTest::addColumn<QString>("stored");
+
+        QTest::newRow("owner demotes another owner")
+            << "owner"
+            << "admin"
+            << "manager"
+            << "fr"
+            << QVariantMap{{"stores/s1", QVariantMap{{"employees." + uid("admin"), "owner"}}},
+                           {"users/" + uid("admin"), QVariantMap{{"stores.s1", "owner"}}}}
+            << "member owner";
+        QTest::newRow("manager changes an admin's invitation")
+            << "manager"
+            << "invitee"
+            << "carrier"
+            << "en"
+            << QVariantMap{{"stores/s1", QVariantMap{{"invites." + uid("invitee"), "admin"}}},
+                           {"users/" + uid("invitee"), QVariantMap{{"invites.s1", "admin"}}}}
+            << "invited admin";
+        QTest::newRow("manager revokes an admin's invitation")
+            << "manager"
+            << "invitee"
+            << "remove"
+            << "ar" << QVariantMap{{"stores/s1", QVariantMap{{"invites." + uid("invitee"), "admin"}}}}
+            << "invited admin";
+    }
+    void backEndRefusalsAreSaidInTheInterfaceLanguage() {
+        QFETCH(QString, actor);
+        QFETCH(QString, target);
+        QFETCH(QString, action);
+        QFETCH(QString, language);
+        QFETCH(QVariantMap, before);
+        QFETCH(QString, stored);
+        engine::db::Batch writes;
+        for (auto document = before.cbegin(); document != before.cend(); ++document)
+            writes.append(update(document.key(), document.value().toMap()));
+        fixture_->commitOutside(writes);
+        RolesPageState* page = openPage(actor);
+        QVERIFY(page);
+        language_.use(language);
+        const QString expected = MyString::tr("You do not have permission to do this");
+        if (language != "en") QVERIFY(expected != "You do not have permission to do this");
+
+        if (action == "remove") {
+            QTest::mouseClick(rowOf(page, uid(target))->removeButton(), Qt::LeftButton);
+            ToastCard* asking = nullptr;
+            QTRY_VERIFY((asking = toastTitled(window_.get(), MyString::tr("Revoke invite"))));
+            QTest::mouseClick(asking->closeButton(), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(rowOf(page, uid(target))->editButton(), Qt::LeftButton);
+            QTRY_VERIFY(picker() && picker()->isVisible());
+            QTest::mouseClick(pickerRow(picker(), *Role::fromString(action)), Qt::LeftButton);
+        }
+        QTRY_VERIFY2(toastTitles(window_.get()).contains(expected),
+                     qPrintable(toastTitles(window_.get()).join('|')));
+        QCOMPARE(fixture_->storedMembership(target), stored);
+        QVERIFY(rowOf(page, uid(target)));
+    }
+
     // What the other computer changes shows here at once.
     void secondComputersChangesShowLive() {
         RolesPageState* page = openPage("manager");
