@@ -1,12 +1,12 @@
 #include "printing/image_provider_extension.h"
 
 #include <QPointer>
-#include <QUrl>
 
 #include "engine/async/completer.h"
 #include "printing/image_load_error.h"
 #include "services/image_cache.h"
 #include "services/image_download.h"
+#include "services/picture_link.h"
 
 namespace {
 
@@ -31,11 +31,8 @@ QCoro::Task<QImage> downloaded(ImageDownload* download) {
 }  // namespace
 
 QCoro::Task<QImage> ImageProviderExtension::toPDF(QString link, ImageCache& cache) {
-    const QUrl url(link, QUrl::StrictMode);
-    const QString scheme = url.scheme();
     // Only network pictures: a link of a store must not reach local files.
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!PictureLink::mayFetch(link))
         throw ImageLoadError(QStringLiteral("The picture's link is no network address"));
     QImage picture = cache.cached(link);
     if (picture.isNull()) {

@@ -9,9 +9,10 @@ class ImageCache;
 // Pictures made ready for documents (the kit's PdfImage).
 class ImageProviderExtension {
 public:
-    // The picture at a network link (http or https), read through the image
-    // cache, as a document image. Fails with ImageLoadError when the link is
-    // no network address or holds no picture.
+    // The picture at a link PictureLink lets the app fetch, read through the
+    // image cache, as a document image. Fails with ImageLoadError when the
+    // link is not one of those, the picture is over PictureLink's bound, or
+    // the link holds no picture.
     static QCoro::Task<QImage> toPDF(QString link, ImageCache& cache);
     // The picture as a document image: plain 8-bit colour channels, with an
     // alpha channel only when the picture has one, which is what the PDF

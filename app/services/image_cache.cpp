@@ -8,9 +8,16 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
+#include <memory>
 
 #include "services/app_services.h"
+#include "services/picture_link.h"
 #include "services/upload_file_stream.h"
+
+namespace {
+// What a download may hold unread before the network waits for it.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+}  // namespace
 
 ImageCache::ImageCache(QString folder, QNetworkAccessManager& network, QObject* parent)
     : ImageCache(std::move(folder), network, Limits(), parent) {}
@@ -82,21 +89,51 @@ QImage ImageCache::prepared(QImage image) const {
 ImageDownload* ImageCache::download(const QString& link) {
     if (ImageDownload* running = running_.value(link)) return running;
     auto* download = new ImageDownload(link, this);
+    if (!PictureLink::mayFetch(link)) {
+        // Said on the next turn, once the caller listens.
+        QMetaObject::invokeMethod(
+            download,
+            [download] { download->fail(QStringLiteral("The picture's link is no network address")); },
+            Qt::QueuedConnection);
+        return download;
+    }
     running_.insert(link, download);
     QNetworkRequest request{QUrl(link)};
     for (const auto& [name, value] : limits_.headers) request.setRawHeader(name, value);
     QNetworkReply* reply = network_.get(request);
-    connect(reply, &QNetworkReply::downloadProgress, download, &ImageDownload::reportProgress);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, download, link] {
+    // The body is taken as it arrives, through a small read buffer, and cut
+    // off once it passes the bound (or announces it will): an endless or
+    // huge answer is never read whole.
+    reply->setReadBufferSize(kReadBufferBytes);
+    auto body = std::make_shared<QByteArray>();
+    auto tooLarge = std::make_shared<bool>(false);
+    const auto refuse = [reply, tooLarge] {
+        *tooLarge = true;
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::readyRead, download, [reply, body, refuse] {
+        body->append(reply->readAll());
+        if (body->size() > PictureLink::kMaxBytes) refuse();
+    });
+    connect(reply, &QNetworkReply::downloadProgress, download,
+            [download, tooLarge, refuse](qint64 received, qint64 total) {
+                if (total > PictureLink::kMaxBytes) refuse();
+                if (!*tooLarge) download->reportProgress(received, total);
+            });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, download, link, body, tooLarge] {
         reply->deleteLater();
         // An eviction meanwhile leaves the link to a fresh download.
         const bool current = running_.value(link) == download;
         if (current) running_.remove(link);
+        if (*tooLarge) {
+            download->fail(QStringLiteral("The picture is larger than %1 bytes").arg(PictureLink::kMaxBytes));
+            return;
+        }
         if (reply->error() != QNetworkReply::NoError) {
             download->fail(reply->errorString());
             return;
         }
-        const QByteArray bytes = reply->readAll();
+        const QByteArray bytes = *body + reply->readAll();
         const QImage image = prepared(QImage::fromData(bytes));
         if (image.isNull()) {
             download->fail(QStringLiteral("The link holds no picture"));

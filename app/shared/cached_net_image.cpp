@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "services/image_cache.h"
+#include "services/picture_link.h"
 #include "shared/progress_ring.h"
 #include "utils/app_fonts.h"
 #include "utils/app_icons.h"
@@ -17,7 +18,7 @@ CechedNetImage::CechedNetImage(std::optional<QString> link, Builder builder, QWi
 
 bool CechedNetImage::isImageLink(const QString& link) {
     const QUrl url(link, QUrl::StrictMode);
-    return url.isValid() && !url.isRelative() && !url.hasFragment();
+    return url.isValid() && !url.isRelative() && !url.hasFragment() && PictureLink::mayFetch(url);
 }
 
 void CechedNetImage::setLink(std::optional<QString> link) {

@@ -6,6 +6,7 @@
 #include <QRadialGradient>
 
 #include "extensions/my_string.h"
+#include "services/image_cache.h"
 #include "shared/cached_net_image.h"
 #include "shared/crop_dialog.h"
 #include "shared/image_source_sheet.h"
@@ -34,13 +35,16 @@ QImage sunset(QSize size) {
     return image;
 }
 
-// The picture as a link the image cache loads without any server.
+// The picture kept in the app's image cache under a web link, so it shows
+// without any server.
 QString sunsetLink() {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     sunset({320, 240}).save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+    const QString link = QStringLiteral("http://pictures.invalid/sunset.png");
+    ImageCache::instance().insert(link, png);
+    return link;
 }
 
 // A link whose server never answers: the picture stays loading.

@@ -12,6 +12,7 @@ namespace testing {
 namespace {
 constexpr size_t kSlowChunks = 4;
 constexpr auto kSlowPause = std::chrono::milliseconds(150);
+constexpr size_t kFillerPart = 64 * 1024;
 }  // namespace
 
 ImageServer::ImageServer(QByteArray initial)
@@ -33,6 +34,34 @@ ImageServer::ImageServer(QByteArray initial)
                                      sink.write(body->data() + offset, std::min(chunk, length));
                                      return true;
                                  });
+    });
+    // Filler after the picture, in parts of kFillerPart, until the bound or
+    // until the client stops reading.
+    const auto filler = [this](size_t offset, httplib::DataSink& sink, size_t limit) {
+        if (offset >= limit) {
+            sink.done();
+            return true;
+        }
+        static const std::string part(kFillerPart, '\x7f');
+        const size_t length = std::min(part.size(), limit - offset);
+        if (!sink.is_writable() || !sink.write(part.data(), length)) return false;
+        oversizedSent_ += qint64(length);
+        return true;
+    };
+    server_->Get("/huge.png", [this, filler](const httplib::Request&, httplib::Response& res) {
+        auto head = std::make_shared<std::string>(picture());
+        res.set_content_provider(size_t(kEndlessBytes), "image/png",
+                                 [head, filler](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset == 0) return sink.write(head->data(), head->size());
+                                     return filler(offset, sink, size_t(kEndlessBytes));
+                                 });
+    });
+    server_->Get("/endless.png", [this, filler](const httplib::Request&, httplib::Response& res) {
+        auto head = std::make_shared<std::string>(picture());
+        res.set_chunked_content_provider("image/png", [head, filler](size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) return sink.write(head->data(), head->size());
+            return filler(offset, sink, size_t(kEndlessBytes));
+        });
     });
     server_->Get("/missing.png", [](const httplib::Request&, httplib::Response& res) {
         res.status = 404;

@@ -87,8 +87,12 @@ private slots:
         QTest::addColumn<int>("requests");
         QTest::newRow("missing") << "/missing.png" << 1;
         QTest::newRow("no picture") << "/text.png" << 1;
-        // Links that are no network address are never asked for.
-        QTest::newRow("local file") << "file:///etc/hostname" << 0;
+        // Past the bound, whether the server says so at once or never stops.
+        QTest::newRow("announced past the bound") << "/huge.png" << 1;
+        QTest::newRow("endless") << "/endless.png" << 1;
+        // Links that are no network address are never asked for: a local
+        // picture stays unread although it is one.
+        QTest::newRow("local picture") << "local" << 0;
         QTest::newRow("empty") << "" << 0;
         QTest::newRow("no address") << "logo.png" << 0;
     }
@@ -97,10 +101,20 @@ private slots:
         QFETCH(int, requests);
         testing::ImageServer server(pngOf({8, 8}, false));
         ImageCache cache(cacheFolder_.filePath(QStringLiteral("failures")), network_);
-        const QString link = path.startsWith('/') ? server.url(path) : path;
-        QVERIFY_THROWS_EXCEPTION(ImageLoadError,
-                                 testing::awaitTask(ImageProviderExtension::toPDF(link, cache)));
+        QString link = path.startsWith('/') ? server.url(path) : path;
+        if (path == "local") {
+            const QString file = cacheFolder_.filePath(QStringLiteral("local.png"));
+            QVERIFY(QImage::fromData(pngOf({8, 8}, false)).save(file));
+            link = QUrl::fromLocalFile(file).toString();
+        }
+        QVERIFY_THROWS_EXCEPTION(
+            ImageLoadError,
+            testing::awaitTask(ImageProviderExtension::toPDF(link, cache), std::chrono::seconds(30)));
         QCOMPARE(server.allRequests(), requests);
+        QVERIFY(cache.cached(link).isNull());
+        // Cut off well before the end, not read whole and refused after.
+        QVERIFY2(server.oversizedBytesSent() < testing::ImageServer::kEndlessBytes / 4,
+                 qPrintable(QString::number(server.oversizedBytesSent())));
     }
 };
 

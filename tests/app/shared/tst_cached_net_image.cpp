@@ -1,5 +1,6 @@
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QStandardPaths>
@@ -152,6 +153,41 @@ private slots:
         CechedNetImage second(link, again.builder());
         QTRY_COMPARE(again.last(), QStringLiteral("error"));
         if (!path.isEmpty()) QCOMPARE(server_->requests(path), 2);
+    }
+
+    // Links from shared documents reach web pictures only, and only up to
+    // the bound: a local picture file, a picture announced past the bound
+    // and one that never ends show the error element and leave nothing
+    // kept, whether shown in an image or downloaded through the cache.
+    void picturesTheAppDoesNotFetchShowTheError_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("states");
+        QTest::newRow("local picture file") << "local" << QStringList{"error"};
+        QTest::newRow("announced past the bound") << "/huge.png" << QStringList{"progress", "error"};
+        QTest::newRow("endless") << "/endless.png" << QStringList{"progress", "error"};
+    }
+    void picturesTheAppDoesNotFetchShowTheError() {
+        QFETCH(QString, path);
+        QFETCH(QStringList, states);
+        const QTemporaryDir folder;
+        QString link = server_->url(path);
+        if (path == "local") {
+            QFile file(folder.filePath("red.png"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(red_) == red_.size());
+            file.close();
+            link = QUrl::fromLocalFile(file.fileName()).toString();
+        }
+        Builds builds;
+        CechedNetImage image(link, builds.builder());
+        QTRY_COMPARE_WITH_TIMEOUT(builds.last(), QStringLiteral("error"), 30000);
+        QCOMPARE(builds.states, states);
+        QSignalSpy failed(ImageCache::instance().download(link), &ImageDownload::failed);
+        QVERIFY(failed.wait(30000));
+        QVERIFY(ImageCache::instance().cached(link).isNull());
+        QCOMPARE(QDir(ImageCache::defaultFolder()).entryList(QDir::Files), QStringList());
+        // Cut off as it arrived, not read whole and refused after.
+        QVERIFY2(server_->oversizedBytesSent() < testing::ImageServer::kEndlessBytes / 4,
+                 qPrintable(QString::number(server_->oversizedBytesSent())));
     }
 
     void twoImagesOfOneLinkShareOneDownload() {
