@@ -56,8 +56,10 @@ QCoro::Task<std::optional<QString>> MyImagePicker::pickImage(MyBuildContext cont
         source = *chosen;
     }
     if (source == ImageSource::camera) {
-        // Taking a picture is not part of this build yet.
-        qWarning("MyImagePicker: no camera capture available");
+        // Taking a picture is not part of this build yet: the user hears so
+        // rather than seeing the sheet close on nothing.
+        ServiceUi::instance().showBanner(ServiceUi::BannerKind::error,
+                                         MyString::tr("The camera is not available"));
         co_return std::nullopt;
     }
     engine::FileSelectorPlugin* chooser = PlatformPlugins::fileSelector();

@@ -12,6 +12,7 @@
 #include "shared/image_source_sheet.h"
 #include "shared/my_image_picker.h"
 #include "tests/support/await_task.h"
+#include "tests/support/language_switch.h"
 #include "tests/support/recording_service_ui.h"
 #include "utils/assets.h"
 #include "utils/platform_plugins.h"
@@ -70,6 +71,7 @@ Q_DECLARE_METATYPE(SheetAction)
 class ImagePickerTest : public QObject {
     Q_OBJECT
 
+    testing::LanguageSwitch languages_;
     QTemporaryDir folder_;
     InjectedChooser chooser_;
     QWidget window_;
@@ -195,6 +197,27 @@ private slots:
         chooser_.answer = pictureFile(folder_, {120, 80});
         whenSheetShows(leave);
         QVERIFY(!testing::awaitTask(pick(), std::chrono::seconds(5)));
+        QVERIFY(chooser_.titles.isEmpty());
+    }
+
+    // Until pictures can be taken, choosing the camera (on a computer that
+    // has one) says it is not available, in the interface language, and
+    // gives nothing.
+    void choosingTheCameraSaysItIsNotAvailable() {
+        languages_.use("fr");
+        testing::RecordingServiceUi ui;
+        window_.resize(400, 800);
+        chooser_.answer = pictureFile(folder_, {120, 80});
+        whenSheetShows([](ImageSourceSheet& sheet) {
+            sheet.cameraButton()->setEnabled(true);
+            sheet.cameraButton()->click();
+        });
+        const std::optional<QString> picked = testing::awaitTask(pick(), std::chrono::seconds(5));
+        languages_.use("en");
+        QVERIFY(!picked);
+        QCOMPARE(ui.banners.size(), 1);
+        QCOMPARE(ui.banners.first().first, ServiceUi::BannerKind::error);
+        QCOMPARE(ui.banners.first().second, QStringLiteral("L'appareil photo n'est pas disponible"));
         QVERIFY(chooser_.titles.isEmpty());
     }
 
