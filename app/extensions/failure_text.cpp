@@ -3,6 +3,7 @@
 #include "engine/auth/sign_in_error.h"
 #include "engine/database/database_error.h"
 #include "extensions/my_string.h"
+#include "interceptors/http_error.h"
 #include "models/firebase_user_exist_exception.h"
 #include "models/no_firebase_user_exception.h"
 
@@ -77,6 +78,14 @@ QString FailureText::shown(const std::exception_ptr& failure) {
             default:
                 return MyString::tr("something went wrong");
         }
+    } catch (const HttpError& error) {
+        // The functions' and web services' answers: their texts are the
+        // transport's, never meant for the user.
+        if (error.type() == HttpError::Type::Connection)
+            return MyString::tr("The server cannot be reached, try again");
+        if (error.response() && error.response()->statusCode == 403)
+            return MyString::tr("You do not have permission to do this");
+        return MyString::tr("something went wrong");
     } catch (...) {
     }
     const QString message = messageOf(failure, true);

@@ -19,8 +19,9 @@ public:
     static QString messageOf(const std::exception_ptr& failure, bool translated = false);
     static bool isSignInFailure(const std::exception_ptr& failure);
     // What a banner says of a failed read or write, in the interface
-    // language: the back end's refusals in the app's own words, a sign-in
-    // refusal by its message, any other failure by its translated message.
+    // language: the back end's refusals and failed web requests in the
+    // app's own words, a sign-in refusal by its message, any other failure
+    // by its translated message.
     // Empty for a failure no one should be told of (the user it ran for has
     // signed out).
     static QString shown(const std::exception_ptr& failure);

@@ -164,8 +164,8 @@ void PrintingSettingsPage::_loadPrinters() {
             if (!page) co_return;
             page->printers_ = std::move(printers);
             page->showPrinterSection();
-        } catch (const std::exception& error) {
-            if (page) CustomBanner::showError(page, QString::fromUtf8(error.what()));
+        } catch (...) {
+            if (page) CustomBanner::showFailure(page, std::current_exception());
         }
     }(this);
 }

@@ -10,6 +10,7 @@
 #include "engine/async/detach.h"
 #include "engine/auth/sign_in_error.h"
 #include "engine/database/database_error.h"
+#include "interceptors/http_error.h"
 #include "shared/toasts/custom_banner.h"
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
@@ -283,6 +284,12 @@ private slots:
         QCOMPARE(testing::awaitTask(std::move(asking), 2s), answer);
     }
 
+    static HttpResponse answerWithStatus(int status) {
+        HttpResponse answer;
+        answer.statusCode = status;
+        return answer;
+    }
+
     void aFailureIsSaidInTheInterfaceLanguage_data() {
         using engine::db::DatabaseError;
         using engine::db::ErrorCode;
@@ -306,6 +313,17 @@ private slots:
             << "en"
             << std::make_exception_ptr(engine::SignInError("wrong-password", "The password is invalid."))
             << "The password is invalid.";
+        QTest::newRow("functions server away")
+            << "ar"
+            << std::make_exception_ptr(
+                   HttpError(HttpError::Type::Connection, {}, std::nullopt, "Connection refused"))
+            << "تعذّر الوصول إلى الخادم، حاول مرة أخرى";
+        QTest::newRow("a call refused by the functions server")
+            << "fr" << std::make_exception_ptr(HttpError::badResponse(answerWithStatus(403)))
+            << "Vous n'avez pas l'autorisation de faire cela";
+        QTest::newRow("a call that failed on the server")
+            << "en" << std::make_exception_ptr(HttpError::badResponse(answerWithStatus(500)))
+            << "Something went wrong";
         QTest::newRow("the user signed out meanwhile")
             << "en" << std::make_exception_ptr(engine::db::CallerChangedError()) << QString();
     }
