@@ -21,6 +21,7 @@
 #include "services/theme_style_sheet.h"
 #include "services/update/my_upgrade_alert.h"
 #include "shared/share_dialog.h"
+#include "shared/toasts/custom_banner.h"
 #include "utils/assets.h"
 #include "utils/support_contacts.h"
 
@@ -208,17 +209,22 @@ QCoro::Task<> AboutUsPageState::_checkUpdate() {
     QPointer<AboutUsPageState> page(this);
     checking_ = true;
     setState();
+    std::exception_ptr failure;
     try {
         QCoro::Task<VersionStatus> asking = MyUpgradeAlert::newVersion().getVersionStatus();
         VersionStatus status = co_await std::move(asking);
         if (page) page->status_ = std::move(status);
     } catch (const std::exception& error) {
         qDebug().noquote() << "Error checking update: " + QString::fromUtf8(error.what());
+        failure = std::current_exception();
     }
     // A late answer for a page that has gone is dropped.
     if (!page) co_return;
     page->checking_ = false;
+    page->checkFailed_ = bool(failure);
     page->setState();
+    // A check that could not be made is said, never shown as "up to date".
+    if (failure) CustomBanner::showFailure(page, failure);
 }
 
 void AboutUsPageState::build() {
@@ -257,7 +263,7 @@ void AboutUsPageState::build() {
                                                                       QStringLiteral(" → ") +
                                                                       status_.storeVersion().toString()));
     updateNow_->setText(MyString::tr(QStringLiteral("Update Now")));
-    upToDate_->setVisible(!offer && !checking_);
+    upToDate_->setVisible(!offer && !checking_ && !checkFailed_);
     upToDate_->setText(QStringLiteral("✓ ") + MyString::tr(QStringLiteral("App is up to date")));
     upToDate_->setStyleSheet(QStringLiteral("color: %1;").arg(MaterialColors::green.name()));
 

@@ -58,6 +58,8 @@ private:
 
     VersionStatus status_;
     bool checking_ = false;
+    // The last check failed: the installed version is shown, but not as up to date.
+    bool checkFailed_ = false;
 
     AuthAppBar* appBar_;
     AuthCard* card_;

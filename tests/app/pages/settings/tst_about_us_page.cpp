@@ -13,6 +13,8 @@
 #include "pages/settings/settings_tile.h"
 #include "services/update/my_upgrade_alert.h"
 #include "services/update/new_version.h"
+#include "shared/toasts/toast_card.h"
+#include "shared/toasts/toast_host.h"
 #include "update_pages_fixture.h"
 #include "utils/support_contacts.h"
 
@@ -28,8 +30,19 @@ class AboutUsPageTest : public QObject {
 
     AboutUsPage* openAbout(int width = 1400) {
         fixture->window = showAppRouter(fixture->window, QStringLiteral("/settings/aboutUs"), width);
+        new ToastHost(fixture->window.get());
         if (!QTest::qWaitFor([this] { return fixture->shows(PageName::aboutUs); }, 5000)) return nullptr;
         return fixture->window->findChild<AboutUsPage*>();
+    }
+
+    // The titles of the toasts open over the window.
+    QStringList toastTitles() const {
+        QStringList titles;
+        if (ToastHost* host = fixture->window->findChild<ToastHost*>())
+            for (ToastCard* card : host->cards())
+                if (auto* title = qobject_cast<QLabel*>(card->title()); title && card->item()->isOpen())
+                    titles << title->text();
+        return titles;
     }
 
     // Scrolled into sight and come in, so a click lands on it.
@@ -100,13 +113,17 @@ private slots:
         QVERIFY(!MyUpgradeAlert::updateRequired());
     }
 
+    // A check that could not be made says so in a banner and does not call
+    // the installed version up to date.
     void aFailedCheckShowsTheInstalledVersion() {
         fixture->functions.script(UpdateCheckFixture::remoteConfigPath,
                                   FakeCloudFunctions::Answer::withStatus(500));
         AboutUsPage* page = openAbout();
         QVERIFY(page);
         QTRY_VERIFY(!page->checking());
-        QTRY_VERIFY(page->upToDateNote()->isVisible());
+        QTRY_COMPARE(toastTitles(), QStringList{MyString::tr("something went wrong")});
+        QVERIFY(page->versionLabel()->isVisible());
+        QVERIFY(!page->upToDateNote()->isVisible());
         QVERIFY(!page->updateBox()->isVisible());
         QCOMPARE(page->shownStatus().localVersion(), UpdatePagesFixture::installed());
         QVERIFY(page->footer()->text().contains(QString::number(QDate::currentDate().year())));
