@@ -7,6 +7,7 @@
 #include "engine/async/first_where.h"
 #include "engine/async/subscription.h"
 #include "engine/database/database_error.h"
+#include "extensions/failure_text.h"
 #include "extensions/my_string.h"
 #include "extensions/uri_extension.h"
 #include "services/app_services.h"
@@ -27,6 +28,12 @@ using OptionalStore = std::optional<Store>;
 // Refuses with the translation of the key in the interface language.
 [[noreturn]] void refuseRoleChange(const char* key) {
     throw std::runtime_error(MyString::tr(QString::fromLatin1(key)).toStdString());
+}
+
+// In the app's own words and the interface language, as every page says failures.
+void sayFailure(const std::exception_ptr& failure) {
+    const QString text = FailureText::shown(failure);
+    if (!text.isEmpty()) ServiceUi::instance().showBanner(ServiceUi::BannerKind::error, text);
 }
 
 OptionalStore rolesCurrentStore() {
@@ -216,11 +223,10 @@ QCoro::Task<> RolesService::handleFirstInviteLink(std::optional<QUrl> link) {
             if (code == engine::db::ErrorCode::PermissionDenied || code == engine::db::ErrorCode::NotFound)
                 refuseInvitationLink();
             else
-                ServiceUi::instance().showBanner(ServiceUi::BannerKind::error,
-                                                 QString::fromUtf8(error.what()));
+                sayFailure(std::current_exception());
         } catch (const std::exception& error) {
             qWarning().noquote() << "invitation to store" << storeId << "not recorded:" << error.what();
-            ServiceUi::instance().showBanner(ServiceUi::BannerKind::error, QString::fromUtf8(error.what()));
+            sayFailure(std::current_exception());
         }
     }
 }
