@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QEvent>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -20,6 +21,7 @@
 #include "services/local_s.h"
 #include "services/store_service.h"
 #include "services/theme_service.h"
+#include "shared/toasts/custom_banner.h"
 #include "utils/app_icons.h"
 
 namespace {
@@ -193,8 +195,16 @@ QCoro::Task<> PdfPreviewPage::printFrom(QPointer<PdfPreviewPage> page) {
 
 QCoro::Task<> PdfPreviewPage::share() {
     if (loading()) co_return;
-    QCoro::Task<> sharing = shareDocument();
-    co_await std::move(sharing);
+    const QPointer<PdfPreviewPage> page(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<> sharing = shareDocument();
+        co_await std::move(sharing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A share that could not be made is said, not only logged.
+    if (failure && page) CustomBanner::showFailure(page, failure);
 }
 
 void PdfPreviewPage::refreshControls() {

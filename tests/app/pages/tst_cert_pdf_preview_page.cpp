@@ -28,6 +28,8 @@
 #include "printing/printing_service.h"
 #include "routing/routing_service.h"
 #include "shared/share_dialog.h"
+#include "shared/toasts/toast_card.h"
+#include "shared/toasts/toast_host.h"
 #include "utils/assets.h"
 
 Q_DECLARE_METATYPE(MyPdfPageFormat)
@@ -149,15 +151,27 @@ private slots:
     }
 
     // With neither requests nor ids there is nothing to print: the page
-    // says so instead of loading for ever.
+    // says so instead of loading for ever, and a share asked all the same
+    // says why in a banner.
     void withoutRequestsThePageSaysWhy() {
         window = showAppRouter(window, "/certPdfPreview");
+        auto* toasts = new ToastHost(window.get());
         CertPdfPreviewPage* page = nullptr;
         QTRY_VERIFY((page = window->findChild<CertPdfPreviewPage*>()));
         QTRY_VERIFY_WITH_TIMEOUT(settled(*page), 20000);
         QVERIFY(!page->bytes());
         QVERIFY(page->scaffold()->view()->failure().contains("The document cannot be made"));
         QVERIFY(!page->scaffold()->progress()->waiting());
+
+        page->shareButton()->click();
+        const auto saysWhy = [toasts] {
+            for (ToastCard* card : toasts->cards())
+                if (auto* title = qobject_cast<QLabel*>(card->title());
+                    title && title->text() == QStringLiteral("The document has no pages"))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(saysWhy());
     }
 
     // Opening settles the stored format and grid choice; the menu offers
