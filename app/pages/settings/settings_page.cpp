@@ -1,6 +1,8 @@
 #include "pages/settings/settings_page.h"
 
+#include <QDebug>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "engine/async/detach.h"
@@ -17,12 +19,30 @@
 #include "services/local_s.h"
 #include "services/theme_service.h"
 #include "shared/avatars/user_avatar.h"
+#include "shared/toasts/custom_banner.h"
 #include "shared/toggle_switch.h"
 
 namespace {
 
 void pushFromSettings(PageName page) {
     engine::detach(page.pushNamed());
+}
+
+// Registers or unregisters the program at log-on; what could not be done is
+// said over the page (the switch itself goes back to what holds).
+void switchAutoStartFrom(QWidget* page, std::optional<bool> on = std::nullopt) {
+    engine::detach([](QPointer<QWidget> page, std::optional<bool> on) -> QCoro::Task<> {
+        bool failed = false;
+        try {
+            QCoro::Task<> switching = LaunchAtStartup::switchAutoStart(on);
+            co_await std::move(switching);
+        } catch (const std::exception& error) {
+            qWarning().noquote() << "The start at log-on could not be changed:" << error.what();
+            failed = true;
+        }
+        if (failed && page)
+            CustomBanner::showError(page, MyString::tr("The start at log-on could not be changed"));
+    }(page, on));
 }
 
 // Not translated: the same two words in every language.
@@ -72,11 +92,11 @@ SettingsPageState::SettingsPageState(PrintingService& printing, QWidget* parent)
     dark_->setTrailing(darkSwitch_);
 
     autoStart_ = _buildSettingsTile(AppIcons::Name::powerSettingsNew, "autoStartTile",
-                                    [] { engine::detach(LaunchAtStartup::switchAutoStart()); });
+                                    [this] { switchAutoStartFrom(this); });
     autoStartSwitch_ = new ToggleSwitch;
     autoStartSwitch_->setObjectName(QStringLiteral("autoStartSwitch"));
     connect(autoStartSwitch_, &ToggleSwitch::clicked, this,
-            [](bool on) { engine::detach(LaunchAtStartup::switchAutoStart(on)); });
+            [this](bool on) { switchAutoStartFrom(this, on); });
     autoStart_->setTrailing(autoStartSwitch_);
 
     supportHeader_ = sectionHeader();

@@ -1,9 +1,12 @@
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
+#include "../../../support/await_task.h"
+#include "../../../support/language_switch.h"
 #include "../../routing/app_router_window.h"
 #include "../../routing/routing_fixture.h"
 #include "pages/settings/settings_page.h"
@@ -11,6 +14,9 @@
 #include "routing/routing_service.h"
 #include "services/launch_at_startup.h"
 #include "services/resp.h"
+#include "shared/toasts/custom_banner.h"
+#include "shared/toasts/toast_card.h"
+#include "shared/toasts/toast_host.h"
 #include "shared/toggle_switch.h"
 #include "utils/program_file.h"
 
@@ -22,6 +28,7 @@ using namespace testing;
 class SettingsPageTest : public QObject {
     Q_OBJECT
 
+    LanguageSwitch language;
     std::unique_ptr<RoutingFixture> fixture;
     std::unique_ptr<QTemporaryDir> home;
     std::unique_ptr<QWidget> window;
@@ -139,6 +146,37 @@ private slots:
         QTRY_VERIFY(!LaunchAtStartup::isEnabled());
         QTRY_COMPARE(subtitle(page->autoStartTile()), QStringLiteral("Off"));
         QVERIFY(!QFile::exists(LaunchAtStartup::autostartEntryPath()));
+    }
+
+    // A start at log-on that cannot be registered (its entry's place is
+    // taken by a folder) is said in a banner in the interface language, and
+    // the page shows it off, by the switch and by the tile alike.
+    void aStartThatCannotBeRegisteredIsSaid() {
+        awaitTask(LaunchAtStartup::switchAutoStart(false));
+        QVERIFY(QDir().mkpath(LaunchAtStartup::autostartEntryPath()));
+        language.use("fr");
+        SettingsPage* page = showPage();
+        QVERIFY(page);
+        auto* toasts = new ToastHost(window.get());
+        const QString said = QStringLiteral("Le démarrage à l'ouverture de session n'a pas pu être modifié");
+        const auto saidTimes = [toasts, said] {
+            int times = 0;
+            for (ToastCard* card : toasts->cards())
+                if (auto* title = qobject_cast<QLabel*>(card->title()); title && title->text() == said)
+                    ++times;
+            return times;
+        };
+        page->autoStartSwitch()->click();
+        QTRY_COMPARE(saidTimes(), 1);
+        // Out of the way of the tile before it is clicked.
+        CustomBanner::dismissAll();
+        QTRY_COMPARE(saidTimes(), 0);
+        QTest::mouseClick(page->autoStartTile()->titleLabel(), Qt::LeftButton);
+        QTRY_COMPARE(saidTimes(), 1);
+        language.use("en");
+        QVERIFY(!LaunchAtStartup::isEnabled());
+        QTRY_VERIFY(!page->autoStartSwitch()->isChecked());
+        QVERIFY(QDir().rmdir(LaunchAtStartup::autostartEntryPath()));
     }
 
     void tilesOpenTheirPages_data() {
