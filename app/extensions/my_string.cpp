@@ -8,6 +8,7 @@
 
 #include "services/local_s.h"
 #include "services/my_locale.h"
+#include "shared/text/data_label.h"
 
 using namespace Qt::Literals::StringLiterals;
 using i18n::phonenumbers::PhoneNumber;
@@ -117,8 +118,7 @@ QList<MyString::TextOrNumber> MyString::extractNumbers(const QString& text) {
 }
 
 QLabel* MyString::text(const QString& text, const TextOptions& options, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new DataLabel(parent);
     label->setText(text);
     if (options.font) label->setFont(*options.font);
     if (options.color) {

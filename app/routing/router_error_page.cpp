@@ -7,6 +7,7 @@
 
 #include "extensions/my_build_context.h"
 #include "extensions/my_string.h"
+#include "shared/text/data_label.h"
 #include "utils/app_icons.h"
 
 RouterErrorPage::RouterErrorPage(QString location, Reason reason, std::function<void()> goHome,
@@ -16,7 +17,7 @@ RouterErrorPage::RouterErrorPage(QString location, Reason reason, std::function<
       reason_(reason),
       icon_(new QLabel(this)),
       title_(new QLabel(this)),
-      detail_(new QLabel(this)),
+      detail_(new DataLabel(this)),
       home_(new QPushButton(this)) {
     setObjectName(QStringLiteral("routerErrorPage"));
     icon_->setAlignment(Qt::AlignCenter);

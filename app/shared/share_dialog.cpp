@@ -17,6 +17,7 @@
 #include "engine/async/completer.h"
 #include "extensions/my_string.h"
 #include "services/theme_service.h"
+#include "shared/text/data_label.h"
 #include "utils/app_icons.h"
 #include "utils/url_opener.h"
 
@@ -58,9 +59,9 @@ ShareDialog::ShareDialog(std::variant<SharedPdf, SharedLink> content, QWidget* p
     setObjectName(QStringLiteral("shareDialog"));
     setWindowTitle(MyString::tr("Share"));
     setMinimumWidth(kShareDialogWidth);
-    title_ = new QLabel(MyString::tr("Share"), this);
+    title_ = new DataLabel(MyString::tr("Share"), this);
     title_->setObjectName(QStringLiteral("shareTitle"));
-    subtitle_ = new QLabel(this);
+    subtitle_ = new DataLabel(this);
     subtitle_->setObjectName(QStringLiteral("shareSubtitle"));
     subtitle_->setWordWrap(true);
     subtitle_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -98,7 +99,7 @@ ShareDialog::ShareDialog(std::variant<SharedPdf, SharedLink> content, QWidget* p
         layout->addWidget(mail_);
     }
 
-    status_ = new QLabel(this);
+    status_ = new DataLabel(this);
     status_->setObjectName(QStringLiteral("shareStatus"));
     status_->setWordWrap(true);
     status_->hide();

@@ -10,6 +10,7 @@
 #include "services/theme_service.h"
 #include "shared/line_progress_indicator.h"
 #include "shared/share_dialog.h"
+#include "shared/text/data_label.h"
 #include "utils/app_icons.h"
 #include "web_view/web_content.h"
 #include "web_view/web_content_loader.h"
@@ -56,7 +57,7 @@ QWidget* WebViewPage::makeAppBar() {
     appBar_->setFixedHeight(kWebViewAppBarHeight);
     auto* bar = new QHBoxLayout(appBar_);
     bar->setContentsMargins(8, 0, 8, 0);
-    title_ = new QLabel(appBar_);
+    title_ = new DataLabel(appBar_);
     title_->setObjectName(QStringLiteral("title"));
     title_->setAlignment(Qt::AlignCenter);
     title_->setFont(ThemeService::baseTheme().textStyle(TextStyleRole::titleLarge).font);

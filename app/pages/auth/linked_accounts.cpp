@@ -18,6 +18,7 @@
 #include "routing/page_name.h"
 #include "services/theme_service.h"
 #include "services/theme_style_sheet.h"
+#include "shared/text/data_label.h"
 #include "shared/toasts/custom_banner.h"
 #include "utils/app_icons.h"
 #include "utils/assets.h"
@@ -118,7 +119,7 @@ LinkedAccounts::Row LinkedAccounts::makeRow(const QString& objectName, bool chan
     parts.badge = new QLabel(row);
     parts.badge->setFixedSize(kBadgeSide, kBadgeSide);
     parts.title = new QLabel(row);
-    parts.subtitle = new QLabel(row);
+    parts.subtitle = new DataLabel(row);
     parts.subtitle->setForegroundRole(QPalette::PlaceholderText);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);

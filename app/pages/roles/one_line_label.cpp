@@ -3,8 +3,9 @@
 #include <QEvent>
 #include <QFontMetrics>
 
-OneLineLabel::OneLineLabel(QWidget* parent) : QLabel(parent) {
-    setTextFormat(Qt::PlainText);
+#include "shared/text/plain_tool_tip.h"
+
+OneLineLabel::OneLineLabel(QWidget* parent) : DataLabel(parent) {
     alignToLine();
     // Its text width when there is room, down to nothing when there is not.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -16,6 +17,11 @@ void OneLineLabel::setFullText(const QString& text) {
     updateGeometry();
 }
 
+void OneLineLabel::setCentred(bool centred) {
+    centred_ = centred;
+    alignToLine();
+}
+
 QSize OneLineLabel::minimumSizeHint() const {
     return {0, QLabel::minimumSizeHint().height()};
 }
@@ -25,12 +31,12 @@ QSize OneLineLabel::sizeHint() const {
 }
 
 void OneLineLabel::resizeEvent(QResizeEvent* event) {
-    QLabel::resizeEvent(event);
+    DataLabel::resizeEvent(event);
     elide();
 }
 
 void OneLineLabel::changeEvent(QEvent* event) {
-    QLabel::changeEvent(event);
+    DataLabel::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange) alignToLine();
     if (event->type() == QEvent::FontChange) {
         elide();
@@ -42,12 +48,12 @@ void OneLineLabel::changeEvent(QEvent* event) {
 void OneLineLabel::elide() {
     const QString shown = fontMetrics().elidedText(fullText_, Qt::ElideRight, std::max(width(), 1));
     if (text() != shown) setText(shown);
-    setToolTip(shown == fullText_ ? QString() : fullText_);
+    PlainToolTip::set(this, shown == fullText_ ? QString() : fullText_);
 }
 
 void OneLineLabel::alignToLine() {
     // A label aligns by its own text's direction; a Latin name in an Arabic
     // row must still start where the row starts.
     const Qt::Alignment start = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-    setAlignment(start | Qt::AlignAbsolute | Qt::AlignVCenter);
+    setAlignment(centred_ ? Qt::AlignCenter : start | Qt::AlignAbsolute | Qt::AlignVCenter);
 }

@@ -1,14 +1,16 @@
 #pragma once
 
-#include <QLabel>
+#include "shared/text/data_label.h"
 
 // A text on one line, cut with an ellipsis where its space ends; the whole
-// text stays readable as the tooltip.
-class OneLineLabel : public QLabel {
+// text stays readable as the tooltip. Both show the text as typed.
+class OneLineLabel : public DataLabel {
 public:
     explicit OneLineLabel(QWidget* parent = nullptr);
 
     void setFullText(const QString& text);
+    // In the middle of its space (a title) rather than at the line's start.
+    void setCentred(bool centred);
     const QString& fullText() const { return fullText_; }
 
     QSize minimumSizeHint() const override;
@@ -23,4 +25,5 @@ private:
     void alignToLine();
 
     QString fullText_;
+    bool centred_ = false;
 };

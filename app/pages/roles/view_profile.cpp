@@ -12,6 +12,7 @@
 #include "engine/async/detach.h"
 #include "extensions/my_date_time.h"
 #include "extensions/my_string.h"
+#include "pages/roles/one_line_label.h"
 #include "pages/roles/role_badge.h"
 #include "pages/roles/staff_style.h"
 #include "routing/go_router.h"
@@ -21,6 +22,7 @@
 #include "services/theme_style_sheet.h"
 #include "shared/avatars/user_avatar.h"
 #include "shared/image_viewer.h"
+#include "shared/text/data_label.h"
 
 namespace {
 
@@ -146,10 +148,11 @@ QWidget* ViewProfileState::makeAppBar() {
     connect(back_, &QToolButton::clicked, this, [] {
         if (GoRouter* router = RoutingService::router()) router->pop();
     });
-    title_ = new QLabel(appBar_);
+    // A name of any length stays on the bar, cut where its space ends.
+    title_ = new OneLineLabel(appBar_);
     title_->setObjectName(QStringLiteral("profileTitle"));
     title_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("appBarTitle"));
-    title_->setAlignment(Qt::AlignCenter);
+    title_->setCentred(true);
     auto* row = new QHBoxLayout(appBar_);
     row->setContentsMargins(8, 0, 8, 0);
     row->addWidget(back_);
@@ -188,9 +191,8 @@ QWidget* ViewProfileState::_buildInfoTile(const QString& labelKey, const QString
     auto* label = new QLabel;
     label->setObjectName(QStringLiteral("infoTileLabel"));
     translated_ << qMakePair(label, labelKey);
-    auto* shown = new QLabel(value);
+    auto* shown = new DataLabel(value);
     shown->setObjectName(QStringLiteral("infoTileValue"));
-    shown->setTextFormat(Qt::PlainText);
     shown->setWordWrap(true);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (valueColor) shown->setStyleSheet(QStringLiteral("color: %1;").arg(valueColor->name()));
@@ -279,7 +281,7 @@ void ViewProfileState::initState() {
 }
 
 void ViewProfileState::translate() {
-    title_->setText(user_ ? user_->displayName() : MyString::tr(QStringLiteral("User Profile")));
+    title_->setFullText(user_ ? user_->displayName() : MyString::tr(QStringLiteral("User Profile")));
     for (const auto& [label, key] : translated_) label->setText(MyString::tr(key));
     // Values start where the line starts, Latin ones in an Arabic page too.
     const Qt::Alignment start = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;

@@ -9,6 +9,7 @@
 #include "utils/app_icons.h"
 
 class QFrame;
+class OneLineLabel;
 class QLabel;
 class QScrollArea;
 class QToolButton;
@@ -29,7 +30,7 @@ public:
 
     const std::optional<User>& user() const { return user_; }
 
-    QLabel* title() const { return title_; }
+    OneLineLabel* title() const { return title_; }
     QToolButton* backButton() const { return back_; }
     QLabel* notFound() const { return notFound_; }
     QFrame* card() const { return card_; }
@@ -63,7 +64,7 @@ private:
     std::optional<User> user_;
     QWidget* appBar_ = nullptr;
     QToolButton* back_ = nullptr;
-    QLabel* title_ = nullptr;
+    OneLineLabel* title_ = nullptr;
     QLabel* notFound_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QFrame* card_ = nullptr;

@@ -9,6 +9,7 @@
 #include "extensions/my_string.h"
 #include "services/theme_service.h"
 #include "services/theme_style_sheet.h"
+#include "shared/text/data_label.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ QColor tileFaded(QColor color, double alpha) {
 SettingsTile::SettingsTile(QWidget* parent)
     : TappableTile(parent),
       disc_(new QLabel(this)),
-      title_(new QLabel(this)),
-      subtitle_(new QLabel(this)),
+      title_(new DataLabel(this)),
+      subtitle_(new DataLabel(this)),
       arrow_(new QLabel(this)),
       trailing_(arrow_) {
     setObjectName(QStringLiteral("settingsTile"));
@@ -38,10 +39,7 @@ SettingsTile::SettingsTile(QWidget* parent)
     disc_->setFixedSize(kLeadingSize, kLeadingSize);
     title_->setObjectName(QStringLiteral("tileTitle"));
     subtitle_->setObjectName(QStringLiteral("tileSubtitle"));
-    for (QLabel* label : {title_, subtitle_}) {
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-    }
+    for (QLabel* label : {title_, subtitle_}) label->setWordWrap(true);
     subtitle_->hide();
     alignSubtitle();
     arrow_->setObjectName(QStringLiteral("tileArrow"));

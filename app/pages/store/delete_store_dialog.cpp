@@ -17,6 +17,7 @@
 #include "services/store_service.h"
 #include "services/theme_service.h"
 #include "services/theme_style_sheet.h"
+#include "shared/text/data_label.h"
 #include "shared/toasts/custom_banner.h"
 #include "shared/toasts/toast_host.h"
 
@@ -65,7 +66,7 @@ DeleteStoreDialog::DeleteStoreDialog(Store store, QWidget* parent)
       card_(new QFrame(this)),
       title_(new QLabel(card_)),
       text_(new QLabel(card_)),
-      name_(new QLabel(card_)),
+      name_(new DataLabel(card_)),
       inputLabel_(new QLabel(card_)),
       input_(new QLineEdit(card_)),
       cancel_(new QPushButton(card_)),
@@ -83,7 +84,6 @@ DeleteStoreDialog::DeleteStoreDialog(Store store, QWidget* parent)
     text_->setWordWrap(true);
     name_->setObjectName(QStringLiteral("deleteStoreName"));
     name_->setText(store_.name);
-    name_->setTextFormat(Qt::PlainText);
     name_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     name_->setWordWrap(true);
     inputLabel_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("fieldLabel"));
@@ -150,7 +150,8 @@ void DeleteStoreDialog::resizeEvent(QResizeEvent* event) {
 void DeleteStoreDialog::layoutCard() {
     barrier_->setGeometry(rect());
     const int width = std::min(kMaxWidth, this->width() - 2 * 24);
-    const int fitted = card_->layout()->heightForWidth(width);
+    // With the frame's own margins (its border) around the layout.
+    const int fitted = card_->layout()->totalHeightForWidth(width);
     const int height = fitted > 0 ? fitted : card_->sizeHint().height();
     card_->setGeometry((this->width() - width) / 2, std::max(0, (this->height() - height) / 2), width,
                        height);

@@ -11,6 +11,7 @@
 #include "services/theme_service.h"
 #include "services/theme_style_sheet.h"
 #include "shared/progress_ring.h"
+#include "shared/text/data_label.h"
 #include "utils/app_icons.h"
 
 namespace {
@@ -21,7 +22,7 @@ AddressStatusCard::AddressStatusCard(QWidget* parent)
     : QFrame(parent),
       errorMark_(new QLabel(this)),
       spinner_(new ProgressRing(kStatusIconSize, this)),
-      name_(new QLabel(this)),
+      name_(new DataLabel(this)),
       myLocation_(new QToolButton(this)),
       save_(new QPushButton(this)),
       saveIcon_(new QLabel(save_)),
@@ -38,7 +39,6 @@ AddressStatusCard::AddressStatusCard(QWidget* parent)
     spinner_->setFixedSize(kStatusIconSize, kStatusIconSize);
     spinner_->hide();
     name_->setWordWrap(true);
-    name_->setTextFormat(Qt::PlainText);
     name_->setMinimumHeight(40);
     name_->setAlignment(Qt::AlignVCenter | Qt::AlignLeading);
     myLocation_->setFixedSize(40, 40);

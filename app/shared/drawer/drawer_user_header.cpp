@@ -12,6 +12,8 @@
 #include "services/theme_service.h"
 #include "shared/avatars/user_avatar.h"
 #include "shared/sign_in_widget.h"
+#include "shared/text/data_label.h"
+#include "shared/text/plain_tool_tip.h"
 
 namespace {
 constexpr int kDrawerHeaderPadding = 16;
@@ -30,8 +32,8 @@ DrawerUserHeader::DrawerUserHeader(QWidget* parent)
     : QWidget(parent),
       avatarHolder_(new QWidget(this)),
       avatar_(new UserAvatar(std::nullopt, std::nullopt, &UserAvatar::go2Profile, avatarHolder_)),
-      nameLabel_(new QLabel(this)),
-      emailLabel_(new QLabel(this)),
+      nameLabel_(new DataLabel(this)),
+      emailLabel_(new DataLabel(this)),
       signIn_(new SignInWidget(this)) {
     setObjectName(QStringLiteral("DrawerUserHeader"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -99,8 +101,8 @@ void DrawerUserHeader::apply(const std::optional<User>& user, bool expanded, Qt:
     emailLabel_->setAlignment(start | Qt::AlignVCenter);
     nameLabel_->setVisible(expanded);
     emailLabel_->setVisible(expanded);
-    nameLabel_->setToolTip(name_);
-    emailLabel_->setToolTip(email_);
+    PlainToolTip::set(nameLabel_, name_);
+    PlainToolTip::set(emailLabel_, email_);
     elideTexts();
 
     avatarSize_ = expanded ? kDrawerHeaderAvatarExpanded : kDrawerHeaderAvatarCollapsed;

@@ -6,8 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
-#include <QTextDocument>
 #include <QToolTip>
+
+#include "shared/text/plain_tool_tip.h"
 
 PaintedTile::PaintedTile(std::shared_ptr<const TilePainter> painter, QWidget* parent)
     : QWidget(parent), painter_(std::move(painter)) {
@@ -63,7 +64,7 @@ bool PaintedTile::event(QEvent* event) {
             }
             // Tooltips take rich text: what a user typed is escaped, so it shows as typed.
             const auto* help = static_cast<QHelpEvent*>(event);
-            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(toolTipText_), this, rect());
+            QToolTip::showText(help->globalPos(), PlainToolTip::of(toolTipText_), this, rect());
             return true;
         }
         case QEvent::HoverEnter:

@@ -12,6 +12,7 @@
 #include <QToolTip>
 
 #include "shared/list/entity_list_model.h"
+#include "shared/text/plain_tool_tip.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QS
         return false;
     }
     // Tooltips take rich text: what a user typed is escaped, so it shows as typed.
-    QToolTip::showText(event->globalPos(), Qt::convertFromPlainText(text), view->viewport(), option.rect);
+    QToolTip::showText(event->globalPos(), PlainToolTip::of(text), view->viewport(), option.rect);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/async/detach.h"
+#include "pages/roles/one_line_label.h"
 #include "pages/roles/role_badge.h"
 #include "pages/roles/role_picker_sheet.h"
 #include "pages/roles/view_profile.h"

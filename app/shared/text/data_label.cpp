@@ -1,0 +1,8 @@
+#include "shared/text/data_label.h"
+
+DataLabel::DataLabel(QWidget* parent) : DataLabel(QString(), parent) {}
+
+DataLabel::DataLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+    QLabel::setTextFormat(Qt::PlainText);
+    setText(text);
+}
