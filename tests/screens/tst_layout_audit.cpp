@@ -269,6 +269,58 @@ private slots:
         QCOMPARE(faultsOf(window).size(), exempt ? 0 : 2);
     }
 
+    // A label or tooltip that would read a typed name as markup is found,
+    // however it was made rich, exempt or not; the name shown as typed, or
+    // escaped into a text the app composed, is not.
+    void typedMarkupReadAsRichText_data() {
+        QTest::addColumn<Arrangement>("arrange");
+        QTest::addColumn<int>("found");
+        const QString name = "<b>Ali</b> <i>Benali</i>";
+        const auto label = [name](QWidget* w, Qt::TextFormat format, const QString& text) {
+            auto* made = new QLabel(text.isNull() ? name : text, w);
+            made->setTextFormat(format);
+            made->setGeometry(10, 10, 280, 30);
+            return made;
+        };
+        QTest::newRow("plain") << Arrangement([=](QWidget* w) { label(w, Qt::PlainText, {}); }) << 0;
+        QTest::newRow("left to guess") << Arrangement([=](QWidget* w) { label(w, Qt::AutoText, {}); }) << 1;
+        QTest::newRow("made rich on purpose")
+            << Arrangement([=](QWidget* w) { label(w, Qt::RichText, {}); }) << 1;
+        QTest::newRow("rich, exempt from the layout checks") << Arrangement([=](QWidget* w) {
+            label(w, Qt::RichText, {})->setProperty(LayoutAudit::kExemptProperty, true);
+        }) << 1;
+        QTest::newRow("rich, hidden")
+            << Arrangement([=](QWidget* w) { label(w, Qt::RichText, {})->hide(); }) << 0;
+        QTest::newRow("rich, composed from the escaped name") << Arrangement([=](QWidget* w) {
+            label(w, Qt::RichText, "<span style='font-weight:700'>Nom</span> " + name.toHtmlEscaped());
+        }) << 0;
+        QTest::newRow("rich, the app's own markup")
+            << Arrangement([=](QWidget* w) { label(w, Qt::RichText, "<b>Nom</b> Ali"); }) << 0;
+        QTest::newRow("a tooltip as typed") << Arrangement([=](QWidget* w) {
+            buttonAt(w, {10, 60, 100, 30})->setToolTip(name);
+        }) << 1;
+        QTest::newRow("a tooltip escaped") << Arrangement([=](QWidget* w) {
+            buttonAt(w, {10, 60, 100, 30})->setToolTip("<p>" + name.toHtmlEscaped() + "</p>");
+        }) << 0;
+    }
+    void typedMarkupReadAsRichText() {
+        QFETCH(Arrangement, arrange);
+        QFETCH(int, found);
+        QWidget window;
+        window.resize(300, 200);
+        arrange(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QStringList faults;
+        for (const LayoutFinding& finding : LayoutAudit::check(&window, {"<b>Ali</b>", "<i>Benali</i>"}))
+            if (finding.fault == "typed text read as markup") faults << finding.widget;
+        QCOMPARE(faults.size(), found);
+        // Without typed names to look for, the check is not made.
+        for (const LayoutFinding& finding : LayoutAudit::check(&window))
+            QVERIFY(finding.fault != "typed text read as markup");
+    }
+
     // A form laid out by Qt's layouts, left to right and right to left.
     void cleanLayoutHasNoFinding_data() {
         QTest::addColumn<bool>("rightToLeft");

@@ -97,6 +97,35 @@ QString textOf(const QWidget* widget) {
     return {};
 }
 
+// The typed text a rich text holds as it was typed: read as markup, it is
+// not shown as typed. Escaped by the app, it no longer holds it.
+QString typedMarkupIn(const QString& richText, const QStringList& typedMarkup) {
+    for (const QString& typed : typedMarkup)
+        if (richText.contains(typed)) return typed;
+    return {};
+}
+
+void findTypedMarkupReadAsRichText(const QWidget* widget, const QStringList& typedMarkup,
+                                   QList<LayoutFinding>& findings) {
+    if (!widget->isVisible()) return;
+    if (auto* label = qobject_cast<const QLabel*>(widget); label && isRichText(label)) {
+        if (const QString typed = typedMarkupIn(label->text(), typedMarkup); !typed.isEmpty())
+            findings << LayoutFinding{QStringLiteral("typed text read as markup"),
+                                      LayoutAudit::describe(label),
+                                      QStringLiteral("the label shows '%1' as rich text").arg(typed)};
+    }
+    // A tooltip is rich text whenever it looks like it.
+    if (Qt::mightBeRichText(widget->toolTip())) {
+        if (const QString typed = typedMarkupIn(widget->toolTip(), typedMarkup); !typed.isEmpty())
+            findings << LayoutFinding{QStringLiteral("typed text read as markup"),
+                                      LayoutAudit::describe(widget),
+                                      QStringLiteral("the tooltip shows '%1' as rich text").arg(typed)};
+    }
+    for (const QObject* child : widget->children())
+        if (child->isWidgetType() && !static_cast<const QWidget*>(child)->isWindow())
+            findTypedMarkupReadAsRichText(static_cast<const QWidget*>(child), typedMarkup, findings);
+}
+
 class AuditRun {
 public:
     explicit AuditRun(const QWidget* window) : window_(window) { collect(window); }
@@ -293,8 +322,10 @@ private:
 
 }  // namespace
 
-QList<LayoutFinding> LayoutAudit::check(const QWidget* window) {
-    return AuditRun(window).findings();
+QList<LayoutFinding> LayoutAudit::check(const QWidget* window, const QStringList& typedMarkup) {
+    QList<LayoutFinding> findings = AuditRun(window).findings();
+    if (!typedMarkup.isEmpty()) findTypedMarkupReadAsRichText(window, typedMarkup, findings);
+    return findings;
 }
 
 QString LayoutAudit::describe(const QWidget* widget) {

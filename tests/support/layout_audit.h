@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -20,12 +21,16 @@ struct LayoutFinding {
 // and labels or buttons drawn over each other. Widgets that elide on purpose
 // and overlays carry kExemptProperty = true, which leaves them and everything
 // inside them out of the checks.
+//
+// Given texts people typed that hold markup (a name like "<b>Ali</b>"), it
+// also finds every visible label and tooltip that would read one of them as
+// markup instead of showing its characters; exempt widgets are no exception.
 class LayoutAudit {
 public:
     static constexpr const char* kExemptProperty = "layoutAuditExempt";
 
     // The faults of the visible widgets of the window (a shown top-level widget).
-    static QList<LayoutFinding> check(const QWidget* window);
+    static QList<LayoutFinding> check(const QWidget* window, const QStringList& typedMarkup = {});
 
     // "QPushButton#save 'Save'": how a finding names a widget.
     static QString describe(const QWidget* widget);
