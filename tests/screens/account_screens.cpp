@@ -15,6 +15,7 @@
 #include "services/web/web_service_settings.h"
 #include "shared/phone_field/waiting_phone_field.h"
 #include "shared/toasts/toast_host.h"
+#include "tests/screens/hostile_names.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/layout_audit.h"
@@ -128,7 +129,13 @@ ScreenEntry profileScreen() {
     entry.ready = profileReady;
     entry.states = {ScreenState{QStringLiteral("complete"), completePage, completeReady},
                     ScreenState{QStringLiteral("complete-end"), completeEnd, scrolledToEnd},
-                    ScreenState{QStringLiteral("delete"), deletion, deletionReady}};
+                    ScreenState{QStringLiteral("delete"), deletion, deletionReady},
+                    ScreenState{QStringLiteral("hostile"),
+                                [](ScreenFixture& fixture) {
+                                    return HostileNames::asOwner(fixture,
+                                                                 [&fixture] { return profilePage(fixture); });
+                                },
+                                profileReady}};
     return entry;
 }
 

@@ -6,6 +6,7 @@
 #include "shared/list/client_row_painter.h"
 #include "shared/list/entity_list_model.h"
 #include "shared/list/painter_row_delegate.h"
+#include "tests/screens/hostile_names.h"
 #include "tests/screens/screen_fixture.h"
 
 namespace {
@@ -40,7 +41,7 @@ QList<Client> sampleClients(const ScreenFixture& fixture) {
 // Owns what the list needs while the screen lives.
 class ClientRowsScreen : public QWidget {
 public:
-    explicit ClientRowsScreen(ScreenFixture& fixture) {
+    explicit ClientRowsScreen(const QList<Client>& clients) {
         setObjectName("client-rows");
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -48,7 +49,7 @@ public:
         view->setFrameShape(QFrame::NoFrame);
         model_.setDisplayText(ClientRowPainter::displayText);
         model_.setToolTipText(ClientRowPainter::toolTipText);
-        model_.setRows(sampleClients(fixture));
+        model_.setRows(clients);
         delegate_.install(view);
         view->setModel(&model_);
         layout->addWidget(view);
@@ -65,6 +66,11 @@ private:
 ScreenEntry clientRowsScreen() {
     ScreenEntry entry;
     entry.name = "client-rows";
-    entry.make = [](ScreenFixture& fixture) -> QWidget* { return new ClientRowsScreen(fixture); };
+    entry.make = [](ScreenFixture& fixture) -> QWidget* {
+        return new ClientRowsScreen(sampleClients(fixture));
+    };
+    entry.states = {{QStringLiteral("hostile"), [](ScreenFixture&) -> QWidget* {
+                         return new ClientRowsScreen(HostileNames::clients());
+                     }}};
     return entry;
 }

@@ -9,6 +9,7 @@
 #include "shared/drawer/drawer_slide_in.h"
 #include "shared/drawer/drawer_status.h"
 #include "shared/drawer/my_drawer.h"
+#include "tests/screens/hostile_names.h"
 
 namespace {
 
@@ -52,6 +53,11 @@ ScreenEntry drawerScreen() {
         {QStringLiteral("collapsed"), [](ScreenFixture&) { return makeDrawer(false, false); }, drawerSettled},
         {QStringLiteral("slide-in"), [](ScreenFixture&) { return makeDrawer(true, true); },
          drawerSlideInShown},
+        {QStringLiteral("hostile"),
+         [](ScreenFixture& fixture) {
+             return HostileNames::asOwner(fixture, [] { return makeDrawer(true, false); });
+         },
+         drawerSettled},
     };
     return entry;
 }

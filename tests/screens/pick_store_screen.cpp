@@ -12,6 +12,7 @@
 #include "services/auth_service.h"
 #include "services/store_service.h"
 #include "tests/backend/writes.h"
+#include "tests/screens/hostile_names.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/support/temporary_backend.h"
 
@@ -121,6 +122,12 @@ ScreenEntry pickStoreScreen() {
     entry.states = {
         {QStringLiteral("no-store"),
          [](ScreenFixture& fixture) -> QWidget* { return pageFor(fixture, kWithout); }, settled},
+        {QStringLiteral("hostile"),
+         [](ScreenFixture& fixture) -> QWidget* {
+             return HostileNames::asOwner(fixture,
+                                          [] { return new PickStorePage(QStringLiteral("pickStore")); });
+         },
+         settled},
     };
     return entry;
 }

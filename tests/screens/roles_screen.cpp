@@ -14,6 +14,7 @@
 #include "pages/roles/view_profile.h"
 #include "services/store_service.h"
 #include "tests/backend/writes.h"
+#include "tests/screens/hostile_names.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/support/layout_audit.h"
 #include "tests/support/temporary_backend.h"
@@ -158,6 +159,14 @@ ScreenEntry rolesScreen() {
              return new PickerOverPage(staff(fixture)[1], currentStore());
          },
          listed},
+        {QStringLiteral("hostile"),
+         [](ScreenFixture& fixture) -> QWidget* {
+             return HostileNames::asOwner(fixture, [] { return rolesPage(); });
+         },
+         [](QWidget* screen) {
+             auto* page = qobject_cast<RolesPageState*>(screen);
+             return page && !page->waiting() && page->shownStaff().size() >= HostileNames::staffCount();
+         }},
         {QStringLiteral("empty"),
          [](ScreenFixture& fixture) -> QWidget* {
              staff(fixture);
@@ -181,6 +190,19 @@ ScreenEntry viewProfileScreen() {
         {QStringLiteral("invited"),
          [](ScreenFixture& fixture) -> QWidget* { return profileOf(staff(fixture)[4]); }, profileSettled},
         {QStringLiteral("missing"), [](ScreenFixture&) -> QWidget* { return profileOf(std::nullopt); },
+         profileSettled},
+        // The owner, markup in every field, and the member with 300 characters.
+        {QStringLiteral("hostile"),
+         [](ScreenFixture& fixture) -> QWidget* {
+             const User shown = HostileNames::staff(fixture).front();
+             return HostileNames::asOwner(fixture, [&] { return profileOf(shown); });
+         },
+         profileSettled},
+        {QStringLiteral("hostile-long"),
+         [](ScreenFixture& fixture) -> QWidget* {
+             const User shown = HostileNames::staff(fixture).at(1);
+             return HostileNames::asOwner(fixture, [&] { return profileOf(shown); });
+         },
          profileSettled},
     };
     return entry;

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "tests/screens/hostile_names.h"
 #include "tests/screens/screen_look.h"
 #include "tests/screens/warning_recorder.h"
 #include "tests/support/layout_audit.h"
@@ -75,7 +76,9 @@ QStringList showAndCheck(const ScreenRender& render, QWidget* screen, const QDir
                         .arg(sizeText(needed), sizeText(window.size()));
     const QString file = folder.filePath(render.fileName());
     if (!window.grab().save(file)) findings << QStringLiteral("could not write %1").arg(file);
-    for (const LayoutFinding& finding : LayoutAudit::check(&window)) findings << finding.toString();
+    // Every screen is checked for the hostile names; only the screens that show them can hold them.
+    for (const LayoutFinding& finding : LayoutAudit::check(&window, HostileNames::typedMarkup()))
+        findings << finding.toString();
 
     disposeScreen(screen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

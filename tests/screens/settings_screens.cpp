@@ -12,6 +12,7 @@
 #include "pages/settings/settings_page.h"
 #include "pages/update/must_update_page.h"
 #include "services/update/my_package_info.h"
+#include "tests/screens/hostile_names.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/support/fake_cloud_functions.h"
 
@@ -90,6 +91,12 @@ ScreenEntry settingsScreen() {
                   auto* page = new SettingsPage(QStringLiteral("settings"));
                   fixture.signOutUntilGone(page);
                   return page;
+              },
+              entered},
+             {QStringLiteral("hostile"),
+              [](ScreenFixture& fixture) -> QWidget* {
+                  return HostileNames::asOwner(fixture,
+                                               [] { return new SettingsPage(QStringLiteral("settings")); });
               },
               entered}}};
 }

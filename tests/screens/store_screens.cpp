@@ -18,6 +18,7 @@
 #include "shared/phone_field/waiting_phone_field.h"
 #include "shared/toasts/toast_host.h"
 #include "tests/backend/writes.h"
+#include "tests/screens/hostile_names.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/support/layout_audit.h"
 #include "tests/support/temporary_backend.h"
@@ -157,6 +158,20 @@ QWidget* deletion(ScreenFixture& fixture) {
     return frame;
 }
 
+QWidget* hostileOwnerView(ScreenFixture& fixture) {
+    return HostileNames::asOwner(fixture, [] { return framed(storePage(QStringLiteral("/store"))); });
+}
+
+QWidget* hostileDeletion(ScreenFixture& fixture) {
+    return HostileNames::asOwner(fixture, [] {
+        QWidget* frame = framed(storePage(QStringLiteral("/store")));
+        auto* page = frame->findChild<StorePage*>();
+        page->setProperty(LayoutAudit::kExemptProperty, true);
+        DeleteStoreDialog::open(page, shownStore().value_or(Store{}));
+        return frame;
+    });
+}
+
 bool ready(QWidget* screen) {
     auto* page = screen->findChild<StorePageState*>();
     if (!page || page->buildCount() == 0 || !page->storeValue()) return false;
@@ -187,6 +202,8 @@ ScreenEntry storeScreen() {
     entry.states = {{QStringLiteral("end"), ownerEnd, scrolledToEnd},
                     {QStringLiteral("employee"), employeeView, ready},
                     {QStringLiteral("new"), newStore, ready},
-                    {QStringLiteral("delete"), deletion, deletionReady}};
+                    {QStringLiteral("delete"), deletion, deletionReady},
+                    {QStringLiteral("hostile"), hostileOwnerView, ready},
+                    {QStringLiteral("hostile-delete"), hostileDeletion, deletionReady}};
     return entry;
 }
