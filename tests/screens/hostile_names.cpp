@@ -22,6 +22,8 @@ const QString kLongName = [] {
     return name.left(300);
 }();
 
+const QString kInvitingStoreId = QStringLiteral("hostile-inviting");
+
 struct Person {
     const char* email;
     QString first;
@@ -84,6 +86,12 @@ void make(ScreenFixture& fixture) {
         user.dateOfBirth = engine::DateTime::local(1990, 5, 14);
         user.createdAt = engine::DateTime::local(2024, 10, 1);
         const Role role = *Role::fromString(QString::fromLatin1(person.role));
+        // The owner is also invited to a store with a 300-character name.
+        if (made().isEmpty()) {
+            user.invites.insert_or_assign(kInvitingStoreId, Role::manager);
+            batch.append(testing::update(QStringLiteral("stores/") + kInvitingStoreId,
+                                         {{QStringLiteral("invites.") + uid, Role(Role::manager).name()}}));
+        }
         if (person.invited) {
             user.invites.insert_or_assign(storeId, role);
             batch.append(testing::update(QStringLiteral("stores/") + storeId,
@@ -104,6 +112,13 @@ void make(ScreenFixture& fixture) {
                       .type = QStringLiteral("fire"),
                       .address = addressNamed(QStringLiteral("<i>Zone</i> industrielle &lt;Rouiba&gt;"))};
     backend.seedStore(storeId, members, store.json().toMap());
+    const Store inviting{.id = kInvitingStoreId,
+                         .name = kLongName,
+                         .currency = QStringLiteral("DZD"),
+                         .phone = {QStringLiteral("+213550998866")},
+                         .email = QStringLiteral("contact@inviting.dz"),
+                         .type = QStringLiteral("fire")};
+    backend.seedStore(kInvitingStoreId, {}, inviting.json().toMap());
     // The profiles after the store: seeding writes each member's stores.
     backend.commitPastTheRules(batch);
 }

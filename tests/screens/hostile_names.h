@@ -14,7 +14,8 @@ class ScreenFixture;
 // Names as people sometimes type them, for the screens that show what
 // people typed: markup and entities, 300 characters, Arabic mixed with
 // Latin, emoji. A second store, "hostile", has an owner, members, an
-// invitee and clients named so; its pictures must show every name as typed.
+// invitee and clients named so, and its owner is invited to a third store
+// with a 300-character name; their pictures must show every name as typed.
 class HostileNames {
 public:
     static constexpr const char* kStoreId = "hostile";
