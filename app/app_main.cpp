@@ -18,6 +18,7 @@
 #include "services/app_services.h"
 #include "services/app_theme.h"
 #include "services/image_cache.h"
+#include "services/keep_screen_awake.h"
 #include "services/local_s.h"
 #include "services/notification_service.h"
 #include "services/remote_service.h"
@@ -105,7 +106,10 @@ QCoro::Task<> runMain() {
         auto starting = backend->initializeApp(engine::BackendOptions{});
         co_await starting;
     }
-    // 6. Keep the screen awake.
+    // 6. Keep the screen awake while the app runs; released when the services
+    //    end. Not essential: without a screen saver to ask, it logs and goes on.
+    auto keepingAwake = AppServices::current().keepScreenAwake().enable();
+    co_await keepingAwake;
     // 7. Attach the token and retry interceptors to the HTTP clients, before any function is called.
     AuthInterceptor::init();
     MustSendInterSeptor::init();

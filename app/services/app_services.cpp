@@ -9,6 +9,7 @@
 #include "services/app_theme.h"
 #include "services/current_store_state.h"
 #include "services/image_cache.h"
+#include "services/keep_screen_awake.h"
 #include "services/remote_config_service_win.h"
 #include "services/remote_service.h"
 #include "services/signed_in_user_state.h"
@@ -37,6 +38,7 @@ AppServices::~AppServices() {
         ModelServices::setInstance(nullptr);
     // Listeners first, newest state first, so no feed outlives what it reads.
     laterLinks_.cancel();
+    keepScreenAwake_.reset();
     printing_.reset();
     theme_.reset();
     staff_.reset();
@@ -115,6 +117,12 @@ CurrentStoreState& AppServices::currentStore() {
 PrintingService& AppServices::printing() {
     if (!printing_) printing_ = std::make_unique<PrintingService>();
     return *printing_;
+}
+
+KeepScreenAwake& AppServices::keepScreenAwake() {
+    if (!keepScreenAwake_)
+        keepScreenAwake_ = std::make_unique<KeepScreenAwake>(QDBusConnection::sessionBus());
+    return *keepScreenAwake_;
 }
 
 StaffState& AppServices::staff() {

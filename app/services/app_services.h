@@ -11,6 +11,7 @@
 class AppTheme;
 class CloudFunctionsMiddleware;
 class ImageCache;
+class KeepScreenAwake;
 class MapTileLayer;
 class MeasurementProtocolClient;
 class PrintingService;
@@ -69,6 +70,8 @@ public:
     PrintingService& printing();
     // The feed of the links that reach the running app.
     engine::Subscription& laterLinks() { return laterLinks_; }
+    // The screen saver's hold on the session bus, released when the services end.
+    KeepScreenAwake& keepScreenAwake();
 
 private:
     // The network outlives the HTTP clients; the clients outlive the parts
@@ -93,4 +96,5 @@ private:
     std::unique_ptr<AppTheme> theme_;
     std::unique_ptr<PrintingService> printing_;
     engine::Subscription laterLinks_;
+    std::unique_ptr<KeepScreenAwake> keepScreenAwake_;
 };

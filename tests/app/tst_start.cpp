@@ -1,11 +1,19 @@
+#include <QDBusConnection>
 #include <QtTest>
 
-// The real program with the real logic: it starts, writes its log, and a
-// second start hands over without touching the running copy's log.
+#include "tests/support/fake_screen_saver.h"
+#include "tests/support/private_bus.h"
+
+// The real program with the real logic: it starts, writes its log and keeps
+// the screen awake, and a second start hands over without touching the
+// running copy's log.
 class AppStartTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir home_;
+    testing::PrivateBus bus_;
+    QString busAddress_;
+    testing::FakeScreenSaver screenSaver_;
 
     QProcessEnvironment environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -17,6 +25,7 @@ class AppStartTest : public QObject {
         env.insert("XDG_RUNTIME_DIR", home_.filePath("runtime"));
         env.insert("TAVOK_DEPLOYMENT_FILE", home_.filePath("deployment.ini"));
         env.insert("TAVOK_SECURE_STORAGE", "file");
+        env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress_);
         return env;
     }
 
@@ -35,6 +44,14 @@ class AppStartTest : public QObject {
 private slots:
     void startsLogsAndHandsOverASecondStart() {
         QVERIFY(home_.isValid());
+        const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
+        if (daemon.isEmpty()) QSKIP("dbus-daemon is not installed (Debian package dbus-daemon)");
+        busAddress_ = bus_.start(daemon);
+        QVERIFY2(!busAddress_.isEmpty(), "the private bus did not start");
+        QDBusConnection service = QDBusConnection::connectToBus(busAddress_, QStringLiteral("screen-saver"));
+        QVERIFY(service.registerObject(testing::FakeScreenSaver::kObject, &screenSaver_,
+                                       QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerService(testing::FakeScreenSaver::kService));
         QVERIFY(QDir(home_.path()).mkpath("runtime"));
         QFile::setPermissions(home_.filePath("runtime"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -59,6 +76,9 @@ private slots:
         // whose router sends a visitor to the sign-in page.
         QTRY_VERIFY_WITH_TIMEOUT(!accountsFile().isEmpty(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(logLines().filter("gaurd eval: loggedIn => {/signIn}").size() > 0, 20000);
+        const QList<testing::FakeScreenSaver::Call> held = screenSaver_.calls();
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(held[0], testing::FakeScreenSaver::inhibit(held[0].cookie, "Tavok Quilm"));
 
         QProcess second;
         second.setProcessEnvironment(environment());

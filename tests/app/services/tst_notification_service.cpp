@@ -1,9 +1,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -13,6 +11,7 @@
 #include "services/notification_service.h"
 #include "tests/support/await_task.h"
 #include "tests/support/language_switch.h"
+#include "tests/support/private_bus.h"
 
 using namespace testing;
 
@@ -20,36 +19,6 @@ namespace {
 
 constexpr auto kServerName = "org.freedesktop.Notifications";
 constexpr auto kServerPath = "/org/freedesktop/Notifications";
-
-// A bus of the test's own, so no desktop's notification service is reached.
-class PrivateBus {
-public:
-    ~PrivateBus() {
-        daemon_.kill();
-        daemon_.waitForFinished();
-    }
-
-    // The bus's address; empty when the daemon did not start.
-    QString start(const QString& program) {
-        const QString config = folder_.filePath("bus.conf");
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly)) return {};
-        file.write(
-            QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
-                           "<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
-                           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
-                .arg(folder_.path())
-                .toUtf8());
-        file.close();
-        daemon_.start(program, {"--config-file=" + config, "--print-address", "--nofork"});
-        if (!daemon_.waitForReadyRead(10000)) return {};
-        return QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-
-private:
-    QTemporaryDir folder_;
-    QProcess daemon_;
-};
 
 // Every debug line the program writes.
 QStringList& debugLines() {
