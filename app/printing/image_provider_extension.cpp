@@ -46,3 +46,11 @@ QImage ImageProviderExtension::toPDF(const QImage& picture) {
     if (picture.isNull()) return {};
     return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
+
+QImage ImageProviderExtension::decorationImage(const QImage& picture, QSize box) {
+    if (picture.isNull() || box.isEmpty()) return {};
+    if (picture.width() <= box.width() && picture.height() <= box.height()) return picture;
+    // A hairline keeps at least one pixel across instead of vanishing.
+    const QSize fitted = picture.size().scaled(box, Qt::KeepAspectRatio).expandedTo({1, 1});
+    return picture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}

@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 class ImageCache;
@@ -18,4 +19,8 @@ public:
     // alpha channel only when the picture has one, which is what the PDF
     // writer embeds without converting again on the worker thread.
     static QImage toPDF(const QImage& picture);
+    // The picture made ready to decorate a box: scaled down, smoothly and
+    // keeping its ratio, until it fits the box; one that fits already is kept
+    // as it is, never enlarged. Null for a null picture or an empty box.
+    static QImage decorationImage(const QImage& picture, QSize box);
 };

@@ -116,6 +116,45 @@ private slots:
         QVERIFY2(server.oversizedBytesSent() < testing::ImageServer::kEndlessBytes / 4,
                  qPrintable(QString::number(server.oversizedBytesSent())));
     }
+
+    void decorationPicturesOnlyShrinkToFit_data() {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("decoration");
+        QTest::newRow("wider than the box") << QSize(300, 200) << QSize(100, 100) << QSize(100, 66);
+        QTest::newRow("taller than the box") << QSize(40, 200) << QSize(100, 100) << QSize(20, 100);
+        QTest::newRow("too tall for a wide box") << QSize(90, 60) << QSize(200, 30) << QSize(45, 30);
+        QTest::newRow("smaller: kept") << QSize(60, 30) << QSize(100, 100) << QSize(60, 30);
+        QTest::newRow("exact fit: kept") << QSize(100, 40) << QSize(100, 40) << QSize(100, 40);
+        QTest::newRow("hairline keeps a pixel") << QSize(1000, 1) << QSize(50, 50) << QSize(50, 1);
+        QTest::newRow("empty box") << QSize(60, 30) << QSize(0, 40) << QSize();
+        QTest::newRow("null picture") << QSize() << QSize(100, 100) << QSize();
+    }
+    void decorationPicturesOnlyShrinkToFit() {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, box);
+        QFETCH(QSize, decoration);
+        QImage source;
+        if (picture.isValid()) source = QImage::fromData(pngOf(picture, false));
+        const QImage decorated = ImageProviderExtension::decorationImage(source, box);
+        QCOMPARE(decorated.isNull(), !decoration.isValid());
+        if (decorated.isNull()) return;
+        QCOMPARE(decorated.size(), decoration);
+        // A picture that fits is the very same picture, untouched.
+        if (decoration == picture) QCOMPARE(decorated, source);
+    }
+
+    // Shrinking blends neighbouring pixels instead of dropping every other one.
+    void decorationPicturesShrinkSmoothly() {
+        QImage stripes(200, 100, QImage::Format_RGB32);
+        for (int x = 0; x < stripes.width(); ++x)
+            for (int y = 0; y < stripes.height(); ++y)
+                stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        const QImage decorated = ImageProviderExtension::decorationImage(stripes, {100, 100});
+        QCOMPARE(decorated.size(), QSize(100, 50));
+        const int grey = qGray(decorated.pixel(50, 25));
+        QVERIFY2(grey > 64 && grey < 192, qPrintable(QString::number(grey)));
+    }
 };
 
 QTEST_MAIN(ImageProviderExtensionTest)

@@ -9,6 +9,7 @@
 #include "extensions/my_date_time.h"
 #include "extensions/num_extensions.h"
 #include "pages/statistics/widgets/statistics_style.h"
+#include "printing/image_provider_extension.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ QImage logoOf(SIMProvider channel, int side) {
     const QPair<int, int> key(int(channel), side);
     auto found = logos.constFind(key);
     if (found != logos.constEnd()) return *found;
-    const QImage image = channel.image();
-    QImage logo;
-    if (!image.isNull()) logo = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage logo = ImageProviderExtension::decorationImage(channel.image(), QSize(side, side));
     logos.insert(key, logo);
     return logo;
 }
