@@ -1,11 +1,13 @@
 #include "services/auth_service.h"
 
+#include <QDebug>
 #include <stdexcept>
 
 #include "engine/async/completer.h"
 #include "engine/async/detach.h"
 #include "engine/async/first_where.h"
 #include "engine/database/database_error.h"
+#include "engine/error_guard.h"
 #include "engine/plugins/backend_core_plugin.h"
 #include "extensions/my_fb_user.h"
 #include "extensions/uri_extension.h"
@@ -275,13 +277,11 @@ QCoro::Task<> AuthService::_updateUserData(engine::SignInOutcome result,
 QCoro::Task<> AuthService::updateUser(User user) {
     const std::optional<Account> account = auth().currentAccount();
     if (!account) throw std::runtime_error("No user found");
-    if (account->displayName != user.displayName()) {
-        auto renaming = auth().updateProfile(user.displayName(), std::nullopt);
-        co_await std::move(renaming);
-    }
 
     QVariantMap fields = user.json().toMap();
     if (user.email && *user.email != account->email) {
+        // Nothing changes before the new address is confirmed: asked first,
+        // so a refusal leaves the profile as it was.
         auto verifying = auth().verifyBeforeUpdateEmail(*user.email, _emailVerificationSettings());
         co_await std::move(verifying);
         // The document keeps the address the account has until the new one is confirmed.
@@ -290,8 +290,39 @@ QCoro::Task<> AuthService::updateUser(User user) {
         else
             fields.insert(QStringLiteral("email"), account->email);
     }
-    auto writing = db().doc(QStringLiteral("users/") + user.uid).update(fields);
+    const DocumentReference document = db().doc(QStringLiteral("users/") + user.uid);
+    const bool renaming = account->displayName != user.displayName();
+    // What the document held, to put back should the account refuse its new name.
+    QVariantMap before;
+    if (renaming) {
+        auto reading = document.get();
+        const engine::db::DocumentSnapshot stored = co_await std::move(reading);
+        const QVariantMap data = stored.data.value_or(QVariantMap());
+        for (auto field = fields.constBegin(); field != fields.constEnd(); ++field)
+            before.insert(field.key(), data.contains(field.key()) ? data.value(field.key())
+                                                                  : DatabaseField::deleteField());
+    }
+    // The document first: a refused write leaves the account's name alone.
+    auto writing = document.update(fields);
     co_await std::move(writing);
+    if (!renaming) co_return;
+
+    std::exception_ptr failure;
+    try {
+        auto naming = auth().updateProfile(user.displayName(), std::nullopt);
+        co_await std::move(naming);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return;
+    try {
+        auto restoring = document.update(before);
+        co_await std::move(restoring);
+    } catch (...) {
+        qWarning().noquote() << "The profile was not put back after the account refused its name:"
+                             << engine::describeError(std::current_exception());
+    }
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<> AuthService::updateImageUrl(QString url) {

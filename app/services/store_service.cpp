@@ -1,5 +1,6 @@
 #include "services/store_service.h"
 
+#include <QDebug>
 #include <chrono>
 #include <stdexcept>
 
@@ -294,10 +295,8 @@ QCoro::Task<OptionalUser> StoreService::getUser(QString uid) {
     co_return User::fromJson(*snapshot.data);
 }
 
-QCoro::Task<> StoreService::updateStore(Store store, bool acceptInvite) {
-    if (!acceptInvite && !store.permission(Role::admin)) refuse("no permission");
-    const DocumentReference document = db().doc(u"stores/"_s + store.id);
-    auto reading = document.get();
+QCoro::Task<QVariantMap> StoreService::storeWrite(Store store) {
+    auto reading = db().doc(u"stores/"_s + store.id).get();
     const engine::db::DocumentSnapshot existing = co_await std::move(reading);
     // A stored store that cannot be read as one counts as none.
     bool stampCreation = true;
@@ -308,22 +307,62 @@ QCoro::Task<> StoreService::updateStore(Store store, bool acceptInvite) {
         } catch (const std::exception&) {
         }
     }
-    auto writing = document.set(store.json(stampCreation).toMap(), DocumentReference::SetMode::Merge);
+    const QVariantMap fields = store.json(stampCreation).toMap();
+    co_return fields;
+}
+
+QCoro::Task<> StoreService::updateStore(Store store, bool acceptInvite) {
+    if (!acceptInvite && !store.permission(Role::admin)) refuse("no permission");
+    auto preparing = storeWrite(store);
+    const QVariantMap fields = co_await std::move(preparing);
+    auto writing = db().doc(u"stores/"_s + store.id).set(fields, DocumentReference::SetMode::Merge);
     co_await std::move(writing);
+}
+
+namespace {
+
+// The signed-in user's own record of a membership, as one field of its document.
+QVariantMap membershipEntry(const QString& storeId, Role role) {
+    return {{u"stores."_s + storeId, role.name()}};
+}
+
+}  // namespace
+
+QCoro::Task<> StoreService::createStore(Store store) {
+    const std::optional<QString> uid = AuthService::uid();
+    if (!uid) throw std::runtime_error("No user found");
+    WriteBatch batch = db().batch();
+    batch.update(db().doc(u"users/"_s + *uid), membershipEntry(store.id, Role::owner));
+    batch.set(db().doc(u"stores/"_s + store.id), store.json(true).toMap());
+    auto committing = batch.commit();
+    co_await std::move(committing);
+}
+
+QCoro::Task<> StoreService::saveStore(Store store, Role role) {
+    if (!store.permission(Role::admin)) refuse("no permission");
+    const std::optional<QString> uid = AuthService::uid();
+    if (!uid) throw std::runtime_error("No user found");
+    auto preparing = storeWrite(store);
+    const QVariantMap fields = co_await std::move(preparing);
+    WriteBatch batch = db().batch();
+    batch.update(db().doc(u"users/"_s + *uid), membershipEntry(store.id, role));
+    batch.set(db().doc(u"stores/"_s + store.id), fields, DocumentReference::SetMode::Merge);
+    auto committing = batch.commit();
+    co_await std::move(committing);
 }
 
 HttpsCallable StoreService::deleteStoreFun() {
     return funs().httpsCallable(u"delete_store"_s, true, HttpMethod::post);
 }
 
-QCoro::Task<> StoreService::deleteStore(QString storeId) {
+QCoro::Task<bool> StoreService::deleteStore(QString storeId) {
     const OptionalStore owned = currentStore();
     if (!owned || owned->id != storeId) refuse("no permission, not your store, only owner can delete store");
     if (!owned->permission(Role::owner)) refuse("no permission, only owner can delete store");
 
+    const auto signedIn = AuthService::userStream().value();
     std::exception_ptr failure;
     try {
-        const auto signedIn = AuthService::userStream().value();
         if (!signedIn || !*signedIn) throw std::runtime_error("No user found");
         User user = **signedIn;
         user.stores.erase(storeId);
@@ -336,13 +375,30 @@ QCoro::Task<> StoreService::deleteStore(QString storeId) {
         const QVariant code = reply.data.value(u"code"_s);
         if (!isNumber200(code))
             throw FunctionFailure(code.toString(), reply.data.value(u"message"_s).toString());
-
-        auto saving = AuthService::updateUser(user);
-        co_await std::move(saving);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) showError(failure);
+    if (failure) {
+        showError(failure);
+        co_return false;
+    }
+
+    // The store is gone and the function took it out of every member's
+    // record: writing the user again only brings the app's copy in line, and
+    // its failure does not make the deletion fail.
+    std::exception_ptr lateFailure;
+    try {
+        User user = **signedIn;
+        user.stores.erase(storeId);
+        auto saving = AuthService::updateUser(user);
+        co_await std::move(saving);
+    } catch (...) {
+        lateFailure = std::current_exception();
+    }
+    if (lateFailure)
+        qWarning().noquote() << "The user was not written after the store deletion:"
+                             << engine::describeError(lateFailure);
+    co_return true;
 }
 
 // ---- Products and clients ----------------------------------------------

@@ -63,10 +63,17 @@ public:
     // Merges the store's document; admins only, unless an invitation is being
     // recorded or accepted.
     static QCoro::Task<> updateStore(Store store, bool acceptInvite = false);
+    // Writes a new store, owned by the signed-in user, together with the
+    // user's record of the membership: both or neither.
+    static QCoro::Task<> createStore(Store store);
+    // Saves the store together with the signed-in user's record of the
+    // membership with the given role: both or neither; admins only.
+    static QCoro::Task<> saveStore(Store store, Role role);
     static HttpsCallable deleteStoreFun();
     // Deletes a store the user owns and moves the local choice to the next
-    // store. Failures after the rights check are shown in an error banner.
-    static QCoro::Task<> deleteStore(QString storeId);
+    // store. True once the store is gone; a failure before that is shown in
+    // an error banner and answers false.
+    static QCoro::Task<bool> deleteStore(QString storeId);
 
     // ---- Products and clients of the current store ---------------------
 
@@ -140,6 +147,9 @@ public:
     static QCoro::Task<bool> deleteReq(ProductRequest req);
 
 private:
+    // The store's document as a store write sets it: the creation time is
+    // stamped when no readable store with one is stored.
+    static QCoro::Task<QVariantMap> storeWrite(Store store);
     // The local choice, kept under "storeID".
     static engine::PersistedValue<std::optional<QString>>& _storeID();
     // The signed-in user, repeats of the same user and store ids dropped.

@@ -47,16 +47,18 @@ QCoro::Task<> DeleteStoreDialog::handleDeleteStore(QWidget* page, Store store) {
     auto asking = open(page, store)->answer();
     const bool confirmed = co_await std::move(asking);
     if (!confirmed) co_return;
+    bool deleted = false;
     try {
         auto deleting = StoreService::deleteStore(store.id);
-        co_await std::move(deleting);
+        deleted = co_await std::move(deleting);
     } catch (...) {
         // Refused before anything changed: the owner stays with the store.
         const QString text = FailureText::messageOf(std::current_exception(), true);
         if (shown) CustomBanner::showError(shown, text);
         co_return;
     }
-    PageName(PageName::pickStore).goNamed();
+    // A failed deletion was said by the store service; the page stays.
+    if (deleted) PageName(PageName::pickStore).goNamed();
 }
 
 DeleteStoreDialog::DeleteStoreDialog(Store store, QWidget* parent)

@@ -24,7 +24,7 @@ public:
     // Opens the dialog over the window of the page; it deletes itself once answered.
     static DeleteStoreDialog* open(QWidget* page, Store store);
     // Asks, and once confirmed deletes the store; the page moves to the
-    // pick-store page only after the store service answered. A refusal
+    // pick-store page only once the store is gone. A refusal or failure
     // shows its message in an error banner and the page stays.
     static QCoro::Task<> handleDeleteStore(QWidget* page, Store store);
 

@@ -506,15 +506,14 @@ QCoro::Task<> PickStorePageState::create() {
             // No answer in time: the default currency, as on any failed lookup.
         }
         const Store store = Store::empty(id, currency);
-        std::optional<User> owner = AuthService::userStream().value().value_or(std::nullopt);
-        if (!owner) throw std::runtime_error("No user found");
-        owner->stores.insert_or_assign(id, Role::owner);
-        auto writingUser = engine::withinLimit(AuthService::updateUser(*owner), kWaitLimit);
-        co_await std::move(writingUser);
+        // The store and the owner's record of it are written together: a
+        // refused store leaves the owner with no membership of a missing store.
+        auto creating = engine::withinLimit(StoreService::createStore(store), kWaitLimit);
+        co_await std::move(creating);
         StoreService::changeLocalStoreID(id);
 
         // The app-wide user and store id must show the membership before the
-        // store is written and before the store page opens.
+        // store page opens.
         auto member = engine::firstWhere<User>(
             AuthService::mustUserStream(), [id](const User& shown) { return shown.stores.contains(id); },
             kWaitLimit);
@@ -524,8 +523,6 @@ QCoro::Task<> PickStorePageState::create() {
             [id](const std::optional<QString>& shown) { return shown == id; }, kWaitLimit);
         co_await std::move(chosen);
 
-        auto writingStore = engine::withinLimit(StoreService::updateStore(store), kWaitLimit);
-        co_await std::move(writingStore);
         auto samples = engine::withinLimit(StoreService::newStoreProducts(store), kWaitLimit);
         co_await std::move(samples);
         auto arrived = engine::firstWhere<std::optional<Store>>(

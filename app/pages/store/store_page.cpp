@@ -18,6 +18,7 @@
 
 #include "engine/async/detach.h"
 #include "engine/async/first_where.h"
+#include "engine/async/within_limit.h"
 #include "engine/error_guard.h"
 #include "extensions/failure_text.h"
 #include "extensions/my_future.h"
@@ -41,6 +42,7 @@
 #include "shared/borders/animated_border.h"
 #include "shared/borders/running_border.h"
 #include "shared/drawer/my_drawer.h"
+#include "shared/forms/edit_conflict_dialog.h"
 #include "shared/forms/form.h"
 #include "shared/forms/form_field.h"
 #include "shared/phone_field/currency_picker.h"
@@ -66,29 +68,28 @@ QToolButton* barButton(const QString& objectName, QWidget* parent) {
     return button;
 }
 
-// Both writes run at once; the first failure, or the time limit, ends the wait.
-QCoro::Task<> bothWithin(QCoro::Task<> first, QCoro::Task<> second, std::chrono::milliseconds limit) {
-    engine::Completer<void> done;
-    auto left = std::make_shared<int>(2);
-    const auto follow = [](QCoro::Task<> write, engine::Completer<void> done,
-                           std::shared_ptr<int> left) -> QCoro::Task<> {
-        try {
-            co_await std::move(write);
-            if (--*left == 0) done.complete();
-        } catch (...) {
-            done.completeError(std::current_exception());
-        }
-    };
-    engine::detach(follow(std::move(first), done, left));
-    engine::detach(follow(std::move(second), done, left));
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [done]() mutable {
-        done.completeError(std::make_exception_ptr(engine::TimeoutError("The store was not saved in time")));
-    });
-    timer.start(limit);
-    auto waiting = done.future();
-    co_await std::move(waiting);
+// The store's fields the form edits, named by their labels.
+QList<RecordField<Store>> storeFields() {
+    using Field = RecordField<Store>;
+    return {Field::of(QStringLiteral("Name"), &Store::name),
+            Field::of(QStringLiteral("Slogan"), &Store::subName),
+            Field::of(QStringLiteral("Email"), &Store::email),
+            Field::of(QStringLiteral("Address"), &Store::address),
+            Field::of(QStringLiteral("The Currency"), &Store::currency),
+            Field::of(QStringLiteral("Phone Number"), &Store::phone),
+            Field::of(QStringLiteral("Whatsapp"), &Store::whatsapp),
+            Field::of(QStringLiteral("Your store logo"), &Store::logo),
+            Field::of(QStringLiteral("Your Cover Image"), &Store::cover),
+            Field::of(QStringLiteral("Number of SMS to send"), &Store::smsPerClient),
+            Field::of(QStringLiteral("RC"), &Store::rc),
+            Field::of(QStringLiteral("NIF"), &Store::nif),
+            Field::of(QStringLiteral("AI"), &Store::ai),
+            Field::of(QStringLiteral("NIS"), &Store::nis),
+            Field::of(QStringLiteral("MF"), &Store::mf),
+            Field::of(QStringLiteral("RIB"), &Store::rib),
+            Field::of(QStringLiteral("Activity"), &Store::activity),
+            Field::of(QStringLiteral("Social Capital"), &Store::socialCapital),
+            Field::of(QStringLiteral("TVA"), &Store::tva)};
 }
 
 }  // namespace
@@ -261,7 +262,7 @@ void StorePageState::showForm() {
     // Asked once: every phone field starts on the country it gives.
     const MyFuture::Done<QString> feed(country_);
     feed(GeoCodingService::ipCountry());
-    value_ = new RecordHolder<Store>(*store, this);
+    value_ = new RecordHolder<Store>(*store, storeFields(), this);
     connect(value_, &RecordNotifier::changed, this, &StorePageState::storeChanged);
 
     formBox_ = new QWidget;
@@ -456,12 +457,10 @@ void StorePageState::storeChanged() {
 void StorePageState::onStoreChnage(std::optional<Store> value) {
     if (!value) return;
     if (value_) {
-        // Another member's save, or this one's coming back: the form shows the stored store.
-        value_->replace(*value);
+        // Another member's save, or this one's coming back: the fields the
+        // user has not changed show the stored store; what they typed stays.
+        value_->applyRemote(*value);
         avatar_->discardUnsaved();
-        if (name_->text() != value->name) name_->setText(value->name);
-        if (value->address.display_name && !value->address.display_name->isEmpty())
-            address_->setText(*value->address.display_name);
     } else if (store) {
         // The store being completed stays until the form shows it.
         return;
@@ -470,7 +469,20 @@ void StorePageState::onStoreChnage(std::optional<Store> value) {
 }
 
 QCoro::Task<bool> StorePageState::save() {
-    if (saving()) co_return false;
+    if (saving() || settling_) co_return false;
+    QPointer<StorePageState> self(this);
+    if (value_ && !value_->conflicts().isEmpty()) {
+        settling_ = true;
+        auto asking = EditConflictDialog::ask(this, value_->conflicts());
+        const std::optional<EditConflictDialog::Choice> choice = co_await std::move(asking);
+        if (!self) co_return false;
+        settling_ = false;
+        // Neither answer: nothing is written and the form keeps what it holds.
+        if (!choice || !value_) co_return false;
+        value_->settle(*choice == EditConflictDialog::Choice::keepMine);
+        avatar_->discardUnsaved();
+        if (saving()) co_return false;
+    }
     cycle_.reset();
     setState();
     const std::optional<Store> value = formStore();
@@ -484,17 +496,13 @@ QCoro::Task<bool> StorePageState::save() {
         setState();
         co_return false;
     }
-    User::Roles stores = user->stores;
-    stores.insert_or_assign(value->id, *role);
-    const User changed = user->copyWith({.stores = stores});
     // What the pictures replace, as stored before this save.
     const Store before = *store;
 
-    QPointer<StorePageState> self(this);
     std::exception_ptr failure;
     try {
-        auto writing = bothWithin(AuthService::updateUser(changed), StoreService::updateStore(*value),
-                                  std::chrono::duration_cast<std::chrono::milliseconds>(kSaveLimit));
+        auto writing = engine::withinLimit(StoreService::saveStore(*value, *role),
+                                           std::chrono::duration_cast<std::chrono::milliseconds>(kSaveLimit));
         co_await std::move(writing);
     } catch (...) {
         failure = std::current_exception();
@@ -507,6 +515,7 @@ QCoro::Task<bool> StorePageState::save() {
         cycle_.completeError(failure);
     } else {
         cycle_.complete(true);
+        if (value_) value_->saved(*value);
         if (avatar_) avatar_->committed(before, *value);
     }
     setState();
@@ -520,8 +529,7 @@ void StorePageState::_save() {
             auto saving = self->save();
             co_await std::move(saving);
         } catch (...) {
-            const QString text = FailureText::messageOf(std::current_exception(), true);
-            if (self) CustomBanner::showError(self, text);
+            if (self) CustomBanner::showFailure(self, std::current_exception());
         }
     }(this));
 }
@@ -555,8 +563,7 @@ QCoro::Task<> StorePageState::continueFun() {
         saved = co_await std::move(saving);
     } catch (...) {
         // The user stays on the page with what they typed.
-        const QString text = FailureText::messageOf(std::current_exception(), true);
-        if (self) CustomBanner::showError(self, text);
+        if (self) CustomBanner::showFailure(self, std::current_exception());
         co_return;
     }
     if (saved && self && self->mounted()) PageName(PageName::home).goNamed();
@@ -587,7 +594,7 @@ QCoro::Task<> StorePageState::checkIsNew() {
         if (formBox_) {
             auto shown = whileMounted(VisibilityContext(formBox_).waitForVisibility());
             co_await std::move(shown);
-            value_->replace(Store::empty(target.id));
+            value_->load(Store::empty(target.id));
         }
     }
     store = target;
@@ -645,8 +652,11 @@ void StorePageState::build() {
         fieldColumns_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
         for (QWidget* input : std::initializer_list<QWidget*>{name_, subName_, email_, address_})
             input->setEnabled(editable);
-        if (!email_->hasFocus() && email_->text() != value->email) email_->setText(value->email);
-        if (!subName_->hasFocus() && subName_->text() != value->subName) subName_->setText(value->subName);
+        // The inputs show the form's store: what the user typed, and the
+        // stored value of every field they left alone.
+        for (const auto& [input, text] : {std::pair(name_, value->name), std::pair(subName_, value->subName),
+                                          std::pair(email_, value->email)})
+            if (input->text() != text) input->setText(text);
         phones_->setNumbers(value->phone, editable);
         whatsapps_->setNumbers(value->whatsapp, editable);
         if (addressShown_ != std::optional<Address>(value->address)) makeAddressField(value->address);

@@ -67,9 +67,11 @@ public:
     // The page's store: the current one, or the one being completed.
     const std::optional<Store>& pageStore() const { return store; }
 
-    // Writes the form's store and the user's membership together. False
-    // without writing while a save runs, or without a store or a role in it;
-    // a refused write fails the task.
+    // Writes the form's store and the user's membership together. Fields
+    // the user changed that were also changed elsewhere are settled first
+    // (keep mine or take theirs). False without writing while a save runs,
+    // when the user answers neither, or without a store or a role in it; a
+    // refused write fails the task.
     QCoro::Task<bool> save();
     // "Save": runs save and shows a failure in an error banner.
     void _save();
@@ -139,7 +141,6 @@ private:
     void placeSaveButton();
     void applyLook();
     void translate();
-    QCoro::Task<bool> writeTogether(User user, Store value);
 
     RouterState state_;
     engine::ResettableCompleter<bool> cycle_;
@@ -148,6 +149,8 @@ private:
     std::optional<Address> addressShown_;
     QString currencyShown_;
     bool deleting_ = false;
+    // The user is being asked about fields changed elsewhere.
+    bool settling_ = false;
     bool checkingNew_ = false;
 
     Form* form_;

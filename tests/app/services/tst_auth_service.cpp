@@ -4,6 +4,7 @@
 #include "backend/document_store.h"
 #include "backend/functions_server.h"
 #include "backend/value_codec.h"
+#include "engine/database/database_error.h"
 #include "engine/local_settings.h"
 #include "engine/plugins/backend_core_plugin.h"
 #include "engine/plugins/deep_links_plugin.h"
@@ -339,6 +340,26 @@ private slots:
         const auto mails = mailsTo(changed);
         QCOMPARE(mails.size(), 1);
         QCOMPARE(QUrlQuery(mails.first().link).queryItemValue("mode"), "verifyAndChangeEmail");
+    }
+
+    // The profile document is written before the account takes the new
+    // name: a refused document leaves both as they were.
+    void aRefusedProfileLeavesTheAccountsName() {
+        testing::awaitTask(
+            AuthService::emailSignUp(newEmail(), "Lina", "Amrani", kPassword, "+213555444444"));
+        const auto user = userOnceShown(signedInUid());
+        QVERIFY(user);
+        // A user never grants themself an invitation: the back end refuses the document.
+        User changed = user->copyWith({.firstName = "Nadia"});
+        changed.invites.insert_or_assign("s9", Role::admin);
+        const QString nameBefore = bridge().currentAccount()->displayName;
+        QVERIFY(nameBefore != changed.displayName());
+
+        QVERIFY_THROWS_EXCEPTION(engine::db::DatabaseError,
+                                 testing::awaitTask(AuthService::updateUser(changed)));
+
+        QCOMPARE(storedUser(user->uid).value("firstName").toString(), "Lina");
+        QCOMPARE(bridge().currentAccount()->displayName, nameBefore);
     }
 
     void firstGoogleSignInFillsTheProfile_data() {

@@ -101,6 +101,61 @@ private slots:
         QCOMPARE(second.name, QString("Nouveau Oran"));
     }
 
+    // A new store and its owner's record of it are written together: a
+    // refused store leaves no membership of a store that does not exist.
+    void aStoreIsCreatedWithItsOwnersRecordOrNotAtAll_data() {
+        QTest::addColumn<bool>("otherMember");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("the creator as its only owner") << false << "";
+        QTest::newRow("another member named too") << true << "permission-denied";
+    }
+    void aStoreIsCreatedWithItsOwnersRecordOrNotAtAll() {
+        QFETCH(bool, otherMember);
+        QFETCH(QString, failure);
+        QVERIFY(fixture->signIn("loner"));
+        const QString id = StoreService::newStoreID();
+        Store store = Store::empty(id, QString("DZD"));
+        if (otherMember) store.employees.insert_or_assign(fixture->uids["employee"], Role::employee);
+
+        QCOMPARE(testing::failureOf(StoreService::createStore(store)), failure);
+        const bool written = failure.isEmpty();
+        QCOMPARE(storeIdsOf("loner").contains(id), written);
+        const auto stored = fixture->storedDocument("stores/" + id);
+        QCOMPARE(stored.has_value(), written);
+        if (written)
+            QCOMPARE(stored->value("employees").toMap().value(fixture->uids["loner"]), QVariant("owner"));
+    }
+
+    // A store save and the saver's record of the membership: both or neither.
+    void aStoreSaveIsOneWrite_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("promoteSelf");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("the owner renames") << "owner" << false << "";
+        QTest::newRow("an admin renames") << "admin" << false << "";
+        QTest::newRow("a manager renames") << "manager" << false << "no permission";
+        QTest::newRow("an admin who records themself as owner") << "admin" << true << "permission-denied";
+    }
+    void aStoreSaveIsOneWrite() {
+        QFETCH(QString, role);
+        QFETCH(bool, promoteSelf);
+        QFETCH(QString, failure);
+        QVERIFY(fixture->signInAs(role));
+        const QString uid = fixture->uids[role];
+        const QString name = "Renamed by " + role;
+        Store renamed = currentStore()->copyWith({.name = name});
+        Role saved = *Role::fromString(role);
+        // Our check reads the store's side only; the back end judges the record.
+        if (promoteSelf) saved = Role::owner;
+
+        QCOMPARE(testing::failureOf(StoreService::saveStore(renamed, saved)), failure);
+        const QVariantMap store = *fixture->storedDocument("stores/s1");
+        QCOMPARE(store.value("name").toString() == name, failure.isEmpty());
+        QCOMPARE(store.value("employees").toMap().value(uid), QVariant(role));
+        QCOMPARE(fixture->storedDocument("users/" + uid)->value("stores").toMap().value("s1"),
+                 QVariant(role));
+    }
+
     void deleteStoreRefusals_data() {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("storeId");
@@ -127,7 +182,7 @@ private slots:
     void theOwnerDeletesAStore() {
         const QString doomed = seedOwnStore();
         QVERIFY(fixture->signInAs("owner", doomed));
-        testing::awaitTask(StoreService::deleteStore(doomed));
+        QVERIFY(testing::awaitTask(StoreService::deleteStore(doomed)));
 
         QVERIFY2(fixture->ui.banners.isEmpty(), qPrintable(fixture->ui.banners.value(0).second));
         QVERIFY(!fixture->storedDocument("stores/" + doomed));
@@ -163,7 +218,7 @@ private slots:
         const QString realFunctions = CloudFunctionsMiddleware::instance().baseUrl();
         CloudFunctionsMiddleware::instance().setBaseUrl(functions.baseUrl());
         auto deleting = StoreService::deleteStore(kept);
-        testing::awaitTask(std::move(deleting));
+        QVERIFY(!testing::awaitTask(std::move(deleting)));
         CloudFunctionsMiddleware::instance().setBaseUrl(realFunctions);
 
         QCOMPARE(fixture->ui.banners.size(), 1);
@@ -175,6 +230,27 @@ private slots:
         QVERIFY(fixture->settings->value("storeID") != QVariant(kept));
         QVERIFY(storeIdsOf("owner").contains(kept));
         QVERIFY(fixture->storedDocument("stores/" + kept));
+    }
+
+    // Once the function has deleted the store, the deletion succeeded: the
+    // user write that follows only brings the app's copy in line, and its
+    // refusal is no failure to report. (This function answers done without
+    // taking the store out of the owner's record, so the write is refused.)
+    void aDeletionThatHappenedIsNoFailure() {
+        const QString doomed = seedOwnStore();
+        QVERIFY(fixture->signInAs("owner", doomed));
+        testing::FakeCloudFunctions functions;
+        functions.script("/delete_store", Answer::json(QJsonObject{{"code", 200}, {"message", "deleted"}}));
+        const QString realFunctions = CloudFunctionsMiddleware::instance().baseUrl();
+        CloudFunctionsMiddleware::instance().setBaseUrl(functions.baseUrl());
+        auto deleting = StoreService::deleteStore(doomed);
+        const bool deleted = testing::awaitTask(std::move(deleting));
+        CloudFunctionsMiddleware::instance().setBaseUrl(realFunctions);
+
+        QVERIFY(deleted);
+        QVERIFY2(fixture->ui.banners.isEmpty(), qPrintable(fixture->ui.banners.value(0).second));
+        // The follow-up write was refused: the record is as the function left it.
+        QVERIFY(storeIdsOf("owner").contains(doomed));
     }
 };
 

@@ -26,6 +26,7 @@
 #include "shared/avatars/add_photo_button.h"
 #include "shared/avatars/my_avatar.h"
 #include "shared/crop_dialog.h"
+#include "shared/forms/edit_conflict_dialog.h"
 #include "shared/phone_field/currency_picker.h"
 #include "shared/phone_field/form_builder_phone_field.h"
 #include "shared/phone_field/formatted_line_edit.h"
@@ -237,17 +238,105 @@ private slots:
         QCOMPARE(sms->maximum(), 3);
     }
 
-    // Another member's save replaces the form's store and the name shown.
-    void anotherMembersChangeReplacesTheForm() {
+    // Another member's save while this one types: the fields left alone
+    // show it, typed text stays, and Save asks about a field changed on both
+    // sides. Whatever the answer, what is stored is what the form shows.
+    void aLiveChangeKeepsWhatWasTyped_data() {
+        QTest::addColumn<QString>("typedInput");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariantMap>("remote");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QVariantMap>("saved");
+        const QVariantMap theirName{{"name", "Feu Stop Est"}};
+        QTest::newRow("an untouched field shows the change")
+            << "email"
+            << "contact@feustop.dz" << theirName << ""
+            << QVariantMap{{"name", "Feu Stop Est"}, {"email", "contact@feustop.dz"}};
+        QTest::newRow("changed on both sides, keep mine")
+            << "name"
+            << "Feu Stop Centre" << theirName << "keepMine" << QVariantMap{{"name", "Feu Stop Centre"}};
+        QTest::newRow("changed on both sides, take theirs")
+            << "name"
+            << "Feu Stop Centre" << theirName << "takeTheirs" << QVariantMap{{"name", "Feu Stop Est"}};
+        QTest::newRow("changed elsewhere to what was typed")
+            << "email"
+            << "contact@feustop.dz" << QVariantMap{{"email", "contact@feustop.dz"}} << ""
+            << QVariantMap{{"email", "contact@feustop.dz"}};
+    }
+    void aLiveChangeKeepsWhatWasTyped() {
+        QFETCH(QString, typedInput);
+        QFETCH(QString, typed);
+        QFETCH(QVariantMap, remote);
+        QFETCH(QString, answer);
+        QFETCH(QVariantMap, saved);
         StorePageState* page = fixture_->open("owner", "s1");
         QVERIFY(page);
-        retype(page->subNameInput(), "Unsaved slogan");
+        const QMap<QString, QLineEdit*> inputs{
+            {"name", page->nameInput()}, {"subName", page->subNameInput()}, {"email", page->emailInput()}};
+        retype(inputs.value(typedInput), typed);
+        // A second typed field, in no conflict, is saved whatever the answer.
+        const QString slogan = "Ouvert 7/7";
+        retype(page->subNameInput(), slogan);
+
         engine::db::Batch batch;
-        batch.append(testing::update("stores/s1", {{"name", "Feu Stop Est"}}));
+        batch.append(testing::update("stores/s1", remote));
         fixture_->commitOutside(batch);
-        QTRY_COMPARE(page->nameInput()->text(), QString("Feu Stop Est"));
-        QCOMPARE(page->formStore()->name, QString("Feu Stop Est"));
-        QCOMPARE(page->formStore()->subName, QString());
+        QTRY_COMPARE(page->storeValue()->stored().name, remote.value("name", "Feu Stop").toString());
+        QTRY_COMPARE(inputs.value(typedInput)->text(), typed);
+        for (auto field = remote.cbegin(); field != remote.cend(); ++field)
+            if (field.key() != typedInput) QTRY_COMPARE(inputs.value(field.key())->text(), field->toString());
+
+        page->saveButton()->click();
+        if (!answer.isEmpty()) {
+            EditConflictDialog* dialog = nullptr;
+            QTRY_VERIFY((dialog = fixture_->window->findChild<EditConflictDialog*>()));
+            QTRY_VERIFY(dialog->isVisible());
+            QCOMPARE(dialog->fieldList()->text(), QString("Name"));
+            // Nothing is written while the user decides.
+            QCOMPARE(stored("stores/s1").value("name").toString(), remote.value("name").toString());
+            (answer == "keepMine" ? dialog->keepMineButton() : dialog->takeTheirsButton())->click();
+        }
+        QTRY_COMPARE(stored("stores/s1").value("subName").toString(), slogan);
+        QTRY_VERIFY(!page->saving() && page->saveButton()->isEnabled());
+        QVERIFY(!fixture_->window->findChild<EditConflictDialog*>() ||
+                !fixture_->window->findChild<EditConflictDialog*>()->isVisible());
+        const QVariantMap store = stored("stores/s1");
+        for (auto field = saved.cbegin(); field != saved.cend(); ++field) {
+            QCOMPARE(store.value(field.key()).toString(), field->toString());
+            QTRY_COMPARE(inputs.value(field.key())->text(), field->toString());
+        }
+        // The next change elsewhere finds nothing left to ask about.
+        QVERIFY(page->storeValue()->touched().isEmpty());
+        QVERIFY(fixture_->toasts().isEmpty());
+    }
+
+    // A number being added is not lost to another member's save, and it is
+    // saved with the stored store's other changes.
+    void anUnsavedPhoneNumberSurvivesALiveChange() {
+        StorePageState* page = fixture_->open("owner", "s1");
+        QVERIFY(page);
+        PhoneListField* phones = page->phone();
+        phones->addButton()->click();
+        QTRY_COMPARE(phones->fields().size(), 2);
+        FormattedLineEdit* second = digits(phones, 1);
+        second->setFocus();
+        second->selectAll();
+        second->del();
+        QTest::keyClicks(second, "661223344");
+        const QStringList typed{"+213555000111", "+213661223344"};
+        QCOMPARE(page->formStore()->phone, typed);
+
+        engine::db::Batch batch;
+        batch.append(testing::update("stores/s1", {{"email", "est@feustop.dz"}}));
+        fixture_->commitOutside(batch);
+        QTRY_COMPARE(page->emailInput()->text(), QString("est@feustop.dz"));
+        QCOMPARE(page->formStore()->phone, typed);
+        QCOMPARE(phones->fields().size(), 2);
+        QCOMPARE(digits(phones, 1)->text().remove(' '), QString("661223344"));
+
+        page->saveButton()->click();
+        QTRY_COMPARE(stored("stores/s1").value("phone").toStringList(), typed);
+        QCOMPARE(stored("stores/s1").value("email").toString(), QString("est@feustop.dz"));
     }
 
     // A new store must be complete to go on: no Save, no information card,
