@@ -1,7 +1,6 @@
 #include "pages/auth/profile_page.h"
 
 #include <QAction>
-#include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -33,6 +32,7 @@
 #include "shared/avatars/add_photo_button.h"
 #include "shared/avatars/simple_avatar.h"
 #include "shared/drawer/my_drawer.h"
+#include "shared/forms/edit_conflict_dialog.h"
 #include "shared/forms/form.h"
 #include "shared/forms/form_field.h"
 #include "shared/forms/validators.h"
@@ -59,6 +59,22 @@ bool sameText(const QString& text, const std::optional<QString>& stored) {
     return stored && *stored == text;
 }
 
+// A name or number field of the profile, where an empty text and no value are the same.
+RecordField<User> profileText(const QString& label, User::Text User::*member) {
+    return {label,
+            [member](const User& a, const User& b) {
+                return sameText((a.*member).value_or(QString()), b.*member);
+            },
+            [member](User& into, const User& from) { into.*member = from.*member; }};
+}
+
+QList<RecordField<User>> profileFields() {
+    return {profileText(QStringLiteral("First Name"), &User::firstName),
+            profileText(QStringLiteral("Last Name"), &User::lastName),
+            RecordField<User>::of(QStringLiteral("Address"), &User::address),
+            profileText(QStringLiteral("Phone Number"), &User::phoneNumber)};
+}
+
 MyIconData profileIcon() {
     MyIconData icon;
     icon.codePoint = PageName(PageName::profile).icon().at(0).unicode();
@@ -78,14 +94,16 @@ QToolButton* iconButton(const QString& objectName, QWidget* parent) {
 }  // namespace
 
 ProfilePageState::ProfilePageState(QWidget* parent)
-    : ProfilePageStateBase(parent), form_(new Form(this)), formChangeTimer_(new QTimer(this)) {
+    : ProfilePageStateBase(parent),
+      form_(new Form(this)),
+      profile_(new RecordHolder<User>(user.value_or(User{}), profileFields(), this)),
+      formChangeTimer_(new QTimer(this)) {
     setObjectName(QStringLiteral("ProfilePage"));
     setAutoFillBackground(true);
     formChangeTimer_->setSingleShot(true);
     formChangeTimer_->setInterval(kFormChangeDelay);
     connect(formChangeTimer_, &QTimer::timeout, this, &ProfilePageState::_formChange);
     connect(form_, &Form::changed, formChangeTimer_, qOverload<>(&QTimer::start));
-    addressValue_ = user ? user->address : std::nullopt;
 
     card_ = new QFrame();
     card_->setObjectName(QStringLiteral("profileCard"));
@@ -163,6 +181,7 @@ ProfilePageState::ProfilePageState(QWidget* parent)
     layout->addWidget(makeAppBar());
     layout->addWidget(scroll, 1);
 
+    connect(profile_, &RecordNotifier::changed, this, &ProfilePageState::showProfile);
     translate();
     applyLook();
 }
@@ -201,9 +220,16 @@ QWidget* ProfilePageState::makeForm() {
     };
     const QList<Validator> nameRules{Validators::required(),
                                      Validators::maxLength(kNameMaxLength, LengthUnit::Utf16CodeUnits)};
-    firstName_ = lineEdit(QStringLiteral("firstName"), user ? user->firstName : std::nullopt);
-    lastName_ = lineEdit(QStringLiteral("lastName"), user ? user->lastName : std::nullopt);
-    email_ = lineEdit(QStringLiteral("email"), user ? user->email : std::nullopt);
+    const User& shown = profile_->value();
+    firstName_ = lineEdit(QStringLiteral("firstName"), shown.firstName);
+    lastName_ = lineEdit(QStringLiteral("lastName"), shown.lastName);
+    email_ = lineEdit(QStringLiteral("email"), shown.email);
+    connect(firstName_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        profile_->update([text](const User& value) { return value.copyWith({.firstName = text}); });
+    });
+    connect(lastName_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        profile_->update([text](const User& value) { return value.copyWith({.lastName = text}); });
+    });
     email_->setReadOnly(true);
     badge_ = email_->addAction(QIcon(), QLineEdit::TrailingPosition);
     badge_->setObjectName(QStringLiteral("verificationBadge"));
@@ -218,17 +244,22 @@ QWidget* ProfilePageState::makeForm() {
         [this](const MyBuildContext& context, std::function<void()> open) {
             return addressField(context, std::move(open));
         },
-        MyBuildContext(this), addressValue_,
+        MyBuildContext(this), addressValue(),
         [this](std::optional<Address> picked) { addressPicked(picked); });
 
     FormBuilderPhoneField::Options phoneOptions;
-    phoneOptions.initialValue = user ? user->phoneNumber.value_or(QString()) : QString();
+    phoneOptions.initialValue = shown.phoneNumber.value_or(QString());
     phoneOptions.validator = Validators::required();
     phone_ = FormBuilderPhoneField::waitForCounteryFormBuilderPhoneField(
         GeoCodingService::ipCountry(),
         FieldDecoration{MyString::tr(QStringLiteral("Phone Number")), QString(), std::nullopt},
         QStringLiteral("phoneNumber"), phoneOptions);
     phone_->setParent(box);
+    connect(phone_->field(), &FormField::valueChanged, this, [this] {
+        const QString number = phone_->field()->value().toString();
+        if (sameText(number, profile_->value().phoneNumber)) return;
+        profile_->update([number](const User& value) { return value.copyWith({.phoneNumber = number}); });
+    });
 
     for (FormField* each : std::initializer_list<FormField*>{
              firstName, lastName, email, qobject_cast<FormField*>(address), phone_->field()})
@@ -238,7 +269,7 @@ QWidget* ProfilePageState::makeForm() {
     connect(lastName_, &QLineEdit::returnPressed, email_, [this] { email_->setFocus(); });
     connect(email_, &QLineEdit::returnPressed, this, [this] {
         address_->setFocus();
-        if (addressValue_) return;
+        if (addressValue()) return;
         QTimer::singleShot(kPickerDelay, this, [this] {
             if (_openMapPicker) _openMapPicker();
         });
@@ -263,15 +294,18 @@ QWidget* ProfilePageState::addressField(const MyBuildContext&, std::function<voi
     address_ = new QLineEdit();
     address_->setObjectName(QStringLiteral("addressInput"));
     address_->setReadOnly(true);
-    address_->setText(addressValue_ ? addressValue_->display_name.value_or(QString()) : QString());
+    address_->setText(addressValue() ? addressValue()->display_name.value_or(QString()) : QString());
     address_->installEventFilter(this);
     auto* field =
         new FormField(QStringLiteral("address"), address_,
-                      [this] { return addressValue_ ? QVariant::fromValue(*addressValue_) : QVariant(); },
+                      [this] { return addressValue() ? QVariant::fromValue(*addressValue()) : QVariant(); },
                       {Validators::required()});
-    field->setResetter([this, initial = addressValue_] {
-        addressValue_ = initial;
-        address_->setText(initial ? initial->display_name.value_or(QString()) : QString());
+    field->setResetter([this] {
+        const std::optional<Address> stored = profile_->loaded().address;
+        profile_->update([stored](User value) {
+            value.address = stored;
+            return value;
+        });
     });
     return field;
 }
@@ -295,9 +329,7 @@ QWidget* ProfilePageState::labelled(const char* labelKey, QWidget* field) {
 
 void ProfilePageState::addressPicked(std::optional<Address> address) {
     if (!address) return;
-    addressValue_ = std::move(address);
-    address_->setText(addressValue_->display_name.value_or(QString()));
-    if (FormField* addressField = field(QStringLiteral("address"))) emit addressField->valueChanged();
+    profile_->update([&address](const User& value) { return value.copyWith({.address = *address}); });
     phone_->field()->digitsBox()->setFocus();
 }
 
@@ -326,21 +358,43 @@ void ProfilePageState::firstFrame() {
 }
 
 void ProfilePageState::onUserChnage(std::optional<User> value) {
+    if (value) {
+        // Another device's save, or this one's coming back: the fields the
+        // user has not changed show the stored profile; what they typed stays.
+        if (value->uid == profile_->value().uid)
+            profile_->applyRemote(*value);
+        else
+            profile_->load(*value);
+    }
     ProfilePageStateBase::onUserChnage(std::move(value));
     _formChange();
 }
 
+void ProfilePageState::showProfile() {
+    const User& shown = profile_->value();
+    for (const auto& [input, text] : {std::pair(firstName_, shown.firstName),
+                                      std::pair(lastName_, shown.lastName), std::pair(email_, shown.email)})
+        if (input->text() != text.value_or(QString())) input->setText(text.value_or(QString()));
+    const QString place = addressValue() ? addressValue()->display_name.value_or(QString()) : QString();
+    if (address_->text() != place) address_->setText(place);
+    if (!sameText(phone_->field()->value().toString(), shown.phoneNumber))
+        phone_->field()->showNumber(shown.phoneNumber.value_or(QString()));
+    if (FormField* addressField = field(QStringLiteral("address"))) emit addressField->valueChanged();
+}
+
 void ProfilePageState::_formChange() {
     if (!user) return;
-    const bool same = sameText(firstName_->text(), user->firstName) &&
-                      sameText(lastName_->text(), user->lastName) && addressValue_ == user->address &&
-                      sameText(phone_->field()->value().toString(), user->phoneNumber) &&
+    const User& shown = profile_->value();
+    const bool same = sameText(shown.firstName.value_or(QString()), user->firstName) &&
+                      sameText(shown.lastName.value_or(QString()), user->lastName) &&
+                      shown.address == user->address &&
+                      sameText(shown.phoneNumber.value_or(QString()), user->phoneNumber) &&
                       sameText(email_->text(), user->email);
     setState([this, same] { formDiffers_ = !same; });
 }
 
 void ProfilePageState::_save() {
-    if (!user) return;
+    if (!user || settling_) return;
     if (!form_->validate()) {
         FormField* invalid = form_->firstInvalidField();
         if (!invalid) return;
@@ -351,30 +405,50 @@ void ProfilePageState::_save() {
         if (!invalid->errorText().isEmpty()) CustomBanner::showError(this, invalid->errorText());
         return;
     }
-    User changed = user->copyWith({.address = addressValue_,
+    run(settleThenSave());
+}
+
+QCoro::Task<> ProfilePageState::settleThenSave() {
+    if (!profile_->conflicts().isEmpty()) {
+        settling_ = true;
+        QPointer<ProfilePageState> self(this);
+        auto asking = EditConflictDialog::ask(this, profile_->conflicts());
+        const std::optional<EditConflictDialog::Choice> choice = co_await std::move(asking);
+        if (!self) co_return;
+        settling_ = false;
+        // Neither answer: nothing is written and the form keeps what it holds.
+        if (!choice) co_return;
+        profile_->settle(*choice == EditConflictDialog::Choice::keepMine);
+    }
+    if (!user) co_return;
+    // The names are saved, and then shown, without the spaces around them.
+    profile_->update([](const User& value) {
+        return value.copyWith({.firstName = value.firstName.value_or(QString()).trimmed(),
+                               .lastName = value.lastName.value_or(QString()).trimmed()});
+    });
+    const User& shown = profile_->value();
+    User changed = user->copyWith({.address = shown.address,
                                    .email = email_->text(),
-                                   .firstName = firstName_->text().trimmed(),
-                                   .lastName = lastName_->text().trimmed(),
+                                   .firstName = shown.firstName,
+                                   .lastName = shown.lastName,
                                    .phoneNumber = phone_->field()->value().toString()});
-    run(save(std::move(changed)));
+    auto saving = save(std::move(changed));
+    co_await std::move(saving);
 }
 
 QCoro::Task<> ProfilePageState::save(User changed) {
     setState([this] { saving_ = true; });
     try {
-        auto updating = whileMounted(AuthService::updateUser(std::move(changed)));
+        auto updating = whileMounted(AuthService::updateUser(changed));
         co_await std::move(updating);
     } catch (const PageGone&) {
         throw;
-    } catch (const engine::SignInError& error) {
+    } catch (...) {
         setState([this] { saving_ = false; });
-        CustomBanner::showError(this, error.message());
-        co_return;
-    } catch (const std::exception& error) {
-        setState([this] { saving_ = false; });
-        qDebug().noquote() << "The profile was not saved:" << error.what();
+        CustomBanner::showFailure(this, std::current_exception());
         co_return;
     }
+    profile_->saved(changed);
     setState([this] { saving_ = false; });
     auto starting = whileMounted(RoutingService::initRoute());
     const QString start = co_await std::move(starting);
@@ -422,8 +496,8 @@ QCoro::Task<> ProfilePageState::changeImage() {
         co_await std::move(saving);
     } catch (const PageGone&) {
         throw;
-    } catch (const std::exception& error) {
-        qDebug().noquote() << "The picture was not changed:" << error.what();
+    } catch (...) {
+        CustomBanner::showFailure(this, std::current_exception());
     }
 }
 

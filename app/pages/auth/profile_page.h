@@ -8,7 +8,9 @@
 
 #include "mixin/page_state_bases.h"
 #include "models/address.h"
+#include "models/user.h"
 #include "services/upload_file_stream.h"
+#include "shared/forms/record_holder.h"
 
 class DangerZone;
 class Form;
@@ -43,6 +45,8 @@ public:
 
     // Whether what the form holds differs from the stored profile.
     bool formDiffers() const { return formDiffers_; }
+    // The profile the form edits: what the user typed over the stored one.
+    RecordHolder<User>* profileValue() const { return profile_; }
     // The user's profile is complete: the linked accounts and the danger zone show.
     bool completeMode() const;
     bool avatarBusy() const { return avatarBusy_; }
@@ -85,6 +89,10 @@ private:
     QWidget* labelled(const char* labelKey, QWidget* field);
     QWidget* addressField(const MyBuildContext& context, std::function<void()> open);
     void addressPicked(std::optional<Address> address);
+    // The inputs show the form's profile.
+    void showProfile();
+    const std::optional<Address>& addressValue() const { return profile_->value().address; }
+    QCoro::Task<> settleThenSave();
     void showAvatar();
     void showBadge();
     void tapBadge();
@@ -96,14 +104,16 @@ private:
     bool formDiffers_ = false;
     bool avatarBusy_ = false;
     bool saving_ = false;
+    // The user is being asked about fields changed elsewhere.
+    bool settling_ = false;
     std::optional<UploadFileStream> upload_;
     QString countryCode_;
-    std::optional<Address> addressValue_;
     std::function<void()> _openMapPicker;
     // What the avatar shows now, so it is made again only when that changes.
     std::optional<std::tuple<std::optional<QString>, bool, bool>> avatarShown_;
 
     Form* form_;
+    RecordHolder<User>* profile_;
     QTimer* formChangeTimer_;
     QLabel* title_ = nullptr;
     QToolButton* back_ = nullptr;

@@ -143,6 +143,11 @@ void FormBuilderPhoneField::invokeChange() {
     if (options_.onChanged) options_.onChanged(value_);
 }
 
+void FormBuilderPhoneField::showNumber(const QString& number) {
+    options_.initialValue = number;
+    reset();
+}
+
 void FormBuilderPhoneField::start(const QString& isoCode) {
     if (edited_) return;
     defaultIso_ = isoCode;

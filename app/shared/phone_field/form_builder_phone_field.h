@@ -54,6 +54,9 @@ public:
     // Starts again from that default country and the initial value; an
     // edit the user already made is kept.
     void start(const QString& isoCode);
+    // Shows a number stored elsewhere in place of the one the field holds,
+    // as its new initial value.
+    void showNumber(const QString& number);
 
     const Country& country() const { return country_; }
     // As a choice in the country dialog: the digits stay, the code changes.

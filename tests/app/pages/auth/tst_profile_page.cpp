@@ -9,7 +9,11 @@
 #include <QUrlQuery>
 
 #include "account_pages_fixture.h"
+#include "backend/document_store.h"
+#include "backend/value_codec.h"
 #include "engine/async/detach.h"
+#include "engine/database/database_error.h"
+#include "engine/plugins/cloud_database_plugin.h"
 #include "engine/plugins/file_selector_plugin.h"
 #include "extensions/failure_text.h"
 #include "pages/auth/danger_zone.h"
@@ -25,9 +29,13 @@
 #include "shared/avatars/add_photo_button.h"
 #include "shared/crop_dialog.h"
 #include "shared/drawer/my_drawer.h"
+#include "shared/forms/edit_conflict_dialog.h"
 #include "shared/forms/form.h"
 #include "shared/forms/form_field.h"
+#include "shared/phone_field/form_builder_phone_field.h"
+#include "shared/phone_field/formatted_line_edit.h"
 #include "shared/phone_field/waiting_phone_field.h"
+#include "tests/support/language_switch.h"
 #include "tests/support/outbox.h"
 #include "utils/platform_plugins.h"
 
@@ -60,6 +68,41 @@ void whenCropDialogShows(bool accept) {
             }
     });
     poll->start();
+}
+
+// The back end's database, refusing every write as its rules would refuse one.
+class RefusingDatabase : public engine::CloudDatabasePlugin {
+public:
+    explicit RefusingDatabase(engine::CloudDatabasePlugin& real) : real_(real) {}
+    QCoro::Task<engine::db::DocumentSnapshot> get(QString path) override {
+        return real_.get(std::move(path));
+    }
+    QCoro::Task<QList<engine::db::DocumentSnapshot>> query(engine::db::Query query) override {
+        return real_.query(std::move(query));
+    }
+    QCoro::Task<qint64> count(engine::db::Query query) override { return real_.count(std::move(query)); }
+    QCoro::Task<> commit(engine::db::Batch) override {
+        throw engine::db::DatabaseError(engine::db::ErrorCode::PermissionDenied,
+                                        "Missing or insufficient permissions");
+        co_return;
+    }
+    engine::Stream<engine::db::DocumentSnapshot> watch(QString path) override {
+        return real_.watch(std::move(path));
+    }
+    engine::Stream<engine::db::QuerySnapshot> watch(engine::db::Query query) override {
+        return real_.watch(std::move(query));
+    }
+    QString newDocumentId() override { return real_.newDocumentId(); }
+
+private:
+    engine::CloudDatabasePlugin& real_;
+};
+
+// The last text the input showed, also once the input is gone.
+std::shared_ptr<QString> lastShown(QLineEdit* input) {
+    auto shown = std::make_shared<QString>(input->text());
+    QObject::connect(input, &QLineEdit::textChanged, input, [shown](const QString& text) { *shown = text; });
+    return shown;
 }
 
 }  // namespace
@@ -97,6 +140,21 @@ class ProfilePageTest : public QObject {
 
     QList<OutboxMail> mailsTo(const QString& address) const {
         return testing::mailsTo(fixture->backend->folder(), address);
+    }
+
+    // Another device's save of the profile.
+    void writeElsewhere(const QString& uid, const QVariantMap& fields) {
+        engine::db::Batch batch;
+        batch.append({engine::db::WriteKind::Merge, "users/" + uid, fields});
+        fixture->backend->commitPastTheRules(batch);
+    }
+    QVariantMap storedProfile(const QString& uid) {
+        backend::DocumentStore store(fixture->backend->documentsFile());
+        const auto stored = store.get("users/" + uid);
+        return stored ? backend::ValueCodec::decodeDocument(stored->data) : QVariantMap();
+    }
+    static FormattedLineEdit* phoneDigits(ProfilePage* page) {
+        return page->phoneField()->field()->digitsBox();
     }
 
 private slots:
@@ -371,6 +429,143 @@ private slots:
             QVERIFY(!avatar || avatar->isEmpty());
         }
         device.install();
+    }
+
+    // Another device's save while this one types: the fields left alone
+    // show it, typed text stays, and Save asks about a field changed on both
+    // sides. What is stored is what the form showed.
+    void aLiveChangeKeepsWhatWasTyped_data() {
+        QTest::addColumn<QVariantMap>("remote");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("savedFirstName");
+        QTest::addColumn<QString>("savedPhone");
+        QTest::newRow("an untouched field shows the change")
+            << QVariantMap{{"phoneNumber", "+213555999888"}} << ""
+            << "Amelia"
+            << "+213555999888";
+        QTest::newRow("changed on both sides, keep mine") << QVariantMap{{"firstName", "Amina"}} << "keepMine"
+                                                          << "Amelia"
+                                                          << "+213555000222";
+        QTest::newRow("changed on both sides, take theirs")
+            << QVariantMap{{"firstName", "Amina"}} << "takeTheirs"
+            << "Amina"
+            << "+213555000222";
+    }
+    void aLiveChangeKeepsWhatWasTyped() {
+        QFETCH(QVariantMap, remote);
+        QFETCH(QString, answer);
+        QFETCH(QString, savedFirstName);
+        QFETCH(QString, savedPhone);
+        const QString uid = fixture->signUpByEmail(newEmail(), true);
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        const auto firstName = lastShown(page->firstNameInput());
+        const auto lastName = lastShown(page->lastNameInput());
+        const auto phone = lastShown(phoneDigits(page));
+        retype(page->firstNameInput(), "Amelia");
+        // A second typed field, in no conflict, is saved whatever the answer.
+        retype(page->lastNameInput(), "Kaci-Ali");
+
+        writeElsewhere(uid, remote);
+        QTRY_COMPARE(page->profileValue()->stored().firstName, remote.value("firstName", "Amel").toString());
+        QTRY_COMPARE("+213" + *phone, remote.value("phoneNumber", "+213555000222").toString());
+        QCOMPARE(*firstName, QString("Amelia"));
+        QCOMPARE(*lastName, QString("Kaci-Ali"));
+
+        page->saveButton()->click();
+        if (!answer.isEmpty()) {
+            EditConflictDialog* dialog = nullptr;
+            QTRY_VERIFY((dialog = fixture->window->findChild<EditConflictDialog*>()));
+            QCOMPARE(dialog->fieldList()->text(), QString("First Name"));
+            (answer == "keepMine" ? dialog->keepMineButton() : dialog->takeTheirsButton())->click();
+        }
+        QTRY_COMPARE(storedProfile(uid).value("lastName").toString(), QString("Kaci-Ali"));
+        const QVariantMap stored = storedProfile(uid);
+        QCOMPARE(stored.value("firstName").toString(), savedFirstName);
+        QCOMPARE(stored.value("phoneNumber").toString(), savedPhone);
+        // What was stored is what the form showed.
+        QCOMPARE(*firstName, savedFirstName);
+        QCOMPARE(*lastName, QString("Kaci-Ali"));
+        QCOMPARE("+213" + *phone, savedPhone);
+        QVERIFY(fixture->toastTexts().isEmpty());
+    }
+
+    // A new number being typed is not lost to another device's save.
+    void anUnsavedPhoneNumberSurvivesALiveChange() {
+        const QString uid = fixture->signUpByEmail(newEmail(), true);
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        retype(phoneDigits(page), "661223344");
+        QCOMPARE(page->phoneField()->field()->value().toString(), QString("+213661223344"));
+
+        writeElsewhere(uid, {{"lastName", "Kaci-Ali"}});
+        QTRY_COMPARE(page->lastNameInput()->text(), QString("Kaci-Ali"));
+        QCOMPARE(phoneDigits(page)->text(), QString("661223344"));
+        QCOMPARE(page->profileValue()->value().phoneNumber, std::optional<QString>("+213661223344"));
+
+        page->saveButton()->click();
+        QTRY_COMPARE(storedProfile(uid).value("phoneNumber").toString(), QString("+213661223344"));
+        QCOMPARE(storedProfile(uid).value("lastName").toString(), QString("Kaci-Ali"));
+    }
+
+    // A save or a picture change that fails is said in a banner in the
+    // interface language, and the page stays with what the user typed.
+    void failuresAreSaid_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("banner");
+        QTest::newRow("save refused") << "fr"
+                                      << "refused"
+                                      << "Vous n'avez pas l'autorisation de faire cela";
+        QTest::newRow("save without the database") << "ar"
+                                                   << "no database"
+                                                   << "تعذّر الوصول إلى الخادم، حاول مرة أخرى";
+        QTest::newRow("picture upload without the storage") << "fr"
+                                                            << "no storage"
+                                                            << "Le serveur est injoignable, réessayez";
+    }
+    void failuresAreSaid() {
+        QFETCH(QString, language);
+        QFETCH(QString, failing);
+        QFETCH(QString, banner);
+        const QString uid = fixture->signUpByEmail(newEmail(), true);
+        QTemporaryDir folder;
+        QImage picture(QSize(400, 300), QImage::Format_ARGB32);
+        picture.fill(Qt::darkCyan);
+        const QString file = folder.filePath("me.png");
+        QVERIFY(picture.save(file));
+        PictureChooser chooser;
+        chooser.answer = file;
+        LanguageSwitch languages;
+        languages.use(language);
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+
+        Device& device = fixture->backend->device();
+        RefusingDatabase refusing(device.database());
+        engine::CloudDatabasePlugin* database = &device.database();
+        if (failing == "refused") database = &refusing;
+        if (failing == "no database") database = nullptr;
+        engine::FileStoragePlugin* files = failing == "no storage" ? nullptr : &device.files();
+        PlatformPlugins::install(
+            {nullptr, nullptr, database, nullptr, &device.signIn(), nullptr, files, &chooser});
+        if (failing == "no storage") {
+            whenCropDialogShows(true);
+            page->addPhotoButton()->click();
+        } else {
+            retype(page->lastNameInput(), "Kaci-Ali");
+            QTRY_VERIFY(page->saveButton()->isEnabled());
+            page->saveButton()->click();
+        }
+        QTRY_VERIFY2(fixture->toastTexts().contains(banner), qPrintable(fixture->toastTexts().join(" | ")));
+        device.install();
+        languages.use("en");
+
+        QTRY_VERIFY(!page->saving() && !page->avatarBusy());
+        QCOMPARE(storedProfile(uid).value("lastName").toString(), QString("Kaci"));
+        QVERIFY(!storedProfile(uid).contains("avatar") ||
+                storedProfile(uid).value("avatar").toString().isEmpty());
+        if (failing != "no storage") QCOMPARE(page->lastNameInput()->text(), QString("Kaci-Ali"));
     }
 
     // Enter in the e-mail field moves on to the address, and opens the
