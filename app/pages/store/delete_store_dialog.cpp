@@ -21,21 +21,8 @@
 #include "shared/toasts/custom_banner.h"
 #include "shared/toasts/toast_host.h"
 
-namespace {
-
-// The widget the dialog covers: the one that holds the toasts, so they stay
-// above it, else the page's window.
-QWidget* storeDialogHost(QWidget* page) {
-    if (ToastHost* host = ToastHost::of(page);
-        host && host->parentWidget() && host->parentWidget()->window() == page->window())
-        return host->parentWidget();
-    return page->window();
-}
-
-}  // namespace
-
 DeleteStoreDialog* DeleteStoreDialog::open(QWidget* page, Store store) {
-    auto* dialog = new DeleteStoreDialog(std::move(store), storeDialogHost(page));
+    auto* dialog = new DeleteStoreDialog(std::move(store), page);
     dialog->show();
     dialog->raise();
     dialog->input_->setFocus();
@@ -61,27 +48,21 @@ QCoro::Task<> DeleteStoreDialog::handleDeleteStore(QWidget* page, Store store) {
     if (deleted) PageName(PageName::pickStore).goNamed();
 }
 
-DeleteStoreDialog::DeleteStoreDialog(Store store, QWidget* parent)
-    : QWidget(parent),
+DeleteStoreDialog::DeleteStoreDialog(Store store, QWidget* page)
+    : OverlayDialog(QStringLiteral("/deleteStore"), page),
       store_(std::move(store)),
-      barrier_(new ModalBarrier(QColor(0, 0, 0, 128), true, QStringLiteral("/deleteStore"), this)),
-      card_(new QFrame(this)),
-      title_(new QLabel(card_)),
-      text_(new QLabel(card_)),
-      name_(new DataLabel(card_)),
-      inputLabel_(new QLabel(card_)),
-      input_(new QLineEdit(card_)),
-      cancel_(new QPushButton(card_)),
-      delete_(new QPushButton(card_)) {
+      title_(new QLabel(card())),
+      text_(new QLabel(card())),
+      name_(new DataLabel(card())),
+      inputLabel_(new QLabel(card())),
+      input_(new QLineEdit(card())),
+      cancel_(new QPushButton(card())),
+      delete_(new QPushButton(card())) {
     setObjectName(QStringLiteral("DeleteStoreDialog"));
-    setGeometry(parent->rect());
-    parent->installEventFilter(this);
-    connect(barrier_, &ModalBarrier::dismissed, this, [this] { close(false); });
     // A dialog that goes unanswered (its window closed) still answers no.
     connect(this, &QObject::destroyed, [answer = answer_]() mutable { answer.complete(false); });
 
-    card_->setObjectName(QStringLiteral("deleteStoreCard"));
-    card_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("card"));
+    card()->setObjectName(QStringLiteral("deleteStoreCard"));
     title_->setObjectName(QStringLiteral("deleteStoreTitle"));
     text_->setWordWrap(true);
     name_->setObjectName(QStringLiteral("deleteStoreName"));
@@ -106,7 +87,7 @@ DeleteStoreDialog::DeleteStoreDialog(Store store, QWidget* parent)
         if (match()) close(true);
     });
 
-    auto* column = new QVBoxLayout(card_);
+    auto* column = new QVBoxLayout(card());
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(12);
     column->addWidget(title_);
@@ -137,34 +118,6 @@ void DeleteStoreDialog::close(bool confirmed) {
     answer_.complete(confirmed);
     hide();
     deleteLater();
-}
-
-bool DeleteStoreDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
-}
-
-void DeleteStoreDialog::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    layoutCard();
-}
-
-void DeleteStoreDialog::layoutCard() {
-    barrier_->setGeometry(rect());
-    const int width = std::min(kMaxWidth, this->width() - 2 * 24);
-    // With the frame's own margins (its border) around the layout.
-    const int fitted = card_->layout()->totalHeightForWidth(width);
-    const int height = fitted > 0 ? fitted : card_->sizeHint().height();
-    card_->setGeometry((this->width() - width) / 2, std::max(0, (this->height() - height) / 2), width,
-                       height);
-}
-
-void DeleteStoreDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close(false);
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void DeleteStoreDialog::changeEvent(QEvent* event) {

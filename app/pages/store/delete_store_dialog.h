@@ -1,13 +1,11 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
-#include <QWidget>
 
 #include "engine/async/completer.h"
 #include "models/store.h"
+#include "shared/overlay_dialog.h"
 
-class ModalBarrier;
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,11 +14,9 @@ class QPushButton;
 // is offered only while the typed text is exactly the name. It lies over the
 // window, above the pages and below the toasts; a click beside it or Escape
 // answers no.
-class DeleteStoreDialog : public QWidget {
+class DeleteStoreDialog : public OverlayDialog {
     Q_OBJECT
 public:
-    static constexpr int kMaxWidth = 460;
-
     // Opens the dialog over the window of the page; it deletes itself once answered.
     static DeleteStoreDialog* open(QWidget* page, Store store);
     // Asks, and once confirmed deletes the store; the page moves to the
@@ -38,26 +34,19 @@ public:
     QLabel* storeName() const { return name_; }
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* deleteButton() const { return delete_; }
-    ModalBarrier* barrier() const { return barrier_; }
-    QFrame* card() const { return card_; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void dismiss() override { close(false); }
 
 private:
-    DeleteStoreDialog(Store store, QWidget* parent);
-    void layoutCard();
+    DeleteStoreDialog(Store store, QWidget* page);
     void translate();
     void applyTheme();
 
     Store store_;
     engine::Completer<bool> answer_;
     bool closing_ = false;
-    ModalBarrier* barrier_;
-    QFrame* card_;
     QLabel* title_;
     QLabel* text_;
     QLabel* name_;

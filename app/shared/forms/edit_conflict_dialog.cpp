@@ -9,25 +9,10 @@
 #include <algorithm>
 
 #include "extensions/my_string.h"
-#include "routing/page_forms/modal_barrier.h"
 #include "services/theme_style_sheet.h"
-#include "shared/toasts/toast_host.h"
-
-namespace {
-
-// The widget the dialog covers: the one that holds the toasts, so they stay
-// above it, else the page's window.
-QWidget* conflictDialogHost(QWidget* page) {
-    if (ToastHost* host = ToastHost::of(page);
-        host && host->parentWidget() && host->parentWidget()->window() == page->window())
-        return host->parentWidget();
-    return page->window();
-}
-
-}  // namespace
 
 EditConflictDialog* EditConflictDialog::open(QWidget* page, QStringList fieldKeys) {
-    auto* dialog = new EditConflictDialog(std::move(fieldKeys), conflictDialogHost(page));
+    auto* dialog = new EditConflictDialog(std::move(fieldKeys), page);
     dialog->show();
     dialog->raise();
     dialog->keepMine_->setFocus();
@@ -41,26 +26,20 @@ QCoro::Task<std::optional<EditConflictDialog::Choice>> EditConflictDialog::ask(Q
     co_return choice;
 }
 
-EditConflictDialog::EditConflictDialog(QStringList fieldKeys, QWidget* parent)
-    : QWidget(parent),
+EditConflictDialog::EditConflictDialog(QStringList fieldKeys, QWidget* page)
+    : OverlayDialog(QStringLiteral("/editConflict"), page),
       fieldKeys_(std::move(fieldKeys)),
-      barrier_(new ModalBarrier(QColor(0, 0, 0, 128), true, QStringLiteral("/editConflict"), this)),
-      card_(new QFrame(this)),
-      title_(new QLabel(card_)),
-      text_(new QLabel(card_)),
-      fields_(new QLabel(card_)),
-      question_(new QLabel(card_)),
-      keepMine_(new QPushButton(card_)),
-      takeTheirs_(new QPushButton(card_)) {
+      title_(new QLabel(card())),
+      text_(new QLabel(card())),
+      fields_(new QLabel(card())),
+      question_(new QLabel(card())),
+      keepMine_(new QPushButton(card())),
+      takeTheirs_(new QPushButton(card())) {
     setObjectName(QStringLiteral("EditConflictDialog"));
-    setGeometry(parent->rect());
-    parent->installEventFilter(this);
-    connect(barrier_, &ModalBarrier::dismissed, this, [this] { close(std::nullopt); });
     // A dialog that goes unanswered (its window closed) answers neither.
     connect(this, &QObject::destroyed, [answer = answer_]() mutable { answer.complete(std::nullopt); });
 
-    card_->setObjectName(QStringLiteral("editConflictCard"));
-    card_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("card"));
+    card()->setObjectName(QStringLiteral("editConflictCard"));
     for (QLabel* label : {title_, text_, fields_, question_}) {
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
@@ -75,7 +54,7 @@ EditConflictDialog::EditConflictDialog(QStringList fieldKeys, QWidget* parent)
     takeTheirs_->setProperty(ThemeStyleSheet::kVariantProperty, QStringLiteral("text"));
     connect(takeTheirs_, &QPushButton::clicked, this, [this] { close(Choice::takeTheirs); });
 
-    auto* column = new QVBoxLayout(card_);
+    auto* column = new QVBoxLayout(card());
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(12);
     column->addWidget(title_);
@@ -98,33 +77,6 @@ void EditConflictDialog::close(std::optional<Choice> choice) {
     answer_.complete(choice);
     hide();
     deleteLater();
-}
-
-bool EditConflictDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
-}
-
-void EditConflictDialog::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    layoutCard();
-}
-
-void EditConflictDialog::layoutCard() {
-    barrier_->setGeometry(rect());
-    const int width = std::min(kMaxWidth, this->width() - 2 * 24);
-    const int fitted = card_->layout()->heightForWidth(width);
-    const int height = fitted > 0 ? fitted : card_->sizeHint().height();
-    card_->setGeometry((this->width() - width) / 2, std::max(0, (this->height() - height) / 2), width,
-                       height);
-}
-
-void EditConflictDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close(std::nullopt);
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void EditConflictDialog::changeEvent(QEvent* event) {

@@ -2,13 +2,11 @@
 
 #include <qcoro/qcorotask.h>
 #include <QStringList>
-#include <QWidget>
 #include <optional>
 
 #include "engine/async/completer.h"
+#include "shared/overlay_dialog.h"
 
-class ModalBarrier;
-class QFrame;
 class QLabel;
 class QPushButton;
 
@@ -16,11 +14,10 @@ class QPushButton;
 // since the form loaded them: keep the user's values or take the stored
 // ones. It lies over the window like the app's other dialogs; a click beside
 // it or Escape saves nothing.
-class EditConflictDialog : public QWidget {
+class EditConflictDialog : public OverlayDialog {
     Q_OBJECT
 public:
     enum class Choice { keepMine, takeTheirs };
-    static constexpr int kMaxWidth = 460;
 
     // fieldKeys are the translation keys of the fields' labels. Deletes
     // itself once answered.
@@ -36,21 +33,16 @@ public:
     QPushButton* takeTheirsButton() const { return takeTheirs_; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void dismiss() override { close(std::nullopt); }
 
 private:
-    EditConflictDialog(QStringList fieldKeys, QWidget* parent);
-    void layoutCard();
+    EditConflictDialog(QStringList fieldKeys, QWidget* page);
     void translate();
 
     QStringList fieldKeys_;
     engine::Completer<std::optional<Choice>> answer_;
     bool closing_ = false;
-    ModalBarrier* barrier_;
-    QFrame* card_;
     QLabel* title_;
     QLabel* text_;
     QLabel* fields_;

@@ -98,6 +98,14 @@ private:
     engine::CloudDatabasePlugin& real_;
 };
 
+// A picture file to choose, in the folder; empty when it was not written.
+QString pictureIn(const QTemporaryDir& folder) {
+    QImage picture(QSize(400, 300), QImage::Format_ARGB32);
+    picture.fill(Qt::darkCyan);
+    const QString file = folder.filePath("me.png");
+    return picture.save(file) ? file : QString();
+}
+
 // The last text the input showed, also once the input is gone.
 std::shared_ptr<QString> lastShown(QLineEdit* input) {
     auto shown = std::make_shared<QString>(input->text());
@@ -403,10 +411,8 @@ private slots:
         QFETCH(bool, cropped);
         const QString uid = fixture->signUpByEmail(newEmail(), true);
         QTemporaryDir folder;
-        QImage picture(QSize(400, 300), QImage::Format_ARGB32);
-        picture.fill(Qt::darkCyan);
-        const QString file = folder.filePath("me.png");
-        QVERIFY(picture.save(file));
+        const QString file = pictureIn(folder);
+        QVERIFY(!file.isEmpty());
         PictureChooser chooser;
         if (picked) chooser.answer = file;
         Device& device = fixture->backend->device();
@@ -530,12 +536,9 @@ private slots:
         QFETCH(QString, banner);
         const QString uid = fixture->signUpByEmail(newEmail(), true);
         QTemporaryDir folder;
-        QImage picture(QSize(400, 300), QImage::Format_ARGB32);
-        picture.fill(Qt::darkCyan);
-        const QString file = folder.filePath("me.png");
-        QVERIFY(picture.save(file));
         PictureChooser chooser;
-        chooser.answer = file;
+        chooser.answer = pictureIn(folder);
+        QVERIFY(!chooser.answer->isEmpty());
         LanguageSwitch languages;
         languages.use(language);
         ProfilePage* page = openProfile();

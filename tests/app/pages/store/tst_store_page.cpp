@@ -310,6 +310,30 @@ private slots:
         QVERIFY(fixture_->toasts().isEmpty());
     }
 
+    // Leaving the question unanswered writes nothing and keeps what was typed.
+    void anUnansweredConflictSavesNothing() {
+        StorePageState* page = fixture_->open("owner", "s1");
+        QVERIFY(page);
+        retype(page->nameInput(), "Feu Stop Centre");
+        engine::db::Batch batch;
+        batch.append(testing::update("stores/s1", {{"name", "Feu Stop Est"}}));
+        fixture_->commitOutside(batch);
+        QTRY_COMPARE(page->storeValue()->stored().name, QString("Feu Stop Est"));
+
+        auto saving = page->save();
+        EditConflictDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = fixture_->window->findChild<EditConflictDialog*>()));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(!awaitTask(std::move(saving)));
+
+        QCOMPARE(page->nameInput()->text(), QString("Feu Stop Centre"));
+        QCOMPARE(page->storeValue()->conflicts(), QStringList{"Name"});
+        QCOMPARE(stored("stores/s1").value("name").toString(), QString("Feu Stop Est"));
+        // The question comes again with the next save.
+        page->saveButton()->click();
+        QTRY_VERIFY((dialog = fixture_->window->findChild<EditConflictDialog*>()) && dialog->isVisible());
+    }
+
     // A number being added is not lost to another member's save, and it is
     // saved with the stored store's other changes.
     void anUnsavedPhoneNumberSurvivesALiveChange() {

@@ -1,0 +1,62 @@
+#include "shared/overlay_dialog.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLayout>
+#include <algorithm>
+
+#include "routing/page_forms/modal_barrier.h"
+#include "services/theme_style_sheet.h"
+#include "shared/toasts/toast_host.h"
+
+namespace {
+
+// The widget the dialog covers: the one that holds the toasts, so they stay
+// above it, else the page's window.
+QWidget* overlayHost(QWidget* page) {
+    if (ToastHost* host = ToastHost::of(page);
+        host && host->parentWidget() && host->parentWidget()->window() == page->window())
+        return host->parentWidget();
+    return page->window();
+}
+
+}  // namespace
+
+OverlayDialog::OverlayDialog(const QString& barrierLabel, QWidget* page)
+    : QWidget(overlayHost(page)),
+      barrier_(new ModalBarrier(QColor(0, 0, 0, 128), true, barrierLabel, this)),
+      card_(new QFrame(this)) {
+    setGeometry(parentWidget()->rect());
+    parentWidget()->installEventFilter(this);
+    connect(barrier_, &ModalBarrier::dismissed, this, [this] { dismiss(); });
+    card_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("card"));
+}
+
+bool OverlayDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void OverlayDialog::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutCard();
+}
+
+void OverlayDialog::layoutCard() {
+    barrier_->setGeometry(rect());
+    if (!card_->layout()) return;
+    const int width = std::min(kMaxWidth, this->width() - 2 * 24);
+    const int fitted = card_->layout()->heightForWidth(width);
+    const int height = fitted > 0 ? fitted : card_->sizeHint().height();
+    card_->setGeometry((this->width() - width) / 2, std::max(0, (this->height() - height) / 2), width,
+                       height);
+}
+
+void OverlayDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
