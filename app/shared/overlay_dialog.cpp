@@ -46,9 +46,13 @@ void OverlayDialog::resizeEvent(QResizeEvent* event) {
 void OverlayDialog::layoutCard() {
     barrier_->setGeometry(rect());
     if (!card_->layout()) return;
+    // The style sheet sets the texts' fonts and the frame: measured with them.
+    card_->ensurePolished();
     const int width = std::min(kMaxWidth, this->width() - 2 * 24);
-    const int fitted = card_->layout()->heightForWidth(width);
-    const int height = fitted > 0 ? fitted : card_->sizeHint().height();
+    // The layout has the card less its frame.
+    const int frame = card_->frameWidth();
+    const int fitted = card_->layout()->heightForWidth(width - 2 * frame);
+    const int height = fitted > 0 ? fitted + 2 * frame : card_->sizeHint().height();
     card_->setGeometry((this->width() - width) / 2, std::max(0, (this->height() - height) / 2), width,
                        height);
 }

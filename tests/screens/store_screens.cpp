@@ -15,6 +15,7 @@
 #include "services/auth_service.h"
 #include "services/store_service.h"
 #include "services/web/web_service_settings.h"
+#include "shared/forms/edit_conflict_dialog.h"
 #include "shared/phone_field/waiting_phone_field.h"
 #include "shared/toasts/toast_host.h"
 #include "tests/backend/writes.h"
@@ -172,6 +173,15 @@ QWidget* hostileDeletion(ScreenFixture& fixture) {
     });
 }
 
+// Save found fields changed elsewhere since the form loaded them.
+QWidget* conflict(ScreenFixture& fixture) {
+    QWidget* frame = ownerView(fixture);
+    auto* page = frame->findChild<StorePage*>();
+    page->setProperty(LayoutAudit::kExemptProperty, true);
+    EditConflictDialog::open(page, {QStringLiteral("Name"), QStringLiteral("Phone Number")});
+    return frame;
+}
+
 bool ready(QWidget* screen) {
     auto* page = screen->findChild<StorePageState*>();
     if (!page || page->buildCount() == 0 || !page->storeValue()) return false;
@@ -195,6 +205,11 @@ bool deletionReady(QWidget* screen) {
     return dialog && dialog->isVisible() && ready(screen);
 }
 
+bool conflictReady(QWidget* screen) {
+    auto* dialog = screen->findChild<EditConflictDialog*>();
+    return dialog && dialog->isVisible() && ready(screen);
+}
+
 }  // namespace
 
 ScreenEntry storeScreen() {
@@ -204,6 +219,7 @@ ScreenEntry storeScreen() {
                     {QStringLiteral("new"), newStore, ready},
                     {QStringLiteral("delete"), deletion, deletionReady},
                     {QStringLiteral("hostile"), hostileOwnerView, ready},
-                    {QStringLiteral("hostile-delete"), hostileDeletion, deletionReady}};
+                    {QStringLiteral("hostile-delete"), hostileDeletion, deletionReady},
+                    {QStringLiteral("conflict"), conflict, conflictReady}};
     return entry;
 }

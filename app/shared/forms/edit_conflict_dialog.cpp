@@ -61,13 +61,13 @@ EditConflictDialog::EditConflictDialog(QStringList fieldKeys, QWidget* page)
     column->addWidget(text_);
     column->addWidget(fields_);
     column->addWidget(question_);
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(8);
-    actions->addStretch(1);
-    actions->addWidget(takeTheirs_);
-    actions->addWidget(keepMine_);
+    answers_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    answers_->setSpacing(8);
+    answers_->addStretch(1);
+    answers_->addWidget(takeTheirs_, 0, Qt::AlignRight);
+    answers_->addWidget(keepMine_, 0, Qt::AlignRight);
     column->addSpacing(4);
-    column->addLayout(actions);
+    column->addLayout(answers_);
     translate();
 }
 
@@ -77,6 +77,19 @@ void EditConflictDialog::close(std::optional<Choice> choice) {
     answer_.complete(choice);
     hide();
     deleteLater();
+}
+
+void EditConflictDialog::resizeEvent(QResizeEvent* event) {
+    placeAnswers();
+    OverlayDialog::resizeEvent(event);
+}
+
+void EditConflictDialog::placeAnswers() {
+    card()->ensurePolished();
+    const QMargins margins = card()->layout()->contentsMargins();
+    const int room = std::min(kMaxWidth, width() - 2 * 24) - margins.left() - margins.right();
+    const int needed = takeTheirs_->sizeHint().width() + answers_->spacing() + keepMine_->sizeHint().width();
+    answers_->setDirection(needed <= room ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 void EditConflictDialog::changeEvent(QEvent* event) {
@@ -93,5 +106,6 @@ void EditConflictDialog::translate() {
     question_->setText(MyString::tr(QStringLiteral("Keep your version or take theirs")));
     keepMine_->setText(MyString::tr(QStringLiteral("Keep mine")));
     takeTheirs_->setText(MyString::tr(QStringLiteral("Take theirs")));
+    placeAnswers();
     layoutCard();
 }

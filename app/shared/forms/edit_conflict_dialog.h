@@ -7,6 +7,7 @@
 #include "engine/async/completer.h"
 #include "shared/overlay_dialog.h"
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -34,11 +35,14 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dismiss() override { close(std::nullopt); }
 
 private:
     EditConflictDialog(QStringList fieldKeys, QWidget* page);
     void translate();
+    // The answers side by side while they fit, else one above the other.
+    void placeAnswers();
 
     QStringList fieldKeys_;
     engine::Completer<std::optional<Choice>> answer_;
@@ -49,4 +53,5 @@ private:
     QLabel* question_;
     QPushButton* keepMine_;
     QPushButton* takeTheirs_;
+    QBoxLayout* answers_;
 };
