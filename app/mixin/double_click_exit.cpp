@@ -5,7 +5,6 @@
 
 #include "engine/plugins/window_manager_plugin.h"
 #include "extensions/my_string.h"
-#include "routing/page_name.h"
 #include "routing/routing_service.h"
 #include "shared/timer_builder.h"
 #include "shared/toasts/custom_banner.h"
@@ -53,9 +52,4 @@ QWidget* DoubleClickExitBase::countdownContent() {
 
 bool DoubleClickExitBase::guards(const RouterState& state) {
     return state.pathSegments().size() <= 1 || state.fullPath.contains(QStringLiteral("/:"));
-}
-
-void DoubleClickExitBase::onUnhandledBack(const RouterState& state) {
-    const std::optional<PageName> page = PageName::fromString(state.fullPath);
-    if (page && !page->noPopScope() && guards(state)) appDidPopRoute();
 }

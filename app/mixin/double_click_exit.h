@@ -15,8 +15,8 @@ class QWidget;
 // A back request on a top-level page would leave the app at once; here the
 // first one shows a short countdown and only a second one within four
 // seconds closes the app. Pages that hear back requests themselves mix in
-// DoubleClickExit; the other top-level pages are covered by the router
-// (onUnhandledBack), which shares one last time for the whole program.
+// DoubleClickExit; the router's other top-level pages carry a BackGuard,
+// and those share one last time for the whole program.
 class DoubleClickExitBase {
 public:
     // The longest time between two back requests that still closes the app.
@@ -44,9 +44,6 @@ public:
     // a location of at most one segment, or a route with a path parameter
     // (a detail page shown on its own).
     static bool guards(const RouterState& state);
-    // The router's back request that no page took and that cannot pop: on a
-    // guarded page of the app that does not opt out, the countdown's turn.
-    static void onUnhandledBack(const RouterState& state);
 };
 
 template <class Base>

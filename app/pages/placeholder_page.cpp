@@ -12,6 +12,7 @@
 #include "extensions/my_string.h"
 #include "services/resp.h"
 #include "services/theme_colors.h"
+#include "shared/back_button.h"
 
 PlaceholderPage::PlaceholderPage(PageName page, const char* className, QString pageKey,
                                  std::optional<RouterState> state)
@@ -31,6 +32,11 @@ PlaceholderPage::PlaceholderPage(PageName page, const char* className, QString p
     notice_->setForegroundRole(QPalette::PlaceholderText);
     for (QLabel* label : {title_, notice_}) label->setWordWrap(true);
     auto* column = new QVBoxLayout(body);
+    // A page reached from a list or a button (a record's editor, the
+    // scanner) fills the window: the back arrow leads out of it. The home
+    // shell's own pages are left through the drawer and the bottom bar.
+    if (!page.isBottomNavigation() || page.isOpenContainerRoute())
+        column->addWidget(new BackButton(body), 0, Qt::AlignLeading | Qt::AlignTop);
     column->addStretch();
     column->addWidget(title_);
     column->addWidget(notice_);

@@ -2,11 +2,12 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "engine/async/detach.h"
 #include "mixin/app_lifecycle.h"
-#include "mixin/double_click_exit.h"
+#include "routing/back_guard.h"
 #include "routing/page_forms/default_page.h"
 #include "routing/router_error_page.h"
 #include "routing/stateful_navigation_shell.h"
@@ -62,6 +63,11 @@ GoRouter::GoRouter(Config config, QObject* parent)
     navigators_[config_.rootNavigatorKey] = root_;
     rootObject_ = root_.data();
     root_->installEventFilter(this);
+    watchWindow();
+    // Alt+Left goes back on every page, also while a field holds the focus.
+    auto* backKeys = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), root_);
+    backKeys->setContext(Qt::WindowShortcut);
+    connect(backKeys, &QShortcut::activated, this, &GoRouter::back);
     // On the next loop turn: whoever made the router has it by then, and the
     // root stack has found its place in a window.
     QMetaObject::invokeMethod(
@@ -79,21 +85,63 @@ bool GoRouter::isBackAction(const QEvent* event) {
 void GoRouter::back() {
     // A page that keeps the back action for itself (the double-back exit) goes first.
     if (AppLifecycle::popRoute()) return;
+    if (const BackGuard* guard = BackGuard::of(topContent()); guard && guard->popRefused()) return;
+    leave();
+}
+
+void GoRouter::leave() {
     if (canPop()) {
         pop();
         return;
     }
-    if (!configuration_.empty()) DoubleClickExitBase::onUnhandledBack(configuration_.back().state);
+    if (const std::optional<QString> parent = parentLocation()) go(*parent);
+}
+
+std::optional<QString> GoRouter::parentLocation() const {
+    const QStringList segments = currentLocation().path().split(u'/', Qt::SkipEmptyParts);
+    if (segments.isEmpty()) return std::nullopt;
+    return u'/' + segments.mid(0, segments.size() - 1).join(u'/');
+}
+
+QWidget* GoRouter::topContent() const {
+    if (configuration_.empty()) return nullptr;
+    const QString& key = configuration_.back().state.pageKey;
+    for (const auto& [navigatorKey, navigator] : navigators_) {
+        if (!navigator) continue;
+        for (PageRoute* route : navigator->routes())
+            if (route->page().key() == key) return route->content();
+    }
+    return nullptr;
+}
+
+void GoRouter::watchWindow() {
+    QWidget* window = root_ ? root_->window() : nullptr;
+    if (window == window_) return;
+    if (window_ && window_ != root_) window_->removeEventFilter(this);
+    window_ = window;
+    if (window_ && window_ != root_) window_->installEventFilter(this);
 }
 
 bool GoRouter::eventFilter(QObject* watched, QEvent* event) {
     // Compared as an object: the root stack may be on its way out, past
     // being a Navigator, while its last events arrive.
-    if (watched != rootObject_) return QObject::eventFilter(watched, event);
+    const bool root = watched == rootObject_;
+    if (!root && watched != window_) return QObject::eventFilter(watched, event);
+    // Keys and the mouse's back button that no control took on their way up.
     if (isBackAction(event)) {
         back();
         return true;
     }
+    // Escape closes a page laid over another; on the first page it is left to others.
+    if (event->type() == QEvent::KeyPress && canPop()) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            back();
+            return true;
+        }
+    }
+    if (!root) return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) watchWindow();
     // Pages choose their form by the window's class: crossing into or out of
     // the desktop class builds them again.
     if (event->type() == QEvent::Resize) {
@@ -109,6 +157,7 @@ bool GoRouter::eventFilter(QObject* watched, QEvent* event) {
 GoRouter::~GoRouter() {
     alive_.reset();
     if (root_) root_->removeEventFilter(this);
+    if (window_) window_->removeEventFilter(this);
     for (const auto& pushed : pushed_) pushed->done.complete(QVariant());
     delete root_;
 }

@@ -56,9 +56,19 @@ public:
     // Closes the page on top with the result.
     void pop(const QVariant& result = {});
     bool canPop() const;
-    // The back action (the mouse's back button, Alt+Left, the back key),
-    // offered to the pages first.
+    // The back action (the mouse's back button, Alt+Left, Escape over a
+    // page beneath, the back key): offered to the pages that hear back
+    // requests first, then to the guard of a top-level page, else the page
+    // on top is left.
     void back();
+    // Leaves the page on top, as its back arrow does: pops it where a page
+    // lies beneath, else goes to the location it lies in. Nothing at "/".
+    void leave();
+    // Where the page on top goes when nothing lies beneath it: its location
+    // without the last segment; none at "/".
+    std::optional<QString> parentLocation() const;
+    // The content of the page on top; null before it is built.
+    QWidget* topContent() const;
     static bool isBackAction(const QEvent* event);
     // Runs the redirect again on the location shown.
     void refresh();
@@ -84,6 +94,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Back keys that no control took, wherever the root stack's window is.
+    void watchWindow();
     struct Pushed;
     QCoro::Task<> navigate(QString location, QVariant extra, std::shared_ptr<Pushed> pushed);
     QCoro::Task<> reevaluate();
@@ -112,6 +124,8 @@ private:
     std::map<QString, QPointer<class GoRouterShellFrame>> frames_;
     // Expires with the router: its navigations stop where they wait.
     std::shared_ptr<void> alive_ = std::make_shared<int>(0);
+    // The window whose unhandled back keys reach the router.
+    QPointer<QWidget> window_;
     // Holds the page stacks and shells while no page shows them.
     QPointer<QWidget> keeper_;
 };

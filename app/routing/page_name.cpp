@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "extensions/my_string.h"
+#include "mixin/double_click_exit.h"
 #include "pages/auth/change_password_page.h"
 #include "pages/auth/forgot_password_page.h"
 #include "pages/auth/profile_page.h"
@@ -31,6 +32,7 @@
 #include "pages/store/pick_store_page.h"
 #include "pages/store/store_page.h"
 #include "pages/update/must_update_page.h"
+#include "routing/back_guard.h"
 #include "routing/route_tree.h"
 #include "services/translator.h"
 #include "shared/address_picker/address_picker.h"
@@ -311,8 +313,7 @@ bool PageName::noPopScope() const {
 
 QWidget* PageName::child(const MyBuildContext& context, const RouterState& state, QWidget* detail) const {
     QWidget* content = pageContent(*this, context, state, detail);
-    if (noPopScope()) return content;
-    // The double-back-to-exit wrapper goes around the content here.
+    if (!noPopScope() && DoubleClickExitBase::guards(state)) BackGuard::attach(content, state.pageKey);
     return content;
 }
 

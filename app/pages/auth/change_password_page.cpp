@@ -8,7 +8,6 @@
 #include "extensions/failure_text.h"
 #include "extensions/my_fb_user.h"
 #include "extensions/my_string.h"
-#include "mixin/app_lifecycle.h"
 #include "pages/auth/widgets/auth_app_bar.h"
 #include "pages/auth/widgets/auth_card.h"
 #include "pages/auth/widgets/auth_fields.h"
@@ -16,6 +15,7 @@
 #include "pages/auth/widgets/busy_button.h"
 #include "pages/auth/widgets/password_field.h"
 #include "pages/auth/widgets/staggered_entrance.h"
+#include "routing/leave_page.h"
 #include "services/auth_service.h"
 #include "services/theme_service.h"
 #include "shared/forms/form.h"
@@ -36,7 +36,7 @@ ChangePasswordPageState::ChangePasswordPageState(QWidget* parent)
     setAutoFillBackground(true);
     firebaseUser = AuthService::firebaseUserStream().value().value_or(std::nullopt);
 
-    appBar_ = new AuthAppBar([] { AppLifecycle::popRoute(); }, this);
+    appBar_ = new AuthAppBar(this);
     card_ = new AuthCard(kCardMaxWidth, this);
     icon_ = AuthIcon::make(AppIcons::Name::password);
 
@@ -163,7 +163,7 @@ QCoro::Task<> ChangePasswordPageState::submit(QString oldPassword, QString passw
     }
     CustomBanner::show(this, MyString::tr(QStringLiteral("Password changed successfully")),
                        ToastificationType::success);
-    AppLifecycle::popRoute();
+    leavePage(this);
 }
 
 void ChangePasswordPageState::build() {

@@ -16,8 +16,7 @@
 #include "pages/auth/widgets/busy_button.h"
 #include "pages/auth/widgets/language_theme_row.h"
 #include "pages/auth/widgets/staggered_entrance.h"
-#include "routing/page_name.h"
-#include "routing/routing_service.h"
+#include "routing/leave_page.h"
 #include "services/auth_service.h"
 #include "services/theme_style_sheet.h"
 #include "shared/forms/form.h"
@@ -28,14 +27,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-void leaveForgotPassword() {
-    GoRouter* router = RoutingService::router();
-    if (router && router->canPop())
-        router->pop();
-    else
-        PageName(PageName::signIn).goNamed();
-}
 
 QLabel* forgotHeading(int pixelSize, bool bold) {
     auto* label = new QLabel;
@@ -54,7 +45,7 @@ ForgotPasswordPageState::ForgotPasswordPageState(QWidget* parent)
     : ForgotPasswordPageStateBase(parent), form_(new Form(this)) {
     setObjectName(QStringLiteral("ForgotPasswordPage"));
     setAutoFillBackground(true);
-    appBar_ = new AuthAppBar(leaveForgotPassword, this);
+    appBar_ = new AuthAppBar(this);
     card_ = new AuthCard(kCardWidth, this);
     QVBoxLayout* column = card_->column();
     const auto enter = std::bind_front(&StaggeredEntrance::addTo, column);
@@ -98,7 +89,7 @@ ForgotPasswordPageState::ForgotPasswordPageState(QWidget* parent)
     ThemeStyleSheet::setStyleProperty(backToSignIn_, ThemeStyleSheet::kVariantProperty,
                                       QStringLiteral("text"));
     backToSignIn_->setCursor(Qt::PointingHandCursor);
-    connect(backToSignIn_, &QPushButton::clicked, this, [] { leaveForgotPassword(); });
+    connect(backToSignIn_, &QPushButton::clicked, this, [this] { leavePage(this); });
     backToSignIn_->hide();
     enter(backToSignIn_, 500ms);
 

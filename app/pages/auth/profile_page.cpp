@@ -17,7 +17,6 @@
 #include "engine/auth/sign_in_error.h"
 #include "extensions/my_string.h"
 #include "extensions/my_ui_image.h"
-#include "mixin/app_lifecycle.h"
 #include "pages/auth/danger_zone.h"
 #include "pages/auth/delete_account_dialog.h"
 #include "pages/auth/linked_accounts.h"
@@ -31,6 +30,7 @@
 #include "shared/address_picker/address_picker.h"
 #include "shared/avatars/add_photo_button.h"
 #include "shared/avatars/simple_avatar.h"
+#include "shared/back_button.h"
 #include "shared/drawer/my_drawer.h"
 #include "shared/forms/edit_conflict_dialog.h"
 #include "shared/forms/form.h"
@@ -192,8 +192,7 @@ QWidget* ProfilePageState::makeAppBar() {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("appBar"));
     bar->setFixedHeight(kProfileAppBarHeight);
-    back_ = iconButton(QStringLiteral("profileBack"), bar);
-    connect(back_, &QToolButton::clicked, this, [] { AppLifecycle::popRoute(); });
+    back_ = new BackButton(bar);
     title_ = new QLabel(bar);
     title_->setObjectName(QStringLiteral("profileTitle"));
     title_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("appBarTitle"));
@@ -622,11 +621,6 @@ void ProfilePageState::applyLook() {
     card_->layout()->setContentsMargins(desktop() ? QMargins(24, 16, 24, 32) : QMargins(4, 8, 4, 24));
     bodyLayout_->setContentsMargins(desktop() ? QMargins(16, 8, 16, 40) : QMargins(12, 4, 12, 24));
     const QColor onSurface = theme.colors.onSurface;
-    back_->setIcon(AppIcons::icon(AppIcons::back, onSurface, 28));
-    // The glyph points to where the line starts.
-    if (layoutDirection() == Qt::RightToLeft)
-        back_->setIcon(
-            QIcon(AppIcons::pixmap(AppIcons::back, onSurface, 28).transformed(QTransform().scale(-1, 1))));
     for (QPushButton* button : {signOut_, barSignOut_}) {
         button->setIcon(AppIcons::icon(AppIcons::Name::logout, theme.colors.error, 20));
         const QString style = QStringLiteral("QPushButton { color: %1; }").arg(theme.colors.error.name());

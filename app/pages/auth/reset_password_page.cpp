@@ -16,6 +16,7 @@
 #include "pages/auth/widgets/staggered_entrance.h"
 #include "routing/page_name.h"
 #include "services/auth_service.h"
+#include "shared/back_button.h"
 #include "shared/forms/form.h"
 #include "shared/forms/validators.h"
 #include "shared/toasts/custom_banner.h"
@@ -47,7 +48,8 @@ ResetPasswordPageState::ResetPasswordPageState(RouterState state, QWidget* paren
     : ResetPasswordPageStateBase(parent), state_(std::move(state)), form_(new Form(this)) {
     setObjectName(QStringLiteral("ResetPasswordPage"));
     setAutoFillBackground(true);
-    appBar_ = new AuthAppBar(leaveResetPassword, this);
+    appBar_ = new AuthAppBar(this);
+    appBar_->backButton()->setOnBack(leaveResetPassword);
     card_ = new AuthCard(kCardWidth, this);
     QVBoxLayout* column = card_->column();
     const auto enter = std::bind_front(&StaggeredEntrance::addTo, column);

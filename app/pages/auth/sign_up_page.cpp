@@ -20,8 +20,6 @@
 #include "pages/auth/widgets/legal_links.h"
 #include "pages/auth/widgets/password_field.h"
 #include "pages/auth/widgets/staggered_entrance.h"
-#include "routing/page_name.h"
-#include "routing/routing_service.h"
 #include "services/auth_service.h"
 #include "services/geo/geo_coding_service.h"
 #include "services/theme_colors.h"
@@ -52,20 +50,12 @@ QLabel* signUpHeading(int pixelSize, bool bold) {
     return label;
 }
 
-void leaveSignUp() {
-    GoRouter* router = RoutingService::router();
-    if (router && router->canPop())
-        router->pop();
-    else
-        PageName(PageName::signIn).goNamed();
-}
-
 }  // namespace
 
 SignUpPageState::SignUpPageState(QWidget* parent) : SignUpPageStateBase(parent), form_(new Form(this)) {
     setObjectName(QStringLiteral("SignUpPage"));
     setAutoFillBackground(true);
-    appBar_ = new AuthAppBar(leaveSignUp, this);
+    appBar_ = new AuthAppBar(this);
     card_ = new AuthCard(kCardWidth, this);
     QVBoxLayout* column = card_->column();
     const auto enter = std::bind_front(&StaggeredEntrance::addTo, column);

@@ -25,6 +25,7 @@
 #include "services/theme_service.h"
 #include "services/theme_style_sheet.h"
 #include "shared/drawer/my_drawer.h"
+#include "shared/drawer_button.h"
 #include "shared/emoji_icon_data.h"
 #include "shared/keyed_row_list.h"
 #include "shared/progress_ring.h"
@@ -97,13 +98,7 @@ QWidget* RolesPageState::makeAppBar() {
     appBar_ = new QWidget;
     appBar_->setObjectName(QStringLiteral("appBar"));
     appBar_->setFixedHeight(kRolesAppBarHeight);
-    menu_ = new QToolButton;
-    menu_->setObjectName(QStringLiteral("rolesMenuButton"));
-    menu_->setAutoRaise(true);
-    menu_->setFixedSize(44, 44);
-    menu_->setIconSize({26, 26});
-    menu_->setCursor(Qt::PointingHandCursor);
-    connect(menu_, &QToolButton::clicked, this, [this] { MyDrawer::slideIn(this); });
+    menu_ = new DrawerButton(this);
     title_ = new QLabel;
     title_->setObjectName(QStringLiteral("rolesTitle"));
     title_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("appBarTitle"));
@@ -326,7 +321,6 @@ void RolesPageState::applyLook(bool wide) {
     QPalette page = palette();
     page.setColor(QPalette::Window, colors.background);
     setPalette(page);
-    menu_->setIcon(AppIcons::icon(AppIcons::drawer, colors.onSurface, 26));
     inviteButton_->setIcon(AppIcons::icon(AppIcons::Name::personAdd, colors.onPrimary, 20));
     inviteIcon_->setIcon(AppIcons::icon(AppIcons::Name::personAdd, colors.primary, 26));
     emptyIcon_->setPixmap(AppIcons::pixmap(AppIcons::Name::personOff, colors.hint, 72, devicePixelRatioF()));
@@ -337,9 +331,8 @@ void RolesPageState::applyLook(bool wide) {
             "QLabel#staffError { color: %4; font-size: 15px; }"
             "QLabel#staffEmpty { color: %5; font-size: 16px; font-weight: 600; }"
             "QPushButton#inviteEmployeeButton { padding: 0px 20px; }"
-            "QToolButton#rolesMenuButton, QToolButton#inviteEmployeeIcon { border: none;"
-            " border-radius: 22px; background: transparent; }"
-            "QToolButton#rolesMenuButton:hover, QToolButton#inviteEmployeeIcon:hover { background: %6; }"
+            "QToolButton#inviteEmployeeIcon { border: none; border-radius: 22px; background: transparent; }"
+            "QToolButton#inviteEmployeeIcon:hover { background: %6; }"
             "QFrame[frameShape=\"HLine\"] { border: none; background: %3; max-height: 1px; }")
             .arg(colors.onSurface.name(), colors.surface.name(), colors.border.name(), colors.error.name(),
                  colors.secondaryText.name(), StaffStyle::rgba(colors.onSurface, 0.08)));

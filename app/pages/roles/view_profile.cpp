@@ -21,6 +21,7 @@
 #include "services/theme_service.h"
 #include "services/theme_style_sheet.h"
 #include "shared/avatars/user_avatar.h"
+#include "shared/back_button.h"
 #include "shared/image_viewer.h"
 #include "shared/text/data_label.h"
 
@@ -139,15 +140,7 @@ QWidget* ViewProfileState::makeAppBar() {
     appBar_ = new QWidget;
     appBar_->setObjectName(QStringLiteral("appBar"));
     appBar_->setFixedHeight(kEmployeeProfileBarHeight);
-    back_ = new QToolButton(appBar_);
-    back_->setObjectName(QStringLiteral("profileBack"));
-    back_->setAutoRaise(true);
-    back_->setFixedSize(44, 44);
-    back_->setIconSize({35, 35});
-    back_->setCursor(Qt::PointingHandCursor);
-    connect(back_, &QToolButton::clicked, this, [] {
-        if (GoRouter* router = RoutingService::router()) router->pop();
-    });
+    back_ = new BackButton(appBar_);
     // A name of any length stays on the bar, cut where its space ends.
     title_ = new OneLineLabel(appBar_);
     title_->setObjectName(QStringLiteral("profileTitle"));
@@ -158,7 +151,7 @@ QWidget* ViewProfileState::makeAppBar() {
     row->addWidget(back_);
     row->addWidget(title_, 1);
     // As wide as the back button, so the title stands in the middle.
-    row->addSpacing(44);
+    row->addSpacing(BackButton::kSize);
     return appBar_;
 }
 
@@ -308,10 +301,6 @@ void ViewProfileState::applyLook() {
     QPalette page = palette();
     page.setColor(QPalette::Window, colors.background);
     setPalette(page);
-    QPixmap arrow = AppIcons::pixmap(AppIcons::Name::arrowBack, colors.onSurface, 35, devicePixelRatioF());
-    // The arrow points to where the line starts.
-    if (layoutDirection() == Qt::RightToLeft) arrow = arrow.transformed(QTransform().scale(-1, 1));
-    back_->setIcon(QIcon(arrow));
     if (avatarFrame_)
         avatarFrame_->setProperty(
             "ring",
@@ -330,8 +319,7 @@ void ViewProfileState::applyLook() {
             "QLabel#infoTileIcon { background: %6; border-radius: 20px; }"
             "QLabel#infoTileLabel { color: %7; font-size: 12px; }"
             "QLabel#infoTileValue, QLabel#accountStatus { color: %1; font-size: 16px; font-weight: 500; }"
-            "QFrame[frameShape=\"HLine\"] { border: none; background: %8; max-height: 1px; }"
-            "QToolButton#profileBack { border: none; background: transparent; }")
+            "QFrame[frameShape=\"HLine\"] { border: none; background: %8; max-height: 1px; }")
             .arg(colors.onSurface.name(), colors.secondaryText.name(),
                  wide ? colors.surface.name() : colors.background.name(),
                  wide ? QStringLiteral("1px solid ") + StaffStyle::rgba(colors.border, 0.8)

@@ -11,7 +11,6 @@
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
 #include "extensions/uri_extension.h"
-#include "mixin/app_lifecycle.h"
 #include "pages/auth/widgets/auth_app_bar.h"
 #include "pages/auth/widgets/auth_card.h"
 #include "pages/auth/widgets/staggered_entrance.h"
@@ -57,7 +56,7 @@ AboutUsPageState::AboutUsPageState(QWidget* parent)
     : AboutUsPageStateBase(parent), status_(aboutStartingStatus()) {
     setObjectName(QStringLiteral("AboutUsPage"));
     setAutoFillBackground(true);
-    appBar_ = new AuthAppBar([] { AppLifecycle::popRoute(); }, this);
+    appBar_ = new AuthAppBar(this);
     barCheck_ = new CheckUpdateButton;
     appBar_->setEndWidget(barCheck_);
     card_ = new AuthCard(kCardMaxWidth, this, AuthCard::Placement::top);

@@ -1,6 +1,7 @@
 #include "pages/settings/change_language_page.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -11,14 +12,14 @@
 #include "extensions/my_string.h"
 #include "pages/settings/language_sheet.h"
 #include "pages/settings/settings_tile.h"
-#include "routing/go_router.h"
-#include "routing/routing_service.h"
+#include "routing/leave_page.h"
 #include "services/auth_service.h"
 #include "services/local_s.h"
 #include "services/splash_screen_service.h"
 #include "services/theme_service.h"
 #include "services/title_bar_service.h"
 #include "services/window_service.h"
+#include "shared/back_button.h"
 
 namespace {
 
@@ -35,12 +36,19 @@ ChangeLanguagePageState::ChangeLanguagePageState(QWidget* parent) : ChangeLangua
     bar_ = new QWidget(this);
     bar_->setObjectName(QStringLiteral("languageBar"));
     bar_->setFixedHeight(kBarOpenHeight);
+    back_ = new BackButton(bar_);
     title_ = new QLabel(bar_);
     title_->setObjectName(QStringLiteral("languageTitle"));
-    auto* barLayout = new QVBoxLayout(bar_);
-    barLayout->setContentsMargins(24, 0, 24, 12);
-    barLayout->addStretch(1);
-    barLayout->addWidget(title_);
+    auto* barLayout = new QHBoxLayout(bar_);
+    barLayout->setContentsMargins(8, 6, 24, 12);
+    barLayout->setSpacing(0);
+    barLayout->addWidget(back_, 0, Qt::AlignTop);
+    // The title keeps to the bottom of the bar as it shrinks; 24 from the edge without the arrow.
+    auto* titleColumn = new QVBoxLayout;
+    titleColumn->setContentsMargins(16, 0, 0, 0);
+    titleColumn->addStretch(1);
+    titleColumn->addWidget(title_);
+    barLayout->addLayout(titleColumn, 1);
 
     list_ = new QWidget;
     list_->setObjectName(QStringLiteral("languageList"));
@@ -122,7 +130,7 @@ void ChangeLanguagePageState::build() {
 
 QCoro::Task<> ChangeLanguagePageState::choose(QLocale next) {
     if (next == locale) {
-        close();
+        leave();
         co_return;
     }
     // A failed load leaves the language as it was and the page open.
@@ -140,12 +148,11 @@ QCoro::Task<> ChangeLanguagePageState::choose(QLocale next) {
         co_return;
     }());
     engine::detach(SplashScreenService::init(this));
-    close();
+    leave();
 }
 
-void ChangeLanguagePageState::close() {
-    GoRouter* router = RoutingService::router();
-    if (router && router->canPop()) router->pop();
+void ChangeLanguagePageState::leave() {
+    leavePage(this);
 }
 
 ChangeLanguagePage::ChangeLanguagePage(const QString& pageKey, QWidget* parent)
@@ -154,5 +161,7 @@ ChangeLanguagePage::ChangeLanguagePage(const QString& pageKey, QWidget* parent)
 QWidget* ChangeLanguagePage::bottomSheet(const MyBuildContext& context, const RouterState& state) {
     auto* page = new ChangeLanguagePage(state.pageKey);
     if (!context.desktop()) return page;
+    // The sheet closes from its own corner.
+    page->backButton()->hide();
     return new LanguageSheet(page);
 }

@@ -7,6 +7,7 @@
 #include "mixin/page_state_bases.h"
 #include "routing/router_state.h"
 
+class BackButton;
 class MyBuildContext;
 class QLabel;
 class QScrollArea;
@@ -25,6 +26,7 @@ public:
 
     explicit ChangeLanguagePageState(QWidget* parent = nullptr);
 
+    BackButton* backButton() const { return back_; }
     // The tiles, one per supported locale, in their order.
     const QList<SettingsTile*>& tiles() const { return tiles_; }
     // The title bar's height now: open at the top, shrinking as the list scrolls.
@@ -40,9 +42,10 @@ protected:
 
 private:
     void collapseBar();
-    static void close();
+    void leave();
 
     QWidget* bar_;
+    BackButton* back_;
     QLabel* title_;
     QScrollArea* scroll_;
     QWidget* list_;

@@ -6,7 +6,6 @@
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
 #include "extensions/uri_extension.h"
-#include "mixin/app_lifecycle.h"
 #include "pages/auth/widgets/auth_app_bar.h"
 #include "pages/auth/widgets/auth_card.h"
 #include "pages/auth/widgets/staggered_entrance.h"
@@ -35,7 +34,7 @@ void openHelpLink(const QUrl& link) {
 HelpPageState::HelpPageState(QWidget* parent) : HelpPageStateBase(parent) {
     setObjectName(QStringLiteral("HelpPage"));
     setAutoFillBackground(true);
-    appBar_ = new AuthAppBar([] { AppLifecycle::popRoute(); }, this);
+    appBar_ = new AuthAppBar(this);
     card_ = new AuthCard(kCardMaxWidth, this, AuthCard::Placement::top);
     card_->column()->setContentsMargins(16, 20, 16, 20);
     card_->column()->setSpacing(4);

@@ -1,12 +1,20 @@
 #include "pages/settings/language_sheet.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "extensions/my_string.h"
+#include "routing/leave_page.h"
 #include "services/theme_service.h"
+#include "utils/app_icons.h"
 
 namespace {
+
+constexpr int kCloseSize = 44;
+constexpr int kCloseInset = 8;
 
 QPainterPath sheetTopRounded(const QRectF& area, qreal radius) {
     QPainterPath path;
@@ -27,6 +35,35 @@ LanguageSheet::LanguageSheet(QWidget* page, QWidget* parent) : QWidget(parent), 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kBorder, kBorder, kBorder, 0);
     layout->addWidget(page_);
+    close_ = new QToolButton(this);
+    close_->setObjectName(QStringLiteral("languageSheetClose"));
+    close_->setAutoRaise(true);
+    close_->setCursor(Qt::PointingHandCursor);
+    close_->setFixedSize(kCloseSize, kCloseSize);
+    close_->setIconSize({24, 24});
+    close_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    connect(close_, &QToolButton::clicked, this, [this] { leavePage(this); });
+    paintClose();
+}
+
+void LanguageSheet::paintClose() {
+    close_->setIcon(AppIcons::icon(AppIcons::Name::close, ThemeService::baseTheme().colors.onSurface, 24));
+    const QString text = MyString::tr(QStringLiteral("Close"));
+    close_->setToolTip(text);
+    close_->setAccessibleName(text);
+}
+
+void LanguageSheet::placeClose() {
+    // Over the page, in the corner where the line ends.
+    const int x = layoutDirection() == Qt::RightToLeft ? kCloseInset : width() - kCloseInset - kCloseSize;
+    close_->move(x, kCloseInset);
+    close_->raise();
+}
+
+void LanguageSheet::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) placeClose();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange) paintClose();
 }
 
 QSize LanguageSheet::sizeHint() const {
@@ -39,6 +76,7 @@ void LanguageSheet::resizeEvent(QResizeEvent* event) {
     // The page inside follows the same curve, inset by the border.
     const QRectF inner(0, 0, width() - 2 * kBorder, height() - kBorder);
     page_->setMask(QRegion(sheetTopRounded(inner, kRadius - kBorder).toFillPolygon().toPolygon()));
+    placeClose();
 }
 
 void LanguageSheet::paintEvent(QPaintEvent*) {

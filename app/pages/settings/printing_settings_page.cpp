@@ -10,7 +10,6 @@
 
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
-#include "mixin/app_lifecycle.h"
 #include "pages/settings/printing_sheet.h"
 #include "pages/settings/printing_tile.h"
 #include "pages/settings/settling_bar.h"
@@ -18,6 +17,7 @@
 #include "printing/printing_service.h"
 #include "routing/page_name.h"
 #include "services/theme_style_sheet.h"
+#include "shared/back_button.h"
 #include "shared/toasts/custom_banner.h"
 #include "utils/app_icons.h"
 
@@ -132,16 +132,7 @@ QWidget* PrintingSettingsPage::makeAppBar() {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("appBar"));
     bar->setFixedHeight(kAppBarHeight);
-    auto* back = new QToolButton(bar);
-    back->setObjectName(QStringLiteral("printingSettingsBack"));
-    back->setAutoRaise(true);
-    back->setFixedSize(40, 40);
-    back->setIconSize({28, 28});
-    const QPixmap arrow = AppIcons::pixmap(AppIcons::back, ThemeService::baseTheme().colors.onSurface, 28);
-    // The glyph points to where the line starts.
-    back->setIcon(layoutDirection() == Qt::RightToLeft ? arrow.transformed(QTransform().scale(-1, 1))
-                                                       : arrow);
-    connect(back, &QToolButton::clicked, this, [] { AppLifecycle::popRoute(); });
+    auto* back = new BackButton(bar);
     title_ = new QLabel(bar);
     title_->setObjectName(QStringLiteral("printingSettingsTitle"));
     title_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("appBarTitle"));
@@ -152,7 +143,7 @@ QWidget* PrintingSettingsPage::makeAppBar() {
     row->addWidget(back);
     row->addWidget(title_, 1);
     // As wide as the back button, so the title stands in the middle.
-    row->addSpacing(40);
+    row->addSpacing(BackButton::kSize);
     return bar;
 }
 

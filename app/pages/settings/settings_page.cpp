@@ -8,7 +8,6 @@
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
 #include "extensions/shimmer_overlay.h"
-#include "mixin/app_lifecycle.h"
 #include "pages/auth/widgets/auth_app_bar.h"
 #include "pages/auth/widgets/auth_card.h"
 #include "pages/auth/widgets/staggered_entrance.h"
@@ -60,7 +59,7 @@ SettingsPageState::SettingsPageState(PrintingService& printing, QWidget* parent)
     setObjectName(QStringLiteral("SettingsPage"));
     setAutoFillBackground(true);
     autoStartOn_ = LaunchAtStartup::autoStartStatus();
-    appBar_ = new AuthAppBar([] { AppLifecycle::popRoute(); }, this);
+    appBar_ = new AuthAppBar(this);
     card_ = new AuthCard(kCardMaxWidth, this, AuthCard::Placement::top);
     card_->column()->setContentsMargins(16, 16, 16, 16);
     card_->column()->setSpacing(4);

@@ -12,6 +12,7 @@
 #include "pages/statistics/range_text.h"
 #include "pages/statistics/timeframe_selector.h"
 #include "pages/statistics/widgets/statistics_style.h"
+#include "shared/drawer_button.h"
 #include "utils/app_icons.h"
 
 StatisticsHeader::StatisticsHeader(const DateTimeRange& range, std::function<void()> onPickDate,
@@ -20,12 +21,7 @@ StatisticsHeader::StatisticsHeader(const DateTimeRange& range, std::function<voi
     : QWidget(parent) {
     setObjectName(QStringLiteral("statisticsHeader"));
     // Narrow windows have no drawer beside the page: this button slides it in.
-    menu_ = new QToolButton;
-    menu_->setObjectName(QStringLiteral("statisticsMenuButton"));
-    menu_->setAutoRaise(true);
-    menu_->setFixedSize(44, 44);
-    menu_->setIconSize({26, 26});
-    menu_->setCursor(Qt::PointingHandCursor);
+    menu_ = new DrawerButton;
     title_ = new QLabel;
     title_->setObjectName(QStringLiteral("statisticsTitle"));
     subtitle_ = new QLabel;
@@ -86,7 +82,6 @@ void StatisticsHeader::setWide(bool wide) {
     for (QWidget* part : std::initializer_list<QWidget*>{subtitle_, range_, selector_, export_})
         part->setVisible(wide);
     menu_->setVisible(!wide);
-    menu_->setIcon(AppIcons::icon(AppIcons::drawer, StatisticsStyle::colors().onSurface, 26));
     if (auto* row = static_cast<QHBoxLayout*>(layout()))
         row->setContentsMargins(wide ? 24 : 16, 0, wide ? 24 : 12, 0);
     retranslate();

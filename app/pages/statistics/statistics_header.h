@@ -5,6 +5,7 @@
 
 #include "extensions/date_time_range.h"
 
+class DrawerButton;
 class ExportButton;
 class QLabel;
 class QPushButton;
@@ -31,7 +32,7 @@ public:
     bool wide() const { return wide_; }
     QString rangeText() const;
     QPushButton* calendarButton() const { return calendar_; }
-    QToolButton* menuButton() const { return menu_; }
+    DrawerButton* menuButton() const { return menu_; }
     TimeframeSelector* selector() const { return selector_; }
     ExportButton* exportButton() const { return export_; }
 
@@ -40,7 +41,7 @@ protected:
 
 private:
     bool wide_ = false;
-    QToolButton* menu_;
+    DrawerButton* menu_;
     QLabel* title_;
     QLabel* subtitle_;
     QLabel* range_;

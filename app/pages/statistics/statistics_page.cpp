@@ -25,6 +25,7 @@
 #include "services/statistics/statistics_service.h"
 #include "services/store_service.h"
 #include "shared/drawer/my_drawer.h"
+#include "shared/drawer_button.h"
 #include "utils/app_icons.h"
 
 using namespace std::chrono_literals;
@@ -71,7 +72,7 @@ StatisticsPageState::StatisticsPageState(QWidget* parent) : StatisticsPageStateB
 
     header_ = new StatisticsHeader(
         range_, [this] { run(pickDate()); }, {}, wide, [this](int days) { chooseTimeframe(days); });
-    connect(header_->menuButton(), &QToolButton::clicked, this, [this] { MyDrawer::slideIn(this); });
+    header_->menuButton()->setPage(this);
 
     body_ = new QWidget;
     body_->setObjectName(QStringLiteral("statisticsBody"));

@@ -42,6 +42,7 @@
 #include "shared/borders/animated_border.h"
 #include "shared/borders/running_border.h"
 #include "shared/drawer/my_drawer.h"
+#include "shared/drawer_button.h"
 #include "shared/forms/edit_conflict_dialog.h"
 #include "shared/forms/form.h"
 #include "shared/forms/form_field.h"
@@ -142,8 +143,7 @@ QWidget* StorePageState::makeAppBar() {
     appBar_->setFixedHeight(kAppBarHeight);
     exit_ = barButton(QStringLiteral("storeSignOut"), appBar_);
     connect(exit_, &QToolButton::clicked, this, [] { engine::detach(AuthService::signOut()); });
-    menu_ = barButton(QStringLiteral("storeMenu"), appBar_);
-    connect(menu_, &QToolButton::clicked, this, [this] { MyDrawer::slideIn(this); });
+    menu_ = new DrawerButton(this, appBar_);
     title_ = new QLabel(appBar_);
     title_->setObjectName(QStringLiteral("storeTitle"));
     title_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("appBarTitle"));
@@ -717,7 +717,6 @@ void StorePageState::applyLook() {
     const ThemeData theme = ThemeService::baseTheme();
     const QColor onSurface = theme.colors.onSurface;
     exit_->setIcon(AppIcons::icon(AppIcons::Name::logout, theme.colors.error, 24));
-    menu_->setIcon(AppIcons::icon(AppIcons::Name::menu, onSurface, 24));
     selectStore_->setIcon(AppIcons::icon(AppIcons::Name::swapHoriz, theme.colors.primary, 22));
     selectStoreIcon_->setIcon(AppIcons::icon(AppIcons::Name::swapHoriz, onSurface, 24));
     QFont titleFont = theme.textStyle(TextStyleRole::titleLarge).font;

@@ -9,6 +9,8 @@
 #include "mixin/double_click_exit.h"
 #include "mixin/page_state.h"
 #include "plugins/window_manager/window_manager_plugin_impl.h"
+#include "routing/back_guard.h"
+#include "routing/page_name.h"
 #include "shared/timer_builder.h"
 #include "shared/toasts/custom_banner.h"
 #include "shared/toasts/toast_card.h"
@@ -182,7 +184,12 @@ private slots:
                                                      << "/orders/:orderId" << true;
         QTest::newRow("two segments, no parameter") << "/settings/profile"
                                                     << "/settings/profile" << false;
+        QTest::newRow("settings opts out") << "/settings"
+                                           << "/settings" << false;
     }
+    // The page table's content carries the guard, keyed as the page; a pop
+    // refused there with nothing to go back to shows the countdown under the
+    // time all guarded pages share.
     void topLevelPagesAreGuarded() {
         QFETCH(QString, location);
         QFETCH(QString, fullPath);
@@ -190,24 +197,39 @@ private slots:
         RouterState state;
         state.uri = QUrl(location);
         state.fullPath = fullPath;
-        QCOMPARE(DoubleClickExitBase::guards(state), guarded);
+        state.pageKey = location;
+        QCOMPARE(DoubleClickExitBase::guards(state), guarded || fullPath == "/settings");
 
-        // The router's back request that nothing took shows the countdown only there.
         showBareWindow();
-        DoubleClickExitBase::onUnhandledBack(state);
-        QCOMPARE(host->cards().size(), guarded ? 1 : 0);
-        QCOMPARE(DoubleClickExitBase::globalLastBackPressTime.has_value(), guarded);
+        const std::optional<PageName> page = PageName::fromString(fullPath);
+        QVERIFY(page);
+        std::unique_ptr<QWidget> content(page->child(MyBuildContext(window.get()), state));
+        const BackGuard* guard = BackGuard::of(content.get());
+        QCOMPARE(guard != nullptr, guarded);
+        if (!guard) return;
+        QCOMPARE(guard->pageKey(), location);
+        QVERIFY(guard->popRefused());
+        QCOMPARE(host->cards().size(), 1);
+        QVERIFY(DoubleClickExitBase::globalLastBackPressTime == now);
     }
 
-    void aPageThatOptsOutIsNotGuarded() {
-        showBareWindow();
-        RouterState settings;
-        settings.uri = QUrl("/settings");
-        settings.fullPath = "/settings";
-        QVERIFY(DoubleClickExitBase::guards(settings));
-        DoubleClickExitBase::onUnhandledBack(settings);
-        QCOMPARE(host->cards().size(), 0);
-        QVERIFY(!DoubleClickExitBase::globalLastBackPressTime);
+    // A guarded page that hears no back requests itself: the router's back
+    // action reaches its guard, which asks twice.
+    void theRoutersBackActionReachesTheGuard() {
+        QVERIFY(fixture->enter("owner", ""));
+        window = showAppRouter(window, "/pickStore");
+        host = ToastHost::install(window.get());
+        ClosableWindow closable(window.get());
+        GoRouter& router = *RoutingService::router();
+        QTRY_COMPARE(router.currentLocation().toString(), QStringLiteral("/pickStore"));
+        QTRY_VERIFY(BackGuard::of(router.topContent()));
+        router.back();
+        QCOMPARE(router.currentLocation().toString(), QStringLiteral("/pickStore"));
+        QCOMPARE(host->cards().size(), 1);
+        QVERIFY(DoubleClickExitBase::globalLastBackPressTime == now);
+        now = now.add(3s);
+        router.back();
+        QVERIFY(!window->isVisible());
     }
 
     // Through the app's router: a page above another goes back, the top-level

@@ -12,6 +12,7 @@
 #include "pages/auth/widgets/busy_button.h"
 #include "pages/auth/widgets/password_field.h"
 #include "services/dynamic_link_service.h"
+#include "shared/back_button.h"
 #include "shared/forms/form.h"
 #include "utils/url_opener.h"
 

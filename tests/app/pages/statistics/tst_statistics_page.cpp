@@ -26,6 +26,7 @@
 #include "routing/routing_service.h"
 #include "services/statistics/statistics_service.h"
 #include "shared/drawer/drawer_slide_in.h"
+#include "shared/drawer_button.h"
 #include "tests/app/routing/routing_fixture.h"
 #include "tests/support/fixed_reply_server.h"
 

@@ -1,0 +1,49 @@
+#include "shared/back_button.h"
+
+#include <QEvent>
+
+#include "extensions/my_string.h"
+#include "routing/leave_page.h"
+#include "services/theme_service.h"
+#include "services/theme_style_sheet.h"
+#include "utils/app_icons.h"
+
+BackButton::BackButton(QWidget* parent) : QToolButton(parent) {
+    setObjectName(QStringLiteral("backButton"));
+    setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("backButton"));
+    setAutoRaise(true);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(kSize, kSize);
+    setIconSize({kIconSize, kIconSize});
+    // Flat like an app bar's icon: no frame around the glyph.
+    setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    connect(this, &QToolButton::clicked, this, [this] {
+        if (onBack_)
+            onBack_();
+        else
+            leavePage(this);
+    });
+    paint();
+}
+
+void BackButton::paint() {
+    const QPixmap arrow = AppIcons::pixmap(AppIcons::back, ThemeService::baseTheme().colors.onSurface,
+                                           kIconSize, devicePixelRatioF());
+    setIcon(layoutDirection() == Qt::RightToLeft ? arrow.transformed(QTransform().scale(-1, 1)) : arrow);
+    const QString text = MyString::tr(QStringLiteral("Back"));
+    setToolTip(text);
+    setAccessibleName(text);
+}
+
+void BackButton::changeEvent(QEvent* event) {
+    QToolButton::changeEvent(event);
+    switch (event->type()) {
+        case QEvent::LayoutDirectionChange:
+        case QEvent::PaletteChange:
+        case QEvent::LanguageChange:
+            paint();
+            break;
+        default:
+            break;
+    }
+}

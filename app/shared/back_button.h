@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QToolButton>
+#include <functional>
+
+// The app bar's back arrow on every page: the theme's navigate-before
+// chevron in the bar's icon colour, pointing to where the line starts.
+// A press leaves the page that holds it, unless the page says otherwise.
+class BackButton : public QToolButton {
+    Q_OBJECT
+public:
+    static constexpr int kIconSize = 35;
+    static constexpr int kSize = 44;
+
+    explicit BackButton(QWidget* parent = nullptr);
+    // In place of leaving the page (the sign-in pages' own way back).
+    void setOnBack(std::function<void()> onBack) { onBack_ = std::move(onBack); }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void paint();
+
+    std::function<void()> onBack_;
+};

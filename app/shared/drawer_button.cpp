@@ -1,0 +1,29 @@
+#include "shared/drawer_button.h"
+
+#include <QEvent>
+
+#include "services/theme_service.h"
+#include "shared/drawer/my_drawer.h"
+#include "utils/app_icons.h"
+
+DrawerButton::DrawerButton(QWidget* page, QWidget* parent) : QToolButton(parent), page_(page) {
+    setObjectName(QStringLiteral("drawerButton"));
+    setAutoRaise(true);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(kSize, kSize);
+    setIconSize({kIconSize, kIconSize});
+    setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    connect(this, &QToolButton::clicked, this, [this] {
+        if (page_) MyDrawer::slideIn(page_);
+    });
+    paint();
+}
+
+void DrawerButton::paint() {
+    setIcon(AppIcons::icon(AppIcons::drawer, ThemeService::baseTheme().colors.primary, kIconSize));
+}
+
+void DrawerButton::changeEvent(QEvent* event) {
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) paint();
+}
