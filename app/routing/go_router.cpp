@@ -267,6 +267,21 @@ QCoro::Task<> GoRouter::navigate(QString location, QVariant extra, std::shared_p
     apply(true);
 }
 
+void GoRouter::forgetPages() {
+    // Off their stacks first, so the pages end their work before they go.
+    for (const auto& [key, navigator] : navigators_)
+        if (navigator) navigator->setPages({}, false);
+    // The keeper holds every page stack but the root's, the shells and what they kept.
+    delete keeper_;
+    keeper_ = new QWidget(root_);
+    keeper_->hide();
+    navigators_.clear();
+    navigators_[config_.rootNavigatorKey] = root_;
+    shells_.clear();
+    frames_.clear();
+    apply(false);
+}
+
 void GoRouter::refresh() {
     engine::detach(reevaluate());
 }

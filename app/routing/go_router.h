@@ -72,6 +72,9 @@ public:
     static bool isBackAction(const QEvent* event);
     // Runs the redirect again on the location shown.
     void refresh();
+    // Every page made so far goes, with the branch stacks the shells kept;
+    // the location shown is built anew (another user signed in).
+    void forgetPages();
 
     // The routes of the location shown, then those of the pages pushed on it.
     const std::vector<RouteMatch>& currentConfiguration() const { return configuration_; }

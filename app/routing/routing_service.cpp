@@ -19,6 +19,7 @@
 #include "routing/stateful_navigation_shell.h"
 #include "services/analytics/analytic_service.h"
 #include "services/analytics/screen_view_observer.h"
+#include "services/auth_service.h"
 #include "services/dynamic_link_service.h"
 #include "services/resp.h"
 #include "shared/drawer/my_drawer.h"
@@ -35,7 +36,22 @@ struct RoutingState {
     std::unique_ptr<RouterLocator> locator;
     engine::Completer<MyBuildContext> firstRoute;
     bool startLinkUsed = false;
+    // The user the router's pages were made for.
+    engine::Subscription userWatch;
+    std::optional<QString> pagesUser;
 };
+
+// The last location and the pages belong to the user who left them: signing
+// out forgets the location, and another user signing in gets pages of their own.
+void followSignedInUser(RoutingState& state) {
+    const std::optional<QString> uid = AuthService::uid();
+    if (!uid) {
+        if (state.pagesUser) RoutingService::oldRoute().add(QStringLiteral("/"));
+        return;
+    }
+    if (state.pagesUser && *state.pagesUser != *uid && state.router) state.router->forgetPages();
+    state.pagesUser = uid;
+}
 
 RoutingState& routing() {
     static auto* state = new RoutingState();
@@ -171,6 +187,9 @@ GoRouter& RoutingService::createRoute(const QString& initialLocation) {
     config.redirectLimit = 5;
     state.router = std::make_unique<GoRouter>(std::move(config));
     QObject::connect(&refreshListenable(), &RouteListenable::changed, state.router.get(), &GoRouter::refresh);
+    state.pagesUser = AuthService::uid();
+    const auto follow = [](const auto&) { followSignedInUser(routing()); };
+    state.userWatch = AuthService::userStream().stream().listen(follow, follow);
     state.locator = std::make_unique<RouterLocator>(*state.router, routeObserver());
     RouteLocator::setCurrent(state.locator.get());
     return *state.router;
@@ -332,6 +351,8 @@ void RoutingService::reset() {
     RoutingState& state = routing();
     if (RouteLocator::current() == state.locator.get()) RouteLocator::setCurrent(nullptr);
     state.locator.reset();
+    state.userWatch.cancel();
+    state.pagesUser.reset();
     state.router.reset();
     state.listenable.reset();
     state.observer.reset();

@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -364,6 +365,32 @@ private slots:
                     window->findChild<StorePageState*>()->isVisible());
         QCOMPARE(RoutingService::oldRoute().value(), QStringLiteral("/clients?filter=a"));
         QCOMPARE(awaitTask(RoutingService::initRoute()), QStringLiteral("/clients?filter=a"));
+    }
+
+    // A member signs out where their rights shaped the page, another signs
+    // in: nothing of the first one's is shown again.
+    void theNextUserGetsTheirOwnLocationAndPages() {
+        QVERIFY(fixture->enter("employee", "s1"));
+        GoRouter& router = open("/clients");
+        QTRY_COMPARE(RoutingService::oldRoute().value(), QStringLiteral("/clients"));
+        router.go("/store");
+        QTRY_VERIFY(shownPage<StorePageState>() && shownPage<StorePageState>()->nameInput() &&
+                    shownPage<StorePageState>()->nameInput()->isVisible());
+        const QPointer<StorePageState> employees = shownPage<StorePageState>();
+        QVERIFY(!employees->nameInput()->isEnabled());
+
+        QVERIFY(fixture->enter("", ""));
+        QTRY_COMPARE(location(), QStringLiteral("/signIn"));
+        QVERIFY(fixture->enter("owner", "s1"));
+        // The owner's own start, not the employee's last list.
+        QTRY_COMPARE(location(), QStringLiteral("/"));
+        QCOMPARE(awaitTask(RoutingService::initRoute()), QStringLiteral("/"));
+
+        router.go("/store");
+        QTRY_VERIFY(shownPage<StorePageState>() && shownPage<StorePageState>()->nameInput() &&
+                    shownPage<StorePageState>()->nameInput()->isVisible());
+        QVERIFY(!employees);
+        QTRY_VERIFY(shownPage<StorePageState>()->nameInput()->isEnabled());
     }
 };
 
