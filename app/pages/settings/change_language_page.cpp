@@ -161,7 +161,5 @@ ChangeLanguagePage::ChangeLanguagePage(const QString& pageKey, QWidget* parent)
 QWidget* ChangeLanguagePage::bottomSheet(const MyBuildContext& context, const RouterState& state) {
     auto* page = new ChangeLanguagePage(state.pageKey);
     if (!context.desktop()) return page;
-    // The sheet closes from its own corner.
-    page->backButton()->hide();
     return new LanguageSheet(page);
 }

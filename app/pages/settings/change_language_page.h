@@ -26,7 +26,6 @@ public:
 
     explicit ChangeLanguagePageState(QWidget* parent = nullptr);
 
-    BackButton* backButton() const { return back_; }
     // The tiles, one per supported locale, in their order.
     const QList<SettingsTile*>& tiles() const { return tiles_; }
     // The title bar's height now: open at the top, shrinking as the list scrolls.

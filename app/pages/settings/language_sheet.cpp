@@ -9,6 +9,7 @@
 #include "extensions/my_string.h"
 #include "routing/leave_page.h"
 #include "services/theme_service.h"
+#include "shared/back_button.h"
 #include "utils/app_icons.h"
 
 namespace {
@@ -35,6 +36,8 @@ LanguageSheet::LanguageSheet(QWidget* page, QWidget* parent) : QWidget(parent), 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kBorder, kBorder, kBorder, 0);
     layout->addWidget(page_);
+    // The sheet closes from its own corner, in place of the page's arrow.
+    for (BackButton* arrow : page_->findChildren<BackButton*>()) arrow->hide();
     close_ = new QToolButton(this);
     close_->setObjectName(QStringLiteral("languageSheetClose"));
     close_->setAutoRaise(true);

@@ -128,6 +128,26 @@ private slots:
         if (pushing) QCOMPARE(awaitTask(std::move(*pushing)), QVariant());
         QVERIFY2(opened != after, qPrintable(opened));
     }
+
+    // A second click on the arrow while the page slides out leaves nothing more.
+    void aDoubleClickOnTheArrowLeavesOnePage() {
+        QVERIFY(fixture->enter("owner", "s1"));
+        window = showAppRouter(window, "/clients");
+        GoRouter& router = *RoutingService::router();
+        QTRY_COMPARE(location(), QStringLiteral("/clients"));
+        auto settings = router.pushNamed("Settings");
+        QTRY_COMPARE(location(), QStringLiteral("/settings"));
+        auto help = router.pushNamed("Help Center");
+        QTRY_COMPARE(location(), QStringLiteral("/settings/help"));
+        QAbstractButton* arrow = nullptr;
+        QTRY_VERIFY((arrow = leavingControl()));
+        QTest::mouseClick(arrow, Qt::LeftButton);
+        QTest::mouseClick(arrow, Qt::LeftButton);
+        QCOMPARE(awaitTask(std::move(help)), QVariant());
+        QCOMPARE(location(), QStringLiteral("/settings"));
+        router.pop();
+        QCOMPARE(awaitTask(std::move(settings)), QVariant());
+    }
 };
 
 QTEST_MAIN(LeavingPagesTest)
