@@ -8,15 +8,9 @@
 #include "services/theme_style_sheet.h"
 #include "utils/app_icons.h"
 
-BackButton::BackButton(QWidget* parent) : QToolButton(parent) {
+BackButton::BackButton(QWidget* parent) : BarIconButton(kSize, kIconSize, parent) {
     setObjectName(QStringLiteral("backButton"));
     setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("backButton"));
-    setAutoRaise(true);
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(kSize, kSize);
-    setIconSize({kIconSize, kIconSize});
-    // Flat like an app bar's icon: no frame around the glyph.
-    setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(this, &QToolButton::clicked, this, [this] {
         if (onBack_)
             onBack_();
@@ -36,7 +30,7 @@ void BackButton::paint() {
 }
 
 void BackButton::changeEvent(QEvent* event) {
-    QToolButton::changeEvent(event);
+    BarIconButton::changeEvent(event);
     switch (event->type()) {
         case QEvent::LayoutDirectionChange:
         case QEvent::PaletteChange:

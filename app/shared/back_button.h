@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QToolButton>
 #include <functional>
+
+#include "shared/bar_icon_button.h"
 
 // The app bar's back arrow on every page: the theme's navigate-before
 // chevron in the bar's icon colour, pointing to where the line starts.
 // A press leaves the page that holds it, unless the page says otherwise.
-class BackButton : public QToolButton {
+class BackButton : public BarIconButton {
     Q_OBJECT
 public:
     static constexpr int kIconSize = 35;

@@ -6,13 +6,9 @@
 #include "shared/drawer/my_drawer.h"
 #include "utils/app_icons.h"
 
-DrawerButton::DrawerButton(QWidget* page, QWidget* parent) : QToolButton(parent), page_(page) {
+DrawerButton::DrawerButton(QWidget* page, QWidget* parent)
+    : BarIconButton(kSize, kIconSize, parent), page_(page) {
     setObjectName(QStringLiteral("drawerButton"));
-    setAutoRaise(true);
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(kSize, kSize);
-    setIconSize({kIconSize, kIconSize});
-    setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(this, &QToolButton::clicked, this, [this] {
         if (page_) MyDrawer::slideIn(page_);
     });
@@ -24,6 +20,6 @@ void DrawerButton::paint() {
 }
 
 void DrawerButton::changeEvent(QEvent* event) {
-    QToolButton::changeEvent(event);
+    BarIconButton::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) paint();
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QPointer>
-#include <QToolButton>
+
+#include "shared/bar_icon_button.h"
 
 // The app bar's drawer button on every page that offers the drawer: the
 // theme's sort icon in the primary colour; a press slides the drawer in
 // over the page.
-class DrawerButton : public QToolButton {
+class DrawerButton : public BarIconButton {
     Q_OBJECT
 public:
     static constexpr int kIconSize = 26;

@@ -3,18 +3,19 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "extensions/my_string.h"
 #include "routing/leave_page.h"
 #include "services/theme_service.h"
 #include "shared/back_button.h"
+#include "shared/bar_icon_button.h"
 #include "utils/app_icons.h"
 
 namespace {
 
 constexpr int kCloseSize = 44;
+constexpr int kCloseIconSize = 24;
 constexpr int kCloseInset = 8;
 
 QPainterPath sheetTopRounded(const QRectF& area, qreal radius) {
@@ -38,19 +39,15 @@ LanguageSheet::LanguageSheet(QWidget* page, QWidget* parent) : QWidget(parent), 
     layout->addWidget(page_);
     // The sheet closes from its own corner, in place of the page's arrow.
     for (BackButton* arrow : page_->findChildren<BackButton*>()) arrow->hide();
-    close_ = new QToolButton(this);
+    close_ = new BarIconButton(kCloseSize, kCloseIconSize, this);
     close_->setObjectName(QStringLiteral("languageSheetClose"));
-    close_->setAutoRaise(true);
-    close_->setCursor(Qt::PointingHandCursor);
-    close_->setFixedSize(kCloseSize, kCloseSize);
-    close_->setIconSize({24, 24});
-    close_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(close_, &QToolButton::clicked, this, [this] { leavePage(this); });
     paintClose();
 }
 
 void LanguageSheet::paintClose() {
-    close_->setIcon(AppIcons::icon(AppIcons::Name::close, ThemeService::baseTheme().colors.onSurface, 24));
+    close_->setIcon(
+        AppIcons::icon(AppIcons::Name::close, ThemeService::baseTheme().colors.onSurface, kCloseIconSize));
     const QString text = MyString::tr(QStringLiteral("Close"));
     close_->setToolTip(text);
     close_->setAccessibleName(text);
