@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -23,6 +24,7 @@
 #include "routing/routing_service.h"
 #include "routing/stateful_navigation_shell.h"
 #include "routing_fixture.h"
+#include "services/web/web_service_client.h"
 
 using namespace testing;
 
@@ -391,6 +393,9 @@ private slots:
                     shownPage<StorePageState>()->nameInput()->isVisible());
         QVERIFY(!employees);
         QTRY_VERIFY(shownPage<StorePageState>()->nameInput()->isEnabled());
+        // The store form asks the network for the country: the ask ends
+        // before the test does, so nothing is left waiting when it ends.
+        QTRY_VERIFY(WebServiceClient::network().findChildren<QNetworkReply*>().isEmpty());
     }
 };
 
