@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "extensions/failure_text.h"
@@ -134,21 +135,27 @@ void ChangePasswordPageState::_submit() {
 }
 
 QCoro::Task<> ChangePasswordPageState::submit(QString oldPassword, QString password) {
+    // A change that succeeds signs the user out, which may take this page
+    // away before the answer arrives here: the answer is then said over the
+    // window, and nothing of the page is touched.
+    QPointer<ChangePasswordPageState> page(this);
+    QPointer<QWidget> window(this->window());
     std::exception_ptr failure;
     try {
         if (!oldPassword.isEmpty()) {
-            auto changing = whileMounted(AuthService::changePassword(oldPassword, password));
+            auto changing = AuthService::changePassword(oldPassword, password);
             co_await std::move(changing);
         } else {
-            auto setting = whileMounted(AuthService::setPassword(password));
+            auto setting = AuthService::setPassword(password);
             co_await std::move(setting);
         }
-    } catch (const PageGone&) {
-        throw;
     } catch (...) {
         failure = std::current_exception();
     }
-    setState([this] { busy_ = false; });
+    const bool shown = page && page->mounted();
+    const QWidget* context = shown ? static_cast<const QWidget*>(page.data()) : window.data();
+    if (shown) page->setState([state = page.data()] { state->busy_ = false; });
+    if (!context) co_return;
     if (failure) {
         // The sign-in client's refusal says what went wrong; anything else is ours.
         QString text;
@@ -158,12 +165,12 @@ QCoro::Task<> ChangePasswordPageState::submit(QString oldPassword, QString passw
         } else {
             text = MyString::tr(QStringLiteral("Error changing password"));
         }
-        CustomBanner::showError(this, text);
+        CustomBanner::showError(context, text);
         co_return;
     }
-    CustomBanner::show(this, MyString::tr(QStringLiteral("Password changed successfully")),
+    CustomBanner::show(context, MyString::tr(QStringLiteral("Password changed successfully")),
                        ToastificationType::success);
-    leavePage(this);
+    if (shown) leavePage(page.data());
 }
 
 void ChangePasswordPageState::build() {
