@@ -208,7 +208,12 @@ QCoro::Task<> SignInBridge::forgetSession() {
 // Hashing takes a noticeable time on purpose: it runs on the thread pool,
 // between a check and a step on the back end's thread, which serves every
 // other call meanwhile.
-QCoro::Task<QString> SignInBridge::hashed(QString password, backend::PasswordCost cost) {
+QCoro::Task<QString> SignInBridge::hashedAfter(std::function<void(AccountStore&)> check, QString password) {
+    auto checking = onAccounts<backend::PasswordCost>([check = std::move(check)](AccountStore& store) {
+        check(store);
+        return store.passwordCost();
+    });
+    const backend::PasswordCost cost = co_await checking;
     auto hashing = whileAlive(
         engine::backgroundTask([password, cost] { return AccountStore::hashPassword(password, cost); }));
     QString hash = co_await hashing;
@@ -237,12 +242,8 @@ QCoro::Task<engine::SignInOutcome> SignInBridge::signInWithEmail(QString email, 
 }
 
 QCoro::Task<engine::SignInOutcome> SignInBridge::createAccount(QString email, QString password) {
-    auto verifying = onAccounts<backend::PasswordCost>([email, password](AccountStore& store) {
-        store.checkSignUp(email, password);
-        return store.passwordCost();
-    });
-    const backend::PasswordCost cost = co_await verifying;
-    auto hashing = hashed(password, cost);
+    auto hashing =
+        hashedAfter([email, password](AccountStore& store) { store.checkSignUp(email, password); }, password);
     const QString hash = co_await hashing;
     auto signingUp = onAccounts<AccountSession>(
         [email, hash](AccountStore& store) { return store.signUpWithHash(email, hash); });
@@ -398,12 +399,9 @@ QCoro::Task<> SignInBridge::reload() {
 
 QCoro::Task<> SignInBridge::updatePassword(QString newPassword) {
     const QString uid = signedInUid();
-    auto verifying = onAccounts<backend::PasswordCost>([uid, newPassword](AccountStore& store) {
-        store.checkPasswordUpdate(uid, newPassword);
-        return store.passwordCost();
-    });
-    const backend::PasswordCost cost = co_await verifying;
-    auto hashing = hashed(newPassword, cost);
+    auto hashing =
+        hashedAfter([uid, newPassword](AccountStore& store) { store.checkPasswordUpdate(uid, newPassword); },
+                    newPassword);
     const QString hash = co_await hashing;
     auto updating =
         onAccounts<void>([uid, hash](AccountStore& store) { store.updatePasswordHash(uid, hash); });
@@ -449,12 +447,9 @@ QCoro::Task<> SignInBridge::sendPasswordResetEmail(QString email, engine::EmailA
 }
 
 QCoro::Task<> SignInBridge::confirmPasswordReset(QString code, QString newPassword) {
-    auto verifying = onAccounts<backend::PasswordCost>([code, newPassword](AccountStore& store) {
-        store.checkPasswordReset(code, newPassword);
-        return store.passwordCost();
-    });
-    const backend::PasswordCost cost = co_await verifying;
-    auto hashing = hashed(newPassword, cost);
+    auto hashing =
+        hashedAfter([code, newPassword](AccountStore& store) { store.checkPasswordReset(code, newPassword); },
+                    newPassword);
     const QString hash = co_await hashing;
     auto confirming =
         onAccounts<void>([code, hash](AccountStore& store) { store.resetPasswordHash(code, hash); });

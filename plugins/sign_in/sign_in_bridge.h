@@ -89,7 +89,8 @@ private:
     template <class T>
     QCoro::Task<T> whileAlive(QCoro::Task<T> task);
     QCoro::Task<engine::SignInOutcome> startSession(backend::AccountSession session);
-    QCoro::Task<QString> hashed(QString password, backend::PasswordCost cost);
+    // The password hashed on the thread pool once check passed on the back end.
+    QCoro::Task<QString> hashedAfter(std::function<void(backend::AccountStore&)> check, QString password);
     QCoro::Task<backend::PasswordCheck> checked(QString storedHash, QString password);
     QCoro::Task<> forgetSession();
     // A session ended elsewhere (a new password, a deleted account): forgets
