@@ -91,10 +91,10 @@ private slots:
     // The drawer's header: a name in markup keeps its last name, an address
     // its characters, in the labels and their tips alike.
     void theDrawerHeaderShowsTheUserAsTyped() {
-        User user{.uid = QStringLiteral("u1")};
-        user.firstName = QStringLiteral("<b>Ali</b>");
-        user.lastName = QStringLiteral("<i>Benali</i> &amp; Co");
-        user.email = QStringLiteral("<u>ali</u>@feu-stop.dz");
+        const User user{.uid = QStringLiteral("u1"),
+                        .email = QStringLiteral("<u>ali</u>@feu-stop.dz"),
+                        .firstName = QStringLiteral("<b>Ali</b>"),
+                        .lastName = QStringLiteral("<i>Benali</i> &amp; Co")};
         DrawerUserHeader header;
         header.resize(2000, 200);
         header.apply(user, true, Qt::LeftToRight, false);
