@@ -19,13 +19,13 @@
 #include "services/app_theme.h"
 #include "services/image_cache.h"
 #include "services/keep_screen_awake.h"
-#include "services/local_s.h"
 #include "services/notification_service.h"
 #include "services/remote_service.h"
 #include "services/window_service.h"
 #include "shared/loading_logo.h"
 #include "utils/assets.h"
 #include "utils/file_logger.h"
+#include "utils/local_s.h"
 #include "utils/platform_plugins.h"
 
 namespace {

@@ -22,10 +22,10 @@
 #include "printing/certificate_validity.h"
 #include "printing/printing_service.h"
 #include "services/app_services.h"
-#include "services/local_s.h"
-#include "services/translator.h"
 #include "utils/app_settings.h"
 #include "utils/assets.h"
+#include "utils/local_s.h"
+#include "utils/translator.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "extensions/my_country.h"
 
-#include "utils/price_formater.h"
+#include "extensions/price_formater.h"
 
 std::optional<QString> MyCountry::symbol(const QString& currencyCode) {
     return PriceFormater::tableSymbol(currencyCode);

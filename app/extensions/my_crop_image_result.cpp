@@ -1,6 +1,6 @@
 #include "extensions/my_crop_image_result.h"
 
-#include "extensions/my_ui_image.h"
+#include "models/my_ui_image.h"
 
 std::optional<QByteArray> MyCropImageResult::data() const {
     return MyUiImage::uint8List(picture_);

@@ -5,7 +5,7 @@
 #include "engine/values/field_value.h"
 #include "extensions/iso_date_parser.h"
 #include "extensions/my_string.h"
-#include "services/local_s.h"
+#include "utils/local_s.h"
 
 using engine::DateTime;
 

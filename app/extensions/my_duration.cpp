@@ -6,8 +6,8 @@
 
 #include "extensions/duration_humanizer.h"
 #include "extensions/my_string.h"
-#include "services/local_s.h"
-#include "services/my_locale.h"
+#include "utils/local_s.h"
+#include "utils/my_locale.h"
 
 using namespace std::chrono_literals;
 

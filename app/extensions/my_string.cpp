@@ -2,13 +2,11 @@
 
 #include <phonenumbers/phonenumberutil.h>
 
-#include <QLabel>
 #include <QRegularExpression>
 #include <stdexcept>
 
-#include "services/local_s.h"
-#include "services/my_locale.h"
-#include "shared/text/data_label.h"
+#include "utils/local_s.h"
+#include "utils/my_locale.h"
 
 using namespace Qt::Literals::StringLiterals;
 using i18n::phonenumbers::PhoneNumber;
@@ -115,26 +113,4 @@ QList<MyString::TextOrNumber> MyString::extractNumbers(const QString& text) {
     }
     if (end < text.size()) pieces << text.mid(end);
     return pieces;
-}
-
-QLabel* MyString::text(const QString& text, const TextOptions& options, QWidget* parent) {
-    auto* label = new DataLabel(parent);
-    label->setText(text);
-    if (options.font) label->setFont(*options.font);
-    if (options.color) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, *options.color);
-        label->setPalette(palette);
-    }
-    if (options.textAlign) label->setAlignment(*options.textAlign);
-    if (options.textDirection) label->setLayoutDirection(*options.textDirection);
-    return label;
-}
-
-QLabel* MyString::customText(const QString& text, bool selectable, const TextOptions& options,
-                             QWidget* parent) {
-    QLabel* label = MyString::text(text, options, parent);
-    // A selectable label offers the standard copy and select-all menu.
-    if (selectable) label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    return label;
 }

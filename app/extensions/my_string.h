@@ -1,31 +1,18 @@
 #pragma once
 
-#include <QColor>
-#include <QFont>
 #include <QList>
 #include <QString>
 #include <Qt>
 #include <optional>
 #include <variant>
 
-#include "services/translator.h"
-
-class QLabel;
-class QWidget;
+#include "utils/translator.h"
 
 // Text rules every screen shares.
 class MyString {
 public:
     // A piece of text or a number; integers and decimals stay apart by type.
     using TextOrNumber = std::variant<QString, qlonglong, double>;
-
-    // How a text element shows its text; anything left unset keeps the default.
-    struct TextOptions {
-        std::optional<QFont> font;
-        std::optional<QColor> color;
-        std::optional<Qt::Alignment> textAlign;
-        std::optional<Qt::LayoutDirection> textDirection;
-    };
 
     // The translation of the key, from the given translator or the interface's.
     static QString tr(const QString& key, const Translator::Params& params = {},
@@ -44,9 +31,4 @@ public:
     static QString formatPhone(const QString& phone);
     // The pieces of text between numbers, and the numbers, in order.
     static QList<TextOrNumber> extractNumbers(const QString& text);
-
-    static QLabel* text(const QString& text, const TextOptions& options = {}, QWidget* parent = nullptr);
-    // With selectable, the text can be selected and copied.
-    static QLabel* customText(const QString& text, bool selectable, const TextOptions& options = {},
-                              QWidget* parent = nullptr);
 };

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "utils/price_formater.h"
+#include "extensions/price_formater.h"
 
 QString NumExtensions::format(Number number) {
     const Number whole = format2Int(number);

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "extensions/number.h"
+#include "utils/number.h"
 
 // The short number texts of quantities, counts and figures.
 class NumExtensions {

@@ -6,8 +6,8 @@
 #include <type_traits>
 
 #include "engine/date_time.h"
-#include "extensions/my_build_context.h"
 #include "mixin/app_lifecycle.h"
+#include "mixin/my_build_context.h"
 #include "routing/router_state.h"
 
 class QWidget;

@@ -5,7 +5,7 @@
 
 #include "engine/async/subscription.h"
 #include "mixin/page_lifecycle_log.h"
-#include "services/local_s.h"
+#include "utils/local_s.h"
 
 // The interface locale as a field, and the change of language.
 template <class Base>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 #include "services/resp.h"
 #include "services/theme_service.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/async/completer.h"
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 #include "mixin/page_lifecycle_log.h"
 #include "routing/route_locator.h"
 

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "engine/date_time.h"
-#include "extensions/number.h"
 #include "models/address.h"
 #include "models/json_map.h"
+#include "utils/number.h"
 
 // A customer of a store, kept under "stores/{storeId}/clients/{id}".
 // Fields bear the names of their keys; a value is made with designated

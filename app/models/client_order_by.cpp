@@ -1,6 +1,6 @@
 #include "models/client_order_by.h"
 
-#include "services/translator.h"
+#include "utils/translator.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -5,8 +5,8 @@
 #include <QVariantMap>
 #include <optional>
 
-#include "extensions/number.h"
 #include "models/json_map.h"
+#include "utils/number.h"
 
 // A variant of a product (a size, a colour, a charge) with its own quantity.
 struct Flavor {

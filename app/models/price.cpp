@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "extensions/price_formater.h"
 #include "models/json_reader.h"
 #include "utils/money.h"
-#include "utils/price_formater.h"
 
 Price Price::fromJson(const QVariantMap& map) {
     return Price{.value = json::requireNumber(map, "value"),

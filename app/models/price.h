@@ -4,8 +4,8 @@
 #include <QVariantMap>
 #include <optional>
 
-#include "extensions/number.h"
 #include "models/json_map.h"
+#include "utils/number.h"
 
 class Translator;
 

@@ -8,12 +8,12 @@
 #include <optional>
 
 #include "engine/date_time.h"
-#include "extensions/number.h"
 #include "models/bar_code.h"
 #include "models/expiration_status.h"
 #include "models/flavor.h"
 #include "models/json_map.h"
 #include "models/price.h"
+#include "utils/number.h"
 
 class DocumentReference;
 

@@ -7,12 +7,12 @@
 #include <stdexcept>
 
 #include "extensions/my_date_time.h"
+#include "extensions/price_formater.h"
 #include "models/json_reader.h"
 #include "models/model_services.h"
 #include "services/database/document_reference.h"
 #include "utils/app_settings.h"
 #include "utils/money.h"
-#include "utils/price_formater.h"
 #include "utils/stable_hash.h"
 
 using engine::DateTime;

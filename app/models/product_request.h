@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "engine/date_time.h"
-#include "extensions/number.h"
 #include "models/address.h"
 #include "models/client.h"
 #include "models/flavor.h"
@@ -20,6 +19,7 @@
 #include "models/shared_optional.h"
 #include "models/store.h"
 #include "models/user.h"
+#include "utils/number.h"
 
 class DocumentReference;
 

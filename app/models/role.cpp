@@ -1,7 +1,7 @@
 #include "models/role.h"
 
 #include "routing/page_name.h"
-#include "services/translator.h"
+#include "utils/translator.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -8,11 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "extensions/my_build_context.h"
 #include "extensions/my_string.h"
+#include "mixin/my_build_context.h"
 #include "services/resp.h"
 #include "services/theme_colors.h"
 #include "shared/back_button.h"
+#include "shared/text/my_string_text.h"
 
 PlaceholderPage::PlaceholderPage(PageName page, const char* className, QString pageKey,
                                  std::optional<RouterState> state)
@@ -27,8 +28,10 @@ PlaceholderPage::PlaceholderPage(PageName page, const char* className, QString p
     body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     const MyBuildContext context(this);
     const Qt::Alignment centred = Qt::AlignCenter;
-    title_ = MyString::text({}, {context.textStyle(TextStyleRole::titleLarge).font, {}, centred, {}}, body);
-    notice_ = MyString::text({}, {context.textStyle(TextStyleRole::bodyMedium).font, {}, centred, {}}, body);
+    title_ =
+        MyStringText::text({}, {context.textStyle(TextStyleRole::titleLarge).font, {}, centred, {}}, body);
+    notice_ =
+        MyStringText::text({}, {context.textStyle(TextStyleRole::bodyMedium).font, {}, centred, {}}, body);
     notice_->setForegroundRole(QPalette::PlaceholderText);
     for (QLabel* label : {title_, notice_}) label->setWordWrap(true);
     auto* column = new QVBoxLayout(body);

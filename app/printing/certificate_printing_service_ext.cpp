@@ -19,12 +19,12 @@
 #include "printing/pdf/pdf_widget_ext.h"
 #include "printing/print_document.h"
 #include "printing/printing_service.h"
-#include "services/local_s.h"
-#include "services/my_locale.h"
 #include "services/theme_colors.h"
-#include "services/translator.h"
 #include "shared/loading_logo.h"
 #include "utils/app_settings.h"
+#include "utils/local_s.h"
+#include "utils/my_locale.h"
+#include "utils/translator.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "extensions/duration_words.h"
-#include "services/my_locale.h"
+#include "utils/my_locale.h"
 
 CertificateValidity::Span CertificateValidity::between(const engine::DateTime& from,
                                                        const engine::DateTime& to) {

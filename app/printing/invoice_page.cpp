@@ -7,6 +7,7 @@
 
 #include "extensions/my_date_time.h"
 #include "extensions/my_string.h"
+#include "extensions/price_formater.h"
 #include "printing/pdf/pdf_container.h"
 #include "printing/pdf/pdf_divider.h"
 #include "printing/pdf/pdf_flex.h"
@@ -15,13 +16,12 @@
 #include "printing/pdf/pdf_table.h"
 #include "printing/pdf/pdf_widget_ext.h"
 #include "printing/printing_service.h"
-#include "services/my_locale.h"
 #include "services/theme_colors.h"
-#include "services/translator.h"
 #include "shared/loading_logo.h"
 #include "utils/amount_in_words.h"
 #include "utils/app_settings.h"
-#include "utils/price_formater.h"
+#include "utils/my_locale.h"
+#include "utils/translator.h"
 
 using namespace Qt::Literals::StringLiterals;
 

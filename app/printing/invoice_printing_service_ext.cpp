@@ -7,9 +7,9 @@
 #include "printing/pdf/pdf_background.h"
 #include "printing/pdf/pdf_multi_page.h"
 #include "printing/printing_service.h"
-#include "services/local_s.h"
-#include "services/my_locale.h"
-#include "services/translator.h"
+#include "utils/local_s.h"
+#include "utils/my_locale.h"
+#include "utils/translator.h"
 
 using namespace Qt::Literals::StringLiterals;
 

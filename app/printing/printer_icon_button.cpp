@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 #include "shared/loading_logo.h"
 #include "utils/app_icons.h"
 

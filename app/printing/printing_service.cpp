@@ -15,12 +15,12 @@
 #include "routing/routing_service.h"
 #include "services/app_services.h"
 #include "services/image_cache.h"
-#include "services/local_s.h"
 #include "services/store_service.h"
 #include "shared/loading_logo.h"
 #include "shared/toasts/custom_banner.h"
 #include "utils/app_fonts.h"
 #include "utils/assets.h"
+#include "utils/local_s.h"
 
 namespace {
 

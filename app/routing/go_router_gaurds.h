@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 #include "routing/page_name.h"
 #include "routing/router_state.h"
 

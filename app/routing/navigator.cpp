@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <map>
 
-#include "extensions/get_rect.h"
 #include "mixin/page_state.h"
+#include "routing/get_rect.h"
 
 namespace {
 

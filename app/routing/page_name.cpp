@@ -34,11 +34,11 @@
 #include "pages/update/must_update_page.h"
 #include "routing/back_guard.h"
 #include "routing/route_tree.h"
-#include "services/translator.h"
 #include "shared/address_picker/address_picker.h"
 #include "shared/image_viewer.h"
 #include "shared/web_view_page.h"
 #include "utils/app_icons.h"
+#include "utils/translator.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <utility>
 
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 #include "routing/route_page.h"
 #include "routing/router_state.h"
 

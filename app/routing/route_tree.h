@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 #include "routing/route_page.h"
 #include "routing/router_state.h"
 

@@ -5,12 +5,11 @@
 #include <QVBoxLayout>
 
 #include "engine/async/completer.h"
-#include "extensions/my_go_route.h"
-#include "extensions/uri_extension.h"
 #include "pages/home/clients_page.h"
 #include "pages/home/storage_page.h"
 #include "pages/orders/orders_page.h"
 #include "routing/go_router_gaurds.h"
+#include "routing/my_go_route.h"
 #include "routing/my_route_observer.h"
 #include "routing/page_forms/default_page.h"
 #include "routing/rounded_clip.h"
@@ -22,6 +21,7 @@
 #include "services/auth_service.h"
 #include "services/dynamic_link_service.h"
 #include "services/resp.h"
+#include "services/uri_extension.h"
 #include "shared/drawer/my_drawer.h"
 #include "shared/hero/hero_controller.h"
 #include "shared/home/home_builder.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/async/persisted_value.h"
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 #include "routing/go_router.h"
 #include "routing/page_name.h"
 #include "routing/route_tree.h"

@@ -9,7 +9,6 @@
 #include "engine/async/detach.h"
 #include "engine/error_guard.h"
 #include "engine/plugins/deep_links_plugin.h"
-#include "extensions/uri_extension.h"
 #include "interceptors/cloud_functions_middleware.h"
 #include "routing/page_name.h"
 #include "routing/routing_service.h"
@@ -17,6 +16,7 @@
 #include "services/auth_service.h"
 #include "services/roles_service.h"
 #include "services/update/new_version.h"
+#include "services/uri_extension.h"
 #include "utils/file_logger.h"
 #include "utils/platform_plugins.h"
 

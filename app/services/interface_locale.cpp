@@ -5,9 +5,9 @@
 #include <QTranslator>
 
 #include "engine/async/subscription.h"
-#include "services/local_s.h"
-#include "services/my_locale.h"
-#include "services/western_arabic_localizations.h"
+#include "utils/local_s.h"
+#include "utils/my_locale.h"
+#include "utils/western_arabic_localizations.h"
 
 namespace {
 

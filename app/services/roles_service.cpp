@@ -7,9 +7,7 @@
 #include "engine/async/first_where.h"
 #include "engine/async/subscription.h"
 #include "engine/database/database_error.h"
-#include "extensions/failure_text.h"
 #include "extensions/my_string.h"
-#include "extensions/uri_extension.h"
 #include "services/app_services.h"
 #include "services/auth_service.h"
 #include "services/database/collection_reference.h"
@@ -17,9 +15,11 @@
 #include "services/database/database_query.h"
 #include "services/database/write_batch.h"
 #include "services/dynamic_link_service.h"
+#include "services/failure_text.h"
 #include "services/service_ui.h"
 #include "services/staff_state.h"
 #include "services/store_service.h"
+#include "services/uri_extension.h"
 
 namespace {
 

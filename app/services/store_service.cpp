@@ -22,9 +22,9 @@
 #include "services/resp.h"
 #include "services/sample_photos.h"
 #include "services/service_ui.h"
-#include "services/translator.h"
 #include "services/upload_file_stream.h"
 #include "utils/file_logger.h"
+#include "utils/translator.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -9,7 +9,7 @@
 #include "engine/async/ui_loop.h"
 #include "engine/database/database_error.h"
 #include "engine/error_guard.h"
-#include "extensions/my_settable_metadata.h"
+#include "models/my_settable_metadata.h"
 #include "services/service_ui.h"
 #include "services/storage/storage_reference.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 #include "shared/picture_box.h"
 
 class ImageDownload;

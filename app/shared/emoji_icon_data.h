@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QString>
 
-#include "extensions/my_icon.h"
+#include "shared/my_icon.h"
 
 // An emoji as icon data: the code point of its first character in the
 // "emoji" family and package, never mirrored, with the whole emoji text

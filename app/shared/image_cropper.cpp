@@ -3,8 +3,8 @@
 #include <QPointer>
 
 #include "engine/async/completer.h"
-#include "extensions/my_ui_image.h"
 #include "extensions/xx_file.h"
+#include "models/my_ui_image.h"
 #include "shared/crop_dialog.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 
 // The camera a picture is preferably taken with.
 enum class CameraDevice { rear, front };

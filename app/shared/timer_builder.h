@@ -5,7 +5,7 @@
 #include <chrono>
 #include <functional>
 
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 
 // Shows a content widget and brings it up to date once per interval for a
 // limited time: the builder runs at once with tick 0, then with 1, 2, ...

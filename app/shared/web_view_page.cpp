@@ -6,8 +6,8 @@
 
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
-#include "extensions/uri_extension.h"
 #include "services/theme_service.h"
+#include "services/uri_extension.h"
 #include "shared/line_progress_indicator.h"
 #include "shared/share_dialog.h"
 #include "shared/text/data_label.h"

@@ -3,7 +3,7 @@
 #include <QString>
 #include <array>
 
-#include "extensions/number.h"
+#include "utils/number.h"
 
 // Amounts of money in the compact currency form of an interface language
 // ("en", "fr" or "ar"; any other writes English): below 100 with two

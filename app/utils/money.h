@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extensions/number.h"
+#include "utils/number.h"
 
 // An amount of money computed in decimal: each real is taken as the decimal
 // it is written as (33.33, not the binary value a little below it), sums and

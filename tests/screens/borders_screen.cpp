@@ -8,7 +8,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "extensions/my_icon.h"
 #include "extensions/my_string.h"
 #include "services/theme_service.h"
 #include "services/theme_style_sheet.h"
@@ -17,6 +16,7 @@
 #include "shared/borders/progress_border_view.h"
 #include "shared/emoji_icon_data.h"
 #include "shared/loading_logo.h"
+#include "shared/my_icon.h"
 #include "shared/sized_effect.h"
 #include "utils/app_icons.h"
 

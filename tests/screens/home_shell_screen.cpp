@@ -3,7 +3,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 #include "shared/home/home_builder.h"
 #include "shared/home/home_tab.h"
 #include "shared/home/home_tab_bar.h"

@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "services/interface_locale.h"
-#include "services/local_s.h"
 #include "services/resp.h"
 #include "services/theme_service.h"
 #include "utils/app_fonts.h"
+#include "utils/local_s.h"
 
 void applyLook(const QString& language, bool dark, bool desktop) {
     const qsizetype index = LocalS::supportedLocaleCodes().indexOf(language);

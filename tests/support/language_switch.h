@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "engine/local_settings.h"
-#include "services/local_s.h"
 #include "utils/assets.h"
+#include "utils/local_s.h"
 
 namespace testing {
 

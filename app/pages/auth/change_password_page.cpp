@@ -6,9 +6,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "extensions/failure_text.h"
-#include "extensions/my_fb_user.h"
 #include "extensions/my_string.h"
+#include "models/my_fb_user.h"
 #include "pages/auth/widgets/auth_app_bar.h"
 #include "pages/auth/widgets/auth_card.h"
 #include "pages/auth/widgets/auth_fields.h"
@@ -18,6 +17,7 @@
 #include "pages/auth/widgets/staggered_entrance.h"
 #include "routing/leave_page.h"
 #include "services/auth_service.h"
+#include "services/failure_text.h"
 #include "services/theme_service.h"
 #include "shared/forms/form.h"
 #include "shared/forms/form_field.h"

@@ -11,11 +11,11 @@
 #include <algorithm>
 
 #include "engine/async/detach.h"
-#include "extensions/failure_text.h"
-#include "extensions/my_fb_user.h"
 #include "extensions/my_string.h"
+#include "models/my_fb_user.h"
 #include "routing/page_forms/modal_barrier.h"
 #include "services/auth_service.h"
+#include "services/failure_text.h"
 #include "services/theme_service.h"
 #include "services/theme_style_sheet.h"
 #include "shared/forms/form.h"

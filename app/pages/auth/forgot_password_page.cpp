@@ -7,7 +7,6 @@
 #include <functional>
 #include <stdexcept>
 
-#include "extensions/failure_text.h"
 #include "extensions/my_string.h"
 #include "pages/auth/widgets/auth_app_bar.h"
 #include "pages/auth/widgets/auth_card.h"
@@ -18,6 +17,7 @@
 #include "pages/auth/widgets/staggered_entrance.h"
 #include "routing/leave_page.h"
 #include "services/auth_service.h"
+#include "services/failure_text.h"
 #include "services/theme_style_sheet.h"
 #include "shared/forms/form.h"
 #include "shared/forms/validators.h"

@@ -12,10 +12,10 @@
 #include <algorithm>
 
 #include "engine/async/detach.h"
-#include "extensions/failure_text.h"
-#include "extensions/my_fb_user_info.h"
 #include "extensions/my_string.h"
+#include "models/my_fb_user_info.h"
 #include "routing/page_name.h"
+#include "services/failure_text.h"
 #include "services/theme_service.h"
 #include "services/theme_style_sheet.h"
 #include "shared/text/data_label.h"

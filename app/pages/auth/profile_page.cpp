@@ -16,7 +16,7 @@
 #include "engine/async/detach.h"
 #include "engine/auth/sign_in_error.h"
 #include "extensions/my_string.h"
-#include "extensions/my_ui_image.h"
+#include "models/my_ui_image.h"
 #include "pages/auth/danger_zone.h"
 #include "pages/auth/delete_account_dialog.h"
 #include "pages/auth/linked_accounts.h"

@@ -4,7 +4,6 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "extensions/failure_text.h"
 #include "extensions/my_string.h"
 #include "pages/auth/widgets/auth_app_bar.h"
 #include "pages/auth/widgets/auth_card.h"
@@ -16,6 +15,7 @@
 #include "pages/auth/widgets/staggered_entrance.h"
 #include "routing/page_name.h"
 #include "services/auth_service.h"
+#include "services/failure_text.h"
 #include "shared/back_button.h"
 #include "shared/forms/form.h"
 #include "shared/forms/validators.h"

@@ -9,7 +9,6 @@
 #include <functional>
 
 #include "engine/async/detach.h"
-#include "extensions/failure_text.h"
 #include "extensions/my_string.h"
 #include "pages/auth/widgets/auth_card.h"
 #include "pages/auth/widgets/auth_fields.h"
@@ -22,6 +21,7 @@
 #include "pages/auth/widgets/staggered_entrance.h"
 #include "routing/page_name.h"
 #include "services/auth_service.h"
+#include "services/failure_text.h"
 #include "services/splash_screen_service.h"
 #include "services/theme_colors.h"
 #include "services/theme_style_sheet.h"

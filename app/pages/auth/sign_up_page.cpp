@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "engine/async/detach.h"
-#include "extensions/failure_text.h"
 #include "extensions/my_string.h"
 #include "pages/auth/widgets/auth_app_bar.h"
 #include "pages/auth/widgets/auth_card.h"
@@ -21,6 +20,7 @@
 #include "pages/auth/widgets/password_field.h"
 #include "pages/auth/widgets/staggered_entrance.h"
 #include "services/auth_service.h"
+#include "services/failure_text.h"
 #include "services/geo/geo_coding_service.h"
 #include "services/theme_colors.h"
 #include "services/theme_style_sheet.h"

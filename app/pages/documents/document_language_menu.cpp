@@ -3,7 +3,7 @@
 #include <QEvent>
 
 #include "extensions/my_string.h"
-#include "services/my_locale.h"
+#include "utils/my_locale.h"
 
 const QList<QLocale>& DocumentLanguageMenu::languages() {
     static const QList<QLocale> languages = {

@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 #include "routing/rounded_clip.h"
 
 PdfPreviewFrame::PdfPreviewFrame(QWidget* page, QWidget* parent) : QWidget(parent), page_(page) {

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "engine/async/detach.h"
-#include "extensions/my_build_context.h"
 #include "extensions/my_string.h"
+#include "mixin/my_build_context.h"
 #include "pages/documents/document_language_menu.h"
 #include "pages/documents/orientation_switch.h"
 #include "pages/documents/page_format_menu.h"
@@ -18,11 +18,11 @@
 #include "printing/pdf/pdf_document.h"
 #include "printing/printers_selector.h"
 #include "printing/printing_service.h"
-#include "services/local_s.h"
 #include "services/store_service.h"
 #include "services/theme_service.h"
 #include "shared/toasts/custom_banner.h"
 #include "utils/app_icons.h"
+#include "utils/local_s.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "engine/async/detach.h"
-#include "extensions/my_build_context.h"
 #include "extensions/my_string.h"
+#include "mixin/my_build_context.h"
 #include "services/theme_service.h"
 #include "services/theme_style_sheet.h"
 #include "shared/emoji_icon_data.h"

@@ -11,8 +11,8 @@
 #include <stdexcept>
 
 #include "engine/async/detach.h"
-#include "extensions/my_build_context.h"
 #include "extensions/my_string.h"
+#include "mixin/my_build_context.h"
 #include "pages/roles/invite_qr_sheet.h"
 #include "services/dynamic_link_service.h"
 #include "services/store_service.h"

@@ -10,7 +10,7 @@
 #include "pages/roles/staff_style.h"
 #include "services/auth_service.h"
 #include "services/theme_service.h"
-#include "services/translator.h"
+#include "utils/translator.h"
 
 RoleBadge::RoleBadge(const User& user, const Store& store, bool tappable, QWidget* parent)
     : QFrame(parent), tappable_(tappable), icon_(new QLabel(this)), text_(new QLabel(this)) {

@@ -8,7 +8,7 @@
 #include "extensions/my_string.h"
 #include "pages/roles/staff_style.h"
 #include "services/theme_service.h"
-#include "services/translator.h"
+#include "utils/translator.h"
 
 RoleFilterChips::RoleFilterChips(QWidget* parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("roleFilterChips"));

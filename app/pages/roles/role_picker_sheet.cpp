@@ -19,10 +19,10 @@
 #include "services/auth_service.h"
 #include "services/roles_service.h"
 #include "services/theme_service.h"
-#include "services/translator.h"
 #include "shared/toasts/custom_banner.h"
 #include "shared/toasts/toast_host.h"
 #include "utils/app_icons.h"
+#include "utils/translator.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include <exception>
 
 #include "engine/async/detach.h"
-#include "extensions/failure_text.h"
 #include "extensions/my_string.h"
 #include "pages/roles/employee_table_row.h"
 #include "pages/roles/employee_tile.h"
@@ -21,6 +20,7 @@
 #include "pages/roles/staff_style.h"
 #include "routing/page_name.h"
 #include "services/auth_service.h"
+#include "services/failure_text.h"
 #include "services/roles_service.h"
 #include "services/theme_service.h"
 #include "services/theme_style_sheet.h"

@@ -10,7 +10,6 @@
 
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
-#include "extensions/uri_extension.h"
 #include "pages/auth/widgets/auth_app_bar.h"
 #include "pages/auth/widgets/auth_card.h"
 #include "pages/auth/widgets/staggered_entrance.h"
@@ -19,6 +18,7 @@
 #include "services/theme_service.h"
 #include "services/theme_style_sheet.h"
 #include "services/update/my_upgrade_alert.h"
+#include "services/uri_extension.h"
 #include "shared/share_dialog.h"
 #include "shared/toasts/custom_banner.h"
 #include "utils/assets.h"

@@ -8,18 +8,18 @@
 #include <QVBoxLayout>
 
 #include "engine/async/detach.h"
-#include "extensions/my_build_context.h"
 #include "extensions/my_string.h"
+#include "mixin/my_build_context.h"
 #include "pages/settings/language_sheet.h"
 #include "pages/settings/settings_tile.h"
 #include "routing/leave_page.h"
 #include "services/auth_service.h"
-#include "services/local_s.h"
 #include "services/splash_screen_service.h"
 #include "services/theme_service.h"
 #include "services/title_bar_service.h"
 #include "services/window_service.h"
 #include "shared/back_button.h"
+#include "utils/local_s.h"
 
 namespace {
 

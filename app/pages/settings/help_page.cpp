@@ -5,17 +5,17 @@
 
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
-#include "extensions/uri_extension.h"
 #include "pages/auth/widgets/auth_app_bar.h"
 #include "pages/auth/widgets/auth_card.h"
 #include "pages/auth/widgets/staggered_entrance.h"
 #include "pages/settings/settings_tile.h"
 #include "services/feedback/feedback_service.h"
-#include "services/local_s.h"
 #include "services/theme_service.h"
+#include "services/uri_extension.h"
 #include "shared/toggle_switch.h"
 #include "utils/app_settings.h"
 #include "utils/assets.h"
+#include "utils/local_s.h"
 #include "utils/support_contacts.h"
 
 namespace {

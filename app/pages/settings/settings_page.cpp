@@ -7,7 +7,6 @@
 
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
-#include "extensions/shimmer_overlay.h"
 #include "pages/auth/widgets/auth_app_bar.h"
 #include "pages/auth/widgets/auth_card.h"
 #include "pages/auth/widgets/staggered_entrance.h"
@@ -15,11 +14,12 @@
 #include "printing/printing_service.h"
 #include "routing/page_name.h"
 #include "services/launch_at_startup.h"
-#include "services/local_s.h"
 #include "services/theme_service.h"
 #include "shared/avatars/user_avatar.h"
+#include "shared/shimmer_overlay.h"
 #include "shared/toasts/custom_banner.h"
 #include "shared/toggle_switch.h"
+#include "utils/local_s.h"
 
 namespace {
 

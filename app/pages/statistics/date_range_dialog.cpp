@@ -12,8 +12,8 @@
 #include "extensions/my_string.h"
 #include "pages/statistics/range_text.h"
 #include "pages/statistics/widgets/statistics_style.h"
-#include "services/local_s.h"
-#include "services/western_arabic_localizations.h"
+#include "utils/local_s.h"
+#include "utils/western_arabic_localizations.h"
 
 DateRangeDialog::DateRangeDialog(const Days& initial, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dateRangeDialog"));

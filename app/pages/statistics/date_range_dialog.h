@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 
 class QCalendarWidget;
 class QLabel;

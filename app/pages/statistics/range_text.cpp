@@ -8,7 +8,7 @@
 #include "extensions/date_formater.h"
 #include "extensions/my_date_time.h"
 #include "extensions/my_string.h"
-#include "services/local_s.h"
+#include "utils/local_s.h"
 
 using namespace std::chrono_literals;
 

@@ -10,7 +10,6 @@
 #include "extensions/date_time_range_extension.h"
 #include "extensions/my_duration.h"
 #include "extensions/my_string.h"
-#include "extensions/shimmer_overlay.h"
 #include "pages/statistics/date_range_dialog.h"
 #include "pages/statistics/ratio_grid_layout.h"
 #include "pages/statistics/statistics_header.h"
@@ -26,6 +25,7 @@
 #include "services/store_service.h"
 #include "shared/drawer/my_drawer.h"
 #include "shared/drawer_button.h"
+#include "shared/shimmer_overlay.h"
 #include "utils/app_icons.h"
 
 using namespace std::chrono_literals;

@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "extensions/failure_text.h"
 #include "extensions/my_string.h"
 #include "routing/page_forms/modal_barrier.h"
 #include "routing/page_name.h"
+#include "services/failure_text.h"
 #include "services/store_service.h"
 #include "services/theme_service.h"
 #include "services/theme_style_sheet.h"

@@ -5,12 +5,12 @@
 #include <QUuid>
 
 #include "engine/async/detach.h"
-#include "extensions/failure_text.h"
 #include "extensions/my_size.h"
 #include "extensions/my_string.h"
-#include "extensions/my_ui_image.h"
+#include "models/my_ui_image.h"
 #include "pages/store/store_cover.h"
 #include "routing/page_name.h"
+#include "services/failure_text.h"
 #include "services/store_service.h"
 #include "services/theme_service.h"
 #include "shared/avatars/my_avatar.h"

@@ -20,10 +20,8 @@
 #include "engine/async/first_where.h"
 #include "engine/async/within_limit.h"
 #include "engine/error_guard.h"
-#include "extensions/failure_text.h"
 #include "extensions/my_future.h"
 #include "extensions/my_string.h"
-#include "extensions/visibility_context.h"
 #include "models/sim_provider.h"
 #include "pages/auth/danger_zone.h"
 #include "pages/auth/widgets/busy_button.h"
@@ -34,6 +32,7 @@
 #include "pages/store/store_save_button.h"
 #include "routing/page_name.h"
 #include "services/auth_service.h"
+#include "services/failure_text.h"
 #include "services/geo/geo_coding_service.h"
 #include "services/store_service.h"
 #include "services/theme_service.h"
@@ -49,6 +48,7 @@
 #include "shared/phone_field/currency_picker.h"
 #include "shared/progress_ring.h"
 #include "shared/toasts/custom_banner.h"
+#include "shared/visibility_context.h"
 #include "utils/app_icons.h"
 
 namespace {

@@ -10,8 +10,6 @@
 
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
-#include "extensions/shimmer_overlay.h"
-#include "extensions/uri_extension.h"
 #include "pages/auth/widgets/auth_card.h"
 #include "pages/auth/widgets/staggered_entrance.h"
 #include "pages/update/pulsing_circles.h"
@@ -21,6 +19,8 @@
 #include "services/theme_service.h"
 #include "services/theme_style_sheet.h"
 #include "services/update/my_upgrade_alert.h"
+#include "services/uri_extension.h"
+#include "shared/shimmer_overlay.h"
 #include "utils/app_icons.h"
 #include "utils/support_contacts.h"
 

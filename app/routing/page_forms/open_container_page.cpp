@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "extensions/get_rect.h"
+#include "routing/get_rect.h"
 #include "routing/navigator.h"
 #include "routing/page_forms/default_page.h"
 #include "routing/page_forms/page_curves.h"

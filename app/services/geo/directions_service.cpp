@@ -7,9 +7,9 @@
 
 #include "extensions/my_map.h"
 #include "services/geo/direction_profile.h"
-#include "services/local_s.h"
 #include "services/web/web_service_client.h"
 #include "services/web/web_service_settings.h"
+#include "utils/local_s.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -11,9 +11,9 @@
 #include "services/geo/osm_address_to_place.h"
 #include "services/geo/reverse_geocoder_address.h"
 #include "services/geo/reverse_lookup_chain.h"
-#include "services/local_s.h"
 #include "services/web/web_service_client.h"
 #include "services/web/web_service_settings.h"
+#include "utils/local_s.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <optional>
 
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 #include "services/update/new_version.h"
 #include "services/update/version_status.h"
 

@@ -6,9 +6,9 @@
 
 #include "engine/async/completer.h"
 #include "engine/async/detach.h"
-#include "extensions/uri_extension.h"
 #include "services/remote_service.h"
 #include "services/update/update_alert_dialog.h"
+#include "services/uri_extension.h"
 #include "utils/app_settings.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QUrl>
 #include <optional>
 
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 #include "services/update/my_package_info.h"
 #include "services/update/version_status.h"
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 
 UpdateAlertDialog::UpdateAlertDialog(const QString& title, const QString& message, const QString& dismissText,
                                      const QString& updateText, QWidget* parent)

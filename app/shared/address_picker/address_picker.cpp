@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "extensions/my_build_context.h"
 #include "extensions/my_string.h"
+#include "mixin/my_build_context.h"
 #include "models/my_location_data.h"
 #include "routing/navigator.h"
 #include "services/geo/geo_coding_service.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 #include "mixin/page_state.h"
 #include "models/address.h"
 #include "models/lat_lng.h"

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 #include "shared/address_picker/address_picker.h"
 
 AddressPickerDialog::AddressPickerDialog(AddressPicker* picker, QWidget* parent)

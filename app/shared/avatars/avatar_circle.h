@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "extensions/my_icon.h"
+#include "shared/my_icon.h"
 
 // The plain face of an avatar: a circle of its background colour filling the
 // centred square of the widget, with an optional icon inside. The icon's size

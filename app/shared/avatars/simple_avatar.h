@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "engine/async/stream.h"
-#include "extensions/my_icon.h"
 #include "shared/cached_net_image.h"
+#include "shared/my_icon.h"
 
 class AvatarCircle;
 class CircleTapArea;

@@ -4,13 +4,13 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "extensions/visibility_context.h"
 #include "routing/routing_service.h"
 #include "shared/drawer/drawer_child_card.h"
 #include "shared/drawer/drawer_metrics.h"
 #include "shared/drawer/drawer_side_frame.h"
 #include "shared/drawer/drawer_slide_in.h"
 #include "shared/drawer/drawer_status.h"
+#include "shared/visibility_context.h"
 
 namespace {
 QPointer<MyDrawer>& liveDrawer() {

@@ -11,8 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "extensions/my_build_context.h"
 #include "extensions/my_string.h"
+#include "mixin/my_build_context.h"
 #include "services/resp.h"
 #include "services/theme_service.h"
 #include "shared/feedback/feedback_canvas.h"

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "services/translator.h"
+#include "utils/translator.h"
 
 // Why a value was refused: a translation key and the values of its
 // placeholders. It is translated only when shown, so a message already on

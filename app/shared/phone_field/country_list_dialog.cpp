@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "extensions/my_build_context.h"
 #include "extensions/my_country.h"
 #include "extensions/my_string.h"
+#include "mixin/my_build_context.h"
 #include "models/country_table.h"
 #include "services/theme_service.h"
 #include "shared/phone_field/country_row_delegate.h"

@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "extensions/my_build_context.h"
 #include "extensions/my_country.h"
+#include "mixin/my_build_context.h"
 #include "models/country_table.h"
 #include "services/theme_style_sheet.h"
 #include "shared/phone_field/country_list_dialog.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/async/completer.h"
-#include "extensions/failure_text.h"
 #include "extensions/my_string.h"
+#include "services/failure_text.h"
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
 

@@ -2,7 +2,7 @@
 #include <QtTest>
 #include <stdexcept>
 
-#include "extensions/get_rect.h"
+#include "routing/get_rect.h"
 
 namespace {
 

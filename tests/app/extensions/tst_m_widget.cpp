@@ -7,8 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "extensions/m_widget.h"
-#include "extensions/my_shimmer.h"
+#include "shared/m_widget.h"
+#include "shared/my_shimmer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "extensions/my_color.h"
-#include "extensions/my_shimmer.h"
+#include "shared/my_shimmer.h"
 
 class MyColorTest : public QObject {
     Q_OBJECT

@@ -5,7 +5,7 @@
 #include "engine/local_settings.h"
 #include "engine/values/field_value.h"
 #include "extensions/my_date_time.h"
-#include "services/local_s.h"
+#include "utils/local_s.h"
 
 using engine::DateTime;
 using engine::FieldValue;

@@ -5,8 +5,8 @@
 
 #include "engine/local_settings.h"
 #include "extensions/my_duration.h"
-#include "services/local_s.h"
 #include "tests/support/await_task.h"
+#include "utils/local_s.h"
 
 using engine::DateTime;
 using std::chrono::microseconds;

@@ -1,7 +1,7 @@
 #include <QLabel>
 #include <QtTest>
 
-#include "extensions/my_icon.h"
+#include "shared/my_icon.h"
 #include "utils/app_fonts.h"
 #include "utils/assets.h"
 

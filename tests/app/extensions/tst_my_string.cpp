@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "extensions/my_string.h"
+#include "shared/text/my_string_text.h"
 #include "tests/support/language_switch.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -184,8 +185,8 @@ private slots:
     void textShowsPlainTextWithItsOptions() {
         QFont font;
         font.setPointSize(23);
-        const MyString::TextOptions options{font, QColor(Qt::red), Qt::AlignRight, Qt::RightToLeft};
-        std::unique_ptr<QLabel> label(MyString::text(u"<b>Total</b>"_s, options));
+        const MyStringText::TextOptions options{font, QColor(Qt::red), Qt::AlignRight, Qt::RightToLeft};
+        std::unique_ptr<QLabel> label(MyStringText::text(u"<b>Total</b>"_s, options));
         QCOMPARE(label->text(), u"<b>Total</b>"_s);
         QCOMPARE(label->textFormat(), Qt::PlainText);
         QCOMPARE(label->font().pointSize(), 23);
@@ -196,13 +197,13 @@ private slots:
     }
 
     void customTextIsSelectableOnlyWhenAsked() {
-        std::unique_ptr<QLabel> selectable(MyString::customText(u"0550 12 34 56"_s, true));
+        std::unique_ptr<QLabel> selectable(MyStringText::customText(u"0550 12 34 56"_s, true));
         QVERIFY(selectable->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
         QVERIFY(selectable->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
         selectable->setSelection(0, 4);
         QCOMPARE(selectable->selectedText(), u"0550"_s);
 
-        std::unique_ptr<QLabel> plain(MyString::customText(u"0550 12 34 56"_s, false));
+        std::unique_ptr<QLabel> plain(MyStringText::customText(u"0550 12 34 56"_s, false));
         QVERIFY(!plain->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
         QCOMPARE(plain->text(), u"0550 12 34 56"_s);
     }

@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "extensions/my_crop_image_result.h"
-#include "extensions/my_ui_image.h"
+#include "models/my_ui_image.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include <QtTest>
 
-#include "extensions/barcode_extension.h"
 #include "extensions/my_country.h"
-#include "extensions/my_fb_user.h"
-#include "extensions/my_fb_user_info.h"
 #include "extensions/my_image_source.h"
-#include "extensions/my_settable_metadata.h"
-#include "services/translation_loader.h"
-#include "services/translator.h"
+#include "models/barcode_extension.h"
+#include "models/my_fb_user.h"
+#include "models/my_fb_user_info.h"
+#include "models/my_settable_metadata.h"
 #include "utils/assets.h"
+#include "utils/translation_loader.h"
+#include "utils/translator.h"
 
 using OptionalUrl = std::optional<QUrl>;
 Q_DECLARE_METATYPE(OptionalUrl)

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "extensions/uri_extension.h"
+#include "services/uri_extension.h"
 #include "tests/support/await_task.h"
 
 using Invites = std::optional<QMap<QString, Role>>;

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "engine/async/first_where.h"
-#include "extensions/visibility_context.h"
+#include "shared/visibility_context.h"
 #include "tests/support/await_task.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <QtTest>
 #include <limits>
 
-#include "extensions/my_build_context.h"
 #include "mixin/break_points.h"
+#include "mixin/my_build_context.h"
 #include "services/resp.h"
 #include "tests/support/language_switch.h"
 

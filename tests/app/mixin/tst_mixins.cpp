@@ -1,7 +1,7 @@
 #include <QLoggingCategory>
 #include <QtTest>
 
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 #include "mixin/page_state_bases.h"
 #include "tests/app/services/store_service_fixture.h"
 

@@ -7,10 +7,10 @@
 #include "models/client_order_by.h"
 #include "models/json_reader.h"
 #include "services/database/value_checks.h"
-#include "services/translator.h"
 #include "tests/support/document_difference.h"
 #include "tests/support/fake_model_services.h"
 #include "tests/support/language_switch.h"
+#include "utils/translator.h"
 
 using namespace Qt::Literals::StringLiterals;
 using engine::DateTime;

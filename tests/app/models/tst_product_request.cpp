@@ -8,10 +8,10 @@
 #include "models/product_request.h"
 #include "services/database/document_reference.h"
 #include "services/database/value_checks.h"
-#include "services/local_s.h"
 #include "tests/support/await_task.h"
 #include "tests/support/document_difference.h"
 #include "tests/support/fake_model_services.h"
+#include "utils/local_s.h"
 
 using engine::DateTime;
 using engine::FieldValue;

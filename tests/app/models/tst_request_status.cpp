@@ -6,8 +6,8 @@
 #include "engine/local_settings.h"
 #include "models/expiration_status.h"
 #include "models/request_status.h"
-#include "services/local_s.h"
 #include "utils/assets.h"
+#include "utils/local_s.h"
 
 using engine::DateTime;
 using namespace std::chrono_literals;

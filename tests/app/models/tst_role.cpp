@@ -5,9 +5,9 @@
 #include "models/provider_id.h"
 #include "models/role.h"
 #include "routing/page_name.h"
-#include "services/translation_loader.h"
-#include "services/translator.h"
 #include "utils/assets.h"
+#include "utils/translation_loader.h"
+#include "utils/translator.h"
 
 using testing::debugText;
 

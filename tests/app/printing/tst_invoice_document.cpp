@@ -9,15 +9,15 @@
 
 #include "../services/store_service_fixture.h"
 #include "extensions/my_string.h"
-#include "models/unit.h"
 #include "printing/invoice_printing_service_ext.h"
 #include "printing/pdf/pdf_document.h"
 #include "printing/printing_service.h"
-#include "services/local_s.h"
 #include "shared/share_dialog.h"
 #include "tests/support/poppler_tools.h"
 #include "utils/app_settings.h"
 #include "utils/assets.h"
+#include "utils/local_s.h"
+#include "utils/unit.h"
 
 using namespace Qt::Literals::StringLiterals;
 using engine::db::WriteKind;

@@ -5,8 +5,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "extensions/my_build_context.h"
 #include "extensions/my_string.h"
+#include "mixin/my_build_context.h"
 #include "pages/home/storage_page.h"
 #include "pages/orders/orders_page.h"
 #include "pages/placeholder_page.h"
@@ -16,13 +16,13 @@
 #include "routing/page_name.h"
 #include "routing/route_tree.h"
 #include "services/interface_locale.h"
-#include "services/local_s.h"
 #include "services/web/web_service_settings.h"
 #include "tests/support/app_services_fixture.h"
 #include "tests/support/debug_text.h"
 #include "tests/support/language_switch.h"
 #include "utils/app_icons.h"
 #include "utils/assets.h"
+#include "utils/local_s.h"
 
 using namespace Qt::Literals::StringLiterals;
 using testing::debugText;

@@ -2,9 +2,9 @@
 
 #include "engine/local_settings.h"
 #include "services/interface_locale.h"
-#include "services/local_s.h"
-#include "services/my_locale.h"
 #include "utils/assets.h"
+#include "utils/local_s.h"
+#include "utils/my_locale.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include "engine/async/first_where.h"
 #include "extensions/my_string.h"
-#include "extensions/uri_extension.h"
 #include "services/database/document_reference.h"
 #include "services/database/write_batch.h"
 #include "services/dynamic_link_service.h"
 #include "services/roles_service.h"
 #include "services/update/new_version.h"
+#include "services/uri_extension.h"
 #include "tests/app/services/store_service_fixture.h"
 #include "tests/backend/writes.h"
 #include "tests/support/await_task.h"

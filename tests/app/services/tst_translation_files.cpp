@@ -3,10 +3,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "services/local_s.h"
-#include "services/translation_loader.h"
-#include "services/translator.h"
 #include "utils/assets.h"
+#include "utils/local_s.h"
+#include "utils/translation_loader.h"
+#include "utils/translator.h"
 
 // The translation files shipped with the app: each names its language, and
 // the three carry the same keys, so no text falls back to English or to its

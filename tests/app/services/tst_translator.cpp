@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "services/translation_loader.h"
-#include "services/translator.h"
 #include "utils/assets.h"
+#include "utils/translation_loader.h"
+#include "utils/translator.h"
 
 namespace {
 

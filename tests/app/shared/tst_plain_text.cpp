@@ -2,11 +2,11 @@
 #include <QTextDocument>
 #include <QtTest>
 
-#include "extensions/my_string.h"
 #include "models/user.h"
 #include "pages/roles/one_line_label.h"
 #include "shared/drawer/drawer_user_header.h"
 #include "shared/text/data_label.h"
+#include "shared/text/my_string_text.h"
 #include "shared/text/plain_tool_tip.h"
 
 namespace {
@@ -70,7 +70,7 @@ private slots:
         QFETCH(QString, typed);
         DataLabel label(typed);
         QCOMPARE(seenIn(&label), typed);
-        std::unique_ptr<QLabel> made(MyString::text(typed));
+        std::unique_ptr<QLabel> made(MyStringText::text(typed));
         QCOMPARE(seenIn(made.get()), typed);
     }
 

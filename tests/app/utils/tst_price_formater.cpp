@@ -1,12 +1,12 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "services/local_s.h"
-#include "services/translator.h"
+#include "extensions/price_formater.h"
 #include "tests/support/language_switch.h"
 #include "utils/currency_symbols.h"
-#include "utils/price_formater.h"
+#include "utils/local_s.h"
 #include "utils/price_input_filter.h"
+#include "utils/translator.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -15,8 +15,8 @@
 #include "pages/statistics/widgets/change_pill.h"
 #include "pages/statistics/widgets/rolling_counter.h"
 #include "pages/statistics/widgets/statistics_style.h"
-#include "services/local_s.h"
-#include "services/my_locale.h"
+#include "utils/local_s.h"
+#include "utils/my_locale.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 #include "pages/statistics/widgets/statistics_card.h"
 #include "services/statistics/statistics_data.h"
 #include "utils/app_icons.h"

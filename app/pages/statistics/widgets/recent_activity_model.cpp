@@ -2,7 +2,7 @@
 
 #include "extensions/my_date_time.h"
 #include "extensions/my_string.h"
-#include "utils/price_formater.h"
+#include "extensions/price_formater.h"
 
 RecentActivityModel::RecentActivityModel(QObject* parent) : QAbstractTableModel(parent) {}
 

@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "engine/async/detach.h"
-#include "extensions/my_build_context.h"
 #include "extensions/my_string.h"
+#include "mixin/my_build_context.h"
 #include "pages/orders/orders_page.h"
 #include "pages/statistics/widgets/recent_activity_delegates.h"
 #include "pages/statistics/widgets/recent_activity_model.h"

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 #include "services/statistics/statistics_data.h"
 
 class QLabel;

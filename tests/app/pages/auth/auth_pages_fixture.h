@@ -15,7 +15,6 @@
 #include "routing/routing_service.h"
 #include "services/app_model_services.h"
 #include "services/auth_service.h"
-#include "services/local_s.h"
 #include "services/web/web_service_settings.h"
 #include "shared/phone_field/waiting_phone_field.h"
 #include "shared/toasts/toast_card.h"
@@ -30,6 +29,7 @@
 #include "tests/support/temporary_backend.h"
 #include "utils/assets.h"
 #include "utils/file_logger.h"
+#include "utils/local_s.h"
 
 namespace testing {
 

@@ -16,11 +16,11 @@
 #include "routing/navigator.h"
 #include "routing/route_page.h"
 #include "routing/routing_service.h"
-#include "services/local_s.h"
 #include "services/window_service.h"
 #include "shared/window/app_overlay.h"
 #include "shared/window/splash_overlay.h"
 #include "tests/support/await_task.h"
+#include "utils/local_s.h"
 #include "utils/platform_plugins.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "pages/settings/help_page.h"
 #include "pages/settings/settings_tile.h"
 #include "services/feedback/feedback_service.h"
-#include "services/local_s.h"
 #include "shared/toggle_switch.h"
 #include "shared/window/app_overlay.h"
+#include "utils/local_s.h"
 #include "utils/support_contacts.h"
 #include "utils/url_opener.h"
 

@@ -15,12 +15,12 @@
 #include "routing/route_page.h"
 #include "routing/routing_service.h"
 #include "services/interface_locale.h"
-#include "services/local_s.h"
 #include "services/resp.h"
 #include "services/update/my_upgrade_alert.h"
 #include "services/update/new_version.h"
 #include "tests/support/await_task.h"
 #include "update_pages_fixture.h"
+#include "utils/local_s.h"
 
 using namespace testing;
 

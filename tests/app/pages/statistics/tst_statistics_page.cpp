@@ -9,7 +9,6 @@
 
 #include "extensions/my_date_time.h"
 #include "extensions/num_extensions.h"
-#include "extensions/shimmer_overlay.h"
 #include "pages/statistics/date_range_dialog.h"
 #include "pages/statistics/ratio_grid_layout.h"
 #include "pages/statistics/statistics_header.h"
@@ -27,6 +26,7 @@
 #include "services/statistics/statistics_service.h"
 #include "shared/drawer/drawer_slide_in.h"
 #include "shared/drawer_button.h"
+#include "shared/shimmer_overlay.h"
 #include "tests/app/routing/routing_fixture.h"
 #include "tests/support/fixed_reply_server.h"
 

@@ -6,7 +6,6 @@
 
 #include "engine/plugins/deep_links_plugin.h"
 #include "engine/plugins/file_storage_plugin.h"
-#include "extensions/shimmer_overlay.h"
 #include "models/address.h"
 #include "models/settable_metadata.h"
 #include "pages/roles/one_line_label.h"
@@ -20,6 +19,7 @@
 #include "services/storage/storage_reference.h"
 #include "services/web/web_service_settings.h"
 #include "shared/borders/animated_border.h"
+#include "shared/shimmer_overlay.h"
 #include "tests/app/pages/roles/staff_page_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/language_switch.h"

@@ -1,10 +1,10 @@
-#include "utils/price_formater.h"
+#include "extensions/price_formater.h"
 
 #include "extensions/num_extensions.h"
-#include "services/local_s.h"
-#include "services/translator.h"
 #include "utils/currency_symbols.h"
+#include "utils/local_s.h"
 #include "utils/price_input_filter.h"
+#include "utils/translator.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "extensions/failure_text.h"
+#include "services/failure_text.h"
 
 #include "engine/auth/sign_in_error.h"
 #include "engine/database/database_error.h"

@@ -1,4 +1,4 @@
-#include "extensions/my_build_context.h"
+#include "mixin/my_build_context.h"
 
 #include <QGuiApplication>
 #include <QWindow>

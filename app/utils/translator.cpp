@@ -1,7 +1,7 @@
-#include "services/translator.h"
+#include "utils/translator.h"
 
-#include "services/local_s.h"
-#include "services/my_locale.h"
+#include "utils/local_s.h"
+#include "utils/my_locale.h"
 
 Translator::Translator(std::shared_ptr<TranslationLoader> loader, MissingKeyReport report)
     : loader_(std::move(loader)), report_(std::move(report)) {}

@@ -8,9 +8,9 @@
 
 #include "engine/async/completer.h"
 #include "engine/async/persisted_value.h"
-#include "models/unit.h"
-#include "services/translation_loader.h"
-#include "services/translator.h"
+#include "utils/translation_loader.h"
+#include "utils/translator.h"
+#include "utils/unit.h"
 
 // The interface language: the chosen locale (kept under "ln"), the one shared
 // translation loader, and the unit catalogue read after the first load.

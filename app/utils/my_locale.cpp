@@ -1,8 +1,8 @@
-#include "services/my_locale.h"
+#include "utils/my_locale.h"
 
 #include <QHash>
 
-#include "services/translator.h"
+#include "utils/translator.h"
 
 QString MyLocale::canonicalLanguageCode(const QString& code) {
     // The deprecated language subtags still found in the wild.

@@ -3,8 +3,8 @@
 #include <QUrl>
 #include <optional>
 
-#include "extensions/url_bookmark_extension.h"
 #include "models/barcode.h"
+#include "models/url_bookmark_extension.h"
 
 // Functions on scanned codes.
 class BarcodeExtension {

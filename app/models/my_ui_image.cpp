@@ -1,4 +1,4 @@
-#include "extensions/my_ui_image.h"
+#include "models/my_ui_image.h"
 
 #include <QBuffer>
 #include <algorithm>

@@ -1,11 +1,11 @@
-#include "extensions/shimmer_overlay.h"
+#include "shared/shimmer_overlay.h"
 
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVariantAnimation>
 
-#include "extensions/my_shimmer.h"
+#include "shared/my_shimmer.h"
 
 ShimmerOverlay::ShimmerOverlay(QWidget* parent) : QWidget(parent), sweep_(new QVariantAnimation(this)) {
     sweep_->setStartValue(0.0);

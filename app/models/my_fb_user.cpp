@@ -1,4 +1,4 @@
-#include "extensions/my_fb_user.h"
+#include "models/my_fb_user.h"
 
 QList<ProviderId> MyFBUser::providers(const QStringList& providerIds) {
     QList<ProviderId> known;

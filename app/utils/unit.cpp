@@ -1,6 +1,6 @@
-#include "models/unit.h"
+#include "utils/unit.h"
 
-#include "models/json_reader.h"
+#include "utils/json_fields.h"
 
 Unit Unit::fromMap(const QVariantMap& map) {
     return {json::requireString(map, "name"), json::requireString(map, "symbol")};

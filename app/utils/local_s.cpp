@@ -1,12 +1,12 @@
-#include "services/local_s.h"
+#include "utils/local_s.h"
 
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "models/json_reader.h"
-#include "services/my_locale.h"
 #include "utils/assets.h"
+#include "utils/json_fields.h"
+#include "utils/my_locale.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "extensions/my_icon.h"
+#include "shared/my_icon.h"
 
 #include <QLabel>
 #include <QPainter>

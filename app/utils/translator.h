@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "services/translation_loader.h"
+#include "utils/translation_loader.h"
 
 // Looks keys up in a loader's table: a key is first an entry of its own, whole,
 // then a path split at each "." into nested maps; "{name}" placeholders take

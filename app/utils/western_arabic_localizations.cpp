@@ -1,6 +1,6 @@
-#include "services/western_arabic_localizations.h"
+#include "utils/western_arabic_localizations.h"
 
-#include "services/my_locale.h"
+#include "utils/my_locale.h"
 
 bool WesternArabicMaterialLocalizationsDelegate::isSupported(const QLocale& locale) {
     return MyLocale::canonicalLanguageCode(locale) == QLatin1String("ar");

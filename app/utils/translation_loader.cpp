@@ -1,10 +1,10 @@
-#include "services/translation_loader.h"
+#include "utils/translation_loader.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "services/my_locale.h"
 #include "utils/assets.h"
+#include "utils/my_locale.h"
 
 TranslationLoader::TranslationLoader(std::optional<QLocale> forcedLocale)
     : forcedLocale_(std::move(forcedLocale)) {}

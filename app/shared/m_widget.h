@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <stdexcept>
 
-#include "extensions/shimmer_overlay.h"
+#include "shared/shimmer_overlay.h"
 
 // One-line wrappers that put a control into a standard layout element. Each
 // returns a new parentless wrapper holding the control in a layout without

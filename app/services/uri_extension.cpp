@@ -1,11 +1,11 @@
-#include "extensions/uri_extension.h"
+#include "services/uri_extension.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
 
-#include "services/local_s.h"
 #include "utils/app_settings.h"
+#include "utils/local_s.h"
 
 bool UriExtension::mainDomain(const QUrl& url) {
     // Equal or a sub-domain: a host that merely contains the domain text

@@ -4,8 +4,8 @@
 #include <QValidator>
 #include <optional>
 
-#include "extensions/number.h"
 #include "utils/compact_currency_format.h"
+#include "utils/number.h"
 
 class Translator;
 

@@ -1,4 +1,4 @@
-#include "extensions/my_shimmer.h"
+#include "shared/my_shimmer.h"
 
 #include <cmath>
 
