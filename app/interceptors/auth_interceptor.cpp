@@ -1,7 +1,7 @@
 #include "interceptors/auth_interceptor.h"
 
 #include "interceptors/request_repeat.h"
-#include "services/app_services.h"
+#include "interceptors/shared_http_clients.h"
 
 namespace {
 const QString kAuthorization = QStringLiteral("Authorization");
@@ -11,7 +11,7 @@ AuthInterceptor::AuthInterceptor(const HttpClient& client, std::vector<AuthToken
     : client_(client.weak()), tokens_(std::move(tokens)) {}
 
 HttpClient& AuthInterceptor::authClient() {
-    return AppServices::current().authClient();
+    return SharedHttpClients::auth();
 }
 
 void AuthInterceptor::init() {

@@ -1,7 +1,7 @@
 #include "interceptors/cloud_functions_middleware.h"
 
 #include "interceptors/must_send_inter_septor.h"
-#include "services/app_services.h"
+#include "interceptors/shared_http_clients.h"
 
 QCoro::Task<CFunRuturnResult> HttpsCallable::operator()(QVariant payload) const {
     const HttpClient client = auth_ ? functions_->authClient() : functions_->client();
@@ -13,7 +13,7 @@ QCoro::Task<CFunRuturnResult> HttpsCallable::operator()(QVariant payload) const 
 }
 
 CloudFunctionsMiddleware& CloudFunctionsMiddleware::instance() {
-    return AppServices::current().functions();
+    return SharedHttpClients::functions();
 }
 
 CloudFunctionsMiddleware::CloudFunctionsMiddleware(const QString& baseUrl)

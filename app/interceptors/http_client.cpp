@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "interceptors/http_error.h"
-#include "services/web/web_service_settings.h"
+#include "interceptors/web_service_settings.h"
 
 struct HttpClient::Shared {
     Interceptors interceptors;

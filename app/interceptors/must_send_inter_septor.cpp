@@ -6,7 +6,7 @@
 #include "engine/plugins/connectivity_plugin.h"
 #include "interceptors/auth_interceptor.h"
 #include "interceptors/request_repeat.h"
-#include "services/app_services.h"
+#include "interceptors/shared_http_clients.h"
 #include "utils/platform_plugins.h"
 
 MustSendInterSeptor::MustSendInterSeptor(const HttpClient& client, engine::ConnectivityPlugin* connectivity)
@@ -16,11 +16,11 @@ MustSendInterSeptor::MustSendInterSeptor(const HttpClient& client)
     : MustSendInterSeptor(client, PlatformPlugins::connectivity()) {}
 
 HttpClient& MustSendInterSeptor::mustSendClient() {
-    return AppServices::current().mustSendClient();
+    return SharedHttpClients::mustSend();
 }
 
 HttpClient& MustSendInterSeptor::authMustSendClient() {
-    return AppServices::current().authMustSendClient();
+    return SharedHttpClients::authMustSend();
 }
 
 void MustSendInterSeptor::init() {

@@ -5,9 +5,9 @@
 #include <QWidget>
 #include <optional>
 
-#include "mixin/break_points.h"
 #include "models/role.h"
 #include "services/theme_text_style.h"
+#include "utils/break_points.h"
 
 // What the window tells the widgets in it.
 struct MediaQueryData {

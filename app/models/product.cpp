@@ -8,7 +8,6 @@
 #include "models/model_fields.h"
 #include "models/model_services.h"
 #include "models/store.h"
-#include "services/database/document_reference.h"
 
 using fields::orNull;
 
@@ -143,10 +142,6 @@ double Product::stockValue() const {
 std::optional<QString> Product::avatar() const {
     if (photos.isEmpty()) return std::nullopt;
     return photos.first();
-}
-
-DocumentReference Product::ref() const {
-    return Database::instance().doc(path());
 }
 
 std::optional<ExpirationStatus> Product::expirStatus() const {

@@ -15,8 +15,6 @@
 #include "models/price.h"
 #include "utils/number.h"
 
-class DocumentReference;
-
 // An item or service a store sells, as "stores/{storeId}/products/{id}" holds it.
 struct Product {
     using Duration = std::chrono::microseconds;
@@ -78,7 +76,6 @@ struct Product {
     std::optional<QString> avatar() const;
     QString fullID() const { return storeId + '/' + id; }
     QString path() const { return QStringLiteral("stores/%1/products/%2").arg(storeId, id); }
-    DocumentReference ref() const;
     std::optional<ExpirationStatus> expirStatus() const;
     // "d-MM-yyyy"; "" without an expiry date.
     QString expirationDateFormatter() const;

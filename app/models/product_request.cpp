@@ -10,7 +10,6 @@
 #include "extensions/price_formater.h"
 #include "models/json_reader.h"
 #include "models/model_services.h"
-#include "services/database/document_reference.h"
 #include "utils/app_settings.h"
 #include "utils/money.h"
 #include "utils/stable_hash.h"
@@ -317,10 +316,6 @@ double ProductRequest::vatTotal() {
 
 QString ProductRequest::formatedTotal() {
     return PriceFormater::format(currency, total());
-}
-
-DocumentReference ProductRequest::ref() const {
-    return Database::instance().doc(path());
 }
 
 QString ProductRequest::qrUrl() const {

@@ -21,8 +21,6 @@
 #include "models/user.h"
 #include "utils/number.h"
 
-class DocumentReference;
-
 // A client's request (order) for a product, as "stores/{storeId}/requests/{id}"
 // holds it, with the records it refers to once loaded and the pricing rules
 // that pick the tier for a quantity.
@@ -144,7 +142,6 @@ public:
 
     qlonglong smsSent() const { return sms.smsSent(); }
     QString path() const { return QStringLiteral("stores/%1/requests/%2").arg(storeId, id); }
-    DocumentReference ref() const;
     QString qrUrl() const;
     // "#" and the hash code in upper-case hexadecimal, the same in every run.
     QString displayCode() const;

@@ -1,6 +1,5 @@
 #include "models/role.h"
 
-#include "routing/page_name.h"
 #include "utils/translator.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -55,23 +54,6 @@ QString Role::name() const {
 QString Role::icon() const {
     static const QString icons[] = {u"🤝"_s, u"🚚"_s, u"👔"_s, u"💼"_s, u"🛡️"_s, u"👑"_s};
     return icons[value_];
-}
-
-QList<PageName> Role::restrictedPages() const {
-    switch (value_) {
-        case client:
-            return {PageName::store,      PageName::storage, PageName::order,
-                    PageName::statistics, PageName::clients, PageName::roles};
-        case carrier:
-            return {PageName::store, PageName::storage, PageName::statistics, PageName::roles};
-        case employee:
-            return {PageName::statistics, PageName::roles};
-        case manager:
-        case admin:
-        case owner:
-            return {};
-    }
-    return {};
 }
 
 QString Role::formatedString(const Translator& translator) const {

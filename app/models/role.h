@@ -30,7 +30,7 @@ public:
     bool hasManager() const { return value_ > employee; }
     // The translated name in title case, as the staff screens label roles.
     QString formatedString(const Translator& translator) const;
-    // The pages the role may not open (routing/page_name.h declares PageName).
+    // The pages the role may not open; defined with the page names (routing/role_pages.cpp).
     QList<PageName> restrictedPages() const;
 
 private:

@@ -4,6 +4,8 @@
 
 #include "engine/plugins/backend_core_plugin.h"
 #include "interceptors/cloud_functions_middleware.h"
+#include "interceptors/shared_http_clients.h"
+#include "interceptors/web_service_settings.h"
 #include "printing/printing_service.h"
 #include "services/analytics/measurement_protocol_client.h"
 #include "services/app_theme.h"
@@ -14,7 +16,6 @@
 #include "services/remote_service.h"
 #include "services/signed_in_user_state.h"
 #include "services/staff_state.h"
-#include "services/web/web_service_settings.h"
 #include "shared/map/map_tile_layer.h"
 #include "utils/platform_plugins.h"
 
@@ -31,6 +32,10 @@ AppServices::AppServices() : nominatimThrottle_(kNominatimInterval) {
     if (running)
         throw std::logic_error("The app's services already exist: destroy them before making new ones");
     running = this;
+    SharedHttpClients::install({[this]() -> HttpClient& { return authClient_; },
+                                [this]() -> HttpClient& { return mustSendClient_; },
+                                [this]() -> HttpClient& { return authMustSendClient_; },
+                                [this]() -> CloudFunctionsMiddleware& { return functions(); }});
 }
 
 AppServices::~AppServices() {
@@ -51,6 +56,7 @@ AppServices::~AppServices() {
     mapTiles_.reset();
     tileCache_.reset();
     imageCache_.reset();
+    SharedHttpClients::install({});
     running = nullptr;
 }
 

@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QResizeEvent>
 
-#include "mixin/break_points.h"
 #include "services/app_services.h"
 #include "services/resp.h"
 #include "services/theme_service.h"
 #include "utils/app_fonts.h"
+#include "utils/break_points.h"
 
 void AppTheme::follow(QWidget* view) {
     AppServices::current().theme().start(view);

@@ -3,11 +3,11 @@
 #include "engine/async/detach.h"
 #include "engine/plugins/window_manager_plugin.h"
 #include "extensions/my_string.h"
-#include "mixin/break_points.h"
 #include "my_app.h"
 #include "services/launch_at_startup.h"
 #include "services/title_bar_service.h"
 #include "services/win_app_link_service.h"
+#include "utils/break_points.h"
 #include "utils/file_logger.h"
 #include "utils/platform_plugins.h"
 

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QImage>
 
-#include "extensions/my_crop_image_result.h"
+#include "models/my_crop_image_result.h"
 #include "shared/crop_canvas.h"
 
 class QPushButton;

@@ -4,8 +4,8 @@
 #include <QString>
 #include <optional>
 
-#include "extensions/my_crop_image_result.h"
 #include "mixin/my_build_context.h"
+#include "models/my_crop_image_result.h"
 
 // Crops a picked picture in the cropping dialog and brings the result to the
 // size it is stored at. A cancelled dialog gives nothing; a file that holds

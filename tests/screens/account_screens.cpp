@@ -7,12 +7,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "interceptors/web_service_settings.h"
 #include "pages/auth/change_password_page.h"
 #include "pages/auth/delete_account_dialog.h"
 #include "pages/auth/linked_accounts.h"
 #include "pages/auth/profile_page.h"
 #include "services/auth_service.h"
-#include "services/web/web_service_settings.h"
 #include "shared/phone_field/waiting_phone_field.h"
 #include "shared/toasts/toast_host.h"
 #include "tests/screens/hostile_names.h"

@@ -3,13 +3,13 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "interceptors/web_service_settings.h"
 #include "pages/orders/order_map.h"
 #include "routing/navigator.h"
 #include "routing/page_forms/default_page.h"
 #include "routing/page_name.h"
 #include "routing/router_error_page.h"
 #include "services/theme_service.h"
-#include "services/web/web_service_settings.h"
 #include "shared/address_picker/address_picker.h"
 #include "shared/address_picker/address_search_bar.h"
 #include "shared/address_picker/address_suggestion_box.h"

@@ -4,13 +4,13 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "interceptors/web_service_settings.h"
 #include "pages/auth/forgot_password_page.h"
 #include "pages/auth/reset_password_page.h"
 #include "pages/auth/sign_in_page.h"
 #include "pages/auth/sign_up_page.h"
 #include "pages/auth/widgets/staggered_entrance.h"
 #include "services/auth_service.h"
-#include "services/web/web_service_settings.h"
 #include "shared/phone_field/waiting_phone_field.h"
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"

@@ -9,12 +9,12 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "interceptors/web_service_settings.h"
 #include "pages/store/delete_store_dialog.h"
 #include "pages/store/store_page.h"
 #include "pages/store/store_save_button.h"
 #include "services/auth_service.h"
 #include "services/store_service.h"
-#include "services/web/web_service_settings.h"
 #include "shared/forms/edit_conflict_dialog.h"
 #include "shared/phone_field/waiting_phone_field.h"
 #include "shared/toasts/toast_host.h"

@@ -3,10 +3,10 @@
 #include <QDebug>
 
 #include "engine/async/detach.h"
+#include "interceptors/web_service_settings.h"
 #include "services/analytics/measurement_protocol_client.h"
 #include "services/analytics/screen_view_observer.h"
 #include "services/app_services.h"
-#include "services/web/web_service_settings.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,7 +3,7 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 
-#include "services/web/web_service_settings.h"
+#include "interceptors/web_service_settings.h"
 
 using namespace Qt::Literals::StringLiterals;
 

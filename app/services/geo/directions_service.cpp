@@ -6,9 +6,9 @@
 #include <QJsonObject>
 
 #include "extensions/my_map.h"
+#include "interceptors/web_service_settings.h"
 #include "services/geo/direction_profile.h"
 #include "services/web/web_service_client.h"
-#include "services/web/web_service_settings.h"
 #include "utils/local_s.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "interceptors/cloud_functions_middleware.h"
+#include "interceptors/web_service_settings.h"
 #include "models/json_reader.h"
 #include "services/geo/my_place.h"
 #include "services/geo/nominatim_client.h"
@@ -12,7 +13,6 @@
 #include "services/geo/reverse_geocoder_address.h"
 #include "services/geo/reverse_lookup_chain.h"
 #include "services/web/web_service_client.h"
-#include "services/web/web_service_settings.h"
 #include "utils/local_s.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -3,10 +3,10 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include "interceptors/web_service_settings.h"
 #include "models/json_reader.h"
 #include "services/app_services.h"
 #include "services/web/web_service_error.h"
-#include "services/web/web_service_settings.h"
 
 using namespace Qt::Literals::StringLiterals;
 

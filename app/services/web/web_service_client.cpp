@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "engine/async/completer.h"
+#include "interceptors/web_service_settings.h"
 #include "services/app_services.h"
 #include "services/web/web_service_error.h"
-#include "services/web/web_service_settings.h"
 
 namespace {
 

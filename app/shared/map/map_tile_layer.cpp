@@ -2,9 +2,9 @@
 
 #include <QStandardPaths>
 
+#include "interceptors/web_service_settings.h"
 #include "services/app_services.h"
 #include "services/image_cache.h"
-#include "services/web/web_service_settings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <QPainter>
 #include <QtTest>
 
-#include "extensions/my_crop_image_result.h"
+#include "models/my_crop_image_result.h"
 #include "models/my_ui_image.h"
 
 namespace {

@@ -2,10 +2,10 @@
 #include <QtTest>
 #include <limits>
 
-#include "mixin/break_points.h"
 #include "mixin/my_build_context.h"
 #include "services/resp.h"
 #include "tests/support/language_switch.h"
+#include "utils/break_points.h"
 
 class BreakPointsTest : public QObject {
     Q_OBJECT

@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(product.stockValue(), 50010.0);
         QCOMPARE(product.avatar(), std::optional<QString>("https://files/a.png"));
         QCOMPARE(product.fullID(), QStringLiteral("s1/p1"));
-        QCOMPARE(product.ref().path(), QStringLiteral("stores/s1/products/p1"));
+        QCOMPARE(product.path(), QStringLiteral("stores/s1/products/p1"));
         QCOMPARE(*product.expirationDuration, 182 * 24h + 15h);
         // 2026-03-05 15:07 local
         QCOMPARE(product.expirationDateFormatter(), QStringLiteral("5-03-2026"));

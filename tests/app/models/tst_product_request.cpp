@@ -538,7 +538,7 @@ private slots:
     void addresses() {
         const ProductRequest request = ProductRequest::fromJson(savedDocument());
         QCOMPARE(request.qrUrl(), QStringLiteral("https://shop.example/orders/r1?store=s1"));
-        QCOMPARE(request.ref().path(), QStringLiteral("stores/s1/requests/r1"));
+        QCOMPARE(request.path(), QStringLiteral("stores/s1/requests/r1"));
         QCOMPARE(request.smsSent(), 1);
     }
 

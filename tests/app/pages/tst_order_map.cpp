@@ -6,9 +6,9 @@
 #include <QtTest>
 #include <memory>
 
+#include "interceptors/web_service_settings.h"
 #include "models/location_data.h"
 #include "pages/orders/order_map.h"
-#include "services/web/web_service_settings.h"
 #include "shared/address_picker/map_marker_widget.h"
 #include "shared/map/map_view.h"
 #include "tests/app/shared/map/map_test_support.h"

@@ -4,12 +4,12 @@
 #include <QToolButton>
 
 #include "app_router_window.h"
+#include "interceptors/web_service_settings.h"
 #include "routing/page_forms/open_container_page.h"
 #include "routing/page_forms/raw_dialog_page.h"
 #include "routing/routing_service.h"
 #include "routing_fixture.h"
 #include "services/geo/nominatim_client.h"
-#include "services/web/web_service_settings.h"
 #include "shared/address_picker/address_picker.h"
 #include "shared/address_picker/address_picker_dialog.h"
 #include "shared/address_picker/address_search_bar.h"

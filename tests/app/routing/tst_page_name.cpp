@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "extensions/my_string.h"
+#include "interceptors/web_service_settings.h"
 #include "mixin/my_build_context.h"
 #include "pages/home/storage_page.h"
 #include "pages/orders/orders_page.h"
@@ -16,7 +17,6 @@
 #include "routing/page_name.h"
 #include "routing/route_tree.h"
 #include "services/interface_locale.h"
-#include "services/web/web_service_settings.h"
 #include "tests/support/app_services_fixture.h"
 #include "tests/support/debug_text.h"
 #include "tests/support/language_switch.h"

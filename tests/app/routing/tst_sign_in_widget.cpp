@@ -1,10 +1,10 @@
 #include <QTest>
 
 #include "app_router_window.h"
+#include "interceptors/web_service_settings.h"
 #include "routing/go_router.h"
 #include "routing/routing_service.h"
 #include "routing_fixture.h"
-#include "services/web/web_service_settings.h"
 #include "shared/phone_field/waiting_phone_field.h"
 #include "shared/sign_in_widget.h"
 

@@ -1,12 +1,12 @@
 #include <QtTest>
 
 #include "engine/local_settings.h"
+#include "interceptors/web_service_settings.h"
 #include "services/analytics/analytic_service.h"
 #include "services/analytics/crahslytics_service.h"
 #include "services/analytics/crahslytics_service_io.h"
 #include "services/analytics/crahslytics_service_web.h"
 #include "services/analytics/measurement_protocol_client.h"
-#include "services/web/web_service_settings.h"
 #include "tests/support/app_services_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_web_server.h"

@@ -1,7 +1,7 @@
 #include <QtTest>
 
+#include "interceptors/web_service_settings.h"
 #include "services/geo/directions_service.h"
-#include "services/web/web_service_settings.h"
 #include "tests/support/app_services_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_web_server.h"

@@ -1,9 +1,9 @@
 #include <QtTest>
 
 #include "interceptors/cloud_functions_middleware.h"
+#include "interceptors/web_service_settings.h"
 #include "services/geo/geo_coding_service.h"
 #include "services/geo/nominatim_client.h"
-#include "services/web/web_service_settings.h"
 #include "tests/support/app_services_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_web_server.h"

@@ -2,10 +2,10 @@
 
 #include "backend/deployment_settings.h"
 #include "engine/plugins/backend_core_plugin.h"
+#include "interceptors/web_service_settings.h"
 #include "services/app_services.h"
 #include "services/web/web_service_client.h"
 #include "services/web/web_service_error.h"
-#include "services/web/web_service_settings.h"
 #include "tests/support/await_task.h"
 #include "tests/support/stalled_server.h"
 #include "utils/platform_plugins.h"

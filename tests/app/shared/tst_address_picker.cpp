@@ -11,10 +11,10 @@
 #include <QtTest>
 #include <memory>
 
+#include "interceptors/web_service_settings.h"
 #include "services/geo/geo_coding_service.h"
 #include "services/geo/nominatim_client.h"
 #include "services/web/web_service_client.h"
-#include "services/web/web_service_settings.h"
 #include "shared/address_picker/address_picker.h"
 #include "shared/address_picker/address_picker_dialog.h"
 #include "shared/address_picker/address_search_bar.h"

@@ -50,12 +50,13 @@ private slots:
     }
 
     void removedBeforeTheEndItBuildsNoMore() {
-        Countdown countdown(40ms, 120ms);
-        QTRY_COMPARE(countdown.ticks, (QList<int>{0, 1}));
-        QTest::qWait(20);  // one and a half intervals in
+        Countdown countdown(20ms, 2000ms);
+        QTRY_VERIFY(countdown.ticks.size() >= 2);
         delete countdown.control.data();
+        const QList<int> built = countdown.ticks;
         QTest::qWait(150);
-        QCOMPARE(countdown.ticks, (QList<int>{0, 1}));
+        QCOMPARE(countdown.ticks, built);
+        QVERIFY(built.size() < 100);
     }
 };
 

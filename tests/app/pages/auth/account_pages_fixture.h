@@ -12,6 +12,7 @@
 
 #include "backend/functions_server.h"
 #include "engine/local_settings.h"
+#include "interceptors/web_service_settings.h"
 #include "models/address.h"
 #include "models/store.h"
 #include "plugins/sign_in/sign_in_bridge.h"
@@ -20,7 +21,6 @@
 #include "services/app_model_services.h"
 #include "services/auth_service.h"
 #include "services/store_service.h"
-#include "services/web/web_service_settings.h"
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
 #include "tests/support/app_services_fixture.h"

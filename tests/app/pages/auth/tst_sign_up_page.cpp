@@ -2,10 +2,10 @@
 #include <QtTest>
 
 #include "auth_pages_fixture.h"
+#include "interceptors/web_service_settings.h"
 #include "pages/auth/sign_up_page.h"
 #include "pages/auth/widgets/busy_button.h"
 #include "pages/auth/widgets/password_field.h"
-#include "services/web/web_service_settings.h"
 #include "shared/forms/form.h"
 #include "shared/phone_field/form_builder_phone_field.h"
 #include "shared/phone_field/formatted_line_edit.h"

@@ -4,9 +4,9 @@
 #include <QTest>
 #include <memory>
 
+#include "interceptors/web_service_settings.h"
 #include "pages/store/store_page.h"
 #include "routing/routing_service.h"
-#include "services/web/web_service_settings.h"
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
 #include "tests/app/routing/app_router_window.h"

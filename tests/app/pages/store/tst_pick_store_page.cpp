@@ -6,6 +6,7 @@
 
 #include "engine/plugins/deep_links_plugin.h"
 #include "engine/plugins/file_storage_plugin.h"
+#include "interceptors/web_service_settings.h"
 #include "models/address.h"
 #include "models/settable_metadata.h"
 #include "pages/roles/one_line_label.h"
@@ -17,7 +18,6 @@
 #include "services/sample_photos.h"
 #include "services/storage/file_storage.h"
 #include "services/storage/storage_reference.h"
-#include "services/web/web_service_settings.h"
 #include "shared/borders/animated_border.h"
 #include "shared/shimmer_overlay.h"
 #include "tests/app/pages/roles/staff_page_fixture.h"

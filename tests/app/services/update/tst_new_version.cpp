@@ -3,10 +3,10 @@
 
 #include "backend/deployment_settings.h"
 #include "engine/error_guard.h"
+#include "interceptors/web_service_settings.h"
 #include "services/remote_service.h"
 #include "services/update/my_package_info.h"
 #include "services/update/new_version.h"
-#include "services/web/web_service_settings.h"
 #include "tests/support/app_services_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_cloud_functions.h"

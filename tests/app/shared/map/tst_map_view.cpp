@@ -9,7 +9,7 @@
 #include <cmath>
 #include <memory>
 
-#include "services/web/web_service_settings.h"
+#include "interceptors/web_service_settings.h"
 #include "shared/map/map_tile_layer.h"
 #include "shared/map/map_view.h"
 #include "shared/map/web_mercator.h"

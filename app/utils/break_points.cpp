@@ -1,4 +1,4 @@
-#include "mixin/break_points.h"
+#include "utils/break_points.h"
 
 #include <array>
 #include <cmath>

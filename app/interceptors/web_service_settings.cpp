@@ -1,4 +1,4 @@
-#include "services/web/web_service_settings.h"
+#include "interceptors/web_service_settings.h"
 
 #include <QCoreApplication>
 #include <QSysInfo>

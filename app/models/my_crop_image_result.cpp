@@ -1,4 +1,4 @@
-#include "extensions/my_crop_image_result.h"
+#include "models/my_crop_image_result.h"
 
 #include "models/my_ui_image.h"
 
