@@ -16,7 +16,6 @@
 #include "services/analytics/crahslytics_service.h"
 #include "services/app_model_services.h"
 #include "services/app_services.h"
-#include "services/app_theme.h"
 #include "services/image_cache.h"
 #include "services/keep_screen_awake.h"
 #include "services/notification_service.h"
@@ -27,6 +26,7 @@
 #include "utils/file_logger.h"
 #include "utils/local_s.h"
 #include "utils/platform_plugins.h"
+#include "widgets/app_theme.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "mixin/page_state_bases.h"
+#include "shared/page_state_bases.h"
 
 class AppOverlay;
 class FeedbackOverlay;

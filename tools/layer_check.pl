@@ -6,7 +6,7 @@
 use strict;
 use warnings;
 
-my @order = qw(utils extensions models interceptors services mixin routing shared printing pages);
+my @order = qw(utils extensions models interceptors services widgets mixin routing shared printing pages);
 my %rank;
 @rank{@order} = (0 .. $#order);
 

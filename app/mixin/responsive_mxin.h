@@ -2,7 +2,7 @@
 
 #include "mixin/my_build_context.h"
 #include "services/resp.h"
-#include "services/theme_service.h"
+#include "widgets/theme_service.h"
 
 // Short questions about the page's window: its size and screen class, its
 // theme and the dark-mode flag. No state of its own.

@@ -88,7 +88,7 @@ PrintingService::~PrintingService() {
 }
 
 PrintingService& PrintingService::instance() {
-    return AppServices::current().printing();
+    return AppServices::current().part<PrintingService>([] { return std::make_shared<PrintingService>(); });
 }
 
 QCoro::Task<> PrintingService::loadFont() {

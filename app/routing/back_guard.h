@@ -21,6 +21,7 @@ public:
     // A back request reached the guarded page: true when the double-back
     // exit took it (the countdown, or the app closing), false when a page
     // lies beneath and the router goes back to it.
+    // Written with the two-step exit (shared/double_click_exit.cpp).
     bool popRefused() const;
 
 private:

@@ -88,6 +88,7 @@ public:
     bool noPopScope() const;
 
     // The page's content; detail is shown beside the list by the list pages.
+    // Written with the pages (pages/page_contents.cpp).
     QWidget* child(const MyBuildContext& context, const RouterState& state, QWidget* detail = nullptr) const;
     // The page in its form for the router's stacks. Without content, the
     // page makes its own through child.

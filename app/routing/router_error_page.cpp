@@ -7,8 +7,8 @@
 
 #include "extensions/my_string.h"
 #include "mixin/my_build_context.h"
-#include "shared/text/data_label.h"
 #include "utils/app_icons.h"
+#include "widgets/data_label.h"
 
 RouterErrorPage::RouterErrorPage(QString location, Reason reason, std::function<void()> goHome,
                                  QWidget* parent)

@@ -54,14 +54,17 @@ public:
 
     static QWidget* globalShellRouteBuilder(const MyBuildContext& context, const RouterState& state,
                                             StatefulNavigationShell* shell);
+    // The home shell and the drawer around the page; written with the pages.
     static QWidget* globalBuilder(const MyBuildContext& context, const RouterState& state,
                                   StatefulNavigationShell* shell);
     // The chrome the page on top gets: drawerShown tells whether the drawer is on screen now.
     static ShellChrome shellChrome(std::optional<PageName> top, std::optional<PageName> beneath,
                                    bool storeIsNew, bool desktop, bool drawerShown);
 
-    // The route tree, in the app's order.
+    // The route tree, in the app's order, and the observers the app adds to
+    // the router's own; both are written with the pages (pages/app_routes.cpp).
     static std::vector<std::shared_ptr<RouteBase>> routes();
+    static std::vector<NavigatorObserver*> appObservers();
     // Ends the router and its state (tests; the app keeps it to the end).
     static void reset();
 };

@@ -6,9 +6,7 @@
 #include "interceptors/cloud_functions_middleware.h"
 #include "interceptors/shared_http_clients.h"
 #include "interceptors/web_service_settings.h"
-#include "printing/printing_service.h"
 #include "services/analytics/measurement_protocol_client.h"
-#include "services/app_theme.h"
 #include "services/current_store_state.h"
 #include "services/image_cache.h"
 #include "services/keep_screen_awake.h"
@@ -16,7 +14,6 @@
 #include "services/remote_service.h"
 #include "services/signed_in_user_state.h"
 #include "services/staff_state.h"
-#include "shared/map/map_tile_layer.h"
 #include "utils/platform_plugins.h"
 
 namespace {
@@ -44,8 +41,7 @@ AppServices::~AppServices() {
     // Listeners first, newest state first, so no feed outlives what it reads.
     laterLinks_.cancel();
     keepScreenAwake_.reset();
-    printing_.reset();
-    theme_.reset();
+    while (!parts_.empty()) parts_.pop_back();
     staff_.reset();
     currentStore_.reset();
     signedInUser_.reset();
@@ -53,8 +49,6 @@ AppServices::~AppServices() {
     remoteConfig_.reset();
     functions_.reset();
     smsClient_.reset();
-    mapTiles_.reset();
-    tileCache_.reset();
     imageCache_.reset();
     SharedHttpClients::install({});
     running = nullptr;
@@ -73,15 +67,6 @@ bool AppServices::exists() {
 ImageCache& AppServices::imageCache() {
     if (!imageCache_) imageCache_ = std::make_unique<ImageCache>(ImageCache::defaultFolder(), network_);
     return *imageCache_;
-}
-
-MapTileLayer& AppServices::mapTiles() {
-    if (!mapTiles_) {
-        tileCache_ = MapTileLayer::makeCache(MapTileLayer::defaultFolder(), network_);
-        mapTiles_ = std::make_unique<MapTileLayer>(WebServiceSettings::mapTiles(),
-                                                   WebServiceSettings::mapAttribution(), *tileCache_);
-    }
-    return *mapTiles_;
 }
 
 HttpClient& AppServices::smsClient() {
@@ -105,11 +90,6 @@ RemoteConfigServiceWin& AppServices::remoteConfig() {
     return *remoteConfig_;
 }
 
-AppTheme& AppServices::theme() {
-    if (!theme_) theme_ = std::make_unique<AppTheme>();
-    return *theme_;
-}
-
 SignedInUserState& AppServices::signedInUser() {
     if (!signedInUser_) signedInUser_ = std::make_unique<SignedInUserState>();
     return *signedInUser_;
@@ -118,11 +98,6 @@ SignedInUserState& AppServices::signedInUser() {
 CurrentStoreState& AppServices::currentStore() {
     if (!currentStore_) currentStore_ = std::make_unique<CurrentStoreState>();
     return *currentStore_;
-}
-
-PrintingService& AppServices::printing() {
-    if (!printing_) printing_ = std::make_unique<PrintingService>();
-    return *printing_;
 }
 
 KeepScreenAwake& AppServices::keepScreenAwake() {

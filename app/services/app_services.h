@@ -2,19 +2,18 @@
 
 #include <QNetworkAccessManager>
 #include <memory>
+#include <typeindex>
+#include <vector>
 
 #include "engine/async/subscription.h"
 #include "interceptors/http_client.h"
 #include "services/app_model_services.h"
 #include "services/geo/request_throttle.h"
 
-class AppTheme;
 class CloudFunctionsMiddleware;
 class ImageCache;
 class KeepScreenAwake;
-class MapTileLayer;
 class MeasurementProtocolClient;
-class PrintingService;
 class RemoteConfigServiceWin;
 struct CurrentStoreState;
 struct SignedInUserState;
@@ -44,8 +43,6 @@ public:
     QNetworkAccessManager& network() { return network_; }
     // The pictures of network links, on disk and in memory.
     ImageCache& imageCache();
-    // The maps' tiles, in a disk cache of their own, from the deployment's tile server.
-    MapTileLayer& mapTiles();
     // The client that carries the user's token, and the two bases of the
     // cloud-function clients (plain and with the token).
     HttpClient& authClient() { return authClient_; }
@@ -64,14 +61,25 @@ public:
     CurrentStoreState& currentStore();
     StaffState& staff();
     AppModelServices& modelServices() { return modelServices_; }
-    // The theme installed on the application while the services run.
-    AppTheme& theme();
-    // The printing settings, document fonts and logos, and the ways out of documents.
-    PrintingService& printing();
     // The feed of the links that reach the running app.
     engine::Subscription& laterLinks() { return laterLinks_; }
     // The screen saver's hold on the session bus, released when the services end.
     KeepScreenAwake& keepScreenAwake();
+
+    // A part the widget half keeps while the services run (the theme, the
+    // printing, the map tiles), one per type: made by make, which returns a
+    // std::shared_ptr<Part>, at its first use, and ended before the services'
+    // own parts, the latest made first.
+    template <class Part, class Make>
+    Part& part(Make make) {
+        const std::type_index type(typeid(Part));
+        for (const HeldPart& held : parts_)
+            if (held.type == type) return *static_cast<Part*>(held.part.get());
+        std::shared_ptr<Part> made = make();
+        Part& kept = *made;
+        parts_.push_back({type, std::move(made)});
+        return kept;
+    }
 
 private:
     // The network outlives the HTTP clients; the clients outlive the parts
@@ -79,8 +87,6 @@ private:
     // and the signed-in user's state outlives both.
     QNetworkAccessManager network_;
     std::unique_ptr<ImageCache> imageCache_;
-    std::unique_ptr<ImageCache> tileCache_;
-    std::unique_ptr<MapTileLayer> mapTiles_;
     HttpClient authClient_;
     HttpClient mustSendClient_;
     HttpClient authMustSendClient_;
@@ -93,8 +99,12 @@ private:
     std::unique_ptr<CurrentStoreState> currentStore_;
     std::unique_ptr<StaffState> staff_;
     AppModelServices modelServices_;
-    std::unique_ptr<AppTheme> theme_;
-    std::unique_ptr<PrintingService> printing_;
     engine::Subscription laterLinks_;
     std::unique_ptr<KeepScreenAwake> keepScreenAwake_;
+
+    struct HeldPart {
+        std::type_index type;
+        std::shared_ptr<void> part;
+    };
+    std::vector<HeldPart> parts_;
 };

@@ -4,9 +4,9 @@
 
 #include "extensions/my_string.h"
 #include "routing/leave_page.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 BackButton::BackButton(QWidget* parent) : BarIconButton(kSize, kIconSize, parent) {
     setObjectName(QStringLiteral("backButton"));

@@ -1,6 +1,6 @@
 #include "shared/cancel_button.h"
 
-#include "services/theme_service.h"
+#include "widgets/theme_service.h"
 
 CancelButton::CancelButton(QWidget* parent) : PendingButton("Cancel", parent) {}
 

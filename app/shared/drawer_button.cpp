@@ -2,9 +2,9 @@
 
 #include <QEvent>
 
-#include "services/theme_service.h"
 #include "shared/drawer/my_drawer.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
 
 DrawerButton::DrawerButton(QWidget* page, QWidget* parent)
     : BarIconButton(kSize, kIconSize, parent), page_(page) {

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "extensions/my_string.h"
-#include "services/theme_service.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

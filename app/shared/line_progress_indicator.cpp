@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "services/theme_service.h"
+#include "widgets/theme_service.h"
 
 LineProgressIndicator::LineProgressIndicator(QWidget* parent)
     : QWidget(parent), effect_(new QGraphicsOpacityEffect(this)), fade_(effect_, "opacity") {

@@ -11,8 +11,8 @@
 
 #include "routing/page_forms/modal_barrier.h"
 #include "routing/page_forms/page_curves.h"
-#include "services/theme_style_sheet.h"
 #include "shared/toasts/toast_host.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

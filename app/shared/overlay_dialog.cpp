@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "routing/page_forms/modal_barrier.h"
-#include "services/theme_style_sheet.h"
 #include "shared/toasts/toast_host.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 
 #include "extensions/my_string.h"
 #include "extensions/num_extensions.h"
-#include "services/theme_service.h"
 #include "shared/borders/animated_border.h"
 #include "shared/cached_net_image.h"
 #include "shared/hero/hero.h"
 #include "shared/max_lines_label.h"
 #include "shared/picture_box.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "shared/save_button.h"
 
-#include "services/theme_service.h"
+#include "widgets/theme_service.h"
 
 SaveButton::SaveButton(QWidget* parent) : PendingButton("Save", parent) {}
 

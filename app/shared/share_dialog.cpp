@@ -16,10 +16,10 @@
 
 #include "engine/async/completer.h"
 #include "extensions/my_string.h"
-#include "services/theme_service.h"
-#include "shared/text/data_label.h"
 #include "utils/app_icons.h"
 #include "utils/url_opener.h"
+#include "widgets/data_label.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "extensions/my_string.h"
 #include "routing/page_name.h"
-#include "services/theme_service.h"
+#include "widgets/theme_service.h"
 
 namespace {
 constexpr qreal kSignInRadius = 20;

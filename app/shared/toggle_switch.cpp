@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
-#include "services/theme_service.h"
 #include "services/uri_extension.h"
 #include "shared/line_progress_indicator.h"
 #include "shared/share_dialog.h"
-#include "shared/text/data_label.h"
 #include "utils/app_icons.h"
 #include "web_view/web_content.h"
 #include "web_view/web_content_loader.h"
+#include "widgets/data_label.h"
+#include "widgets/theme_service.h"
 
 namespace {
 constexpr int kWebViewAppBarHeight = 56;

@@ -9,7 +9,6 @@
 #include "routing/page_forms/default_page.h"
 #include "routing/page_name.h"
 #include "routing/router_error_page.h"
-#include "services/theme_service.h"
 #include "shared/address_picker/address_picker.h"
 #include "shared/address_picker/address_search_bar.h"
 #include "shared/address_picker/address_suggestion_box.h"
@@ -17,6 +16,7 @@
 #include "shared/map/map_view.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/support/layout_audit.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

@@ -9,8 +9,6 @@
 #include <QVBoxLayout>
 
 #include "extensions/my_string.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
 #include "shared/borders/animated_border.h"
 #include "shared/borders/dashed_rect.h"
 #include "shared/borders/progress_border_view.h"
@@ -19,6 +17,8 @@
 #include "shared/my_icon.h"
 #include "shared/sized_effect.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 using namespace std::chrono_literals;
 

@@ -5,10 +5,10 @@
 
 #include "engine/async/completer.h"
 #include "extensions/my_string.h"
-#include "services/theme_service.h"
 #include "shared/action_buttons.h"
 #include "shared/sign_in_widget.h"
 #include "shared/timer_builder.h"
+#include "widgets/theme_service.h"
 
 using namespace std::chrono_literals;
 

@@ -10,9 +10,9 @@
 #include "printing/loaded_pdf.h"
 #include "printing/printing_service.h"
 #include "services/store_service.h"
-#include "services/theme_service.h"
 #include "tests/screens/screen_fixture.h"
 #include "utils/local_s.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

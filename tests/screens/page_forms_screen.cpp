@@ -10,8 +10,8 @@
 #include "routing/page_forms/modal_bottom_sheet_page.h"
 #include "routing/page_forms/raw_dialog_page.h"
 #include "routing/router_error_page.h"
-#include "services/theme_style_sheet.h"
 #include "tests/support/layout_audit.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

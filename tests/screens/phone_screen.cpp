@@ -9,12 +9,12 @@
 
 #include "engine/async/completer.h"
 #include "extensions/my_string.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
 #include "shared/phone_field/country_list_dialog.h"
 #include "shared/phone_field/currency_picker.h"
 #include "shared/phone_field/form_builder_phone_field.h"
 #include "shared/phone_field/phone_code_picker.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "services/interface_locale.h"
 #include "services/resp.h"
-#include "services/theme_service.h"
 #include "utils/app_fonts.h"
 #include "utils/local_s.h"
+#include "widgets/theme_service.h"
 
 void applyLook(const QString& language, bool dark, bool desktop) {
     const qsizetype index = LocalS::supportedLocaleCodes().indexOf(language);

@@ -4,7 +4,7 @@
 
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
-#include "mixin/double_click_exit.h"
+#include "shared/double_click_exit.h"
 #include "shared/toasts/custom_banner.h"
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"

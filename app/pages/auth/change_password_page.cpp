@@ -18,11 +18,11 @@
 #include "routing/leave_page.h"
 #include "services/auth_service.h"
 #include "services/failure_text.h"
-#include "services/theme_service.h"
 #include "shared/forms/form.h"
 #include "shared/forms/form_field.h"
 #include "shared/forms/validators.h"
 #include "shared/toasts/custom_banner.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <qcoro/qcorotask.h>
 #include <QString>
 
-#include "mixin/page_state_bases.h"
 #include "shared/forms/validator.h"
+#include "shared/page_state_bases.h"
 
 class AuthAppBar;
 class AuthCard;

@@ -16,8 +16,6 @@
 #include "routing/page_forms/modal_barrier.h"
 #include "services/auth_service.h"
 #include "services/failure_text.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
 #include "shared/forms/form.h"
 #include "shared/forms/form_field.h"
 #include "shared/forms/validators.h"
@@ -25,6 +23,8 @@
 #include "shared/toasts/custom_banner.h"
 #include "shared/toasts/toast_host.h"
 #include "utils/platform_plugins.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include "routing/leave_page.h"
 #include "services/auth_service.h"
 #include "services/failure_text.h"
-#include "services/theme_style_sheet.h"
 #include "shared/forms/form.h"
 #include "shared/forms/validators.h"
 #include "shared/toasts/custom_banner.h"
 #include "utils/url_opener.h"
+#include "widgets/theme_style_sheet.h"
 
 using namespace std::chrono_literals;
 

@@ -16,12 +16,12 @@
 #include "models/my_fb_user_info.h"
 #include "routing/page_name.h"
 #include "services/failure_text.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
-#include "shared/text/data_label.h"
 #include "shared/toasts/custom_banner.h"
 #include "utils/app_icons.h"
 #include "utils/assets.h"
+#include "widgets/data_label.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

@@ -25,8 +25,6 @@
 #include "routing/page_name.h"
 #include "routing/routing_service.h"
 #include "services/geo/geo_coding_service.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
 #include "shared/address_picker/address_picker.h"
 #include "shared/avatars/add_photo_button.h"
 #include "shared/avatars/simple_avatar.h"
@@ -45,6 +43,8 @@
 #include "shared/toasts/custom_banner.h"
 #include "utils/app_fonts.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

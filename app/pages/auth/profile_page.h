@@ -6,11 +6,11 @@
 #include <optional>
 #include <tuple>
 
-#include "mixin/page_state_bases.h"
 #include "models/address.h"
 #include "models/user.h"
 #include "services/upload_file_stream.h"
 #include "shared/forms/record_holder.h"
+#include "shared/page_state_bases.h"
 
 class DangerZone;
 class Form;

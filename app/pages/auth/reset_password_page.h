@@ -2,8 +2,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "mixin/page_state_bases.h"
 #include "routing/router_state.h"
+#include "shared/page_state_bases.h"
 
 class AuthAppBar;
 class AuthCard;

@@ -24,12 +24,12 @@
 #include "services/failure_text.h"
 #include "services/splash_screen_service.h"
 #include "services/theme_colors.h"
-#include "services/theme_style_sheet.h"
 #include "services/update/my_upgrade_alert.h"
 #include "shared/forms/form.h"
 #include "shared/forms/validators.h"
 #include "shared/toasts/custom_banner.h"
 #include "utils/file_logger.h"
+#include "widgets/theme_style_sheet.h"
 
 using namespace std::chrono_literals;
 

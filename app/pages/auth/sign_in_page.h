@@ -2,7 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "mixin/page_state_bases.h"
+#include "shared/page_state_bases.h"
 
 class AuthCard;
 class BusyButton;

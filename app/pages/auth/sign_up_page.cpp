@@ -23,13 +23,13 @@
 #include "services/failure_text.h"
 #include "services/geo/geo_coding_service.h"
 #include "services/theme_colors.h"
-#include "services/theme_style_sheet.h"
 #include "shared/forms/form.h"
 #include "shared/forms/validators.h"
 #include "shared/phone_field/form_builder_phone_field.h"
 #include "shared/phone_field/formatted_line_edit.h"
 #include "shared/phone_field/waiting_phone_field.h"
 #include "shared/toasts/custom_banner.h"
+#include "widgets/theme_style_sheet.h"
 
 using namespace std::chrono_literals;
 

@@ -5,7 +5,7 @@
 #include <QMap>
 #include <chrono>
 
-#include "mixin/page_state_bases.h"
+#include "shared/page_state_bases.h"
 
 class AuthAppBar;
 class AuthCard;

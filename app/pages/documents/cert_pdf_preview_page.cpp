@@ -6,8 +6,8 @@
 #include "pages/documents/pdf_preview_frame.h"
 #include "printing/certificate_printing_service_ext.h"
 #include "printing/printing_service.h"
-#include "services/theme_service.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
 
 const QList<MyPdfPageFormat>& CertPdfPreviewPage::supportedFormats() {
     static const QList<MyPdfPageFormat> formats = {MyPdfPageFormat::a4, MyPdfPageFormat::a4.landscape(),

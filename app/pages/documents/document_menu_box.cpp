@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QMenu>
 
-#include "services/theme_service.h"
+#include "widgets/theme_service.h"
 
 DocumentMenuBox::DocumentMenuBox(int minimumWidth, Entries entries, QWidget* parent)
     : QToolButton(parent), entries_(std::move(entries)) {

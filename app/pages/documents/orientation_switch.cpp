@@ -6,8 +6,8 @@
 #include <QTransform>
 
 #include "extensions/my_string.h"
-#include "services/theme_service.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
 
 OrientationSwitch::OrientationSwitch(PreviewFormats formats, MyPdfPageFormat current, QWidget* parent)
     : QWidget(parent), formats_(std::move(formats)), current_(std::move(current)) {

@@ -19,10 +19,10 @@
 #include "printing/printers_selector.h"
 #include "printing/printing_service.h"
 #include "services/store_service.h"
-#include "services/theme_service.h"
 #include "shared/toasts/custom_banner.h"
 #include "utils/app_icons.h"
 #include "utils/local_s.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "extensions/my_string.h"
 #include "pages/documents/pdf_preview_view.h"
 #include "pages/settings/settling_bar.h"
-#include "services/theme_service.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "pages/documents/pdf_page_list.h"
 #include "printing/loaded_pdf.h"
-#include "services/theme_service.h"
 #include "shared/loading_logo.h"
+#include "widgets/theme_service.h"
 
 PdfPreviewView::PdfPreviewView(MyPdfPageFormat pageFormat, QWidget* parent)
     : QWidget(parent), pageFormat_(std::move(pageFormat)) {

@@ -2,10 +2,10 @@
 
 #include <QList>
 
-#include "mixin/page_state_bases.h"
 #include "models/lat_lng.h"
 #include "models/product_request.h"
 #include "models/store.h"
+#include "shared/page_state_bases.h"
 #include "utils/app_icons.h"
 
 class MapMarkerWidget;

@@ -13,9 +13,9 @@
 #include "pages/roles/one_line_label.h"
 #include "pages/roles/role_badge.h"
 #include "pages/roles/staff_style.h"
-#include "services/theme_service.h"
 #include "shared/avatars/user_avatar.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "pages/roles/role_badge.h"
 #include "pages/roles/staff_style.h"
 #include "services/roles_service.h"
-#include "services/theme_service.h"
 #include "shared/avatars/user_avatar.h"
 #include "shared/toasts/custom_banner.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
 
 EmployeeTile::EmployeeTile(const StaffEntry& entry, const Store& store,
                            std::function<void(const User&)> openProfile, QWidget* parent)

@@ -10,14 +10,14 @@
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
 #include "mixin/my_build_context.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
 #include "shared/emoji_icon_data.h"
 #include "shared/loading_logo.h"
 #include "shared/modal_sheet.h"
 #include "shared/qr_code_view.h"
 #include "shared/share_dialog.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

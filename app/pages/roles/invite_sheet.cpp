@@ -16,11 +16,11 @@
 #include "pages/roles/invite_qr_sheet.h"
 #include "services/dynamic_link_service.h"
 #include "services/store_service.h"
-#include "services/theme_service.h"
 #include "shared/emoji_icon_data.h"
 #include "shared/loading_logo.h"
 #include "shared/modal_sheet.h"
 #include "shared/toasts/custom_banner.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

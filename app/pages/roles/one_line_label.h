@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/text/data_label.h"
+#include "widgets/data_label.h"
 
 // A text on one line, cut with an ellipsis where its space ends; the whole
 // text stays readable as the tooltip. Both show the text as typed.

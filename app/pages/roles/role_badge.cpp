@@ -9,8 +9,8 @@
 #include "pages/roles/staff_entry.h"
 #include "pages/roles/staff_style.h"
 #include "services/auth_service.h"
-#include "services/theme_service.h"
 #include "utils/translator.h"
+#include "widgets/theme_service.h"
 
 RoleBadge::RoleBadge(const User& user, const Store& store, bool tappable, QWidget* parent)
     : QFrame(parent), tappable_(tappable), icon_(new QLabel(this)), text_(new QLabel(this)) {

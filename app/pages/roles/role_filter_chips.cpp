@@ -7,8 +7,8 @@
 
 #include "extensions/my_string.h"
 #include "pages/roles/staff_style.h"
-#include "services/theme_service.h"
 #include "utils/translator.h"
+#include "widgets/theme_service.h"
 
 RoleFilterChips::RoleFilterChips(QWidget* parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("roleFilterChips"));

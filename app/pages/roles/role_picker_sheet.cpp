@@ -18,11 +18,11 @@
 #include "pages/roles/staff_style.h"
 #include "services/auth_service.h"
 #include "services/roles_service.h"
-#include "services/theme_service.h"
 #include "shared/toasts/custom_banner.h"
 #include "shared/toasts/toast_host.h"
 #include "utils/app_icons.h"
 #include "utils/translator.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

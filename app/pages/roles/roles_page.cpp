@@ -22,14 +22,14 @@
 #include "services/auth_service.h"
 #include "services/failure_text.h"
 #include "services/roles_service.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
 #include "shared/drawer/my_drawer.h"
 #include "shared/drawer_button.h"
 #include "shared/emoji_icon_data.h"
 #include "shared/keyed_row_list.h"
 #include "shared/progress_ring.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "engine/async/subscription.h"
-#include "mixin/page_state_bases.h"
 #include "pages/roles/staff_entry.h"
+#include "shared/page_state_bases.h"
 
 class KeyedRowList;
 class ProgressRing;

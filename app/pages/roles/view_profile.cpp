@@ -18,12 +18,12 @@
 #include "routing/go_router.h"
 #include "routing/page_name.h"
 #include "routing/routing_service.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
 #include "shared/avatars/user_avatar.h"
 #include "shared/back_button.h"
 #include "shared/image_viewer.h"
-#include "shared/text/data_label.h"
+#include "widgets/data_label.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QString>
 #include <optional>
 
-#include "mixin/page_state_bases.h"
 #include "models/user.h"
 #include "routing/router_state.h"
+#include "shared/page_state_bases.h"
 #include "utils/app_icons.h"
 
 class QFrame;

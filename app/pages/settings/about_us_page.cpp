@@ -15,14 +15,14 @@
 #include "pages/auth/widgets/staggered_entrance.h"
 #include "pages/settings/check_update_button.h"
 #include "pages/settings/settings_tile.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
 #include "services/update/my_upgrade_alert.h"
 #include "services/uri_extension.h"
 #include "shared/share_dialog.h"
 #include "shared/toasts/custom_banner.h"
 #include "utils/assets.h"
 #include "utils/support_contacts.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

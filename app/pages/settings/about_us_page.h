@@ -5,8 +5,8 @@
 #include <chrono>
 #include <functional>
 
-#include "mixin/page_state_bases.h"
 #include "services/update/version_status.h"
+#include "shared/page_state_bases.h"
 #include "utils/app_icons.h"
 
 class AuthAppBar;

@@ -15,11 +15,11 @@
 #include "routing/leave_page.h"
 #include "services/auth_service.h"
 #include "services/splash_screen_service.h"
-#include "services/theme_service.h"
 #include "services/title_bar_service.h"
 #include "services/window_service.h"
 #include "shared/back_button.h"
 #include "utils/local_s.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QList>
 #include <QLocale>
 
-#include "mixin/page_state_bases.h"
 #include "routing/router_state.h"
+#include "shared/page_state_bases.h"
 
 class BackButton;
 class MyBuildContext;

@@ -10,13 +10,13 @@
 #include "pages/auth/widgets/staggered_entrance.h"
 #include "pages/settings/settings_tile.h"
 #include "services/feedback/feedback_service.h"
-#include "services/theme_service.h"
 #include "services/uri_extension.h"
 #include "shared/toggle_switch.h"
 #include "utils/app_settings.h"
 #include "utils/assets.h"
 #include "utils/local_s.h"
 #include "utils/support_contacts.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

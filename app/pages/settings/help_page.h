@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "mixin/page_state_bases.h"
+#include "shared/page_state_bases.h"
 #include "utils/app_icons.h"
 
 class AuthAppBar;

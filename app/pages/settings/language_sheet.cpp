@@ -7,10 +7,10 @@
 
 #include "extensions/my_string.h"
 #include "routing/leave_page.h"
-#include "services/theme_service.h"
 #include "shared/back_button.h"
 #include "shared/bar_icon_button.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "printing/printing_platform.h"
 #include "printing/printing_service.h"
 #include "routing/page_name.h"
-#include "services/theme_style_sheet.h"
 #include "shared/back_button.h"
 #include "shared/toasts/custom_banner.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "extensions/my_string.h"
 #include "pages/settings/settling_bar.h"
-#include "services/theme_service.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

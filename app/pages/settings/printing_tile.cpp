@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "extensions/my_string.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include "printing/printing_service.h"
 #include "routing/page_name.h"
 #include "services/launch_at_startup.h"
-#include "services/theme_service.h"
 #include "shared/avatars/user_avatar.h"
 #include "shared/shimmer_overlay.h"
 #include "shared/toasts/custom_banner.h"
 #include "shared/toggle_switch.h"
 #include "utils/local_s.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

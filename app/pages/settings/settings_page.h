@@ -7,7 +7,7 @@
 #include <functional>
 #include "engine/async/subscription.h"
 
-#include "mixin/page_state_bases.h"
+#include "shared/page_state_bases.h"
 #include "utils/app_icons.h"
 
 class AuthAppBar;

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "extensions/my_string.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
-#include "shared/text/data_label.h"
+#include "widgets/data_label.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 
-#include "services/theme_service.h"
+#include "widgets/theme_service.h"
 
 SettlingBar::SettlingBar(QWidget* parent)
     : QProgressBar(parent), effect_(new QGraphicsOpacityEffect(this)), fade_(effect_, "opacity") {

@@ -8,8 +8,8 @@
 #include "engine/async/subscription.h"
 #include "engine/async/value_subject.h"
 #include "extensions/date_time_range.h"
-#include "mixin/page_state_bases.h"
 #include "services/statistics/statistics_data.h"
+#include "shared/page_state_bases.h"
 
 class FinancialTrendChart;
 class InventoryStatusCard;

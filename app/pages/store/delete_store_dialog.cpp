@@ -15,11 +15,11 @@
 #include "routing/page_name.h"
 #include "services/failure_text.h"
 #include "services/store_service.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
-#include "shared/text/data_label.h"
 #include "shared/toasts/custom_banner.h"
 #include "shared/toasts/toast_host.h"
+#include "widgets/data_label.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 DeleteStoreDialog* DeleteStoreDialog::open(QWidget* page, Store store) {
     auto* dialog = new DeleteStoreDialog(std::move(store), page);

@@ -8,12 +8,12 @@
 #include <QVBoxLayout>
 
 #include "extensions/my_string.h"
-#include "services/theme_service.h"
 #include "shared/forms/form.h"
 #include "shared/phone_field/form_builder_phone_field.h"
 #include "shared/phone_field/formatted_line_edit.h"
 #include "shared/phone_field/waiting_phone_field.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
 
 PhoneListField::PhoneListField(Options options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)), rows_(new QVBoxLayout), add_(new QPushButton(this)) {

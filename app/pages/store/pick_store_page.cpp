@@ -25,8 +25,6 @@
 #include "services/geo/geo_coding_service.h"
 #include "services/roles_service.h"
 #include "services/store_service.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
 #include "services/uri_extension.h"
 #include "shared/avatars/user_avatar.h"
 #include "shared/borders/animated_border.h"
@@ -35,6 +33,8 @@
 #include "shared/shimmer_overlay.h"
 #include "shared/toasts/custom_banner.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 using namespace std::chrono_literals;
 

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <optional>
 
-#include "mixin/page_state_bases.h"
 #include "models/role.h"
 #include "models/store.h"
 #include "models/user.h"
+#include "shared/page_state_bases.h"
 
 class AnimatedBorder;
 class AuthCard;

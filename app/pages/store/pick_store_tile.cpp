@@ -11,12 +11,12 @@
 #include "pages/roles/one_line_label.h"
 #include "pages/roles/role_badge.h"
 #include "services/store_service.h"
-#include "services/theme_service.h"
 #include "shared/avatars/simple_avatar.h"
 #include "shared/shimmer_overlay.h"
 #include "utils/app_fonts.h"
 #include "utils/app_icons.h"
 #include "utils/translator.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

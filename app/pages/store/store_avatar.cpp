@@ -12,13 +12,13 @@
 #include "routing/page_name.h"
 #include "services/failure_text.h"
 #include "services/store_service.h"
-#include "services/theme_service.h"
 #include "shared/avatars/my_avatar.h"
 #include "shared/emoji_icon_data.h"
 #include "shared/image_cropper.h"
 #include "shared/image_viewer.h"
 #include "shared/my_image_picker.h"
 #include "shared/toasts/custom_banner.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <functional>
 #include <optional>
 
-#include "mixin/page_state_bases.h"
 #include "models/store.h"
 #include "services/upload_file_stream.h"
 #include "shared/forms/record_holder.h"
+#include "shared/page_state_bases.h"
 
 class MyAvatar;
 class StoreCover;

@@ -14,9 +14,9 @@
 #include "extensions/my_string.h"
 #include "services/image_cache.h"
 #include "services/image_download.h"
-#include "services/theme_service.h"
 #include "shared/emoji_icon_data.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 
 #include "extensions/my_string.h"
 #include "routing/page_name.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
 #include "shared/emoji_icon_data.h"
 #include "utils/app_icons.h"
 #include "utils/price_input_filter.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

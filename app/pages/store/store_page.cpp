@@ -35,8 +35,6 @@
 #include "services/failure_text.h"
 #include "services/geo/geo_coding_service.h"
 #include "services/store_service.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
 #include "shared/address_picker/address_picker.h"
 #include "shared/borders/animated_border.h"
 #include "shared/borders/running_border.h"
@@ -50,6 +48,8 @@
 #include "shared/toasts/custom_banner.h"
 #include "shared/visibility_context.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

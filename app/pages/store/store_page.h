@@ -7,10 +7,10 @@
 
 #include "engine/async/completer.h"
 #include "engine/async/resettable_completer.h"
-#include "mixin/page_state_bases.h"
 #include "models/address.h"
 #include "routing/router_state.h"
 #include "shared/forms/record_holder.h"
+#include "shared/page_state_bases.h"
 
 class AnimatedBorder;
 class BusyButton;

@@ -5,9 +5,9 @@
 #include <QLabel>
 
 #include "extensions/my_string.h"
-#include "services/theme_service.h"
 #include "shared/loading_logo.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
 
 StoreSaveButton::StoreSaveButton(QWidget* parent)
     : QPushButton(parent),

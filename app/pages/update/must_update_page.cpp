@@ -16,13 +16,13 @@
 #include "pages/update/sheen_button.h"
 #include "pages/update/update_logo.h"
 #include "routing/page_name.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
 #include "services/update/my_upgrade_alert.h"
 #include "services/uri_extension.h"
 #include "shared/shimmer_overlay.h"
 #include "utils/app_icons.h"
 #include "utils/support_contacts.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

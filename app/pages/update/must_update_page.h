@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <optional>
 
-#include "mixin/page_state_bases.h"
 #include "services/update/version_status.h"
+#include "shared/page_state_bases.h"
 
 class AuthCard;
 class PulsingCircles;

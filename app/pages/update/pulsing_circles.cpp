@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "services/theme_service.h"
+#include "widgets/theme_service.h"
 
 PulsingCircles::PulsingCircles(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);

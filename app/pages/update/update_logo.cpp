@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
-#include "services/theme_service.h"
 #include "utils/app_icons.h"
 #include "utils/assets.h"
+#include "widgets/theme_service.h"
 
 UpdateLogo::UpdateLogo(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("updateLogo"));

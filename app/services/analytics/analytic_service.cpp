@@ -5,7 +5,6 @@
 #include "engine/async/detach.h"
 #include "interceptors/web_service_settings.h"
 #include "services/analytics/measurement_protocol_client.h"
-#include "services/analytics/screen_view_observer.h"
 #include "services/app_services.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -45,14 +44,4 @@ void AnalyticService::screenView(const QString& screenName) {
             qDebug().noquote() << "Screen view not reported:" << error.what();
         }
     }(winClient_(), screenName));
-}
-
-ScreenViewObserver& AnalyticService::analyticsObserver() {
-    static ScreenViewObserver observer({});
-    return observer;
-}
-
-ScreenViewObserver& AnalyticService::winObserver() {
-    static ScreenViewObserver observer([](const QString& name) { screenView(name); });
-    return observer;
 }

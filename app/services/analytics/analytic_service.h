@@ -22,7 +22,8 @@ public:
 
     // The router's screen observers: the back end's analytics, which the
     // desktop build does not serve (it reports to nobody), and the
-    // measurement-protocol client's.
+    // measurement-protocol client's. Made with the router's side
+    // (routing/screen_view_observer.cpp).
     static ScreenViewObserver& analyticsObserver();
     static ScreenViewObserver& winObserver();
 

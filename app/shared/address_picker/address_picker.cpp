@@ -13,13 +13,13 @@
 #include "models/my_location_data.h"
 #include "routing/navigator.h"
 #include "services/geo/geo_coding_service.h"
-#include "services/theme_service.h"
 #include "shared/address_picker/address_search_bar.h"
 #include "shared/address_picker/address_status_card.h"
 #include "shared/address_picker/device_location_client.h"
 #include "shared/address_picker/map_marker_widget.h"
 #include "shared/map/map_view.h"
 #include "shared/toasts/custom_banner.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

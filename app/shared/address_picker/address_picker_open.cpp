@@ -5,9 +5,9 @@
 #include "engine/async/detach.h"
 #include "routing/page_forms/open_container_page_route_args.h"
 #include "routing/page_name.h"
-#include "services/theme_service.h"
 #include "shared/address_picker/address_picker.h"
 #include "shared/address_picker/address_picker_dialog.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
 #include "services/geo/geo_coding_service.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
 #include "shared/address_picker/address_suggestion_box.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 
 #include "extensions/my_string.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
 #include "shared/progress_ring.h"
-#include "shared/text/data_label.h"
 #include "utils/app_icons.h"
+#include "widgets/data_label.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 constexpr int kStatusIconSize = 22;

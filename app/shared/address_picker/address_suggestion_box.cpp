@@ -11,10 +11,10 @@
 #include <algorithm>
 
 #include "extensions/my_string.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
 #include "shared/progress_ring.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
-#include "services/theme_service.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

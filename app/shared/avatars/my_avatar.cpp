@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "services/theme_service.h"
 #include "shared/avatars/add_photo_button.h"
 #include "shared/avatars/avatar_circle.h"
 #include "shared/avatars/circle_tap_area.h"
@@ -13,6 +12,7 @@
 #include "shared/picture_box.h"
 #include "shared/progress_ring.h"
 #include "utils/app_fonts.h"
+#include "widgets/theme_service.h"
 
 namespace {
 // The placeholder icon's part of the circle.

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <cmath>
 
-#include "services/theme_service.h"
 #include "shared/avatars/avatar_circle.h"
 #include "shared/avatars/circle_tap_area.h"
 #include "shared/avatars/upload_progress.h"
@@ -14,6 +13,7 @@
 #include "shared/progress_ring.h"
 #include "utils/app_fonts.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
 
 namespace {
 // The icon is as large as the radius: half the circle.

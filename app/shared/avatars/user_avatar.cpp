@@ -2,8 +2,8 @@
 
 #include "engine/async/detach.h"
 #include "routing/page_name.h"
-#include "services/theme_service.h"
 #include "utils/app_fonts.h"
+#include "widgets/theme_service.h"
 
 namespace {
 constexpr qreal kUserAvatarAddPhotoScale = 0.5;

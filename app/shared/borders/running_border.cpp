@@ -1,6 +1,6 @@
 #include "shared/borders/running_border.h"
 
-#include "services/theme_service.h"
+#include "widgets/theme_service.h"
 
 ProgressBorder runningBorder(bool running, qreal radius) {
     // Both brightnesses share the primary and secondary colours.

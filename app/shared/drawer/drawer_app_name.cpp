@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "extensions/my_string.h"
-#include "services/theme_service.h"
 #include "shared/drawer/drawer_metrics.h"
+#include "widgets/theme_service.h"
 
 namespace {
 constexpr int kAppNameFoldMs = 700;

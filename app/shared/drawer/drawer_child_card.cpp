@@ -5,8 +5,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "services/theme_service.h"
 #include "shared/drawer/drawer_metrics.h"
+#include "widgets/theme_service.h"
 
 DrawerChildCard::DrawerChildCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("DrawerChildCard"));

@@ -4,10 +4,10 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "services/theme_service.h"
 #include "shared/drawer/drawer_metrics.h"
 #include "shared/drawer/drawer_status.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
 
 namespace {
 constexpr int kDrawerCollapseIconSize = 24;

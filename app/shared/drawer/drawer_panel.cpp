@@ -9,12 +9,12 @@
 #include <QVBoxLayout>
 
 #include "routing/routing_service.h"
-#include "services/theme_service.h"
 #include "shared/drawer/drawer_app_name.h"
 #include "shared/drawer/drawer_collapse_row.h"
 #include "shared/drawer/drawer_metrics.h"
 #include "shared/drawer/drawer_user_header.h"
 #include "shared/drawer/page_list_tile.h"
+#include "widgets/theme_service.h"
 
 namespace {
 constexpr int kDrawerPanelTileMargin = 8;

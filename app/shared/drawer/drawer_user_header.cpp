@@ -9,11 +9,11 @@
 #include <algorithm>
 
 #include "extensions/my_string.h"
-#include "services/theme_service.h"
 #include "shared/avatars/user_avatar.h"
 #include "shared/sign_in_widget.h"
-#include "shared/text/data_label.h"
 #include "shared/text/plain_tool_tip.h"
+#include "widgets/data_label.h"
+#include "widgets/theme_service.h"
 
 namespace {
 constexpr int kDrawerHeaderPadding = 16;

@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <vector>
 
-#include "mixin/page_state_bases.h"
 #include "shared/drawer/drawer_panel.h"
+#include "shared/page_state_bases.h"
 
 class DrawerChildCard;
 class DrawerSideFrame;

@@ -8,9 +8,9 @@
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
 #include "routing/routing_service.h"
-#include "services/theme_service.h"
 #include "shared/drawer/drawer_slide_in.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
 
 namespace {
 constexpr int kPageTileHeight = 48;

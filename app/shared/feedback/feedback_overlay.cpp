@@ -14,10 +14,10 @@
 #include "extensions/my_string.h"
 #include "mixin/my_build_context.h"
 #include "services/resp.h"
-#include "services/theme_service.h"
 #include "shared/feedback/feedback_canvas.h"
 #include "shared/feedback/feedback_color_swatch.h"
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "services/theme_service.h"
 #include "utils/app_fonts.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

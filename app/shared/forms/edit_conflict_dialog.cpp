@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "extensions/my_string.h"
-#include "services/theme_style_sheet.h"
+#include "widgets/theme_style_sheet.h"
 
 EditConflictDialog* EditConflictDialog::open(QWidget* page, QStringList fieldKeys) {
     auto* dialog = new EditConflictDialog(std::move(fieldKeys), page);

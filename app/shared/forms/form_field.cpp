@@ -7,8 +7,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "services/theme_style_sheet.h"
 #include "shared/forms/validators.h"
+#include "widgets/theme_style_sheet.h"
 
 FormField::FormField(QString name, QWidget* input, ValueGetter value, QList<Validator> rules, QWidget* parent)
     : QWidget(parent),

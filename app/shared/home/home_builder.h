@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "mixin/page_state_bases.h"
 #include "routing/page_name.h"
 #include "routing/router_state.h"
 #include "routing/stateful_navigation_shell.h"
+#include "shared/page_state_bases.h"
 
 class HomeTabBar;
 class ScanButton;

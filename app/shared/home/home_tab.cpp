@@ -4,8 +4,8 @@
 #include <QFocusEvent>
 #include <QPainter>
 
-#include "services/theme_service.h"
 #include "shared/home/page_glyph.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

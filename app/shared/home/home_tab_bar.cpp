@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QtMath>
 
-#include "services/theme_service.h"
 #include "shared/home/home_tab.h"
+#include "widgets/theme_service.h"
 
 HomeTabBar::HomeTabBar(double notchRadius, QWidget* parent)
     : QWidget(parent), buttonRadius_(notchRadius), row_(new QHBoxLayout(this)) {

@@ -8,8 +8,8 @@
 #include <QTextLayout>
 
 #include "extensions/my_string.h"
-#include "services/theme_service.h"
 #include "shared/home/page_glyph.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextOption>
 
-#include "services/theme_style_sheet.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

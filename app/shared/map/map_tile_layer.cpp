@@ -22,7 +22,21 @@ size_t qHash(const TileId& tile, size_t seed) {
 }
 
 MapTileLayer& MapTileLayer::instance() {
-    return AppServices::current().mapTiles();
+    // The tiles' disk cache outlives the layer drawn from it.
+    struct Tiles {
+        std::unique_ptr<ImageCache> cache;
+        std::unique_ptr<MapTileLayer> layer;
+    };
+    AppServices& services = AppServices::current();
+    return *services
+                .part<Tiles>([&services] {
+                    auto tiles = std::make_shared<Tiles>();
+                    tiles->cache = makeCache(defaultFolder(), services.network());
+                    tiles->layer = std::make_unique<MapTileLayer>(
+                        WebServiceSettings::mapTiles(), WebServiceSettings::mapAttribution(), *tiles->cache);
+                    return tiles;
+                })
+                .layer;
 }
 
 std::unique_ptr<ImageCache> MapTileLayer::makeCache(QString folder, QNetworkAccessManager& network) {

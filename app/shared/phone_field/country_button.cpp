@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <QStyle>
 
-#include "services/theme_service.h"
 #include "utils/app_icons.h"
 #include "utils/country_flag.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

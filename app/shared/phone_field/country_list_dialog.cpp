@@ -14,8 +14,8 @@
 #include "extensions/my_string.h"
 #include "mixin/my_build_context.h"
 #include "models/country_table.h"
-#include "services/theme_service.h"
 #include "shared/phone_field/country_row_delegate.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "extensions/my_country.h"
 #include "mixin/my_build_context.h"
 #include "models/country_table.h"
-#include "services/theme_style_sheet.h"
 #include "shared/phone_field/country_list_dialog.h"
 #include "shared/phone_field/phone_input_box.h"
 #include "utils/country_flag.h"
+#include "widgets/theme_style_sheet.h"
 
 CurrencyPicker::CurrencyPicker(const QString& currencyCode, FieldDecoration decoration, OnChanged onChanged,
                                QWidget* parent)

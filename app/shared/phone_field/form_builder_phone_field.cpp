@@ -7,14 +7,14 @@
 #include <QVariantAnimation>
 
 #include "models/country_table.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
 #include "shared/phone_field/country_button.h"
 #include "shared/phone_field/country_list_dialog.h"
 #include "shared/phone_field/formatted_line_edit.h"
 #include "shared/phone_field/phone_input_box.h"
 #include "shared/phone_field/waiting_phone_field.h"
 #include "utils/phone_number_rules.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

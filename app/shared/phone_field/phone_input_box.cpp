@@ -4,8 +4,8 @@
 #include <QEvent>
 #include <QPainter>
 
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 PhoneInputBox::PhoneInputBox(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("phoneInputBox"));

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPalette>
 
-#include "shared/text/data_label.h"
+#include "widgets/data_label.h"
 
 QLabel* MyStringText::text(const QString& text, const TextOptions& options, QWidget* parent) {
     auto* label = new DataLabel(parent);

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "services/theme_service.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

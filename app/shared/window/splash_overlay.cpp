@@ -9,8 +9,8 @@
 
 #include "extensions/my_string.h"
 #include "services/resp.h"
-#include "services/theme_service.h"
 #include "shared/loading_logo.h"
+#include "widgets/theme_service.h"
 
 SplashOverlay::SplashOverlay(QWidget* parent)
     : QWidget(parent), title_(new QLabel()), opacity_(new QGraphicsOpacityEffect(this)) {

@@ -10,11 +10,11 @@
 
 #include "engine/plugins/window_manager_plugin.h"
 #include "extensions/my_string.h"
-#include "services/theme_service.h"
 #include "services/title_bar_service.h"
 #include "shared/drawer/drawer_status.h"
 #include "shared/window/window_button.h"
 #include "utils/platform_plugins.h"
+#include "widgets/theme_service.h"
 
 TitleBarDragArea::TitleBarDragArea(QWidget* child, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TitleBarDragArea"));

@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "services/interface_locale.h"
-#include "services/theme_style_sheet.h"
 #include "shared/forms/form.h"
 #include "shared/forms/validators.h"
 #include "tests/support/language_switch.h"
 #include "utils/local_s.h"
+#include "widgets/theme_style_sheet.h"
 
 using namespace Qt::Literals::StringLiterals;
 

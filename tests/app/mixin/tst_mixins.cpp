@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "mixin/my_build_context.h"
-#include "mixin/page_state_bases.h"
+#include "shared/page_state_bases.h"
 #include "tests/app/services/store_service_fixture.h"
 
 namespace {

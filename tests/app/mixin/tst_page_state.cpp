@@ -9,7 +9,7 @@
 #include "mixin/dark_mixin.h"
 #include "mixin/locale_mixin.h"
 #include "mixin/page_state.h"
-#include "mixin/route_aware_mixin.h"
+#include "routing/route_aware_mixin.h"
 #include "services/interface_locale.h"
 #include "tests/support/language_switch.h"
 

@@ -7,7 +7,6 @@
 
 #include "app_router_window.h"
 #include "mixin/page_state.h"
-#include "mixin/route_aware_mixin.h"
 #include "pages/placeholder_page.h"
 #include "pages/settings/about_us_page.h"
 #include "pages/settings/help_page.h"
@@ -20,6 +19,7 @@
 #include "routing/page_forms/open_container_page.h"
 #include "routing/page_forms/raw_dialog_page.h"
 #include "routing/rounded_clip.h"
+#include "routing/route_aware_mixin.h"
 #include "routing/route_tree.h"
 #include "routing/routing_service.h"
 #include "routing/stateful_navigation_shell.h"

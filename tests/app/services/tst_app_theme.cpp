@@ -7,13 +7,13 @@
 #include <memory>
 
 #include "services/app_services.h"
-#include "services/app_theme.h"
 #include "services/interface_locale.h"
 #include "services/resp.h"
 #include "services/theme_colors.h"
-#include "services/theme_service.h"
 #include "tests/support/language_switch.h"
 #include "utils/assets.h"
+#include "widgets/app_theme.h"
+#include "widgets/theme_service.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ private slots:
         QTRY_COMPARE(window_->width(), 1000);
         // Given the view, the theme watches the window around it.
         AppTheme::follow(view_);
-        const AppTheme& theme = AppServices::current().theme();
+        const AppTheme& theme = AppTheme::current();
         QVERIFY(!theme.desktop());
         QCOMPARE(qApp->styleSheet(), ThemeService::generateTheme(false).styleSheet);
 

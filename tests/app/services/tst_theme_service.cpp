@@ -14,9 +14,9 @@
 
 #include "services/gray_theme.h"
 #include "services/resp.h"
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
 #include "utils/app_fonts.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

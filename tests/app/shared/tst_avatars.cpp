@@ -10,7 +10,6 @@
 #include "engine/async/stream_controller.h"
 #include "routing/go_router.h"
 #include "services/image_cache.h"
-#include "services/theme_service.h"
 #include "shared/avatars/add_photo_button.h"
 #include "shared/avatars/avatar_circle.h"
 #include "shared/avatars/circle_tap_area.h"
@@ -23,6 +22,7 @@
 #include "tests/support/image_server.h"
 #include "utils/app_icons.h"
 #include "utils/assets.h"
+#include "widgets/theme_service.h"
 
 using namespace testing;
 

@@ -7,11 +7,11 @@
 #include "routing/page_forms/open_container_page_route_args.h"
 #include "routing/routing_service.h"
 #include "routing/stateful_navigation_shell.h"
-#include "services/theme_service.h"
 #include "shared/home/home_builder.h"
 #include "shared/home/home_tab.h"
 #include "shared/home/home_tab_bar.h"
 #include "shared/home/scan_button.h"
+#include "widgets/theme_service.h"
 
 using namespace testing;
 

@@ -8,11 +8,11 @@
 #include <QtTest>
 #include <functional>
 
-#include "services/theme_service.h"
 #include "shared/crop_dialog.h"
 #include "shared/image_cropper.h"
 #include "tests/support/await_task.h"
 #include "utils/assets.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

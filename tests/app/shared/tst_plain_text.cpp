@@ -5,9 +5,9 @@
 #include "models/user.h"
 #include "pages/roles/one_line_label.h"
 #include "shared/drawer/drawer_user_header.h"
-#include "shared/text/data_label.h"
 #include "shared/text/my_string_text.h"
 #include "shared/text/plain_tool_tip.h"
+#include "widgets/data_label.h"
 
 namespace {
 

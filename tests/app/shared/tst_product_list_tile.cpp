@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "services/image_cache.h"
-#include "services/theme_service.h"
 #include "shared/borders/animated_border.h"
 #include "shared/cached_net_image.h"
 #include "shared/max_lines_label.h"
@@ -19,6 +18,7 @@
 #include "tests/support/image_server.h"
 #include "tests/support/temporary_backend.h"
 #include "utils/assets.h"
+#include "widgets/theme_service.h"
 
 namespace {
 

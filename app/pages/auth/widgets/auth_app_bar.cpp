@@ -3,9 +3,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "services/theme_service.h"
-#include "services/theme_style_sheet.h"
 #include "shared/back_button.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 AuthAppBar::AuthAppBar(QWidget* parent)
     : QWidget(parent), back_(new BackButton(this)), title_(new QLabel(this)) {

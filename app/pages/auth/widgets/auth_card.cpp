@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "services/theme_style_sheet.h"
+#include "widgets/theme_style_sheet.h"
 
 AuthCard::AuthCard(int maxWidth, QWidget* parent, Placement placement)
     : QScrollArea(parent), card_(new QFrame), column_(nullptr), outer_(nullptr) {

@@ -7,8 +7,8 @@
 
 #include "services/resp.h"
 #include "services/theme_colors.h"
-#include "services/theme_style_sheet.h"
 #include "shared/forms/form_field.h"
+#include "widgets/theme_style_sheet.h"
 
 QLineEdit* AuthFields::lineEdit(const QString& objectName, std::optional<AppIcons::Name> icon) {
     auto* input = new QLineEdit;

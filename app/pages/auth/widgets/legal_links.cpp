@@ -8,7 +8,7 @@
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
 #include "pages/settings/help_page.h"
-#include "services/theme_style_sheet.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

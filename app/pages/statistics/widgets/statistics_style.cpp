@@ -1,8 +1,8 @@
 #include "pages/statistics/widgets/statistics_style.h"
 
 #include "services/store_service.h"
-#include "services/theme_service.h"
 #include "utils/app_fonts.h"
+#include "widgets/theme_service.h"
 
 ThemeColors StatisticsStyle::colors() {
     return ThemeService::baseTheme().colors;

@@ -28,7 +28,6 @@
 #include "services/dynamic_link_service.h"
 #include "services/resp.h"
 #include "services/roles_service.h"
-#include "services/theme_service.h"
 #include "services/update/new_version.h"
 #include "services/uri_extension.h"
 #include "shared/modal_sheet.h"
@@ -40,6 +39,7 @@
 #include "tests/app/routing/routing_fixture.h"
 #include "tests/backend/writes.h"
 #include "utils/platform_plugins.h"
+#include "widgets/theme_service.h"
 
 using namespace testing;
 

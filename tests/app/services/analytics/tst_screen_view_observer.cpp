@@ -2,7 +2,7 @@
 
 #include "../../routing/page_stack.h"
 #include "routing/page_forms/raw_dialog_page.h"
-#include "services/analytics/screen_view_observer.h"
+#include "routing/screen_view_observer.h"
 
 namespace {
 

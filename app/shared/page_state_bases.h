@@ -9,13 +9,11 @@
 
 #include "mixin/app_state.h"
 #include "mixin/dark_mixin.h"
-#include "mixin/double_click_exit.h"
 #include "mixin/firebase_user_mixin.h"
 #include "mixin/first_frame_mixin.h"
 #include "mixin/locale_mixin.h"
 #include "mixin/page_state.h"
 #include "mixin/responsive_mxin.h"
-#include "mixin/route_aware_mixin.h"
 #include "mixin/store_mixin.h"
 #include "mixin/stream_list_mixin.h"
 #include "mixin/streams_mixin.h"
@@ -24,6 +22,8 @@
 #include "models/client.h"
 #include "models/product.h"
 #include "models/product_request.h"
+#include "routing/route_aware_mixin.h"
+#include "shared/double_click_exit.h"
 
 // The root of the app.
 using MyAppStateBase = RouteAwareMixin<WindowMixin<AppState<StoreMixin<

@@ -1,4 +1,4 @@
-#include "services/theme_style_sheet.h"
+#include "widgets/theme_style_sheet.h"
 
 #include <QMap>
 #include <QStyle>

@@ -18,6 +18,8 @@ public:
     // The theme of the services' context (AppServices) follows the top-level
     // window of `view`; with none, whichever window is active when it installs.
     static void follow(QWidget* view);
+    // The one theme of the services' context, made at first use.
+    static AppTheme& current();
 
     AppTheme() = default;
 

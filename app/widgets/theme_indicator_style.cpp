@@ -1,4 +1,4 @@
-#include "services/theme_indicator_style.h"
+#include "widgets/theme_indicator_style.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,6 @@
-#include "mixin/double_click_exit.h"
+#include "shared/double_click_exit.h"
+
+#include "routing/back_guard.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -52,4 +54,10 @@ QWidget* DoubleClickExitBase::countdownContent() {
 
 bool DoubleClickExitBase::guards(const RouterState& state) {
     return state.pathSegments().size() <= 1 || state.fullPath.contains(QStringLiteral("/:"));
+}
+
+// A guarded page asks the same two-step exit as the pages that mix it in.
+bool BackGuard::popRefused() const {
+    // The root page stack's context and the time shared by every guarded page.
+    return DoubleClickExitBase::appDidPopRoute();
 }

@@ -1,4 +1,4 @@
-#include "shared/text/data_label.h"
+#include "widgets/data_label.h"
 
 DataLabel::DataLabel(QWidget* parent) : DataLabel(QString(), parent) {}
 

@@ -1,11 +1,11 @@
-#include "services/theme_service.h"
+#include "widgets/theme_service.h"
 
 #include <QApplication>
 #include <QPointer>
 
 #include "services/resp.h"
-#include "services/theme_indicator_style.h"
-#include "services/theme_style_sheet.h"
+#include "widgets/theme_indicator_style.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 

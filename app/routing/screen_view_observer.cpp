@@ -1,4 +1,5 @@
-#include "services/analytics/screen_view_observer.h"
+#include "routing/screen_view_observer.h"
+#include "services/analytics/analytic_service.h"
 
 #include "routing/route_page.h"
 
@@ -25,4 +26,15 @@ void ScreenViewObserver::didPop(PageRoute* route, PageRoute* previous) {
 
 void ScreenViewObserver::send(const PageRoute* route) const {
     if (report_) report_(route->state().name);
+}
+
+// The analytics service's two observers are made here, with the router's side.
+ScreenViewObserver& AnalyticService::analyticsObserver() {
+    static ScreenViewObserver observer({});
+    return observer;
+}
+
+ScreenViewObserver& AnalyticService::winObserver() {
+    static ScreenViewObserver observer([](const QString& name) { screenView(name); });
+    return observer;
 }

@@ -1,16 +1,20 @@
-#include "services/app_theme.h"
+#include "widgets/app_theme.h"
 
 #include <QApplication>
 #include <QResizeEvent>
 
 #include "services/app_services.h"
 #include "services/resp.h"
-#include "services/theme_service.h"
 #include "utils/app_fonts.h"
 #include "utils/break_points.h"
+#include "widgets/theme_service.h"
+
+AppTheme& AppTheme::current() {
+    return AppServices::current().part<AppTheme>([] { return std::make_shared<AppTheme>(); });
+}
 
 void AppTheme::follow(QWidget* view) {
-    AppServices::current().theme().start(view);
+    current().start(view);
 }
 
 void AppTheme::start(QWidget* view) {
