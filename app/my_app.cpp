@@ -11,11 +11,11 @@
 #include "services/auth_service.h"
 #include "services/dynamic_link_service.h"
 #include "services/interface_locale.h"
-#include "services/notification_service.h"
-#include "services/splash_screen_service.h"
 #include "shared/feedback/feedback_overlay.h"
+#include "shared/notification_service.h"
 #include "shared/toasts/toast_host.h"
 #include "shared/window/app_overlay.h"
+#include "shared/window/splash_screen_service.h"
 
 namespace {
 QPointer<MyAppState> liveAppState;

@@ -4,11 +4,11 @@
 #include <QUrlQuery>
 
 #include "engine/log_redaction.h"
+#include "routing/my_upgrade_alert.h"
 #include "routing/page_forms/open_container_page_route_args.h"
 #include "routing/routing_service.h"
 #include "services/auth_service.h"
 #include "services/store_service.h"
-#include "services/update/my_upgrade_alert.h"
 #include "utils/file_logger.h"
 
 namespace {

@@ -22,6 +22,8 @@ public:
     // above invite, and never above their own role).
     static QCoro::Task<QUrl> generateStoreInvite(Role role, Store store);
 
+    // The four that open pages are written on the router's side
+    // (routing/dynamic_link_routes.cpp).
     // The app's first-frame hook: the invitations of the referrer link, then
     // every later link as it arrives, then the start link.
     static QCoro::Task<> handleDynamicLink();

@@ -7,10 +7,10 @@
 
 #include "pages/settings/printing_settings_page.h"
 #include "pages/settings/printing_tile.h"
-#include "services/feedback/feedback_issue_error.h"
-#include "services/feedback/feedback_service.h"
 #include "shared/feedback/feedback_canvas.h"
+#include "shared/feedback/feedback_issue_error.h"
 #include "shared/feedback/feedback_overlay.h"
+#include "shared/feedback/feedback_service.h"
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
 #include "shared/window/app_overlay.h"

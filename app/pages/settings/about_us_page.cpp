@@ -15,7 +15,7 @@
 #include "pages/auth/widgets/staggered_entrance.h"
 #include "pages/settings/check_update_button.h"
 #include "pages/settings/settings_tile.h"
-#include "services/update/my_upgrade_alert.h"
+#include "routing/my_upgrade_alert.h"
 #include "services/uri_extension.h"
 #include "shared/share_dialog.h"
 #include "shared/toasts/custom_banner.h"

@@ -14,10 +14,10 @@
 #include "pages/settings/settings_tile.h"
 #include "routing/leave_page.h"
 #include "services/auth_service.h"
-#include "services/splash_screen_service.h"
-#include "services/title_bar_service.h"
-#include "services/window_service.h"
 #include "shared/back_button.h"
+#include "shared/window/splash_screen_service.h"
+#include "shared/window/title_bar_service.h"
+#include "shared/window/window_service.h"
 #include "utils/local_s.h"
 #include "widgets/theme_service.h"
 

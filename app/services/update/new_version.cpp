@@ -4,10 +4,7 @@
 #include <QUrlQuery>
 #include <stdexcept>
 
-#include "engine/async/completer.h"
-#include "engine/async/detach.h"
 #include "services/remote_service.h"
-#include "services/update/update_alert_dialog.h"
 #include "services/uri_extension.h"
 #include "utils/app_settings.h"
 
@@ -28,31 +25,6 @@ QCoro::Task<VersionStatus> NewVersion::getVersionStatus() const {
 
 VersionStatus NewVersion::_getWindowsStoreVersion(const MyPackageInfo& packageInfo) {
     return {packageInfo.parseVersion(), parseVersion(RemoteService::version()), downloadPageLink()};
-}
-
-QCoro::Task<std::optional<bool>> NewVersion::showUpdateDialog(MyBuildContext context, QString dialogTitle,
-                                                              QString dialogText, QString dismissButtonText,
-                                                              QString updateButtonText,
-                                                              VersionStatus versionStatus) const {
-    // The context lends its widget read-only; the dialog only takes it as the
-    // window to be modal over.
-    auto* parent = const_cast<QWidget*>(context.widget());
-    if (!parent) throw std::runtime_error("The update dialog has no window to show on");
-
-    auto* dialog =
-        new UpdateAlertDialog(dialogTitle, dialogText, dismissButtonText, updateButtonText, parent);
-    engine::Completer<std::optional<bool>> answered;
-    QObject::connect(dialog, &UpdateAlertDialog::answered, dialog,
-                     [answered](bool update) mutable { answered.complete(update); });
-    QObject::connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
-    // Closed without an answer, or taken along by a window that closed under it.
-    QObject::connect(dialog, &QObject::destroyed, [answered]() mutable { answered.complete(std::nullopt); });
-    dialog->open();
-
-    auto waiting = answered.future();
-    const std::optional<bool> answer = co_await std::move(waiting);
-    if (answer == true) engine::detach(updateAction(versionStatus));
-    co_return answer;
 }
 
 QCoro::Task<> NewVersion::updateAction(VersionStatus versionStatus) const {

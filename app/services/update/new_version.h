@@ -5,9 +5,10 @@
 #include <QUrl>
 #include <optional>
 
-#include "mixin/my_build_context.h"
 #include "services/update/my_package_info.h"
 #include "services/update/version_status.h"
+
+class MyBuildContext;
 
 // Tells the installed release from the published one and opens the page
 // where the published one is downloaded. Keeps no state.
@@ -20,7 +21,8 @@ public:
     // A modal dialog on the context's window: the title, the message, and the
     // dismiss and update actions side by side, dismiss first. False for
     // dismiss; true for update, which starts updateAction; absent when the
-    // dialog was closed another way. Arguments are taken by value: the task
+    // dialog was closed another way. Shown by the dialog's own file
+    // (shared/update/update_alert_dialog.cpp). Arguments are taken by value: the task
     // outlives the caller's copies.
     QCoro::Task<std::optional<bool>> showUpdateDialog(MyBuildContext context, QString dialogTitle,
                                                       QString dialogText, QString dismissButtonText,

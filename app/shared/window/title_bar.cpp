@@ -10,8 +10,8 @@
 
 #include "engine/plugins/window_manager_plugin.h"
 #include "extensions/my_string.h"
-#include "services/title_bar_service.h"
 #include "shared/drawer/drawer_status.h"
+#include "shared/window/title_bar_service.h"
 #include "shared/window/window_button.h"
 #include "utils/platform_plugins.h"
 #include "widgets/theme_service.h"

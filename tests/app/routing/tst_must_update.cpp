@@ -1,7 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "services/update/my_upgrade_alert.h"
+#include "routing/my_upgrade_alert.h"
 #include "tests/support/await_task.h"
 #include "update_check_fixture.h"
 

@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "engine/error_guard.h"
-#include "services/update/my_upgrade_alert.h"
-#include "services/update/update_alert_dialog.h"
+#include "routing/my_upgrade_alert.h"
+#include "shared/update/update_alert_dialog.h"
 #include "tests/support/await_task.h"
 #include "update_check_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "../routing/routing_fixture.h"
 #include "routing/routing_service.h"
 #include "services/desktop_notifications.h"
-#include "services/notification_service.h"
+#include "shared/notification_service.h"
 #include "tests/support/await_task.h"
 #include "tests/support/language_switch.h"
 #include "tests/support/private_bus.h"

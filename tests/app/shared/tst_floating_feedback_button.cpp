@@ -1,7 +1,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "services/feedback/feedback_service.h"
+#include "shared/feedback/feedback_service.h"
 #include "shared/feedback/floating_feedback_button.h"
 #include "shared/window/app_overlay.h"
 

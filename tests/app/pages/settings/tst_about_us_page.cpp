@@ -11,7 +11,7 @@
 #include "pages/settings/about_us_page.h"
 #include "pages/settings/check_update_button.h"
 #include "pages/settings/settings_tile.h"
-#include "services/update/my_upgrade_alert.h"
+#include "routing/my_upgrade_alert.h"
 #include "services/update/new_version.h"
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"

@@ -9,7 +9,7 @@
 #include "pages/auth/widgets/staggered_entrance.h"
 #include "pages/settings/help_page.h"
 #include "pages/settings/settings_tile.h"
-#include "services/feedback/feedback_service.h"
+#include "shared/feedback/feedback_service.h"
 #include "shared/toggle_switch.h"
 #include "shared/window/app_overlay.h"
 #include "utils/local_s.h"

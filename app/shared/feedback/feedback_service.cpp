@@ -1,4 +1,4 @@
-#include "services/feedback/feedback_service.h"
+#include "shared/feedback/feedback_service.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -13,12 +13,12 @@
 #include "extensions/my_string.h"
 #include "routing/routing_service.h"
 #include "services/auth_service.h"
-#include "services/feedback/feedback_issue_error.h"
-#include "services/feedback/feedback_settings.h"
 #include "services/store_service.h"
 #include "services/upload_file_stream.h"
 #include "services/uri_extension.h"
+#include "shared/feedback/feedback_issue_error.h"
 #include "shared/feedback/feedback_overlay.h"
+#include "shared/feedback/feedback_settings.h"
 #include "shared/feedback/floating_feedback_button.h"
 #include "shared/toasts/custom_banner.h"
 #include "shared/window/app_overlay.h"

@@ -7,11 +7,11 @@
 #include <QSysInfo>
 
 #include "models/settable_metadata.h"
-#include "services/feedback/feedback_issue_error.h"
-#include "services/feedback/feedback_service.h"
-#include "services/feedback/feedback_settings.h"
 #include "services/update/my_package_info.h"
 #include "services/web/web_service_client.h"
+#include "shared/feedback/feedback_issue_error.h"
+#include "shared/feedback/feedback_service.h"
+#include "shared/feedback/feedback_settings.h"
 
 using namespace Qt::Literals::StringLiterals;
 

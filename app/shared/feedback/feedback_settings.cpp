@@ -1,4 +1,4 @@
-#include "services/feedback/feedback_settings.h"
+#include "shared/feedback/feedback_settings.h"
 
 #include <QHostAddress>
 #include <QRegularExpression>

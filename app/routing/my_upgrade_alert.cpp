@@ -1,4 +1,4 @@
-#include "services/update/my_upgrade_alert.h"
+#include "routing/my_upgrade_alert.h"
 
 #include <stdexcept>
 

@@ -1,11 +1,14 @@
-#include "services/update/update_alert_dialog.h"
+#include "shared/update/update_alert_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "engine/async/completer.h"
+#include "engine/async/detach.h"
 #include "mixin/my_build_context.h"
+#include "services/update/new_version.h"
 
 UpdateAlertDialog::UpdateAlertDialog(const QString& title, const QString& message, const QString& dismissText,
                                      const QString& updateText, QWidget* parent)
@@ -46,4 +49,30 @@ UpdateAlertDialog::UpdateAlertDialog(const QString& title, const QString& messag
 void UpdateAlertDialog::answerWith(bool update) {
     emit answered(update);
     accept();
+}
+
+// The version service shows its dialog through this one.
+QCoro::Task<std::optional<bool>> NewVersion::showUpdateDialog(MyBuildContext context, QString dialogTitle,
+                                                              QString dialogText, QString dismissButtonText,
+                                                              QString updateButtonText,
+                                                              VersionStatus versionStatus) const {
+    // The context lends its widget read-only; the dialog only takes it as the
+    // window to be modal over.
+    auto* parent = const_cast<QWidget*>(context.widget());
+    if (!parent) throw std::runtime_error("The update dialog has no window to show on");
+
+    auto* dialog =
+        new UpdateAlertDialog(dialogTitle, dialogText, dismissButtonText, updateButtonText, parent);
+    engine::Completer<std::optional<bool>> answered;
+    QObject::connect(dialog, &UpdateAlertDialog::answered, dialog,
+                     [answered](bool update) mutable { answered.complete(update); });
+    QObject::connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    // Closed without an answer, or taken along by a window that closed under it.
+    QObject::connect(dialog, &QObject::destroyed, [answered]() mutable { answered.complete(std::nullopt); });
+    dialog->open();
+
+    auto waiting = answered.future();
+    const std::optional<bool> answer = co_await std::move(waiting);
+    if (answer == true) engine::detach(updateAction(versionStatus));
+    co_return answer;
 }

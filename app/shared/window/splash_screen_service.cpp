@@ -1,14 +1,14 @@
-#include "services/splash_screen_service.h"
+#include "shared/window/splash_screen_service.h"
 
 #include <QPointer>
 #include <QTimer>
 #include <chrono>
 
 #include "engine/async/detach.h"
-#include "services/title_bar_service.h"
-#include "services/window_service.h"
 #include "shared/window/app_overlay.h"
 #include "shared/window/splash_overlay.h"
+#include "shared/window/title_bar_service.h"
+#include "shared/window/window_service.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "services/title_bar_service.h"
+#include "shared/window/title_bar_service.h"
 
 #include "engine/plugins/tray_plugin.h"
 #include "engine/plugins/window_manager_plugin.h"

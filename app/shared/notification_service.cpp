@@ -1,4 +1,4 @@
-#include "services/notification_service.h"
+#include "shared/notification_service.h"
 
 #include <QDebug>
 #include <stdexcept>
