@@ -27,12 +27,13 @@
 #include "utils/local_s.h"
 #include "utils/platform_plugins.h"
 #include "widgets/app_theme.h"
+#include "widgets/host_view.h"
 
 namespace {
 
 // What the start window shows until the app's first page: the animated logo.
 void showStartLogo() {
-    auto* view = qobject_cast<engine::RootView*>(PlatformPlugins::rootView());
+    auto* view = qobject_cast<engine::RootView*>(HostView::rootView());
     if (!view) return;
     auto* logo = new LoadingLogo(LoadingLogoType::gif, 180, 180);
     logo->setAutoFillBackground(true);
@@ -79,7 +80,7 @@ void installErrorGuard() {
 void appMain(engine::Engine& engine, const QStringList& /*arguments*/) {
     installErrorGuard();
     Assets::setRoot(engine.project().assetsPath());
-    PlatformPlugins::init(engine);
+    HostView::init(engine);
     startServices();
     AppModelServices::install();
     engine::detach(runMain());
@@ -94,7 +95,7 @@ QCoro::Task<> runMain() {
 
     // 3. Window service: link protocol, start window, launch at start-up. (The
     //    host has already handed a second copy's link over and ended it.)
-    AppTheme::follow(PlatformPlugins::rootView());
+    AppTheme::follow(HostView::rootView());
     showStartLogo();
     auto windowReady = WindowService::init();
     co_await std::move(windowReady);
@@ -146,5 +147,5 @@ QCoro::Task<> runMain() {
     auto initialRoute = RoutingService::initRoute();
     const QString route = co_await std::move(initialRoute);
     // 12. Run the app.
-    MyApp::run(PlatformPlugins::rootView(), route);
+    MyApp::run(HostView::rootView(), route);
 }

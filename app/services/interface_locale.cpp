@@ -1,6 +1,6 @@
 #include "services/interface_locale.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 

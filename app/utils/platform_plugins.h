@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
-
 namespace engine {
-class Engine;
 class BackendCorePlugin;
 class CloudDatabasePlugin;
 class ConnectivityPlugin;
@@ -17,8 +13,7 @@ class WindowManagerPlugin;
 }  // namespace engine
 
 // The platform plugins the host registered, looked up once when the logic
-// starts, and the view the host gave the logic. A plugin the host did not
-// publish is null.
+// starts (HostView::init). A plugin the host did not publish is null.
 class PlatformPlugins {
 public:
     // The plugins by interface; a missing one is null.
@@ -34,7 +29,6 @@ public:
         engine::TrayPlugin* tray = nullptr;
     };
 
-    static void init(engine::Engine& engine);
     // Tests put the bridges of a temporary back end in place; not owned.
     static void install(const Set& plugins);
 
@@ -47,8 +41,6 @@ public:
     static engine::FileStoragePlugin* fileStorage() { return fileStorage_; }
     static engine::FileSelectorPlugin* fileSelector() { return fileSelector_; }
     static engine::TrayPlugin* tray() { return tray_; }
-    // The engine's root view inside the main window; null without a host.
-    static QWidget* rootView() { return rootView_; }
 
 private:
     static inline engine::DeepLinksPlugin* deepLinks_ = nullptr;
@@ -60,5 +52,4 @@ private:
     static inline engine::FileStoragePlugin* fileStorage_ = nullptr;
     static inline engine::FileSelectorPlugin* fileSelector_ = nullptr;
     static inline engine::TrayPlugin* tray_ = nullptr;
-    static inline QPointer<QWidget> rootView_;
 };

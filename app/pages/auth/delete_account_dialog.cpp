@@ -22,7 +22,7 @@
 #include "shared/progress_ring.h"
 #include "shared/toasts/custom_banner.h"
 #include "shared/toasts/toast_host.h"
-#include "utils/platform_plugins.h"
+#include "widgets/host_view.h"
 #include "widgets/theme_service.h"
 #include "widgets/theme_style_sheet.h"
 
@@ -127,7 +127,7 @@ void DeleteAccountDialog::_confirmDelete() {
 QCoro::Task<> DeleteAccountDialog::request(QString password) {
     QPointer<DeleteAccountDialog> self(this);
     // Where the outcome's toast shows once the dialog is gone.
-    QPointer<QWidget> root = PlatformPlugins::rootView() ? PlatformPlugins::rootView() : parentWidget();
+    QPointer<QWidget> root = HostView::rootView() ? HostView::rootView() : parentWidget();
     try {
         auto deleting = AuthService::deleteAccount(std::move(password));
         co_await std::move(deleting);
