@@ -16,6 +16,7 @@ esac
 bash tools/packages.sh
 if [ "$command" = test ]; then
     ./tools/coroutine_check.sh
+    ./tools/layer_check.sh
 fi
 build=${TAVOK_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja

@@ -1,12 +1,23 @@
 #pragma once
 
+#ifdef QT_WIDGETS_LIB
 #include <QApplication>
+#else
+#include <QGuiApplication>
+#endif
 #include <QFile>
 #include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace testing {
+
+// The application a test of widgets needs, else the Gui one (as QTEST_MAIN chooses).
+#ifdef QT_WIDGETS_LIB
+using FontTestApplication = QApplication;
+#else
+using FontTestApplication = QGuiApplication;
+#endif
 
 // Points fontconfig at a configuration without font folders, before the
 // application starts: the only faces are the ones the app adds itself, so a
@@ -40,12 +51,12 @@ inline QStringList systemFamilies() {
 #define TAVOK_VERIFY_NO_SYSTEM_FONTS() QCOMPARE(testing::systemFamilies(), QStringList())
 
 // QTEST_MAIN for tests that must see only the app's own fonts.
-#define TAVOK_SHIPPED_FONTS_TEST_MAIN(TestObject) \
-    int main(int argc, char* argv[]) {            \
-        testing::hideSystemFonts();               \
-        QApplication app(argc, argv);             \
-        app.setAttribute(Qt::AA_Use96Dpi, true);  \
-        TestObject test;                          \
-        QTEST_SET_MAIN_SOURCE_PATH                \
-        return QTest::qExec(&test, argc, argv);   \
+#define TAVOK_SHIPPED_FONTS_TEST_MAIN(TestObject)     \
+    int main(int argc, char* argv[]) {                \
+        testing::hideSystemFonts();                   \
+        testing::FontTestApplication app(argc, argv); \
+        app.setAttribute(Qt::AA_Use96Dpi, true);      \
+        TestObject test;                              \
+        QTEST_SET_MAIN_SOURCE_PATH                    \
+        return QTest::qExec(&test, argc, argv);       \
     }

@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include "extensions/my_color.h"
-#include "shared/my_shimmer.h"
 
 class MyColorTest : public QObject {
     Q_OBJECT
@@ -40,11 +39,6 @@ private slots:
         QCOMPARE(pdf.green, 0.0);
         QCOMPARE(pdf.blue, 0.2);
         QCOMPARE(pdf.alpha, 0.4);
-    }
-
-    void shimmerColours() {
-        QCOMPARE(MyShimmer::baseColor(), QColor(0xE0, 0xE0, 0xE0, 77));
-        QCOMPARE(MyShimmer::highlightColor(), QColor(0xF5, 0xF5, 0xF5));
     }
 };
 

@@ -332,7 +332,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     ProductTest test;
     return QTest::qExec(&test, argc, argv);
 }

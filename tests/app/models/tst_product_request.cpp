@@ -590,7 +590,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     ProductRequestTest test;
     return QTest::qExec(&test, argc, argv);
 }

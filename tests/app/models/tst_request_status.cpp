@@ -136,7 +136,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     RequestStatusTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -4,7 +4,6 @@
 
 #include "models/provider_id.h"
 #include "models/role.h"
-#include "routing/page_name.h"
 #include "utils/assets.h"
 #include "utils/translation_loader.h"
 #include "utils/translator.h"
@@ -63,27 +62,6 @@ private slots:
         QCOMPARE(Role(Role::carrier).icon(), QStringLiteral("🚚"));
         QCOMPARE(debugText(Role(Role::owner)), QStringLiteral("Role.owner"));
         QCOMPARE(debugText(ProviderId(ProviderId::google_com)), QStringLiteral("ProviderId.google_com"));
-    }
-
-    void restrictedPagesPerRole_data() {
-        QTest::addColumn<Role>("role");
-        QTest::addColumn<QStringList>("pages");
-        QTest::newRow("client") << Role(Role::client)
-                                << QStringList{"store", "storage", "order", "statistics", "clients", "roles"};
-        QTest::newRow("carrier") << Role(Role::carrier)
-                                 << QStringList{"store", "storage", "statistics", "roles"};
-        QTest::newRow("employee") << Role(Role::employee) << QStringList{"statistics", "roles"};
-        QTest::newRow("manager") << Role(Role::manager) << QStringList();
-        QTest::newRow("admin") << Role(Role::admin) << QStringList();
-        QTest::newRow("owner") << Role(Role::owner) << QStringList();
-    }
-    void restrictedPagesPerRole() {
-        QFETCH(Role, role);
-        QFETCH(QStringList, pages);
-        QStringList restricted;
-        for (const PageName page : role.restrictedPages())
-            restricted << debugText(page).remove(QStringLiteral("PageName."));
-        QCOMPARE(restricted, pages);
     }
 
     void formatedStringTitleCasesTheTranslation_data() {

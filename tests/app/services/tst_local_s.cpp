@@ -109,7 +109,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     LocalSTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,7 +1,7 @@
-#include <QLineEdit>
 #include <QtTest>
 
 #include "extensions/price_formater.h"
+#include "tests/app/utils/price_input_rows.h"
 #include "tests/support/language_switch.h"
 #include "utils/currency_symbols.h"
 #include "utils/local_s.h"
@@ -189,43 +189,15 @@ private slots:
         QCOMPARE(PriceFormater::symbol(currency), expected);
     }
 
-    void inputFilter_data() {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("kept");
-        QTest::newRow("third decimal cut") << u"12.345"_s << u"12.34"_s;
-        QTest::newRow("second point cut") << u"1.2.3"_s << u"1.2"_s;
-        QTest::newRow("letters") << u"abc"_s << u""_s;
-        QTest::newRow("leading point") << u".5"_s << u".5"_s;
-        QTest::newRow("trailing point") << u"12."_s << u"12."_s;
-        QTest::newRow("minus sign") << u"-5"_s << u""_s;
-        QTest::newRow("digits then letters") << u"250kg"_s << u"250"_s;
-        QTest::newRow("comma") << u"12,5"_s << u"12"_s;
-        QTest::newRow("Eastern-Arabic digits") << u"\u0661\u0662"_s << u""_s;
-    }
+    void inputFilter_data() { addPriceInputRows(); }
     void inputFilter() {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
         QCOMPARE(PriceInputFilter::filter(typed), kept);
-
-        // A field with the filter keeps the admitted part of what is pasted.
-        QLineEdit field;
-        field.setValidator(PriceFormater::priceFormater());
-        field.insert(typed);
-        QCOMPARE(field.text(), kept);
-    }
-
-    void typingAThirdDecimalIsIgnored() {
-        QLineEdit field;
-        field.setValidator(PriceFormater::priceFormater());
-        QTest::keyClicks(&field, u"12.345"_s);
-        QCOMPARE(field.text(), u"12.34"_s);
-        QTest::keyClick(&field, Qt::Key_Backspace);
-        QTest::keyClicks(&field, u"9"_s);
-        QCOMPARE(field.text(), u"12.39"_s);
     }
 
     void inputFilterIsMadeOnce() { QCOMPARE(PriceFormater::priceFormater(), PriceFormater::priceFormater()); }
 };
 
-QTEST_MAIN(PriceFormaterTest)
+QTEST_GUILESS_MAIN(PriceFormaterTest)
 #include "tst_price_formater.moc"

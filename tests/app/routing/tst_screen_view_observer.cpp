@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "../../routing/page_stack.h"
+#include "../routing/page_stack.h"
 #include "routing/page_forms/raw_dialog_page.h"
 #include "routing/screen_view_observer.h"
 
