@@ -4,13 +4,13 @@
 
 namespace {
 
-SharedHttpClients::Source& installed() {
+SharedHttpClients::Source& installedClients() {
     static SharedHttpClients::Source source;
     return source;
 }
 
 template <class Client>
-Client& from(const std::function<Client&()>& client) {
+Client& sharedFrom(const std::function<Client&()>& client) {
     if (!client)
         throw std::logic_error("The app's services are not running: make an AppServices before calling them");
     return client();
@@ -19,21 +19,21 @@ Client& from(const std::function<Client&()>& client) {
 }  // namespace
 
 void SharedHttpClients::install(Source source) {
-    installed() = std::move(source);
+    installedClients() = std::move(source);
 }
 
 HttpClient& SharedHttpClients::auth() {
-    return from(installed().auth);
+    return sharedFrom(installedClients().auth);
 }
 
 HttpClient& SharedHttpClients::mustSend() {
-    return from(installed().mustSend);
+    return sharedFrom(installedClients().mustSend);
 }
 
 HttpClient& SharedHttpClients::authMustSend() {
-    return from(installed().authMustSend);
+    return sharedFrom(installedClients().authMustSend);
 }
 
 CloudFunctionsMiddleware& SharedHttpClients::functions() {
-    return from(installed().functions);
+    return sharedFrom(installedClients().functions);
 }
