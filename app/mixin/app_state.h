@@ -38,9 +38,9 @@ public:
 
 protected:
     void initState() override {
-        Base::initState();
         qCDebug(pageLifecycleLog) << "life-cycle observer";
         AppLifecycle::addObserver(this);
+        Base::initState();
     }
 
     void dispose() override {

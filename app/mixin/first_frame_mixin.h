@@ -24,11 +24,11 @@ protected:
     virtual void firstFrame() = 0;
 
     void initState() override {
-        Base::initState();
         qCDebug(pageLifecycleLog) << "first-frame callback";
         this->addPostFrameCallback([this] {
             firstFrame();
             if (!firstFrameCompleter.isCompleted()) firstFrameCompleter.complete(MyBuildContext(this));
         });
+        Base::initState();
     }
 };

@@ -14,12 +14,12 @@ public:
 
 protected:
     void initState() override {
-        Base::initState();
         qCDebug(pageLifecycleLog) << "window listener";
         windowListener =
             QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
                 if (focused && focused == this->window()->windowHandle()) onWindowFocus();
             });
+        Base::initState();
     }
 
     void dispose() override {

@@ -21,9 +21,9 @@ public:
 
 protected:
     void initState() override {
-        Base::initState();
         qCDebug(pageLifecycleLog) << "route callback";
         this->addPostFrameCallback([this] { subscribe(); });
+        Base::initState();
     }
 
     void didChangeDependencies() override {

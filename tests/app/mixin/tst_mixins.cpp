@@ -31,6 +31,13 @@ private:
     QtMessageHandler previous_;
 };
 
+// The check that holds every list of the app to each mixin once sees a
+// second copy anywhere in a list, also of the list base's own mixin.
+static_assert(mixin_chain::eachOnce<ClientsPageStateBase>);
+static_assert(mixin_chain::count<FirstFrameMixin, ClientsPageStateBase> == 1);
+static_assert(!mixin_chain::eachOnce<ResponsiveMxin<DarkMixin<ResponsiveMxin<PageState>>>>);
+static_assert(!mixin_chain::eachOnce<StoreMixin<FirstFrameMixin<StreamListMixin<Client>>>>);
+
 class ClientsLikePage : public ClientsPageStateBase {
 public:
     int builds = 0;
@@ -74,13 +81,13 @@ private slots:
         QCOMPARE(trace.take(), (QStringList{"user subscription cancelled", "store subscription cancelled"}));
     }
 
-    void theRootOpensItsSubscriptionsInItsOrder() {
+    void theRootOpensAndClosesLastListedFirst() {
         LifecycleTrace trace;
         RootLikePage page;
         page.mount();
-        QCOMPARE(trace.take(), (QStringList{"store subscription", "theme subscription", "user subscription",
-                                            "locale subscription", "first-frame callback",
-                                            "life-cycle observer", "window listener", "route callback"}));
+        QCOMPARE(trace.take(), (QStringList{"route callback", "window listener", "life-cycle observer",
+                                            "store subscription", "theme subscription", "user subscription",
+                                            "first-frame callback", "locale subscription"}));
         page.unmount();
         QCOMPARE(trace.take(),
                  (QStringList{"route observer left", "window listener removed", "life-cycle observer removed",
