@@ -50,6 +50,7 @@ using HomePageStateBase = FirstFrameMixin<ResponsiveMxin<UserMixin<PageState>>>;
 using ClientsPageStateBase = UserMixin<StoreMixin<ResponsiveMxin<StreamListMixin<Client>>>>;
 using SearchClientWidgetStateBase = StoreMixin<ResponsiveMxin<StreamListMixin<Client>>>;
 using EditClientStateBase = UserMixin<ResponsiveMxin<StoreMixin<PageState>>>;
+using StoragePageStateBase = DoubleClickExit<AppState<ResponsiveMxin<StreamListMixin<Product>>>>;
 using SearchProductWidgetStateBase = StoreMixin<ResponsiveMxin<StreamListMixin<Product>>>;
 using EditProductStateBase = ResponsiveMxin<StoreMixin<PageState>>;
 using PhotosEditorStateBase = StoreMixin<ResponsiveMxin<PageState>>;
@@ -70,7 +71,7 @@ using PrintingSettingsPageStateBase = ResponsiveMxin<PageState>;
 
 // Accounts and team.
 using SignInPageStateBase =
-    DoubleClickExit<AppState<UserMixin<ResponsiveMxin<DarkMixin<FirstFrameMixin<PageState>>>>>>;
+    FirstFrameMixin<DarkMixin<ResponsiveMxin<UserMixin<DoubleClickExit<AppState<PageState>>>>>>;
 using SignUpPageStateBase = DarkMixin<ResponsiveMxin<PageState>>;
 using ForgotPasswordPageStateBase = DarkMixin<ResponsiveMxin<PageState>>;
 using ResetPasswordPageStateBase = DarkMixin<ResponsiveMxin<PageState>>;
@@ -81,7 +82,7 @@ using ViewProfileStateBase = StoreMixin<ResponsiveMxin<PageState>>;
 
 // Store set-up and settings.
 using PickStorePageStateBase = DarkMixin<ResponsiveMxin<UserMixin<PageState>>>;
-using StorePageStateBase = AppState<StoreMixin<UserMixin<ResponsiveMxin<PageState>>>>;
+using StorePageStateBase = DoubleClickExit<AppState<ResponsiveMxin<UserMixin<StoreMixin<PageState>>>>>;
 using StoreAvatarStateBase = ResponsiveMxin<PageState>;
 using SettingsPageStateBase = DarkMixin<ResponsiveMxin<UserMixin<PageState>>>;
 using ChangeLanguagePageStateBase = ResponsiveMxin<LocaleMixin<PageState>>;
@@ -97,6 +98,7 @@ static_assert(mixin_chain::eachOnce<HomePageStateBase>);
 static_assert(mixin_chain::eachOnce<ClientsPageStateBase>);
 static_assert(mixin_chain::eachOnce<SearchClientWidgetStateBase>);
 static_assert(mixin_chain::eachOnce<EditClientStateBase>);
+static_assert(mixin_chain::eachOnce<StoragePageStateBase>);
 static_assert(mixin_chain::eachOnce<SearchProductWidgetStateBase>);
 static_assert(mixin_chain::eachOnce<EditProductStateBase>);
 static_assert(mixin_chain::eachOnce<PhotosEditorStateBase>);

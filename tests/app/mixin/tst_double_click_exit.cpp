@@ -7,10 +7,13 @@
 #include "../routing/routing_fixture.h"
 #include "mixin/app_state.h"
 #include "mixin/page_state.h"
+#include "pages/auth/sign_in_page.h"
+#include "pages/store/store_page.h"
 #include "plugins/window_manager/window_manager_plugin_impl.h"
 #include "routing/back_guard.h"
 #include "routing/page_name.h"
 #include "shared/double_click_exit.h"
+#include "shared/drawer/my_drawer.h"
 #include "shared/timer_builder.h"
 #include "shared/toasts/custom_banner.h"
 #include "shared/toasts/toast_card.h"
@@ -48,6 +51,16 @@ struct ClosableWindow {
     }
     ~ClosableWindow() { PlatformPlugins::install(before); }
 };
+
+// One of the app's pages that hear back requests themselves, by name.
+std::unique_ptr<PageState> pageHearingBack(const QString& name) {
+    if (name == "drawer") return std::make_unique<MyDrawer>(new QLabel);
+    if (name == "sign-in") return std::make_unique<SignInPageState>();
+    RouterState state;
+    state.uri = QUrl("/store");
+    state.fullPath = "/store";
+    return std::make_unique<StorePageState>(state);
+}
 
 QString countdownText(const ToastCard* card) {
     const auto* timer = qobject_cast<const TimerBuilder*>(card->title());
@@ -170,6 +183,34 @@ private slots:
         QVERIFY(AppLifecycle::popRoute());
         QVERIFY(!window->isVisible());
         page.unmount();
+    }
+
+    // Alone in the program, as nothing around them hears the request first:
+    // the first back request shows the countdown and keeps the page's own
+    // time, a second within four seconds closes the window.
+    void thePagesThatHearBackRequestsAskTwice_data() {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("drawer") << "drawer";
+        QTest::newRow("sign-in page") << "sign-in";
+        QTest::newRow("store page") << "store";
+    }
+    void thePagesThatHearBackRequestsAskTwice() {
+        QFETCH(QString, page);
+        QVERIFY(fixture->enter("owner", "s1"));
+        showBareWindow();
+        ClosableWindow closable(window.get());
+        const std::unique_ptr<PageState> shown = pageHearingBack(page);
+        shown->mount();
+
+        QVERIFY(AppLifecycle::popRoute());
+        QCOMPARE(host->cards().size(), 1);
+        QCOMPARE(countdownText(host->cards().first()), QString("Press Back Again to Exit App 3"));
+        QVERIFY(!DoubleClickExitBase::globalLastBackPressTime);
+        QVERIFY(window->isVisible());
+        now = now.add(3s);
+        QVERIFY(AppLifecycle::popRoute());
+        QVERIFY(!window->isVisible());
+        shown->unmount();
     }
 
     void topLevelPagesAreGuarded_data() {
