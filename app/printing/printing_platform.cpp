@@ -10,13 +10,13 @@
 
 #include "engine/async/background_task.h"
 #include "engine/async/completer.h"
-#include "printing/cups_job.h"
+#include "engine/plugins/printing_plugin.h"
 #include "printing/loaded_pdf.h"
 #include "printing/page_layouts.h"
 #include "printing/pdf_page_printer.h"
-#include "printing/printer_list.h"
 #include "routing/routing_service.h"
 #include "shared/share_dialog.h"
+#include "utils/platform_plugins.h"
 
 namespace {
 
@@ -28,14 +28,43 @@ PdfPageFormat firstPageOf(const QByteArray& pdf, const PdfPageFormat& format) {
                          format.marginLeft, format.marginRight);
 }
 
+std::optional<QString> textOrNone(const QString& text) {
+    if (text.isEmpty()) return std::nullopt;
+    return text;
+}
+
+Printer printerOf(const engine::PrinterDescription& description) {
+    Printer printer;
+    printer.url = description.id;
+    printer.name = description.description.isEmpty() ? description.id : description.description;
+    printer.model = textOrNone(description.makeAndModel);
+    printer.location = textOrNone(description.location);
+    printer.isDefault = description.isDefault;
+    printer.isAvailable = description.isAvailable;
+    return printer;
+}
+
+engine::PrintingPlugin& printingPlugin() {
+    engine::PrintingPlugin* plugin = PlatformPlugins::printing();
+    if (!plugin) throw std::runtime_error("The printing plugin is not installed");
+    return *plugin;
+}
+
 }  // namespace
 
 QCoro::Task<QList<Printer>> PrintingPlatform::printers() {
-    co_return PrinterList::available();
+    QList<Printer> printers;
+    if (engine::PrintingPlugin* plugin = PlatformPlugins::printing()) {
+        QCoro::Task<std::vector<engine::PrinterDescription>> listing = plugin->printers();
+        const std::vector<engine::PrinterDescription> listed = co_await std::move(listing);
+        for (const engine::PrinterDescription& description : listed) printers << printerOf(description);
+    }
+    co_return printers;
 }
 
 QCoro::Task<bool> PrintingPlatform::canManagePrinters() {
-    co_return PrinterList::canListPrinters();
+    const engine::PrintingPlugin* plugin = PlatformPlugins::printing();
+    co_return plugin && plugin->canListPrinters();
 }
 
 QCoro::Task<> PrintingPlatform::sharePdf(QByteArray bytes, QString fileName, QString subject, QString body) {
@@ -90,10 +119,10 @@ QCoro::Task<> PrintingPlatform::layoutPdf(PrintDocument document, MyPdfPageForma
 }
 
 QCoro::Task<> PrintingPlatform::directPrintPdf(Printer printer, QString jobName, QByteArray bytes) {
-    const QString media = CupsJob::mediaOf(LoadedPdf(bytes).pageSize(0));
-    QCoro::Task<int> sending = engine::backgroundTask([queue = printer.url, jobName, bytes, media] {
-        return CupsJob::submitPdf(queue, jobName, bytes, media);
-    });
+    engine::PrintingPlugin& plugin = printingPlugin();
+    QCoro::Task<QSizeF> reading = engine::backgroundTask([bytes] { return LoadedPdf(bytes).pageSize(0); });
+    const QSizeF paper = co_await std::move(reading);
+    QCoro::Task<int> sending = plugin.printPdf({printer.url, jobName, bytes, paper});
     co_await std::move(sending);
 }
 

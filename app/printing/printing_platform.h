@@ -11,11 +11,12 @@
 
 class QWidget;
 
-// How documents reach the desktop: the printer list, the share dialog, the
-// print dialog and jobs sent straight to a print server queue.
+// How documents reach the desktop: the printer list and jobs sent straight to
+// a print server queue (through the printing plugin), the share dialog and
+// the print dialog.
 class PrintingPlatform {
 public:
-    // The printers the system offers, in its order.
+    // The printers the system offers, in its order; none without the printing plugin.
     static QCoro::Task<QList<Printer>> printers();
     // The platform can print and can list printers.
     static QCoro::Task<bool> canManagePrinters();

@@ -10,4 +10,10 @@ void PlatformPlugins::install(const Set& plugins) {
     fileStorage_ = plugins.fileStorage;
     fileSelector_ = plugins.fileSelector;
     tray_ = plugins.tray;
+    printing_ = plugins.printing;
+}
+
+PlatformPlugins::Set PlatformPlugins::installed() {
+    return {deepLinks_,     backendCore_, cloudDatabase_, connectivity_, signIn_,
+            windowManager_, fileStorage_, fileSelector_,  tray_,         printing_};
 }

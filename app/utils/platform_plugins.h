@@ -7,6 +7,7 @@ class ConnectivityPlugin;
 class DeepLinksPlugin;
 class FileSelectorPlugin;
 class FileStoragePlugin;
+class PrintingPlugin;
 class SignInPlugin;
 class TrayPlugin;
 class WindowManagerPlugin;
@@ -27,10 +28,13 @@ public:
         engine::FileStoragePlugin* fileStorage = nullptr;
         engine::FileSelectorPlugin* fileSelector = nullptr;
         engine::TrayPlugin* tray = nullptr;
+        engine::PrintingPlugin* printing = nullptr;
     };
 
     // Tests put the bridges of a temporary back end in place; not owned.
     static void install(const Set& plugins);
+    // The plugins in place, to replace one of them.
+    static Set installed();
 
     static engine::DeepLinksPlugin* deepLinks() { return deepLinks_; }
     static engine::BackendCorePlugin* backendCore() { return backendCore_; }
@@ -41,6 +45,7 @@ public:
     static engine::FileStoragePlugin* fileStorage() { return fileStorage_; }
     static engine::FileSelectorPlugin* fileSelector() { return fileSelector_; }
     static engine::TrayPlugin* tray() { return tray_; }
+    static engine::PrintingPlugin* printing() { return printing_; }
 
 private:
     static inline engine::DeepLinksPlugin* deepLinks_ = nullptr;
@@ -52,4 +57,5 @@ private:
     static inline engine::FileStoragePlugin* fileStorage_ = nullptr;
     static inline engine::FileSelectorPlugin* fileSelector_ = nullptr;
     static inline engine::TrayPlugin* tray_ = nullptr;
+    static inline engine::PrintingPlugin* printing_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "engine/plugins/file_selector_plugin.h"
 #include "engine/plugins/file_storage_plugin.h"
 #include "engine/plugins/plugin_names.h"
+#include "engine/plugins/printing_plugin.h"
 #include "engine/plugins/sign_in_plugin.h"
 #include "engine/plugins/tray_plugin.h"
 #include "engine/plugins/window_manager_plugin.h"
@@ -23,6 +24,7 @@ void HostView::init(engine::Engine& engine) {
                               engine.plugin<engine::WindowManagerPlugin>(names::kWindowManager),
                               engine.plugin<engine::FileStoragePlugin>(names::kFileStorage),
                               engine.plugin<engine::FileSelectorPlugin>(names::kFileSelector),
-                              engine.plugin<engine::TrayPlugin>(names::kTray)});
+                              engine.plugin<engine::TrayPlugin>(names::kTray),
+                              engine.plugin<engine::PrintingPlugin>(names::kPrinting)});
     rootView_ = engine.rootView();
 }

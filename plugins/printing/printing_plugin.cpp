@@ -1,8 +1,12 @@
 #include "plugins/printing/printing_plugin.h"
 
+#include "engine/plugin_registrar.h"
+#include "plugins/printing/printing_plugin_impl.h"
+
 namespace plugins {
 
-// Publishes nothing yet: its service is written later.
-void registerPrintingPlugin(engine::PluginRegistrar& /*registrar*/) {}
+void registerPrintingPlugin(engine::PluginRegistrar& registrar) {
+    registrar.publish(std::make_shared<PrintingPluginImpl>());
+}
 
 }  // namespace plugins

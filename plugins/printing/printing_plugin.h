@@ -6,7 +6,7 @@ class PluginRegistrar;
 
 namespace plugins {
 
-// Printing: printers, the print dialog, sharing and preview of PDF documents.
+// Printing: the system's printers and PDF jobs sent to its print server.
 void registerPrintingPlugin(engine::PluginRegistrar& registrar);
 
 }  // namespace plugins

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/plugins/deep_links_plugin.h"
 #include "engine/plugins/plugin_names.h"
+#include "engine/plugins/printing_plugin.h"
 #include "engine/plugins/window_manager_plugin.h"
 #include "engine/root_view.h"
 #include "host/platform_plugins.h"
@@ -36,6 +37,7 @@ private slots:
                                    names::kScreenInfo,   names::kShare,         names::kTray,
                                    names::kUrlLauncher,  names::kWindowManager};
         QCOMPARE(engine.pluginNames(), expected);
+        QVERIFY(engine.plugin<engine::PrintingPlugin>(names::kPrinting));
     }
 
     void deepLinksGivesTheStartLinkAndHandedOverLinks_data() {

@@ -57,6 +57,7 @@ ScreenFixture::ScreenFixture() {
         std::make_shared<engine::IniSettings>(settingsDir_.filePath(QStringLiteral("settings.ini"))));
     Assets::setRoot(TAVOK_BUILT_ASSETS);
     backend_ = std::make_unique<testing::TemporaryBackend>();
+    printing_ = std::make_unique<testing::PrintingPluginInPlace>();
     services_ = std::make_unique<testing::AppServicesFixture>(backend_->functions().baseUrl());
     AppModelServices::install();
     signUpOwner();
@@ -69,6 +70,7 @@ ScreenFixture::ScreenFixture() {
 ScreenFixture::~ScreenFixture() {
     // The services end before the back end they talk to.
     services_.reset();
+    printing_.reset();
     backend_.reset();
 }
 

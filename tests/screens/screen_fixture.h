@@ -9,11 +9,12 @@
 #include "models/product.h"
 #include "models/product_request.h"
 #include "tests/support/app_services_fixture.h"
+#include "tests/support/printing_plugin_in_place.h"
 #include "tests/support/recording_service_ui.h"
 #include "tests/support/temporary_backend.h"
 
-// What every screen is rendered on: a temporary back end and the app's
-// services, local settings in a temporary folder, and a signed-in owner of
+// What every screen is rendered on: a temporary back end, the printing plugin
+// and the app's services, local settings in a temporary folder, and a signed-in owner of
 // the store "Feu Stop" with a few clients, products and requests in every
 // status, all written through the services as the app writes them. Made
 // once per run; the names, ids and past dates are fixed, expiry dates are
@@ -46,6 +47,8 @@ private:
 
     QTemporaryDir settingsDir_;
     std::unique_ptr<testing::TemporaryBackend> backend_;
+    // As the host publishes it: the settings page offers printing where Qt can print.
+    std::unique_ptr<testing::PrintingPluginInPlace> printing_;
     std::unique_ptr<testing::AppServicesFixture> services_;
     // Banners the services raise are kept, not shown over the screens.
     testing::RecordingServiceUi serviceUi_;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "../../support/await_task.h"
+#include "../../support/printing_plugin_in_place.h"
 #include "../../support/private_cups.h"
 #include "../routing/app_router_window.h"
 #include "../routing/routing_fixture.h"
@@ -46,6 +47,7 @@ class PrintingControlsTest : public QObject {
 
     std::unique_ptr<PrivateCups> cups;
     std::unique_ptr<RoutingFixture> fixture;
+    std::unique_ptr<PrintingPluginInPlace> printing;
     std::unique_ptr<QWidget> window;
     QTemporaryDir settingsDir;
 
@@ -73,9 +75,11 @@ private slots:
         engine::LocalSettings::setInstance(
             std::make_shared<engine::IniSettings>(settingsDir.filePath(QStringLiteral("settings.ini"))));
         fixture = std::make_unique<RoutingFixture>();
+        printing = std::make_unique<PrintingPluginInPlace>();
         QVERIFY(fixture->enter("owner", "s1"));
     }
     void cleanupTestCase() {
+        printing.reset();
         fixture.reset();
         cups.reset();
     }

@@ -12,6 +12,7 @@
 
 #include "../../support/await_task.h"
 #include "../../support/language_switch.h"
+#include "../../support/printing_plugin_in_place.h"
 #include "../../support/private_cups.h"
 #include "printing/page_layouts.h"
 #include "printing/printing_platform.h"
@@ -128,6 +129,7 @@ class PrintingOutputTest : public QObject {
 
     testing::LanguageSwitch languages;
     std::unique_ptr<testing::PrivateCups> cups;
+    testing::PrintingPluginInPlace printing;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<QWidget> window;
     QTemporaryDir dir;

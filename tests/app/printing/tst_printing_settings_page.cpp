@@ -2,6 +2,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "../../support/printing_plugin_in_place.h"
 #include "../../support/private_cups.h"
 #include "engine/local_settings.h"
 #include "pages/settings/printing_settings_page.h"
@@ -39,6 +40,7 @@ class PrintingSettingsPageTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PrivateCups> cups;
+    testing::PrintingPluginInPlace printing;
     QTemporaryDir dir;
     std::unique_ptr<AppServices> services;
     std::unique_ptr<QWidget> window;

@@ -7,6 +7,7 @@
 
 #include "../../../support/await_task.h"
 #include "../../../support/language_switch.h"
+#include "../../../support/printing_plugin_in_place.h"
 #include "../../routing/app_router_window.h"
 #include "../../routing/routing_fixture.h"
 #include "pages/settings/settings_page.h"
@@ -30,6 +31,7 @@ class SettingsPageTest : public QObject {
 
     LanguageSwitch language;
     std::unique_ptr<RoutingFixture> fixture;
+    std::unique_ptr<PrintingPluginInPlace> printing;
     std::unique_ptr<QTemporaryDir> home;
     std::unique_ptr<QWidget> window;
 
@@ -49,6 +51,7 @@ class SettingsPageTest : public QObject {
 private slots:
     void initTestCase() {
         fixture = std::make_unique<RoutingFixture>();
+        printing = std::make_unique<PrintingPluginInPlace>();
         home = std::make_unique<QTemporaryDir>();
         // Start at log-on writes only under this run's own folders.
         qputenv("XDG_CONFIG_HOME", home->filePath("config").toUtf8());
@@ -61,6 +64,7 @@ private slots:
     }
     void cleanupTestCase() {
         ProgramFile::setPath(std::nullopt);
+        printing.reset();
         fixture.reset();
     }
 

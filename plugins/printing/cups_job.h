@@ -4,6 +4,8 @@
 #include <QSizeF>
 #include <QString>
 
+namespace plugins {
+
 // A PDF sent as it stands to a print server queue, without a dialog: the
 // server receives the document's own pages, and the job names the paper
 // those pages were made for, so a driver does not put them on its default
@@ -19,3 +21,5 @@ public:
     // points: a standard name ("A5") when it is one, else "Custom.WxH".
     static QString mediaOf(const QSizeF& page);
 };
+
+}  // namespace plugins

@@ -1,9 +1,11 @@
-#include "printing/cups_job.h"
+#include "plugins/printing/cups_job.h"
 
 #include <cups/cups.h>
 #include <QPageSize>
 #include <algorithm>
 #include <stdexcept>
+
+namespace plugins {
 
 namespace {
 
@@ -48,3 +50,5 @@ int CupsJob::submitPdf(const QString& queue, const QString& title, const QByteAr
         refuse(QStringLiteral("The printer %1 did not accept the document").arg(queue));
     return job;
 }
+
+}  // namespace plugins
