@@ -115,7 +115,11 @@ QCoro::Task<> PrintingPlatform::layoutPdf(PrintDocument document, MyPdfPageForma
         QCoro::Task<QByteArray> building = document.bytesFor(settled);
         bytes = co_await std::move(building);
     }
-    PdfPagePrinter::print(*printer, bytes);
+    // Rendered and painted on a worker, which alone holds the printer from
+    // here on: Qt paints on a QPrinter from any one thread at a time.
+    QCoro::Task<> printing = engine::backgroundTask([printer = std::shared_ptr<QPrinter>(std::move(printer)),
+                                                     bytes] { PdfPagePrinter::print(*printer, bytes); });
+    co_await std::move(printing);
 }
 
 QCoro::Task<> PrintingPlatform::directPrintPdf(Printer printer, QString jobName, QByteArray bytes) {

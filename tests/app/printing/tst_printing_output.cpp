@@ -327,6 +327,38 @@ private slots:
         QVERIFY2(nearSize(printed.size, 595.3, 841.9), qPrintable(printed.info));
     }
 
+    // The pages are rendered and painted off the UI thread: a timer due at
+    // once, set as the accepted dialog asks for the document, runs before a
+    // long print ends, and the print is whole.
+    void aLongPrintLeavesTheUiThreadFree() {
+        requireServer();
+        PrintingService& service = PrintingService::instance();
+        service.pageFormat.add(MyPdfPageFormat::a4);
+        RecordingBuilder document(20);
+        bool timerRan = false;
+        std::optional<bool> timerRanBeforeTheEnd;
+        PrintDocument::Builder build = [&timerRan, built = document.builder()](MyPdfPageFormat format) {
+            QTimer::singleShot(0, [&timerRan] { timerRan = true; });
+            return built(format);
+        };
+        const int before = cups->printedFiles().size();
+        QCoro::Task<> printing = [](QCoro::Task<> print, const bool* ran,
+                                    std::optional<bool>* noted) -> QCoro::Task<> {
+            co_await std::move(print);
+            *noted = *ran;
+        }(service.layoutPrint({"Certificate_#7", std::nullopt, build}), &timerRan, &timerRanBeforeTheEnd);
+        auto* dialog = waitForDialog<QPrintDialog>();
+        QVERIFY(dialog);
+        QMetaObject::invokeMethod(dialog, "accept");
+        testing::awaitTask(std::move(printing), std::chrono::seconds(120));
+
+        QCOMPARE(document.asked.size(), 1);
+        QVERIFY(timerRanBeforeTheEnd.has_value());
+        QVERIFY2(*timerRanBeforeTheEnd, "the UI thread was held until the print ended");
+        QVERIFY2(cups->waitForPrinted(before + 1, 120000), qPrintable(cups->errorLog().right(3000)));
+        QCOMPARE(readPrinted(cups->printedFiles().last()).pages, 20);
+    }
+
     void aCancelledPrintDialogPrintsNothing() {
         requireServer();
         PrintingService& service = PrintingService::instance();
