@@ -3,21 +3,36 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include "engine/plugins/screen_info_plugin.h"
 #include "mixin/mixin_errors.h"
 #include "services/auth_service.h"
 #include "services/gray_theme.h"
 #include "services/resp.h"
 #include "services/store_service.h"
 #include "services/theme_colors.h"
+#include "utils/platform_plugins.h"
+
+namespace {
+
+// The pixel ratio of the display holding the window. Without the screen
+// information plugin (a program run without its host) the window has no
+// display to ask: 1.0, as for a context without screen information.
+qreal displayPixelRatio(const QWidget* window) {
+    const engine::ScreenInfoPlugin* screens = PlatformPlugins::screenInfo();
+    const std::optional<engine::Display> display = screens ? screens->displayOf(window) : std::nullopt;
+    return display ? display->pixelRatio : 1.0;
+}
+
+}  // namespace
 
 MediaQueryData MyBuildContext::mediaQuery() const {
     if (!widget_) return {};
     const QWidget* window = widget_->window();
-    return {QSizeF(window->size()), window->devicePixelRatioF(), 1.0, Resp::dark()};
+    return {QSizeF(window->size()), displayPixelRatio(window), 1.0, Resp::dark()};
 }
 
 QSizeF MyBuildContext::screenSize() const {
-    return mediaQuery().size;
+    return widget_ ? QSizeF(widget_->window()->size()) : QSizeF();
 }
 
 BreakPoints MyBuildContext::breakpoint() const {

@@ -1,23 +1,21 @@
 #include "shared/share_dialog.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include "engine/async/completer.h"
+#include "engine/plugins/share_plugin.h"
 #include "extensions/my_string.h"
 #include "utils/app_icons.h"
-#include "utils/url_opener.h"
+#include "utils/platform_plugins.h"
 #include "widgets/data_label.h"
 #include "widgets/theme_service.h"
 
@@ -139,6 +137,7 @@ QCoro::Task<> ShareDialog::openAndWait(ShareDialog* dialog) {
 }
 
 void ShareDialog::askWhereToSave(std::function<void()> afterSaving) {
+    if (!platform()) return;
     // A dialog that closed may wait for its deletion: only an open one counts.
     if (fileDialog_ && fileDialog_->isVisible()) {
         fileDialog_->raise();
@@ -160,13 +159,22 @@ void ShareDialog::askWhereToSave(std::function<void()> afterSaving) {
     fileDialog_->open();
 }
 
+engine::SharePlugin* ShareDialog::platform() {
+    // Without the share plugin (a program run without its host) nothing
+    // reaches the clipboard, the disk or the mail program: each action says so.
+    engine::SharePlugin* share = PlatformPlugins::share();
+    if (!share) showStatus(MyString::tr("Sharing is not available on this computer"), true);
+    return share;
+}
+
 bool ShareDialog::writePdf(const QString& path) {
-    const QByteArray& bytes = std::get<SharedPdf>(content_).bytes;
-    // Written aside and moved in place at the end: a failed save leaves any
-    // file already there as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        showStatus(MyString::tr("The file could not be saved: {reason}", {{"reason", file.errorString()}}),
+    engine::SharePlugin* share = platform();
+    if (!share) return false;
+    try {
+        share->saveToFile(path, std::get<SharedPdf>(content_).bytes);
+    } catch (const std::exception& error) {
+        showStatus(MyString::tr("The file could not be saved: {reason}",
+                                {{"reason", QString::fromUtf8(error.what())}}),
                    true);
         return false;
     }
@@ -190,8 +198,12 @@ void ShareDialog::mailPdf() {
 }
 
 void ShareDialog::copyLink() {
-    QApplication::clipboard()->setText(std::get<SharedLink>(content_).link);
-    showStatus(MyString::tr("Link copied"), false);
+    engine::SharePlugin* share = platform();
+    if (!share) return;
+    if (share->copyToClipboard(std::get<SharedLink>(content_).link))
+        showStatus(MyString::tr("Link copied"), false);
+    else
+        showStatus(MyString::tr("The link could not be copied to the clipboard"), true);
 }
 
 void ShareDialog::mailLink() {
@@ -200,7 +212,9 @@ void ShareDialog::mailLink() {
 }
 
 void ShareDialog::openMail(const QString& subject, const QString& body, const QString& doneText) {
-    if (UrlOpener::open(mailtoLink(subject, body), LaunchMode::externalApplication))
+    engine::SharePlugin* share = platform();
+    if (!share) return;
+    if (share->openLink(mailtoLink(subject, body)))
         showStatus(doneText, false);
     else
         showStatus(MyString::tr("No e-mail program could be opened"), true);

@@ -13,6 +13,10 @@
 class QLabel;
 class QPushButton;
 
+namespace engine {
+class SharePlugin;
+}
+
 // A PDF document to share: its bytes, the file name it is offered under, and
 // the subject and body of a message about it.
 struct SharedPdf {
@@ -65,6 +69,8 @@ private:
     ShareDialog(std::variant<SharedPdf, SharedLink> content, QWidget* parent);
     static QCoro::Task<> openAndWait(ShareDialog* dialog);
 
+    // The system's half of sharing; null, said in the status line, when missing.
+    engine::SharePlugin* platform();
     void askWhereToSave(std::function<void()> afterSaving);
     bool writePdf(const QString& path);
     void mailPdf();

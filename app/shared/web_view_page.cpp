@@ -5,12 +5,12 @@
 #include <QVBoxLayout>
 
 #include "engine/async/detach.h"
+#include "engine/web_content.h"
 #include "extensions/my_string.h"
 #include "services/uri_extension.h"
 #include "shared/line_progress_indicator.h"
 #include "shared/share_dialog.h"
 #include "utils/app_icons.h"
-#include "web_view/web_content.h"
 #include "web_view/web_content_loader.h"
 #include "widgets/data_label.h"
 #include "widgets/theme_service.h"
@@ -133,7 +133,7 @@ void WebViewPage::ensureContent() {
         unavailable_->show();
         return;
     }
-    WebContent::Handlers handlers;
+    engine::WebContent::Handlers handlers;
     handlers.progress = [this](int percent) { progress_.add(percent); };
     handlers.allowNavigation = [this](const QUrl& url) { return allowNavigation(url); };
     content_->setHandlers(std::move(handlers));

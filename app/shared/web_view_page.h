@@ -8,8 +8,8 @@
 
 #include "engine/async/subscription.h"
 #include "engine/async/value_subject.h"
+#include "engine/web_content.h"
 #include "routing/router_state.h"
-#include "web_view/web_content.h"
 
 class LineProgressIndicator;
 
@@ -33,7 +33,7 @@ public:
     // The view's link now; the start link until the view exists.
     QUrl currentUrl() const;
     // The view, made when the first link of the site is shown.
-    WebContent* content() const { return content_; }
+    engine::WebContent* content() const { return content_; }
     LineProgressIndicator* progressIndicator() const { return indicator_; }
 
     void share();
@@ -57,7 +57,7 @@ private:
     QToolButton* reloadButton_;
     LineProgressIndicator* indicator_;
     QLabel* unavailable_;
-    QPointer<WebContent> content_;
+    QPointer<engine::WebContent> content_;
     engine::ValueSubject<int> progress_;
     engine::Subscription progressSubscription_;
 };

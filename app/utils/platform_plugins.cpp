@@ -11,9 +11,12 @@ void PlatformPlugins::install(const Set& plugins) {
     fileSelector_ = plugins.fileSelector;
     tray_ = plugins.tray;
     printing_ = plugins.printing;
+    urlLauncher_ = plugins.urlLauncher;
+    share_ = plugins.share;
+    screenInfo_ = plugins.screenInfo;
 }
 
 PlatformPlugins::Set PlatformPlugins::installed() {
-    return {deepLinks_,     backendCore_, cloudDatabase_, connectivity_, signIn_,
-            windowManager_, fileStorage_, fileSelector_,  tray_,         printing_};
+    return {deepLinks_,    backendCore_, cloudDatabase_, connectivity_, signIn_, windowManager_, fileStorage_,
+            fileSelector_, tray_,        printing_,      urlLauncher_,  share_,  screenInfo_};
 }

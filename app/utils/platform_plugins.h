@@ -8,8 +8,11 @@ class DeepLinksPlugin;
 class FileSelectorPlugin;
 class FileStoragePlugin;
 class PrintingPlugin;
+class ScreenInfoPlugin;
+class SharePlugin;
 class SignInPlugin;
 class TrayPlugin;
+class UrlLauncherPlugin;
 class WindowManagerPlugin;
 }  // namespace engine
 
@@ -29,6 +32,9 @@ public:
         engine::FileSelectorPlugin* fileSelector = nullptr;
         engine::TrayPlugin* tray = nullptr;
         engine::PrintingPlugin* printing = nullptr;
+        engine::UrlLauncherPlugin* urlLauncher = nullptr;
+        engine::SharePlugin* share = nullptr;
+        engine::ScreenInfoPlugin* screenInfo = nullptr;
     };
 
     // Tests put the bridges of a temporary back end in place; not owned.
@@ -46,6 +52,9 @@ public:
     static engine::FileSelectorPlugin* fileSelector() { return fileSelector_; }
     static engine::TrayPlugin* tray() { return tray_; }
     static engine::PrintingPlugin* printing() { return printing_; }
+    static engine::UrlLauncherPlugin* urlLauncher() { return urlLauncher_; }
+    static engine::SharePlugin* share() { return share_; }
+    static engine::ScreenInfoPlugin* screenInfo() { return screenInfo_; }
 
 private:
     static inline engine::DeepLinksPlugin* deepLinks_ = nullptr;
@@ -58,4 +67,7 @@ private:
     static inline engine::FileSelectorPlugin* fileSelector_ = nullptr;
     static inline engine::TrayPlugin* tray_ = nullptr;
     static inline engine::PrintingPlugin* printing_ = nullptr;
+    static inline engine::UrlLauncherPlugin* urlLauncher_ = nullptr;
+    static inline engine::SharePlugin* share_ = nullptr;
+    static inline engine::ScreenInfoPlugin* screenInfo_ = nullptr;
 };

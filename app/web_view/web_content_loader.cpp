@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 
-#include "web_view/web_content.h"
+#include "engine/web_content.h"
 
 QString WebContentLoader::libraryPath() {
     // The logic's own library tells where it was loaded from; the web view sits beside it.
@@ -18,16 +18,17 @@ QString WebContentLoader::libraryPath() {
         .filePath(QStringLiteral("libwebview.so"));
 }
 
-WebContent* WebContentLoader::create(QWidget* parent, QString* error) {
+engine::WebContent* WebContentLoader::create(QWidget* parent, QString* error) {
     // Loaded once and kept: the browser engine cannot be unloaded safely.
     static QLibrary library(libraryPath());
-    static WebContentFactory factory = nullptr;
+    static engine::WebContentFactory factory = nullptr;
     if (!factory) {
         if (!library.load()) {
             if (error) *error = library.errorString();
             return nullptr;
         }
-        factory = reinterpret_cast<WebContentFactory>(library.resolve(kWebContentFactorySymbol));
+        factory =
+            reinterpret_cast<engine::WebContentFactory>(library.resolve(engine::kWebContentFactorySymbol));
         if (!factory) {
             if (error) *error = library.errorString();
             return nullptr;

@@ -9,8 +9,11 @@
 #include "engine/plugins/file_storage_plugin.h"
 #include "engine/plugins/plugin_names.h"
 #include "engine/plugins/printing_plugin.h"
+#include "engine/plugins/screen_info_plugin.h"
+#include "engine/plugins/share_plugin.h"
 #include "engine/plugins/sign_in_plugin.h"
 #include "engine/plugins/tray_plugin.h"
+#include "engine/plugins/url_launcher_plugin.h"
 #include "engine/plugins/window_manager_plugin.h"
 #include "utils/platform_plugins.h"
 
@@ -25,6 +28,9 @@ void HostView::init(engine::Engine& engine) {
                               engine.plugin<engine::FileStoragePlugin>(names::kFileStorage),
                               engine.plugin<engine::FileSelectorPlugin>(names::kFileSelector),
                               engine.plugin<engine::TrayPlugin>(names::kTray),
-                              engine.plugin<engine::PrintingPlugin>(names::kPrinting)});
+                              engine.plugin<engine::PrintingPlugin>(names::kPrinting),
+                              engine.plugin<engine::UrlLauncherPlugin>(names::kUrlLauncher),
+                              engine.plugin<engine::SharePlugin>(names::kShare),
+                              engine.plugin<engine::ScreenInfoPlugin>(names::kScreenInfo)});
     rootView_ = engine.rootView();
 }

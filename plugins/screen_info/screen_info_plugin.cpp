@@ -1,8 +1,12 @@
 #include "plugins/screen_info/screen_info_plugin.h"
 
+#include "engine/plugin_registrar.h"
+#include "plugins/screen_info/screen_info_plugin_impl.h"
+
 namespace plugins {
 
-// Publishes nothing yet: its service is written later.
-void registerScreenInfoPlugin(engine::PluginRegistrar& /*registrar*/) {}
+void registerScreenInfoPlugin(engine::PluginRegistrar& registrar) {
+    registrar.publish(std::make_shared<ScreenInfoPluginImpl>());
+}
 
 }  // namespace plugins

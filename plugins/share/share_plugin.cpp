@@ -1,8 +1,12 @@
 #include "plugins/share/share_plugin.h"
 
+#include "engine/plugin_registrar.h"
+#include "plugins/share/share_plugin_impl.h"
+
 namespace plugins {
 
-// Publishes nothing yet: its service is written later.
-void registerSharePlugin(engine::PluginRegistrar& /*registrar*/) {}
+void registerSharePlugin(engine::PluginRegistrar& registrar) {
+    registrar.publish(std::make_shared<SharePluginImpl>());
+}
 
 }  // namespace plugins

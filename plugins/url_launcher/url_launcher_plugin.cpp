@@ -1,8 +1,12 @@
 #include "plugins/url_launcher/url_launcher_plugin.h"
 
+#include "engine/plugin_registrar.h"
+#include "plugins/url_launcher/url_launcher_plugin_impl.h"
+
 namespace plugins {
 
-// Publishes nothing yet: its service is written later.
-void registerUrlLauncherPlugin(engine::PluginRegistrar& /*registrar*/) {}
+void registerUrlLauncherPlugin(engine::PluginRegistrar& registrar) {
+    registrar.publish(std::make_shared<UrlLauncherPluginImpl>());
+}
 
 }  // namespace plugins

@@ -68,6 +68,6 @@ void WebContentView::reportProgress(int percent) {
     if (handlers_.progress) handlers_.progress(percent);
 }
 
-extern "C" Q_DECL_EXPORT WebContent* tavokCreateWebContent(QWidget* parent) {
+extern "C" Q_DECL_EXPORT engine::WebContent* tavokCreateWebContent(QWidget* parent) {
     return new WebContentView(parent);
 }

@@ -2,14 +2,14 @@
 
 #include <QWebEngineView>
 
-#include "web_view/web_content.h"
+#include "engine/web_content.h"
 
 class GuardedWebPage;
 
-// The web view library's view: Qt WebEngine behind the app's WebContent
+// The web view library's view: Qt WebEngine behind the engine's WebContent
 // interface, every navigation of the main frame and every new window asked
 // of the handlers first.
-class WebContentView : public WebContent {
+class WebContentView : public engine::WebContent {
 public:
     explicit WebContentView(QWidget* parent);
 

@@ -6,6 +6,9 @@
 #include "engine/plugins/deep_links_plugin.h"
 #include "engine/plugins/plugin_names.h"
 #include "engine/plugins/printing_plugin.h"
+#include "engine/plugins/screen_info_plugin.h"
+#include "engine/plugins/share_plugin.h"
+#include "engine/plugins/url_launcher_plugin.h"
 #include "engine/plugins/window_manager_plugin.h"
 #include "engine/root_view.h"
 #include "host/platform_plugins.h"
@@ -38,6 +41,18 @@ private slots:
                                    names::kUrlLauncher,  names::kWindowManager};
         QCOMPARE(engine.pluginNames(), expected);
         QVERIFY(engine.plugin<engine::PrintingPlugin>(names::kPrinting));
+    }
+
+    // The logic finds each by its name and its interface.
+    void linksSharingAndScreensArePublishedUnderTheirNames() {
+        engine::RootView view;
+        engine::Engine engine(projectWithArguments({}), &view);
+        host::registerPlatformPlugins(engine);
+        QVERIFY(engine.plugin<engine::UrlLauncherPlugin>(names::kUrlLauncher));
+        QVERIFY(engine.plugin<engine::SharePlugin>(names::kShare));
+        auto* screens = engine.plugin<engine::ScreenInfoPlugin>(names::kScreenInfo);
+        QVERIFY(screens);
+        QCOMPARE(screens->primaryDisplay().value().geometry, QGuiApplication::primaryScreen()->geometry());
     }
 
     void deepLinksGivesTheStartLinkAndHandedOverLinks_data() {

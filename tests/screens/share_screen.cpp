@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "shared/share_dialog.h"
+#include "tests/support/desktop_share.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ ScreenEntry shareDialogScreen() {
              auto* dialog = new ShareDialog(SharedLink{
                  QStringLiteral("https://tavok.app/invite?store=s1&t=9c2f5e"), QStringLiteral("Feu Stop")});
              // With the outcome of an action under the actions.
+             testing::DesktopShare share;
              dialog->copyButton()->click();
              return dialog;
          }},

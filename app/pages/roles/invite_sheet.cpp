@@ -1,8 +1,6 @@
 #include "pages/roles/invite_sheet.h"
 
-#include <QClipboard>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -11,6 +9,7 @@
 #include <stdexcept>
 
 #include "engine/async/detach.h"
+#include "engine/plugins/share_plugin.h"
 #include "extensions/my_string.h"
 #include "mixin/my_build_context.h"
 #include "pages/roles/invite_qr_sheet.h"
@@ -20,17 +19,18 @@
 #include "shared/loading_logo.h"
 #include "shared/modal_sheet.h"
 #include "shared/toasts/custom_banner.h"
+#include "utils/platform_plugins.h"
 #include "widgets/theme_service.h"
 
 namespace {
 
 constexpr int kInviteRowEmojiSize = 24;
 
-// Puts the link on the clipboard; a clipboard that does not take it is a failure.
+// Puts the link on the clipboard; a clipboard that does not take it, or
+// none to reach (a program without its host), is a failure.
 void copyInviteLink(const QString& link) {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (clipboard) clipboard->setText(link);
-    if (!clipboard || clipboard->text() != link)
+    engine::SharePlugin* share = PlatformPlugins::share();
+    if (!share || !share->copyToClipboard(link))
         throw std::runtime_error("The link could not be copied to the clipboard");
 }
 

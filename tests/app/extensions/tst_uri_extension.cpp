@@ -2,6 +2,8 @@
 
 #include "services/uri_extension.h"
 #include "tests/support/await_task.h"
+#include "tests/support/recording_url_launcher.h"
+#include "utils/url_opener.h"
 
 using Invites = std::optional<QMap<QString, Role>>;
 Q_DECLARE_METATYPE(Invites)
@@ -22,24 +24,18 @@ QUrl withInvite(const QString& json) {
 class UriExtensionTest : public QObject {
     Q_OBJECT
 
-    struct Opened {
-        QUrl url;
-        LaunchMode mode;
-    };
-    QList<Opened> opened_;
+    std::unique_ptr<testing::RecordingUrlLauncher> launcher_;
 
-    void installPlatform(bool canOpen, bool opens) {
-        UrlOpener::setPlatform({[canOpen](const QUrl&) { return canOpen; },
-                                [this, opens](const QUrl& url, LaunchMode mode) {
-                                    opened_.append({url, mode});
-                                    return opens;
-                                }});
+    QList<testing::UrlRecorder::Opened>& installPlatform(bool canOpen, bool opens) {
+        launcher_ = std::make_unique<testing::RecordingUrlLauncher>();
+        launcher_->canOpenAnswer = canOpen;
+        launcher_->openAnswer = opens;
+        return launcher_->opened;
     }
 
 private slots:
     void initTestCase() { qputenv("TAVOK_WEB_DOMAIN", "Tavok.app"); }
-    void init() { opened_.clear(); }
-    void cleanup() { UrlOpener::setPlatform({}); }
+    void cleanup() { launcher_.reset(); }
 
     void mainDomainIsTheDomainOrASubDomain_data() {
         QTest::addColumn<QUrl>("url");
@@ -121,27 +117,32 @@ private slots:
         QFETCH(bool, opens);
         QFETCH(bool, result);
         QFETCH(int, openCalls);
-        installPlatform(canOpen, opens);
+        const auto& opened = installPlatform(canOpen, opens);
         const QUrl url("https://tavok.app/help");
         QCOMPARE(testing::awaitTask(UriExtension::safeLaunchUrl(url, LaunchMode::externalApplication)),
                  result);
-        QCOMPARE(opened_.size(), openCalls);
+        QCOMPARE(opened.size(), openCalls);
         if (openCalls) {
-            QCOMPARE(opened_[0].url, url);
-            QCOMPARE(opened_[0].mode, LaunchMode::externalApplication);
+            QCOMPARE(opened[0].url, url);
+            QCOMPARE(opened[0].mode, LaunchMode::externalApplication);
         }
     }
 
     void launchUrlAlwaysAsks() {
-        installPlatform(false, true);
+        const auto& opened = installPlatform(false, true);
         QVERIFY(testing::awaitTask(UriExtension::launchUrl(QUrl("mailto:help@tavok.app"))));
-        QCOMPARE(opened_.size(), 1);
-        QCOMPARE(opened_[0].mode, LaunchMode::platformDefault);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].mode, LaunchMode::platformDefault);
     }
 
-    void desktopCannotOpenALinkWithoutScheme() {
-        QVERIFY(!UrlOpener::canOpen(QUrl("just text")));
-        QVERIFY(UrlOpener::canOpen(QUrl("https://tavok.app")));
+    // A program without its host has no link opener: nothing opens, and
+    // nothing fails either.
+    void withoutALinkOpenerNothingOpens() {
+        const QUrl url("https://tavok.app/help");
+        QVERIFY(!UrlOpener::canOpen(url));
+        QVERIFY(!UrlOpener::open(url, LaunchMode::platformDefault));
+        QVERIFY(!testing::awaitTask(UriExtension::safeLaunchUrl(url)));
+        QVERIFY(!testing::awaitTask(UriExtension::launchUrl(url)));
     }
 };
 

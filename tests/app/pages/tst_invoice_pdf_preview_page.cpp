@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "../../support/await_task.h"
+#include "../../support/desktop_share.h"
 #include "../../support/poppler_tools.h"
 #include "../routing/app_router_window.h"
 #include "../routing/routing_fixture.h"
@@ -137,6 +138,7 @@ private slots:
     // Reached by its ids alone (trimmed, empty pieces dropped): the requests
     // are read, and the shared file, named without codes, is the preview's PDF.
     void readsTheRequestsOfItsIdsAndShares() {
+        testing::DesktopShare share;
         window = showAppRouter(window, "/invoicePdfPreview?reqIDs=%20r1%20,,r2%20&proforma_invoice=false");
         InvoicePdfPreviewPage* page = nullptr;
         QTRY_VERIFY((page = window->findChild<InvoicePdfPreviewPage*>()));

@@ -13,6 +13,7 @@
 #include "printing/pdf/pdf_document.h"
 #include "printing/printing_service.h"
 #include "shared/share_dialog.h"
+#include "tests/support/desktop_share.h"
 #include "tests/support/poppler_tools.h"
 #include "utils/app_settings.h"
 #include "utils/assets.h"
@@ -368,6 +369,7 @@ private slots:
     // Shared before any preview made it: built for the stored format in the
     // language the printing service's translator holds.
     void shareBuildsForTheStoredFormatInTheLoadedLanguage() {
+        testing::DesktopShare share;
         service().pageFormat.add(MyPdfPageFormat::a5);
         testing::awaitTask(service().loadLocale(kFrench));
         const Requests requests = read({u"rA1"_s, u"rA2"_s});

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../../support/await_task.h"
+#include "../../support/desktop_share.h"
 #include "../../support/language_switch.h"
 #include "../../support/printing_plugin_in_place.h"
 #include "../../support/private_cups.h"
@@ -190,6 +191,7 @@ private slots:
 
     void directPrintWithoutAPrinterWarnsAndFailsWhileShareStillWrites() {
         QFETCH(bool, noneWritten);
+        testing::DesktopShare share;
         PrintingService& service = PrintingService::instance();
         if (noneWritten) service.printer.add(std::nullopt);
         RecordingBuilder document;

@@ -15,7 +15,7 @@
 #include "tests/support/await_task.h"
 #include "tests/support/fake_cloud_functions.h"
 #include "tests/support/language_switch.h"
-#include "utils/url_opener.h"
+#include "tests/support/recording_url_launcher.h"
 
 using testing::FakeCloudFunctions;
 using namespace std::chrono_literals;
@@ -55,8 +55,7 @@ class MyUpgradeAlertTest : public QObject {
     std::unique_ptr<FakeCloudFunctions> fake_;
     std::unique_ptr<testing::AppServicesFixture> services_;
     QStringList uncaught_;
-    QList<QUrl> opened_;
-    bool linksOpen_ = true;
+    testing::RecordingUrlLauncher links_;
 
     UpdateAlertDialog* shownDialog(QWidget& window) {
         auto* dialog = window.findChild<UpdateAlertDialog*>();
@@ -64,22 +63,15 @@ class MyUpgradeAlertTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        MyUpgradeAlert::setDialogDelay(kDialogDelay);
-        UrlOpener::setPlatform({[this](const QUrl&) { return linksOpen_; },
-                                [this](const QUrl& url, LaunchMode) {
-                                    opened_ << url;
-                                    return true;
-                                }});
-    }
+    void initTestCase() { MyUpgradeAlert::setDialogDelay(kDialogDelay); }
     void init() {
         languages_.use("en");
         fake_ = std::make_unique<FakeCloudFunctions>();
         services_ =
             std::make_unique<testing::AppServicesFixture>(fake_->baseUrl(), testing::Interceptors::None);
         uncaught_.clear();
-        opened_.clear();
-        linksOpen_ = true;
+        links_.opened.clear();
+        links_.canOpenAnswer = true;
         engine::setUncaughtErrorHandler([this](const std::exception_ptr& error, const QString&) {
             uncaught_ << engine::describeError(error);
         });
@@ -89,7 +81,6 @@ private slots:
         services_.reset();
         fake_.reset();
     }
-    void cleanupTestCase() { UrlOpener::setPlatform({}); }
 
     void theDialogSpeaksTheInterfaceLanguage_data() {
         QTest::addColumn<QString>("language");
@@ -169,14 +160,14 @@ private slots:
         if (action == "window gone") window.reset();
 
         QCOMPARE(answerCode(testing::awaitTask(std::move(answering))), answer);
-        QTRY_COMPARE(opened_, QList<QUrl>(openings, link));
+        QTRY_COMPARE(links_.urls(), QList<QUrl>(openings, link));
         if (window) QTRY_VERIFY(!window->findChild<UpdateAlertDialog*>());
         QCOMPARE(uncaught_, QStringList());
     }
 
     // The dialog has closed by then; the failure goes to the top-level guard.
     void aLinkThatCannotOpenFailsAfterTheDialogCloses() {
-        linksOpen_ = false;
+        links_.canOpenAnswer = false;
         QWidget window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -187,7 +178,7 @@ private slots:
         QTest::mouseClick(shownDialog(window)->updateButton(), Qt::LeftButton);
         QCOMPARE(answerCode(testing::awaitTask(std::move(answering))), 1);
         QTRY_COMPARE(uncaught_, QStringList{"Could not launch appStoreLink"});
-        QVERIFY(opened_.isEmpty());
+        QVERIFY(links_.opened.isEmpty());
     }
 
     // Nothing here is a reason to hold the program: the flag stays down and

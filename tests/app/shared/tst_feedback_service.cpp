@@ -30,8 +30,8 @@
 #include "shared/window/app_overlay.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_web_server.h"
+#include "tests/support/recording_url_launcher.h"
 #include "utils/file_logger.h"
-#include "utils/url_opener.h"
 
 using testing::FakeAnswer;
 
@@ -82,7 +82,7 @@ class FeedbackServiceTest : public QObject {
     std::unique_ptr<QWidget> window_;
     FeedbackOverlay* feedback_ = nullptr;
     ToastHost* toasts_ = nullptr;
-    QList<QUrl> opened_;
+    std::unique_ptr<testing::RecordingUrlLauncher> links_;
 
     // The app's frame around the router at the location.
     void openWindow(const QString& location = QStringLiteral("/")) {
@@ -161,12 +161,7 @@ private slots:
                                    {"services/ipGeolocation", "http://127.0.0.1:9/"},
                                    {"services/mapTiles", "http://127.0.0.1:9/{z}/{x}/{y}.png"}});
         qputenv(FeedbackSettings::kTokenVariable, accessToken());
-        opened_.clear();
-        UrlOpener::setPlatform({[](const QUrl&) { return true; },
-                                [this](const QUrl& url, LaunchMode) {
-                                    opened_ << url;
-                                    return true;
-                                }});
+        links_ = std::make_unique<testing::RecordingUrlLauncher>();
         debugLines().clear();
         openWindow();
     }
@@ -179,7 +174,7 @@ private slots:
         rest_.reset();
         WebServiceSettings::setValues(std::nullopt);
         qunsetenv(FeedbackSettings::kTokenVariable);
-        UrlOpener::setPlatform({});
+        links_.reset();
     }
 
     void aReportFromTheButtonFilesTheMarkedUpScreenshot() {
@@ -238,7 +233,7 @@ private slots:
         send->click();
         const QString chat = QStringLiteral("https://wa.me/213770001122?text=") + kIssueUrl;
         QCOMPARE(QGuiApplication::clipboard()->text(), chat);
-        QTRY_COMPARE(opened_, QList<QUrl>{QUrl(chat)});
+        QTRY_COMPARE(links_->urls(), QList<QUrl>{QUrl(chat)});
         QTRY_VERIFY(!toastTitled(QStringLiteral("Feedback sent successfully")));
     }
 

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "../../support/await_task.h"
+#include "../../support/desktop_share.h"
 #include "../../support/language_switch.h"
 #include "shared/share_dialog.h"
 
@@ -56,6 +57,7 @@ class ShareDialogTest : public QObject {
     testing::LanguageSwitch languages;
     MailProgram mail;
     QTemporaryDir dir;
+    std::optional<testing::DesktopShare> share;
 
 private slots:
     void initTestCase() {
@@ -67,7 +69,11 @@ private slots:
 
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); }
 
-    void init() { mail.opened.clear(); }
+    void init() {
+        mail.opened.clear();
+        share.emplace();
+    }
+    void cleanup() { share.reset(); }
 
     void aPdfIsOfferedAsAFileOrAMail() {
         ShareDialog dialog(kInvoice);
@@ -146,6 +152,31 @@ private slots:
         QCOMPARE(mail.opened.size(), 1);
         QCOMPARE(queryValue(mail.opened[0], "subject"), invitation.subject);
         QCOMPARE(queryValue(mail.opened[0], "body"), invitation.link);
+    }
+
+    // A program without its host has no way to the clipboard, the disk or
+    // the mail program: each action says so and nothing is written.
+    void withoutTheSharePluginEachActionSaysSo() {
+        share.reset();
+        const QString notAvailable = QStringLiteral("Sharing is not available on this computer");
+        ShareDialog pdf(kInvoice);
+        pdf.show();
+        for (QPushButton* action : {pdf.saveButton(), pdf.mailButton()}) {
+            pdf.statusLabel()->clear();
+            action->click();
+            QCOMPARE(pdf.statusLabel()->text(), notAvailable);
+            QVERIFY(!pdf.fileDialog());
+        }
+        ShareDialog link(SharedLink{"https://tavok.app/invite?t=abc", "Join my store"});
+        link.show();
+        QGuiApplication::clipboard()->setText("before");
+        for (QPushButton* action : {link.copyButton(), link.mailButton()}) {
+            link.statusLabel()->clear();
+            action->click();
+            QCOMPARE(link.statusLabel()->text(), notAvailable);
+        }
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        QVERIFY(mail.opened.isEmpty());
     }
 
     void sharingCompletesWhenTheDialogCloses() {

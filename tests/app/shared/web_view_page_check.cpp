@@ -12,11 +12,13 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/web_content.h"
+#include "plugins/url_launcher/url_launcher_plugin_impl.h"
 #include "routing/router_state.h"
 #include "shared/line_progress_indicator.h"
 #include "shared/share_dialog.h"
 #include "shared/web_view_page.h"
-#include "web_view/web_content.h"
+#include "tests/support/desktop_share.h"
 
 // Catches the links handed to the system's browser.
 class BrowserCatcher : public QObject {
@@ -35,6 +37,9 @@ class WebViewPageCheck : public QObject {
     int port = 0;
     std::atomic<int> pageHits{0};
     BrowserCatcher browser;
+    // The desktop's own link opener and share plugin, their links caught above.
+    testing::InstalledPlugin<&PlatformPlugins::Set::urlLauncher, plugins::UrlLauncherPluginImpl> launcher;
+    testing::DesktopShare share;
 
     QString local(const QString& path) const { return QString("http://localhost:%1%2").arg(port).arg(path); }
 

@@ -14,7 +14,7 @@
 #include "services/dynamic_link_service.h"
 #include "shared/back_button.h"
 #include "shared/forms/form.h"
-#include "utils/url_opener.h"
+#include "tests/support/recording_url_launcher.h"
 
 using namespace testing;
 
@@ -54,10 +54,7 @@ private slots:
         AuthPagesFixture::useLanguage(QStringLiteral("en"));
         QVERIFY(fixture->signOutEverywhere());
     }
-    void cleanup() {
-        UrlOpener::setPlatform({});
-        fixture->closeWindow();
-    }
+    void cleanup() { fixture->closeWindow(); }
 
     // Addresses no profile holds, the lookup being exact, are refused before
     // anything is sent; the form stays to be sent again.
@@ -236,16 +233,13 @@ private slots:
         QFETCH(bool, canOpen);
         QFETCH(bool, opens);
         QFETCH(QString, toast);
-        QList<QUrl> opened;
-        UrlOpener::setPlatform({[canOpen](const QUrl&) { return canOpen; },
-                                [&opened, opens](const QUrl& url, LaunchMode) {
-                                    opened << url;
-                                    return opens;
-                                }});
+        testing::RecordingUrlLauncher mailProgram;
+        mailProgram.canOpenAnswer = canOpen;
+        mailProgram.openAnswer = opens;
         auto* page = openPage<ForgotPasswordPage>(QStringLiteral("/signIn/forgotPassword"));
         QVERIFY(page);
         page->_openEmailApp();
-        QCOMPARE(opened, canOpen ? QList<QUrl>{QUrl("mailto:")} : QList<QUrl>());
+        QCOMPARE(mailProgram.urls(), canOpen ? QList<QUrl>{QUrl("mailto:")} : QList<QUrl>());
         QTRY_COMPARE(fixture->toasts(ToastificationType::error),
                      toast.isEmpty() ? QStringList() : QStringList{toast});
     }

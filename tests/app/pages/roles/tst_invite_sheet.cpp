@@ -38,6 +38,7 @@
 #include "tests/app/routing/app_router_window.h"
 #include "tests/app/routing/routing_fixture.h"
 #include "tests/backend/writes.h"
+#include "tests/support/desktop_share.h"
 #include "utils/platform_plugins.h"
 #include "widgets/theme_service.h"
 
@@ -93,6 +94,7 @@ class InviteSheetTest : public QObject {
     std::unique_ptr<QWidget> window;
     std::unique_ptr<plugins::DeepLinksPluginImpl> links;
     std::unique_ptr<host::SingleInstance> running;
+    std::optional<testing::DesktopShare> share;
 
     QString uid(const QString& name) const { return fixture->uids.value(name); }
 
@@ -220,6 +222,7 @@ private slots:
         fixture.reset();
         qInstallMessageHandler(testOutput);
     }
+    void init() { share.emplace(); }
     void cleanup() {
         window.reset();
         RoutingService::reset();
@@ -228,6 +231,7 @@ private slots:
         running.reset();
         links.reset();
         QGuiApplication::clipboard()->clear();
+        share.reset();
     }
 
     // Roles up to the inviter's own, never owner; someone below manager is told no.

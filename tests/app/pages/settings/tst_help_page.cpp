@@ -12,9 +12,9 @@
 #include "shared/feedback/feedback_service.h"
 #include "shared/toggle_switch.h"
 #include "shared/window/app_overlay.h"
+#include "tests/support/recording_url_launcher.h"
 #include "utils/local_s.h"
 #include "utils/support_contacts.h"
-#include "utils/url_opener.h"
 
 using namespace testing;
 
@@ -26,7 +26,7 @@ class HelpPageTest : public QObject {
     std::unique_ptr<RoutingFixture> fixture;
     std::unique_ptr<QWidget> window;
     HelpPage* page = nullptr;
-    QList<QUrl> opened;
+    std::unique_ptr<testing::RecordingUrlLauncher> links;
 
     static void useLanguage(int index) {
         LocalS::locale().add(LocalS::supportedLocales().at(index));
@@ -46,12 +46,7 @@ class HelpPageTest : public QObject {
 private slots:
     void initTestCase() { fixture = std::make_unique<RoutingFixture>(); }
     void init() {
-        opened.clear();
-        UrlOpener::setPlatform({[](const QUrl&) { return true; },
-                                [this](const QUrl& url, LaunchMode) {
-                                    opened << url;
-                                    return true;
-                                }});
+        links = std::make_unique<testing::RecordingUrlLauncher>();
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
@@ -66,7 +61,7 @@ private slots:
         FeedbackService::hideFloatingButtonOverlay();
         page->unmount();
         window.reset();
-        UrlOpener::setPlatform({});
+        links.reset();
         useLanguage(0);
     }
     void cleanupTestCase() { fixture.reset(); }
@@ -90,18 +85,18 @@ private slots:
         QFETCH(QString, path);
         useLanguage(language);
         tapTile(tile);
-        QTRY_COMPARE(opened.size(), 1);
-        QCOMPARE(opened.first(), QUrl(QStringLiteral("https://tavok.app") + path));
+        QTRY_COMPARE(links->opened.size(), 1);
+        QCOMPARE(links->urls().first(), QUrl(QStringLiteral("https://tavok.app") + path));
     }
 
     // The sign-in card's link opens the same page as the tile.
     void signInPrivacyLinkIsTheTilesPage() {
         useLanguage(1);
         tapTile(QStringLiteral("privacyTile"));
-        LegalLinks links;
-        links.privacyPolicy()->click();
-        QTRY_COMPARE(opened.size(), 2);
-        QCOMPARE(opened.at(1), opened.at(0));
+        LegalLinks legal;
+        legal.privacyPolicy()->click();
+        QTRY_COMPARE(links->opened.size(), 2);
+        QCOMPARE(links->urls().at(1), links->urls().at(0));
     }
 
     void supportChannels_data() {
@@ -115,7 +110,7 @@ private slots:
         QFETCH(QString, tile);
         QFETCH(QUrl, link);
         tapTile(tile);
-        QTRY_COMPARE(opened, QList<QUrl>({link}));
+        QTRY_COMPARE(links->urls(), QList<QUrl>({link}));
         // The address itself can be selected and copied.
         QVERIFY(page->tile(tile)->subtitleLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
     }

@@ -77,7 +77,7 @@ private slots:
     void updateNowOpensTheDownloadPageEachTime() {
         MustUpdatePage* shown = page();
         QTRY_VERIFY(shown->status());
-        fixture->opened.clear();
+        fixture->links.opened.clear();
         shown->updateButton()->click();
         shown->updateButton()->click();
         QTRY_COMPARE(fixture->openedLinks(),
@@ -85,7 +85,7 @@ private slots:
         QVERIFY(fixture->shows(PageName::mustUpdate));
         QCOMPARE(page(), shown);
 
-        fixture->opened.clear();
+        fixture->links.opened.clear();
         shown->contactSupportButton()->click();
         QTRY_COMPARE(fixture->openedLinks().size(), 1);
         QCOMPARE(fixture->openedLinks().first().scheme(), QStringLiteral("mailto"));

@@ -6,7 +6,7 @@
 
 #include "../../routing/update_check_fixture.h"
 #include "services/update/my_package_info.h"
-#include "utils/url_opener.h"
+#include "tests/support/recording_url_launcher.h"
 
 namespace testing {
 
@@ -14,16 +14,7 @@ namespace testing {
 // reaching the desktop, and remote settings that can answer late.
 class UpdatePagesFixture : public UpdateCheckFixture {
 public:
-    QList<QPair<QUrl, LaunchMode>> opened;
-
-    UpdatePagesFixture() {
-        UrlOpener::setPlatform({[](const QUrl&) { return true; },
-                                [this](const QUrl& url, LaunchMode mode) {
-                                    opened << qMakePair(url, mode);
-                                    return true;
-                                }});
-    }
-    ~UpdatePagesFixture() { UrlOpener::setPlatform({}); }
+    RecordingUrlLauncher links;
 
     static VersionParser installed() { return MyPackageInfo::fromPlatform().parseVersion(); }
 
@@ -40,11 +31,7 @@ public:
         functions.script(remoteConfigPath, answer);
     }
 
-    QList<QUrl> openedLinks() const {
-        QList<QUrl> links;
-        for (const auto& [url, mode] : opened) links << url;
-        return links;
-    }
+    QList<QUrl> openedLinks() const { return links.urls(); }
 };
 
 }  // namespace testing

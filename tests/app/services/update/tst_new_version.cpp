@@ -10,6 +10,7 @@
 #include "tests/support/app_services_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/fake_cloud_functions.h"
+#include "tests/support/recording_url_launcher.h"
 #include "utils/url_opener.h"
 
 using testing::FakeCloudFunctions;
@@ -51,25 +52,14 @@ class NewVersionTest : public QObject {
 
     std::unique_ptr<FakeCloudFunctions> fake_;
     std::unique_ptr<testing::AppServicesFixture> services_;
-    QList<QUrl> opened_;
-
-    void installPlatform(bool canOpen, bool opens) {
-        UrlOpener::setPlatform({[canOpen](const QUrl&) { return canOpen; },
-                                [this, opens](const QUrl& url, LaunchMode mode) {
-                                    if (mode == LaunchMode::platformDefault) opened_ << url;
-                                    return opens;
-                                }});
-    }
 
 private slots:
     void init() {
         fake_ = std::make_unique<FakeCloudFunctions>();
         services_ =
             std::make_unique<testing::AppServicesFixture>(fake_->baseUrl(), testing::Interceptors::None);
-        opened_.clear();
     }
     void cleanup() {
-        UrlOpener::setPlatform({});
         qunsetenv("TAVOK_WEB_DOMAIN");
         services_.reset();
         fake_.reset();
@@ -156,13 +146,16 @@ private slots:
         QFETCH(bool, opens);
         QFETCH(int, openings);
         QFETCH(QString, error);
-        installPlatform(canOpen, opens);
+        testing::RecordingUrlLauncher launcher;
+        launcher.canOpenAnswer = canOpen;
+        launcher.openAnswer = opens;
         const QUrl link("https://tavok.app/en#download");
         // The link goes to the debug output first.
         QTest::ignoreMessage(QtDebugMsg, "https://tavok.app/en#download");
         const VersionStatus status(VersionParser(1, 0, 0, 0), VersionParser(1, 0, 1, 0), link);
         QCOMPARE(errorText([&] { testing::awaitTask(NewVersion().updateAction(status)); }), error);
-        QCOMPARE(opened_, QList<QUrl>(openings, link));
+        QCOMPARE(launcher.urls(), QList<QUrl>(openings, link));
+        for (const auto& opened : launcher.opened) QCOMPARE(opened.mode, LaunchMode::platformDefault);
     }
 };
 

@@ -4,7 +4,9 @@
 #include <QWidget>
 #include <functional>
 
-// A browser view made by the web view library. The app loads that library
+namespace engine {
+
+// A browser view made by the web view library. The logic loads that library
 // only when a page first shows web content, so start-up never loads the
 // browser engine; this header is all the two share.
 class WebContent : public QWidget {
@@ -30,3 +32,5 @@ public:
 // The one symbol the library exports: makes a view in the parent.
 using WebContentFactory = WebContent* (*)(QWidget* parent);
 inline constexpr const char* kWebContentFactorySymbol = "tavokCreateWebContent";
+
+}  // namespace engine
