@@ -1,19 +1,10 @@
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "plugins/share/share_plugin_impl.h"
-
-// Takes the links the desktop would hand to the mail program.
-class MailProgram : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
+#include "tests/support/link_catcher.h"
 
 namespace {
 
@@ -74,14 +65,11 @@ private slots:
     }
 
     void theLinkReachesTheMailProgramAsItIs() {
-        MailProgram mail;
-        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
+        testing::LinkCatcher mail({"mailto"});
         const QUrl link(
             QStringLiteral("mailto:?subject=Rejoignez%20%C2%AB%20Feu%20Stop%20%C2%BB%20%26%20co"
                            "&body=https%3A%2F%2Ftavok.app%2Finvite%3Ft%3Da%252Fb"));
-        const bool taken = share_.openLink(link);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
-        QVERIFY(taken);
+        QVERIFY(share_.openLink(link));
         QCOMPARE(mail.opened, QList<QUrl>{link});
     }
 };

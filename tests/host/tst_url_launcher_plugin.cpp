@@ -1,20 +1,11 @@
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QtTest>
 
 #include "plugins/url_launcher/url_launcher_plugin_impl.h"
+#include "tests/support/link_catcher.h"
 
 using engine::LaunchMode;
 Q_DECLARE_METATYPE(LaunchMode)
-
-// Takes the links the desktop would hand to its programs.
-class SchemeHandler : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 // The desktop's link opener: which links it offers to the system, and that
 // what it hands over is the link as it is, whatever the mode.
@@ -22,16 +13,9 @@ class UrlLauncherPluginTest : public QObject {
     Q_OBJECT
 
     plugins::UrlLauncherPluginImpl launcher_;
-    SchemeHandler handler_;
+    testing::LinkCatcher handler_{{"https", "mailto"}};
 
 private slots:
-    void initTestCase() {
-        for (const char* scheme : {"https", "mailto"})
-            QDesktopServices::setUrlHandler(scheme, &handler_, "open");
-    }
-    void cleanupTestCase() {
-        for (const char* scheme : {"https", "mailto"}) QDesktopServices::unsetUrlHandler(scheme);
-    }
     void init() { handler_.opened.clear(); }
 
     void onlyAWellFormedLinkWithASchemeIsOffered_data() {

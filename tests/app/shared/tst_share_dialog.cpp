@@ -1,5 +1,4 @@
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -10,16 +9,8 @@
 #include "../../support/await_task.h"
 #include "../../support/desktop_share.h"
 #include "../../support/language_switch.h"
+#include "../../support/link_catcher.h"
 #include "shared/share_dialog.h"
-
-// Takes the links the desktop would hand to the mail program.
-class MailProgram : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 namespace {
 
@@ -55,7 +46,7 @@ class ShareDialogTest : public QObject {
     Q_OBJECT
 
     testing::LanguageSwitch languages;
-    MailProgram mail;
+    testing::LinkCatcher mail{{"mailto"}};
     QTemporaryDir dir;
     std::optional<testing::DesktopShare> share;
 
@@ -64,10 +55,7 @@ private slots:
         languages.use(QStringLiteral("en"));
         // The icon face is in the built assets.
         Assets::setRoot(TAVOK_BUILT_ASSETS);
-        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
     }
-
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); }
 
     void init() {
         mail.opened.clear();

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
@@ -19,15 +18,7 @@
 #include "shared/share_dialog.h"
 #include "shared/web_view_page.h"
 #include "tests/support/desktop_share.h"
-
-// Catches the links handed to the system's browser.
-class BrowserCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
+#include "tests/support/link_catcher.h"
 
 class WebViewPageCheck : public QObject {
     Q_OBJECT
@@ -36,7 +27,8 @@ class WebViewPageCheck : public QObject {
     std::thread serving;
     int port = 0;
     std::atomic<int> pageHits{0};
-    BrowserCatcher browser;
+    // The system's browser.
+    testing::LinkCatcher browser{{"http", "https"}};
     // The desktop's own link opener and share plugin, their links caught above.
     testing::InstalledPlugin<&PlatformPlugins::Set::urlLauncher, plugins::UrlLauncherPluginImpl> launcher;
     testing::DesktopShare share;
@@ -71,12 +63,8 @@ private slots:
         port = server.bind_to_any_port("127.0.0.1");
         QVERIFY(port > 0);
         serving = std::thread([this] { server.listen_after_bind(); });
-        QDesktopServices::setUrlHandler("http", &browser, "open");
-        QDesktopServices::setUrlHandler("https", &browser, "open");
     }
     void cleanupTestCase() {
-        QDesktopServices::unsetUrlHandler("http");
-        QDesktopServices::unsetUrlHandler("https");
         server.stop();
         serving.join();
     }
