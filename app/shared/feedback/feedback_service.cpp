@@ -1,8 +1,6 @@
 #include "shared/feedback/feedback_service.h"
 
-#include <QApplication>
 #include <QBuffer>
-#include <QClipboard>
 #include <QDebug>
 #include <QPointer>
 #include <QPushButton>
@@ -10,6 +8,7 @@
 #include "engine/async/background_task.h"
 #include "engine/async/completer.h"
 #include "engine/async/detach.h"
+#include "engine/plugins/share_plugin.h"
 #include "extensions/my_string.h"
 #include "routing/routing_service.h"
 #include "services/auth_service.h"
@@ -22,6 +21,7 @@
 #include "shared/feedback/floating_feedback_button.h"
 #include "shared/toasts/custom_banner.h"
 #include "shared/window/app_overlay.h"
+#include "utils/platform_plugins.h"
 
 namespace {
 
@@ -47,7 +47,9 @@ QWidget* sendToDeveloperButton(QWidget* parent, std::function<void()> close, QSt
     QObject::connect(send, &QPushButton::clicked, send, [close, issueUrl] {
         close();
         const QString link = developerChatLink(issueUrl);
-        QApplication::clipboard()->setText(link);
+        // Without the share plugin (a program without its host) there is no
+        // clipboard to reach: the link is only opened.
+        if (engine::SharePlugin* share = PlatformPlugins::share()) share->copyToClipboard(link);
         // A link the system cannot open leaves the copy on the clipboard.
         engine::detach(UriExtension::safeLaunchUrl(QUrl(link)));
     });

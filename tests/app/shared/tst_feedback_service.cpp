@@ -29,6 +29,7 @@
 #include "shared/toasts/toast_host.h"
 #include "shared/window/app_overlay.h"
 #include "tests/support/await_task.h"
+#include "tests/support/desktop_share.h"
 #include "tests/support/fake_web_server.h"
 #include "tests/support/recording_url_launcher.h"
 #include "utils/file_logger.h"
@@ -83,6 +84,7 @@ class FeedbackServiceTest : public QObject {
     FeedbackOverlay* feedback_ = nullptr;
     ToastHost* toasts_ = nullptr;
     std::unique_ptr<testing::RecordingUrlLauncher> links_;
+    std::unique_ptr<testing::DesktopShare> share_;
 
     // The app's frame around the router at the location.
     void openWindow(const QString& location = QStringLiteral("/")) {
@@ -162,6 +164,7 @@ private slots:
                                    {"services/mapTiles", "http://127.0.0.1:9/{z}/{x}/{y}.png"}});
         qputenv(FeedbackSettings::kTokenVariable, accessToken());
         links_ = std::make_unique<testing::RecordingUrlLauncher>();
+        share_ = std::make_unique<testing::DesktopShare>();
         debugLines().clear();
         openWindow();
     }
@@ -174,6 +177,7 @@ private slots:
         rest_.reset();
         WebServiceSettings::setValues(std::nullopt);
         qunsetenv(FeedbackSettings::kTokenVariable);
+        share_.reset();
         links_.reset();
     }
 
