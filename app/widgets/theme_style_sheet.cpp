@@ -1,8 +1,11 @@
 #include "widgets/theme_style_sheet.h"
 
+#include <QFontMetricsF>
 #include <QMap>
 #include <QStyle>
 #include <QWidget>
+#include <QtMath>
+#include <algorithm>
 
 #include "utils/app_fonts.h"
 
@@ -52,6 +55,14 @@ QLineEdit[error="true"], QTextEdit[error="true"], QPlainTextEdit[error="true"],
 QComboBox[error="true"], QAbstractSpinBox[error="true"] {
     border: 1px solid {error};
     padding: {inputPaddingY}px 12px;
+}
+/* One-line inputs: one outer height, and a line tall enough for either face. */
+QLineEdit, QComboBox, QAbstractSpinBox {
+    min-height: {fieldLineHeight}px;
+}
+QFrame#phoneInputBox {
+    min-height: {fieldHeight}px;
+    max-height: {fieldHeight}px;
 }
 QComboBox::drop-down {
     border: none;
@@ -159,9 +170,30 @@ QColor ThemeStyleSheet::blend(const QColor& base, const QColor& over, double sha
                             base.blueF() + (over.blueF() - base.blueF()) * share);
 }
 
+int ThemeStyleSheet::fieldLineHeight() {
+    // Inputs are drawn at most at this size; the faces are those of labels.
+    constexpr int kLargestInputPixelSize = 16;
+    qreal ascent = 0;
+    qreal descent = 0;
+    for (const QString& family : AppFonts::familiesOf(AppFonts::bodyFamily)) {
+        QFont face;
+        face.setFamilies({family});
+        face.setPixelSize(kLargestInputPixelSize);
+        const QFontMetricsF metrics(face);
+        ascent = std::max(ascent, metrics.ascent());
+        descent = std::max(descent, metrics.descent());
+    }
+    return qCeil(ascent + descent);
+}
+
+int ThemeStyleSheet::fieldHeight(bool compact) {
+    // At least 4 px of padding above and below the line, inside a 1 px border.
+    return std::max(compact ? 44 : 52, fieldLineHeight() + 2 * 4 + 2);
+}
+
 QString ThemeStyleSheet::generate(const ThemeColors& colors, bool dark, bool compact) {
     // Compact density takes 8 px off the height of inputs and buttons.
-    const int inputPaddingY = compact ? 12 : 16;
+    const int inputPaddingY = (fieldHeight(compact) - 2 - fieldLineHeight()) / 2;
     const QMap<QString, QString> values = {
         {"background", css(colors.background)},
         {"surface", css(colors.surface)},
@@ -182,6 +214,8 @@ QString ThemeStyleSheet::generate(const ThemeColors& colors, bool dark, bool com
         {"displayFamilies", AppFonts::cssFamiliesOf(AppFonts::displayFamily)},
         {"bodyFamilies", AppFonts::cssFamiliesOf(AppFonts::bodyFamily)},
         {"inputPaddingY", QString::number(inputPaddingY)},
+        {"fieldHeight", QString::number(fieldHeight(compact))},
+        {"fieldLineHeight", QString::number(fieldHeight(compact) - 2 - 2 * inputPaddingY)},
         // A 2 px focus border takes its extra pixel from the padding, so the text stays put.
         {"inputPaddingYThick", QString::number(inputPaddingY - 1)},
         {"buttonHeight", QString::number(compact ? 32 : 40)},

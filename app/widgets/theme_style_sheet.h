@@ -11,7 +11,8 @@ class QWidget;
 // into the app's controls through dynamic properties:
 // - themeRole: "card" and "bottomSheet" on a QFrame, "appBarTitle" on the app
 //   bar's QLabel, "backButton" on its QToolButton, "fieldLabel" on an input's QLabel, "fieldError" on the
-//   message under it;
+//   message under it; objectName "phoneInputBox" on the frame a composed input draws
+//   its outline in;
 // - variant: "outlined" or "text" on a QPushButton (a flat one is a text button too);
 // - error: true on an input whose content is wrong;
 // - scrolledUnder: true on the app bar (a QToolBar) while content scrolls under it.
@@ -26,6 +27,14 @@ public:
 
     // compact: the tighter controls of narrow windows.
     static QString generate(const ThemeColors& colors, bool dark, bool compact);
+    // The outer height of every one-line input (text, phone, currency), so
+    // fields side by side line up.
+    static int fieldHeight(bool compact);
+    // The line a one-line input must show whole: Arabic letters come from
+    // the Arabic face, which reaches well above and below the Latin one
+    // (the hamza over an alef, the accents over capitals).
+    static int fieldLineHeight();
+
     // A state layer (hover, press) already laid over a solid fill, so the result stays opaque.
     static QColor blend(const QColor& base, const QColor& over, double share);
 

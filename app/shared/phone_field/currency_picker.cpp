@@ -48,7 +48,8 @@ CurrencyPicker::CurrencyPicker(const QString& currencyCode, FieldDecoration deco
 
     auto* box = new PhoneInputBox(this);
     auto* boxLayout = new QHBoxLayout(box);
-    boxLayout->setContentsMargins(12, 8, 12, 8);
+    // The box takes the theme's field height; its parts sit in the middle.
+    boxLayout->setContentsMargins(12, 0, 12, 0);
     boxLayout->setSpacing(8);
     boxLayout->addWidget(flag_);
     boxLayout->addWidget(name_, 1);

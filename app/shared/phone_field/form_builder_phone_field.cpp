@@ -67,6 +67,9 @@ FormBuilderPhoneField::FormBuilderPhoneField(QString name, FieldDecoration decor
     digits_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     digits_->setStyleSheet(
         QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0px; }"));
+    // A line edit starts its text 2 px in: taken back, the digits follow the
+    // leading zero as one number.
+    digits_->setTextMargins(-2, 0, 0, 0);
     digits_->installEventFilter(this);
 
     // Phone digits read left to right whatever the interface language.
@@ -84,7 +87,8 @@ FormBuilderPhoneField::FormBuilderPhoneField(QString name, FieldDecoration decor
     numberLayout->addWidget(digits_, 1);
 
     auto* boxLayout = new QHBoxLayout(box_);
-    boxLayout->setContentsMargins(8, 4, 12, 4);
+    // The box takes the theme's field height; its parts sit in the middle.
+    boxLayout->setContentsMargins(8, 0, 12, 0);
     boxLayout->setSpacing(0);
     boxLayout->addWidget(prefixIcon_);
     boxLayout->addWidget(number, 1);
