@@ -13,6 +13,7 @@
 #include "services/resp.h"
 #include "services/theme_colors.h"
 #include "shared/back_button.h"
+#include "shared/icon_text_button.h"
 #include "shared/text/my_string_text.h"
 
 PlaceholderPage::PlaceholderPage(PageName page, const char* className, QString pageKey,
@@ -104,7 +105,7 @@ void PlaceholderPage::translate() {
 
 QPushButton* PlaceholderPage::newRecordButton(const QString& labelKey, AppIcons::Name glyph, PageName editor,
                                               const QMap<QString, QString>& pathParameters) {
-    auto* button = new QPushButton(MyString::tr(labelKey));
+    auto* button = new IconTextButton(MyString::tr(labelKey));
     button->setIcon(AppIcons::icon(glyph, ThemeColors::of(Resp::dark()).onPrimary, 24));
     QObject::connect(button, &QPushButton::clicked, button, [editor, pathParameters] {
         PageName::NavigationOptions options;

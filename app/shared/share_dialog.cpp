@@ -14,6 +14,7 @@
 #include "engine/async/completer.h"
 #include "engine/plugins/share_plugin.h"
 #include "extensions/my_string.h"
+#include "shared/icon_text_button.h"
 #include "utils/app_icons.h"
 #include "utils/platform_plugins.h"
 #include "widgets/data_label.h"
@@ -26,7 +27,8 @@ constexpr int kShareIconSize = 22;
 
 QPushButton* shareAction(AppIcons::Name icon, const QString& text, const QString& objectName,
                          QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new IconTextButton(text, parent);
+    button->setContentAlignment(Qt::AlignLeading);
     button->setObjectName(objectName);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "extensions/my_string.h"
+#include "shared/icon_text_button.h"
 #include "utils/app_icons.h"
 #include "widgets/theme_service.h"
 
@@ -35,7 +36,7 @@ DangerZone::DangerZone(Texts texts, std::function<void()> onDelete, QWidget* par
       box_(new QFrame(this)),
       title_(new QLabel(box_)),
       text_(new QLabel(box_)),
-      delete_(new QPushButton(box_)) {
+      delete_(new IconTextButton(box_)) {
     setObjectName(QStringLiteral("dangerZone"));
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);

@@ -34,6 +34,7 @@
 #include "shared/forms/form.h"
 #include "shared/forms/form_field.h"
 #include "shared/forms/validators.h"
+#include "shared/icon_text_button.h"
 #include "shared/image_cropper.h"
 #include "shared/image_viewer.h"
 #include "shared/my_image_picker.h"
@@ -110,7 +111,7 @@ ProfilePageState::ProfilePageState(QWidget* parent)
     card_->setMaximumWidth(kCardMaxWidth);
 
     // The top row: sign-out on the desktop, language and theme while the profile is incomplete.
-    signOut_ = new QPushButton(card_);
+    signOut_ = new IconTextButton(card_);
     signOut_->setObjectName(QStringLiteral("signOutButton"));
     signOut_->setFlat(true);
     connect(signOut_, &QPushButton::clicked, this, [] { engine::detach(AuthService::signOut()); });
@@ -135,11 +136,9 @@ ProfilePageState::ProfilePageState(QWidget* parent)
     addPhoto_->setOpen(true);
     connect(addPhoto_, &AddPhotoButton::clicked, this, &ProfilePageState::updateImage);
 
-    save_ = new QPushButton(card_);
+    save_ = new IconTextButton(card_);
     save_->setObjectName(QStringLiteral("profileSave"));
     save_->setMinimumHeight(kSaveHeight);
-    // Icon and label stay side by side in the middle in either direction.
-    save_->setLayoutDirection(Qt::LeftToRight);
     save_->setEnabled(false);
     connect(save_, &QPushButton::clicked, this, &ProfilePageState::_save);
 
@@ -197,7 +196,7 @@ QWidget* ProfilePageState::makeAppBar() {
     title_->setObjectName(QStringLiteral("profileTitle"));
     title_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("appBarTitle"));
     title_->setAlignment(Qt::AlignCenter);
-    barSignOut_ = new QPushButton(bar);
+    barSignOut_ = new IconTextButton(bar);
     barSignOut_->setObjectName(QStringLiteral("barSignOutButton"));
     barSignOut_->setFlat(true);
     connect(barSignOut_, &QPushButton::clicked, this, [] { engine::detach(AuthService::signOut()); });

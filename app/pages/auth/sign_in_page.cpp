@@ -26,6 +26,7 @@
 #include "services/theme_colors.h"
 #include "shared/forms/form.h"
 #include "shared/forms/validators.h"
+#include "shared/icon_text_button.h"
 #include "shared/toasts/custom_banner.h"
 #include "shared/window/splash_screen_service.h"
 #include "utils/file_logger.h"
@@ -154,7 +155,7 @@ QWidget* SignInPageState::makeSignedIn() {
     signedInText_ = new QLabel(content);
     signedInText_->setAlignment(Qt::AlignCenter);
     signedInText_->setWordWrap(true);
-    signOut_ = new QPushButton(content);
+    signOut_ = new IconTextButton(content);
     signOut_->setObjectName(QStringLiteral("signOutButton"));
     signOut_->setCursor(Qt::PointingHandCursor);
     // A remembered Google account changes no profile when it goes: the card

@@ -11,6 +11,7 @@
 #include "extensions/my_string.h"
 #include "mixin/my_build_context.h"
 #include "shared/emoji_icon_data.h"
+#include "shared/icon_text_button.h"
 #include "shared/loading_logo.h"
 #include "shared/modal_sheet.h"
 #include "shared/qr_code_view.h"
@@ -92,24 +93,10 @@ InviteQrSheet::InviteQrSheet(const QString& link, Role role, QWidget* parent)
     frameLayout->addWidget(code_);
     auto* box = new InviteQrBox(frame_, this);
 
-    // Icon and text laid out by hand: the button's own layout splits them
-    // apart in a right-to-left interface.
-    share_ = new QPushButton(this);
+    share_ = new IconTextButton(MyString::tr("Share the link"), this);
     share_->setObjectName(QStringLiteral("inviteQrShare"));
-    share_->setAccessibleName(MyString::tr("Share the link"));
     share_->setCursor(Qt::PointingHandCursor);
-    shareIcon_ = new QLabel(share_);
-    shareText_ = new QLabel(MyString::tr("Share the link"), share_);
-    shareText_->setObjectName(QStringLiteral("inviteQrShareText"));
-    auto* shareContent = new QHBoxLayout(share_);
-    shareContent->setContentsMargins(16, 0, 16, 0);
-    shareContent->setSpacing(8);
-    shareContent->addStretch(1);
-    for (QLabel* part : {shareIcon_, shareText_}) {
-        part->setAttribute(Qt::WA_TransparentForMouseEvents);
-        shareContent->addWidget(part);
-    }
-    shareContent->addStretch(1);
+    share_->setIconSize({kInviteQrShareIconSize, kInviteQrShareIconSize});
     connect(share_, &QPushButton::clicked, this, &InviteQrSheet::share);
     auto* shareRow = new QHBoxLayout();
     shareRow->setContentsMargins(24, 20, 24, 24);
@@ -144,13 +131,6 @@ void InviteQrSheet::applyTheme() {
     palette.setColor(QPalette::WindowText, theme.colors.onSurface);
     title_->setPalette(palette);
     code_->setColor(MyBuildContext(this).textColor());
-    shareIcon_->setPixmap(AppIcons::pixmap(AppIcons::Name::share, theme.colors.onPrimary,
-                                           kInviteQrShareIconSize, devicePixelRatioF()));
-    QFont buttonFont = theme.textStyle(TextStyleRole::titleMedium).font;
-    buttonFont.setWeight(QFont::DemiBold);
-    shareText_->setFont(buttonFont);
-    // The app's sheet colours the button, not the labels inside it.
-    shareText_->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(theme.colors.onPrimary.name()));
-    share_->setMinimumHeight(shareText_->sizeHint().height() + 20);
+    share_->setIcon(AppIcons::icon(AppIcons::Name::share, theme.colors.onPrimary, kInviteQrShareIconSize));
+    share_->setMinimumHeight(share_->fontMetrics().height() + 20);
 }

@@ -52,6 +52,4 @@ private:
     QFrame* frame_ = nullptr;
     QrCodeView* code_ = nullptr;
     QPushButton* share_ = nullptr;
-    QLabel* shareIcon_ = nullptr;
-    QLabel* shareText_ = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "services/dynamic_link_service.h"
 #include "services/store_service.h"
 #include "shared/emoji_icon_data.h"
+#include "shared/icon_text_button.h"
 #include "shared/loading_logo.h"
 #include "shared/modal_sheet.h"
 #include "shared/toasts/custom_banner.h"
@@ -109,7 +110,8 @@ InviteSheet::InviteSheet(const QList<Role>& roles, QWidget* parent) : QWidget(pa
     layout->addWidget(title_);
     layout->addSpacing(12);
     for (const Role role : roles_) {
-        auto* row = new QPushButton(role.formatedString(*Translator::current()), this);
+        auto* row = new IconTextButton(role.formatedString(*Translator::current()), this);
+        row->setContentAlignment(Qt::AlignLeading);
         row->setObjectName(QStringLiteral("inviteRole_") + role.name());
         row->setCursor(Qt::PointingHandCursor);
         row->setIconSize(QSize(kInviteRowEmojiSize, kInviteRowEmojiSize));

@@ -25,6 +25,7 @@
 #include "shared/drawer/my_drawer.h"
 #include "shared/drawer_button.h"
 #include "shared/emoji_icon_data.h"
+#include "shared/icon_text_button.h"
 #include "shared/keyed_row_list.h"
 #include "shared/progress_ring.h"
 #include "utils/app_icons.h"
@@ -103,7 +104,7 @@ QWidget* RolesPageState::makeAppBar() {
     title_->setObjectName(QStringLiteral("rolesTitle"));
     title_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("appBarTitle"));
     title_->setAlignment(Qt::AlignCenter);
-    inviteButton_ = new QPushButton;
+    inviteButton_ = new IconTextButton;
     inviteButton_->setObjectName(QStringLiteral("inviteEmployeeButton"));
     inviteButton_->setCursor(Qt::PointingHandCursor);
     inviteButton_->setIconSize({20, 20});

@@ -17,6 +17,7 @@
 #include "pages/settings/settings_tile.h"
 #include "routing/my_upgrade_alert.h"
 #include "services/uri_extension.h"
+#include "shared/icon_text_button.h"
 #include "shared/share_dialog.h"
 #include "shared/toasts/custom_banner.h"
 #include "utils/assets.h"
@@ -154,7 +155,7 @@ QFrame* AboutUsPageState::makeUpdateBox() {
     updateVersions_->setObjectName(QStringLiteral("updateVersions"));
     // Version numbers read left to right in every language.
     updateVersions_->setLayoutDirection(Qt::LeftToRight);
-    updateNow_ = new QPushButton(box);
+    updateNow_ = new IconTextButton(box);
     updateNow_->setObjectName(QStringLiteral("updateNowButton"));
     updateNow_->setCursor(Qt::PointingHandCursor);
     updateNow_->setMinimumHeight(44);

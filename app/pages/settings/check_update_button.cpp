@@ -26,7 +26,7 @@ QPixmap checkProgressCircle(const QColor& colour, double turn) {
 
 }  // namespace
 
-CheckUpdateButton::CheckUpdateButton(QWidget* parent) : QPushButton(parent) {
+CheckUpdateButton::CheckUpdateButton(QWidget* parent) : IconTextButton(parent) {
     setObjectName(QStringLiteral("checkUpdateButton"));
     ThemeStyleSheet::setStyleProperty(this, ThemeStyleSheet::kVariantProperty, QStringLiteral("outlined"));
     setCursor(Qt::PointingHandCursor);

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QPushButton>
 #include <QVariantAnimation>
+
+#include "shared/icon_text_button.h"
 
 // The about page's check for a newer release: a refresh icon and "Check for
 // Update"; while a check runs, a turning progress circle and "Checking for
 // updates", disabled. Compact, on phone-sized title bars, it shows its icon
 // alone and its words as a tooltip, so the page title keeps its room.
-class CheckUpdateButton : public QPushButton {
+class CheckUpdateButton : public IconTextButton {
     Q_OBJECT
 public:
     explicit CheckUpdateButton(QWidget* parent = nullptr);

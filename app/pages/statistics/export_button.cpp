@@ -4,7 +4,7 @@
 #include "utils/app_icons.h"
 
 ExportButton::ExportButton(std::function<void()> onExport, QWidget* parent)
-    : QPushButton(parent), onExport_(std::move(onExport)) {
+    : IconTextButton(parent), onExport_(std::move(onExport)) {
     setObjectName(QStringLiteral("exportButton"));
     setIcon(AppIcons::icon(AppIcons::Name::download, Qt::white, 20));
     setIconSize({20, 20});

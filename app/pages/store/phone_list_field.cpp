@@ -9,6 +9,7 @@
 
 #include "extensions/my_string.h"
 #include "shared/forms/form.h"
+#include "shared/icon_text_button.h"
 #include "shared/phone_field/form_builder_phone_field.h"
 #include "shared/phone_field/formatted_line_edit.h"
 #include "shared/phone_field/waiting_phone_field.h"
@@ -16,7 +17,7 @@
 #include "widgets/theme_service.h"
 
 PhoneListField::PhoneListField(Options options, QWidget* parent)
-    : QWidget(parent), options_(std::move(options)), rows_(new QVBoxLayout), add_(new QPushButton(this)) {
+    : QWidget(parent), options_(std::move(options)), rows_(new QVBoxLayout), add_(new IconTextButton(this)) {
     setObjectName(options_.namePrefix.chopped(1) + QStringLiteral("List"));
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(12);

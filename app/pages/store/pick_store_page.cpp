@@ -30,6 +30,7 @@
 #include "shared/borders/animated_border.h"
 #include "shared/borders/running_border.h"
 #include "shared/home/home_builder.h"
+#include "shared/icon_text_button.h"
 #include "shared/shimmer_overlay.h"
 #include "shared/toasts/custom_banner.h"
 #include "utils/app_icons.h"
@@ -153,7 +154,7 @@ QWidget* PickStorePageState::makeAppBar() {
 }
 
 QPushButton* PickStorePageState::makeSignOut(const QString& name) {
-    auto* button = new QPushButton;
+    auto* button = new IconTextButton;
     button->setObjectName(name);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -214,7 +215,7 @@ QWidget* PickStorePageState::makeButtons() {
     buttonsRow_ = new QHBoxLayout(buttons);
     buttonsRow_->setContentsMargins(0, 8, 0, 0);
     buttonsRow_->setSpacing(12);
-    join_ = new QPushButton;
+    join_ = new IconTextButton;
     join_->setObjectName(QStringLiteral("joinStoreButton"));
     join_->setCursor(Qt::PointingHandCursor);
     join_->setIconSize({24, 24});

@@ -15,6 +15,7 @@
 #include "services/image_cache.h"
 #include "services/image_download.h"
 #include "shared/emoji_icon_data.h"
+#include "shared/icon_text_button.h"
 #include "utils/app_icons.h"
 #include "widgets/theme_service.h"
 
@@ -39,7 +40,7 @@ StoreCover::StoreCover(QWidget* parent)
       bar_(new QProgressBar(progress_)),
       fade_(new QGraphicsOpacityEffect(progress_)),
       fading_(new QPropertyAnimation(fade_, "opacity", this)),
-      upload_(new QPushButton(this)) {
+      upload_(new IconTextButton(this)) {
     setObjectName(QStringLiteral("storeCover"));
     setCursor(Qt::PointingHandCursor);
     percent_->setObjectName(QStringLiteral("coverProgressText"));

@@ -43,6 +43,7 @@
 #include "shared/forms/edit_conflict_dialog.h"
 #include "shared/forms/form.h"
 #include "shared/forms/form_field.h"
+#include "shared/icon_text_button.h"
 #include "shared/phone_field/currency_picker.h"
 #include "shared/progress_ring.h"
 #include "shared/toasts/custom_banner.h"
@@ -148,7 +149,7 @@ QWidget* StorePageState::makeAppBar() {
     title_->setObjectName(QStringLiteral("storeTitle"));
     title_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("appBarTitle"));
     title_->setAlignment(Qt::AlignCenter);
-    selectStore_ = new QPushButton(appBar_);
+    selectStore_ = new IconTextButton(appBar_);
     selectStore_->setObjectName(QStringLiteral("selectStoreButton"));
     selectStore_->setProperty(ThemeStyleSheet::kVariantProperty, QStringLiteral("text"));
     selectStore_->setCursor(Qt::PointingHandCursor);

@@ -171,8 +171,6 @@ QWidget* MustUpdatePageState::makeContent() {
     update_->setObjectName(QStringLiteral("updateNowButton"));
     update_->setMinimumHeight(52);
     update_->setCursor(Qt::PointingHandCursor);
-    // Icon and label stay side by side in the middle in either direction.
-    update_->setLayoutDirection(Qt::LeftToRight);
     connect(update_, &QPushButton::clicked, this, [this] {
         if (status_) engine::detach(MyUpgradeAlert::newVersion().updateAction(*status_));
     });

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-SheenButton::SheenButton(QWidget* parent) : QPushButton(parent) {
+SheenButton::SheenButton(QWidget* parent) : IconTextButton(parent) {
     // Most of the loop the band waits beyond the end edge.
     sheen_.setStartValue(-0.3);
     sheen_.setEndValue(1.3 + 1.6 * kPauseMs / kPassMs);
@@ -17,7 +17,7 @@ SheenButton::SheenButton(QWidget* parent) : QPushButton(parent) {
 }
 
 void SheenButton::paintEvent(QPaintEvent* event) {
-    QPushButton::paintEvent(event);
+    IconTextButton::paintEvent(event);
     const double at = sheen_.currentValue().toDouble();
     if (at < -0.3 || at > 1.3 || !isEnabled()) return;
     QPainter painter(this);
