@@ -19,6 +19,9 @@ struct Country {
 
     // The name on screen: only Algeria's goes through the translations.
     QString displayName() const;
+    // The currency's name in the interface language; the English name when
+    // the language has none.
+    QString currencyDisplayName() const;
     // The flag in a 30 × 20 box.
     QPixmap flag() const;
 

@@ -94,7 +94,9 @@ void DrawerUserHeader::apply(const std::optional<User>& user, bool expanded, Qt:
     const QString displayName = user ? user->displayName() : QString();
     name_ = displayName.isEmpty() ? MyString::tr(QStringLiteral("logo")) : displayName;
     const QString address = user ? drawerHeaderText(user->email) : QString();
-    email_ = address.isEmpty() ? MyString::tr(QStringLiteral("Sign In For Best Experience")) : address;
+    // An address reads left to right in an Arabic header too.
+    email_ = address.isEmpty() ? MyString::tr(QStringLiteral("Sign In For Best Experience"))
+                               : MyString::isolateLeftToRight(address);
     // Names and addresses in Latin letters still start where the interface's text starts.
     const Qt::Alignment start = QStyle::visualAlignment(ambient, Qt::AlignLeft) | Qt::AlignAbsolute;
     nameLabel_->setAlignment(start | Qt::AlignVCenter);

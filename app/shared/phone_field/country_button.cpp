@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QStyle>
 
+#include "extensions/my_string.h"
 #include "utils/app_icons.h"
 #include "utils/country_flag.h"
 #include "widgets/theme_service.h"
@@ -29,8 +30,9 @@ void CountryButton::setCountry(const Country& country) {
 }
 
 QString CountryButton::codeText() const {
-    // The mark keeps "+" before the digits under a right-to-left interface.
-    return withPhoneCode_ ? QStringLiteral("\u200E+%1 ").arg(country_.phoneCode) : QString();
+    // Set apart, "+" stays before the digits under a right-to-left interface.
+    return withPhoneCode_ ? MyString::isolateLeftToRight(QStringLiteral("+") + country_.phoneCode) + u' '
+                          : QString();
 }
 
 QSize CountryButton::sizeHint() const {

@@ -18,12 +18,13 @@ public:
 
     QSize sizeHint() const override;
 
+    // The dial code as drawn ("+213 "); empty without one.
+    QString codeText() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString codeText() const;
-
     int iconGap_;
     bool withPhoneCode_;
     Country country_;

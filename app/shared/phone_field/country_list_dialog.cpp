@@ -25,10 +25,11 @@ QListWidgetItem* countryListRow(const Country& country, CountryListDialog::Face 
     item->setData(CountryRowDelegate::isoCodeRole, country.isoCode);
     if (face == CountryListDialog::Face::phoneCode) {
         item->setText(country.displayName());
-        // The mark keeps "+" before the digits in right-to-left rows.
-        item->setData(CountryRowDelegate::trailingRole, QStringLiteral("\u200E+") + country.phoneCode);
+        // Set apart, "+" stays before the digits in right-to-left rows.
+        item->setData(CountryRowDelegate::trailingRole,
+                      MyString::isolateLeftToRight(QStringLiteral("+") + country.phoneCode));
     } else {
-        item->setText(country.currencyName);
+        item->setText(country.currencyDisplayName());
         item->setData(CountryRowDelegate::subtitleRole, country.currencyCode);
         item->setData(CountryRowDelegate::trailingRole,
                       MyCountry::symbol(country.currencyCode).value_or(QString()));

@@ -30,7 +30,7 @@ CurrencyPicker::CurrencyPicker(const QString& currencyCode, FieldDecoration deco
 
     name_->setObjectName(QStringLiteral("currencyName"));
     name_->setReadOnly(true);
-    name_->setText(country_ ? country_->currencyName : QString());
+    name_->setText(country_ ? country_->currencyDisplayName() : QString());
     name_->setPlaceholderText(decoration.hint);
     name_->setStyleSheet(
         QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0px; }"));

@@ -6,7 +6,9 @@
 #include <QtTest>
 #include <memory>
 
+#include "extensions/my_string.h"
 #include "services/app_services.h"
+#include "shared/phone_field/country_button.h"
 #include "shared/phone_field/currency_picker.h"
 #include "shared/phone_field/form_builder_phone_field.h"
 #include "shared/phone_field/formatted_line_edit.h"
@@ -165,6 +167,31 @@ private slots:
         auto* currencyBox = currency->findChild<QFrame*>(QStringLiteral("phoneInputBox"));
         QVERIFY(currencyBox);
         QCOMPARE(currencyBox->height(), height);
+    }
+
+    // The currency's name is said in the interface language, and the dial
+    // code keeps "+" before its digits in a right-to-left row.
+    void currencyAndDialCodeReadInTheInterfaceLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("currency");
+        QTest::newRow("en") << "en" << QStringLiteral("Algerian Dinar");
+        QTest::newRow("fr") << "fr" << QStringLiteral("Dinar algérien");
+        QTest::newRow("ar") << "ar" << QStringLiteral("دينار جزائري");
+    }
+    void currencyAndDialCodeReadInTheInterfaceLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, currency);
+        this->language->use(language);
+        CurrencyPicker picker(QStringLiteral("DZD"), FieldDecoration{}, {});
+        auto* name = picker.findChild<QLineEdit*>(QStringLiteral("currencyName"));
+        QVERIFY(name);
+        QCOMPARE(name->text(), currency);
+
+        FormBuilderPhoneField phone("phone", FieldDecoration{}, "DZ", phoneOptions());
+        auto* button = phone.findChild<CountryButton*>(QStringLiteral("phoneCountryButton"));
+        QVERIFY(button);
+        QVERIFY(button->codeText().startsWith(MyString::isolateLeftToRight(QStringLiteral("+213"))));
+        this->language->use("en");
     }
 
     // The leading zero and the digits read as one number: the gap after

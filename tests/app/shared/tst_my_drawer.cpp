@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "../routing/routing_fixture.h"
+#include "extensions/my_string.h"
 #include "routing/go_router.h"
 #include "routing/routing_service.h"
 #include "shared/avatars/user_avatar.h"
@@ -349,7 +350,7 @@ private slots:
 
         QVERIFY(fixture->enter("owner", "s1"));
         QTRY_COMPARE(header->name(), QString("Amel owner"));
-        QTRY_COMPARE(header->email(), fixture->emails.value("owner"));
+        QTRY_COMPARE(header->email(), MyString::isolateLeftToRight(fixture->emails.value("owner")));
         const auto user = AuthService::userStream().value().value_or(std::nullopt);
         QVERIFY(user);
         QCOMPARE(header->nameLabel()->text(), QString("Amel owner"));

@@ -2,6 +2,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include "extensions/my_string.h"
 #include "models/user.h"
 #include "pages/roles/one_line_label.h"
 #include "shared/drawer/drawer_user_header.h"
@@ -101,8 +102,10 @@ private slots:
         const QString name = QStringLiteral("<b>Ali</b> <i>Benali</i> &amp; Co");
         QCOMPARE(seenIn(header.nameLabel()), name);
         QCOMPARE(seenInToolTip(header.nameLabel()), name);
-        QCOMPARE(seenIn(header.emailLabel()), *user.email);
-        QCOMPARE(seenInToolTip(header.emailLabel()), *user.email);
+        // The address is set apart to read left to right, as typed.
+        const QString email = MyString::isolateLeftToRight(*user.email);
+        QCOMPARE(seenIn(header.emailLabel()), email);
+        QCOMPARE(seenInToolTip(header.emailLabel()), email);
     }
 };
 
