@@ -1,4 +1,5 @@
 #include "pages/placeholder_page.h"
+#include "widgets/theme_style_sheet.h"
 
 #include "routing/navigator.h"
 
@@ -33,7 +34,7 @@ PlaceholderPage::PlaceholderPage(PageName page, const char* className, QString p
         MyStringText::text({}, {context.textStyle(TextStyleRole::titleLarge).font, {}, centred, {}}, body);
     notice_ =
         MyStringText::text({}, {context.textStyle(TextStyleRole::bodyMedium).font, {}, centred, {}}, body);
-    notice_->setForegroundRole(QPalette::PlaceholderText);
+    ThemeStyleSheet::setStyleProperty(notice_, ThemeStyleSheet::kRoleProperty, "secondaryText");
     for (QLabel* label : {title_, notice_}) label->setWordWrap(true);
     auto* column = new QVBoxLayout(body);
     // A page reached from a list or a button (a record's editor, the

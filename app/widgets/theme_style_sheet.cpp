@@ -71,7 +71,10 @@ QLabel[themeRole="fieldLabel"] {
     color: {secondaryText};
 }
 QLabel[themeRole="fieldError"] {
-    color: {error};
+    color: {errorText};
+}
+QLabel[themeRole="secondaryText"] {
+    color: {secondaryText};
 }
 
 QPushButton {
@@ -145,6 +148,118 @@ QFrame[frameShape="VLine"] {
     min-width: 1px;
     max-width: 1px;
 }
+
+QScrollBar:vertical {
+    background: transparent;
+    border: none;
+    width: 10px;
+    margin: 0px;
+}
+QScrollBar:horizontal {
+    background: transparent;
+    border: none;
+    height: 10px;
+    margin: 0px;
+}
+QScrollBar::handle {
+    background: {scrollHandle};
+    border-radius: 3px;
+    margin: 2px;
+}
+QScrollBar::handle:vertical {
+    min-height: 32px;
+}
+QScrollBar::handle:horizontal {
+    min-width: 32px;
+}
+QScrollBar::handle:hover, QScrollBar::handle:pressed {
+    background: {scrollHandleHover};
+}
+QScrollBar::add-line, QScrollBar::sub-line {
+    border: none;
+    background: none;
+    width: 0px;
+    height: 0px;
+}
+QScrollBar::add-page, QScrollBar::sub-page {
+    background: none;
+}
+
+QTabWidget::pane {
+    background: {surface};
+    border: 1px solid {border};
+    border-radius: 16px;
+}
+QTabBar::tab {
+    background: transparent;
+    color: {secondaryText};
+    border: none;
+    border-bottom: 2px solid transparent;
+    font-family: {bodyFamilies};
+    font-size: 14px;
+    font-weight: 600;
+    padding: 10px 16px;
+}
+QTabBar::tab:selected {
+    color: {onSurface};
+    border-bottom: 2px solid {primary};
+}
+QTabBar::tab:hover {
+    background: {primaryTintHover};
+}
+QTabBar::tab:disabled {
+    color: {disabledText};
+}
+QTabBar QToolButton {
+    background: {surface};
+    border: none;
+}
+
+QCalendarWidget QWidget#qt_calendar_navigationbar {
+    background: {surface};
+}
+QCalendarWidget QToolButton {
+    background: transparent;
+    color: {onSurface};
+    border: none;
+    border-radius: 12px;
+    font-family: {bodyFamilies};
+    font-size: 15px;
+    font-weight: 600;
+    padding: 6px 10px;
+}
+QCalendarWidget QToolButton:hover {
+    background: {primaryTintHover};
+}
+QCalendarWidget QToolButton::menu-indicator {
+    image: none;
+    width: 0px;
+}
+QCalendarWidget QMenu {
+    background: {surface};
+    color: {onSurface};
+    border: 1px solid {border};
+}
+QCalendarWidget QMenu::item:selected {
+    background: {primary};
+    color: {onPrimary};
+}
+QCalendarWidget QSpinBox {
+    border-radius: 8px;
+    padding: 2px 6px;
+}
+QCalendarWidget QAbstractItemView {
+    background: {surface};
+    color: {onSurface};
+    alternate-background-color: {surface};
+    selection-background-color: {primary};
+    selection-color: {onPrimary};
+    outline: none;
+    border: none;
+}
+QCalendarWidget QAbstractItemView:disabled {
+    color: {disabledText};
+}
 )";
 
 QString css(const QColor& color) {
@@ -203,12 +318,16 @@ QString ThemeStyleSheet::generate(const ThemeColors& colors, bool dark, bool com
         {"primary", css(colors.primary)},
         {"onPrimary", css(colors.onPrimary)},
         {"error", css(colors.error)},
+        // The red accent of an error border reads too faintly as text on the light surfaces.
+        {"errorText", css(dark ? colors.error : colors.primaryDark)},
         {"primaryHover", css(blend(colors.primary, colors.onPrimary, 0.08))},
         {"primaryPressed", css(blend(colors.primary, colors.onPrimary, 0.10))},
         {"primaryTintHover", css(withOpacity(colors.primary, 0.08))},
         {"primaryTintPressed", css(withOpacity(colors.primary, 0.10))},
         {"disabledFill", css(withOpacity(colors.onSurface, 0.12))},
         {"disabledText", css(withOpacity(colors.onSurface, 0.38))},
+        {"scrollHandle", css(withOpacity(colors.onSurface, dark ? 0.30 : 0.25))},
+        {"scrollHandleHover", css(withOpacity(colors.onSurface, dark ? 0.50 : 0.45))},
         {"outlineBorder", css(dark ? colors.border : colors.primary)},
         {"outlineText", css(dark ? colors.onSurface : colors.primary)},
         {"displayFamilies", AppFonts::cssFamiliesOf(AppFonts::displayFamily)},

@@ -1,4 +1,5 @@
 #include "pages/auth/change_password_page.h"
+#include "widgets/theme_style_sheet.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -48,7 +49,7 @@ ChangePasswordPageState::ChangePasswordPageState(QWidget* parent)
     noPasswordTitle_->setObjectName(QStringLiteral("noPasswordTitle"));
     noPasswordText_ = new QLabel(noPasswordBox_);
     noPasswordText_->setObjectName(QStringLiteral("noPasswordText"));
-    noPasswordText_->setForegroundRole(QPalette::PlaceholderText);
+    ThemeStyleSheet::setStyleProperty(noPasswordText_, ThemeStyleSheet::kRoleProperty, "secondaryText");
     auto* noPassword = new QVBoxLayout(noPasswordBox_);
     noPassword->setContentsMargins(0, 0, 0, 8);
     noPassword->setSpacing(6);

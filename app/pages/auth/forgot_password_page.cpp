@@ -59,7 +59,7 @@ ForgotPasswordPageState::ForgotPasswordPageState(QWidget* parent)
     enter(title_, 200ms);
     subtitle_ = forgotHeading(15, false);
     subtitle_->setObjectName(QStringLiteral("forgotPasswordSubtitle"));
-    subtitle_->setForegroundRole(QPalette::PlaceholderText);
+    ThemeStyleSheet::setStyleProperty(subtitle_, ThemeStyleSheet::kRoleProperty, "secondaryText");
     enter(subtitle_, 300ms);
 
     email_ = AuthFields::lineEdit(QStringLiteral("emailInput"), AppIcons::Name::mail);

@@ -120,7 +120,7 @@ LinkedAccounts::Row LinkedAccounts::makeRow(const QString& objectName, bool chan
     parts.badge->setFixedSize(kBadgeSide, kBadgeSide);
     parts.title = new QLabel(row);
     parts.subtitle = new DataLabel(row);
-    parts.subtitle->setForegroundRole(QPalette::PlaceholderText);
+    ThemeStyleSheet::setStyleProperty(parts.subtitle, ThemeStyleSheet::kRoleProperty, "secondaryText");
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
     texts->addWidget(parts.title);

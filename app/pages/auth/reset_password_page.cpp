@@ -1,4 +1,5 @@
 #include "pages/auth/reset_password_page.h"
+#include "widgets/theme_style_sheet.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -62,7 +63,7 @@ ResetPasswordPageState::ResetPasswordPageState(RouterState state, QWidget* paren
     title_->setObjectName(QStringLiteral("resetPasswordTitle"));
     enter(title_, 150ms);
     subtitle_ = resetHeading(15, false);
-    subtitle_->setForegroundRole(QPalette::PlaceholderText);
+    ThemeStyleSheet::setStyleProperty(subtitle_, ThemeStyleSheet::kRoleProperty, "secondaryText");
     enter(subtitle_, 200ms);
 
     password_ = new PasswordField;

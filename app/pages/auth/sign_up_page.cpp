@@ -68,7 +68,7 @@ SignUpPageState::SignUpPageState(QWidget* parent) : SignUpPageStateBase(parent),
     title_ = signUpHeading(26, true);
     title_->setObjectName(QStringLiteral("signUpTitle"));
     subtitle_ = signUpHeading(15, false);
-    subtitle_->setForegroundRole(QPalette::PlaceholderText);
+    ThemeStyleSheet::setStyleProperty(subtitle_, ThemeStyleSheet::kRoleProperty, "secondaryText");
     headingLayout->addWidget(title_);
     headingLayout->addWidget(subtitle_);
     enter(heading, 100ms);

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+#include "services/resp.h"
+
 // Colours the staff screens share.
 namespace StaffStyle {
 
@@ -16,12 +18,13 @@ inline QString rgba(QColor color, double opacity) {
         .arg(color.alphaF());
 }
 
-// "Pending" in amber, "Active" in green: never the same.
-inline QColor pending() {
-    return QColor(0xF59E0B);
+// "Pending" in amber, "Active" in green: never the same. The light theme
+// takes deeper shades, so that the words stay readable on its pale surfaces.
+inline QColor pending(bool dark = Resp::dark()) {
+    return dark ? QColor(0xF59E0B) : QColor(0x92400E);
 }
-inline QColor active() {
-    return QColor(0x16A34A);
+inline QColor active(bool dark = Resp::dark()) {
+    return dark ? QColor(0x22C55E) : QColor(0x166534);
 }
 
 }  // namespace StaffStyle

@@ -248,7 +248,7 @@ void AboutUsPageState::build() {
     name_->setText(MyString::tr(QStringLiteral("logo")));
     version_->setText(MyString::tr(QStringLiteral("Version")) + QStringLiteral(" ") +
                       MyString::isolateLeftToRight(status_.localVersion().toString()));
-    version_->setForegroundRole(QPalette::PlaceholderText);
+    ThemeStyleSheet::setStyleProperty(version_, ThemeStyleSheet::kRoleProperty, "secondaryText");
 
     const bool offer = status_.canUpdate();
     if (offer && updateBox_->isHidden()) {
@@ -292,7 +292,7 @@ void AboutUsPageState::build() {
     footer_->setText(QStringLiteral("© %1 %2. %3")
                          .arg(QDate::currentDate().year())
                          .arg(logo, MyString::tr(QStringLiteral("All rights reserved"))));
-    footer_->setForegroundRole(QPalette::PlaceholderText);
+    ThemeStyleSheet::setStyleProperty(footer_, ThemeStyleSheet::kRoleProperty, "secondaryText");
 }
 
 AboutUsPage::AboutUsPage(const QString& pageKey, QWidget* parent)

@@ -61,7 +61,7 @@ SettingsTile::SettingsTile(QWidget* parent)
     titleFont.setWeight(QFont::DemiBold);
     title_->setFont(titleFont);
     subtitle_->setFont(theme.textStyle(TextStyleRole::bodyMedium).font);
-    subtitle_->setForegroundRole(QPalette::PlaceholderText);
+    ThemeStyleSheet::setStyleProperty(subtitle_, ThemeStyleSheet::kRoleProperty, "secondaryText");
     paintArrow();
 }
 

@@ -6,12 +6,16 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "engine/async/completer.h"
 #include "extensions/my_string.h"
+#include "pages/statistics/calendar_week.h"
 #include "pages/statistics/range_text.h"
 #include "pages/statistics/widgets/statistics_style.h"
+#include "services/resp.h"
+#include "utils/app_icons.h"
 #include "utils/local_s.h"
 #include "utils/western_arabic_localizations.h"
 
@@ -30,6 +34,20 @@ DateRangeDialog::DateRangeDialog(const Days& initial, QWidget* parent) : QDialog
     if (WesternArabicMaterialLocalizationsDelegate::isSupported(locale))
         locale = WesternArabicMaterialLocalizationsDelegate::load(locale).locale();
     calendar_->setLocale(locale);
+    // Weekend days in the primary red, lightened on the dark surface so they stay readable.
+    const ThemeColors colors = StatisticsStyle::colors();
+    CalendarWeek::apply(*calendar_, locale, Resp::dark() ? colors.primaryLight : colors.primary);
+    // The app's chevrons in place of the widget's stock arrows; the earlier month lies where the line starts.
+    const bool rightToLeft = calendar_->isRightToLeft();
+    const QList<std::pair<const char*, AppIcons::Name>> arrows = {
+        {"qt_calendar_prevmonth",
+         rightToLeft ? AppIcons::Name::chevronRight : AppIcons::Name::navigateBefore},
+        {"qt_calendar_nextmonth",
+         rightToLeft ? AppIcons::Name::navigateBefore : AppIcons::Name::chevronRight},
+    };
+    for (const auto& [name, icon] : arrows)
+        if (auto* arrow = calendar_->findChild<QToolButton*>(QString::fromLatin1(name)))
+            arrow->setIcon(AppIcons::icon(icon, colors.onSurface, 24));
     summary_ = new QLabel;
     summary_->setFont(StatisticsStyle::font(16, QFont::Bold));
     summary_->setAlignment(Qt::AlignCenter);

@@ -1,4 +1,5 @@
 #include "pages/statistics/statistics_header.h"
+#include "widgets/theme_style_sheet.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +27,7 @@ StatisticsHeader::StatisticsHeader(const DateTimeRange& range, std::function<voi
     title_->setObjectName(QStringLiteral("statisticsTitle"));
     subtitle_ = new QLabel;
     subtitle_->setFont(StatisticsStyle::font(14));
-    subtitle_->setForegroundRole(QPalette::PlaceholderText);
+    ThemeStyleSheet::setStyleProperty(subtitle_, ThemeStyleSheet::kRoleProperty, "secondaryText");
     range_ = new QLabel;
     range_->setFont(StatisticsStyle::font(12, QFont::Bold));
     range_->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);

@@ -1,4 +1,5 @@
 #include "pages/statistics/statistics_page.h"
+#include "widgets/theme_style_sheet.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -121,7 +122,7 @@ StatisticsPageState::StatisticsPageState(QWidget* parent) : StatisticsPageStateB
     errorText_->setFont(StatisticsStyle::font(14));
     errorText_->setAlignment(Qt::AlignCenter);
     errorText_->setWordWrap(true);
-    errorText_->setForegroundRole(QPalette::PlaceholderText);
+    ThemeStyleSheet::setStyleProperty(errorText_, ThemeStyleSheet::kRoleProperty, "secondaryText");
     auto* errorColumn = new QVBoxLayout(errorView_);
     errorColumn->setContentsMargins(24, 40, 24, 40);
     errorColumn->setSpacing(12);

@@ -1,4 +1,5 @@
 #include "pages/statistics/timeframe_selector.h"
+#include "widgets/theme_style_sheet.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -37,7 +38,7 @@ TimeframeSelector::TimeframeSelector(const DateTimeRange& range, std::function<v
         rangeLabel_ = new QLabel(this);
         rangeLabel_->setFont(StatisticsStyle::font(13, QFont::DemiBold));
         rangeLabel_->setAlignment(Qt::AlignCenter);
-        rangeLabel_->setForegroundRole(QPalette::PlaceholderText);
+        ThemeStyleSheet::setStyleProperty(rangeLabel_, ThemeStyleSheet::kRoleProperty, "secondaryText");
     }
     const int labelHeight = rangeLabel_ ? rangeLabel_->sizeHint().height() + 12 : 0;
     setFixedHeight(labelHeight + kHeight);

@@ -287,7 +287,7 @@ void MustUpdatePageState::build() {
             QStringLiteral("vAvailable"),
             {{QStringLiteral("version"), MyString::isolateLeftToRight(status_->storeVersion().toString())}}));
     description_->setText(MyString::tr(QStringLiteral("Update Desc")));
-    description_->setForegroundRole(QPalette::PlaceholderText);
+    ThemeStyleSheet::setStyleProperty(description_, ThemeStyleSheet::kRoleProperty, "secondaryText");
     update_->setText(MyString::tr(QStringLiteral("Update Now")));
     releaseNotes_->setText(MyString::tr(QStringLiteral("Read Release Notes")));
     if (status_)
@@ -295,7 +295,7 @@ void MustUpdatePageState::build() {
                           MyString::isolateLeftToRight(status_->localVersion().toString()));
     contactSupport_->setText(MyString::tr(QStringLiteral("Contact Support")));
     secure_->setText(MyString::tr(QStringLiteral("Tavok Quilm Secure Environment")).toUpper());
-    secure_->setForegroundRole(QPalette::PlaceholderText);
+    ThemeStyleSheet::setStyleProperty(secure_, ThemeStyleSheet::kRoleProperty, "secondaryText");
 
     if (status_ && !shownContent_) {
         shownContent_ = true;

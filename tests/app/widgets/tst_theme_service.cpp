@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -454,6 +456,32 @@ private slots:
         QCOMPARE(desktopInput - compactInput, 8);
         QVERIFY(ThemeService::generateTheme(false).compact);
         QVERIFY(!ThemeService::generateTheme(true).compact);
+    }
+
+    // Thin bars in both themes, with no stepping arrows at their ends.
+    void scrollBarsHaveNoArrowButtons() {
+        for (const bool dark : {false, true}) {
+            applyTheme(dark);
+            for (const Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
+                QScrollBar bar(orientation);
+                bar.setRange(0, 100);
+                bar.resize(orientation == Qt::Vertical ? QSize(10, 200) : QSize(200, 10));
+                bar.ensurePolished();
+                const int thickness =
+                    orientation == Qt::Vertical ? bar.sizeHint().width() : bar.sizeHint().height();
+                QCOMPARE(thickness, 10);
+                QStyleOptionSlider option;
+                option.initFrom(&bar);
+                option.orientation = orientation;
+                option.minimum = bar.minimum();
+                option.maximum = bar.maximum();
+                option.pageStep = bar.pageStep();
+                for (const QStyle::SubControl arrow :
+                     {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine})
+                    QVERIFY(
+                        bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, &bar).isEmpty());
+            }
+        }
     }
 };
 

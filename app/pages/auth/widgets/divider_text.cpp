@@ -1,4 +1,5 @@
 #include "pages/auth/widgets/divider_text.h"
+#include "widgets/theme_style_sheet.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@ QFrame* dividerLine(QWidget* parent) {
 
 DividerText::DividerText(QWidget* parent) : QWidget(parent), label_(new QLabel(this)) {
     setObjectName(QStringLiteral("dividerText"));
-    label_->setForegroundRole(QPalette::PlaceholderText);
+    ThemeStyleSheet::setStyleProperty(label_, ThemeStyleSheet::kRoleProperty, "secondaryText");
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 8, 0, 8);
     row->setSpacing(12);

@@ -1,4 +1,5 @@
 #include "pages/statistics/widgets/inventory_status_card.h"
+#include "widgets/theme_style_sheet.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +19,7 @@ StatusRow::StatusRow(const InventoryStatusData& data, QWidget* parent) : QWidget
     name->setFont(StatisticsStyle::font(14, QFont::Medium));
     auto* count = new QLabel(countText());
     count->setFont(StatisticsStyle::font(13));
-    count->setForegroundRole(QPalette::PlaceholderText);
+    ThemeStyleSheet::setStyleProperty(count, ThemeStyleSheet::kRoleProperty, "secondaryText");
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(10);

@@ -1,4 +1,5 @@
 #include "pages/statistics/widgets/turnover_rate_card.h"
+#include "widgets/theme_style_sheet.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +22,7 @@ TurnoverRateCard::TurnoverRateCard(const DateTimeRange& range, const StatisticsD
     rate_->setFont(StatisticsStyle::displayFont(32));
     period_ = new QLabel;
     period_->setFont(StatisticsStyle::font(14));
-    period_->setForegroundRole(QPalette::PlaceholderText);
+    ThemeStyleSheet::setStyleProperty(period_, ThemeStyleSheet::kRoleProperty, "secondaryText");
     gauge_ = new GaugeBar;
 
     auto* figures = new QHBoxLayout;
