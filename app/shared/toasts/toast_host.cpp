@@ -8,6 +8,7 @@
 
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_service_ui.h"
+#include "shared/window/title_bar.h"
 
 ToastHost::ToastHost(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("toastHost"));
@@ -136,8 +137,18 @@ void ToastHost::remove(ToastCard* card) {
     relayout();
 }
 
+int ToastHost::top() const {
+    // The window's own title bar keeps its buttons within reach: toasts start below it.
+    int top = 0;
+    if (const QWidget* covered = parentWidget())
+        for (const TitleBar* bar : covered->findChildren<TitleBar*>())
+            if (bar->isVisibleTo(covered))
+                top = std::max(top, bar->mapTo(covered, QPoint(0, bar->height())).y() - y());
+    return top + kMargin;
+}
+
 void ToastHost::relayout() {
-    int y = kMargin;
+    int y = top();
     const int width = toastWidth();
     for (const auto& entry : entries_) {
         if (!entry->card) continue;

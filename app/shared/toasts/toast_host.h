@@ -13,7 +13,8 @@ class ToastServiceUi;
 
 // The layer the toasts live on: it covers its parent, stays above its
 // siblings and stacks the toasts in the top end corner (top right left to
-// right, top left right to left), the newest on top. Clicks outside the
+// right, top left right to left) below the window's own title bar, the
+// newest on top. Clicks outside the
 // toasts reach whatever lies beneath. Toasts slide in from the end edge and
 // fade, and leave the same way.
 class ToastHost : public QWidget {
@@ -42,6 +43,8 @@ public:
     QList<ToastCard*> cards() const;
     // 400, or less where the window is narrower.
     int toastWidth() const;
+    // Where the first toast stands: a margin below the window's title bar, or below the top edge.
+    int top() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -15,6 +15,10 @@
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
 #include "shared/toasts/toast_service_ui.h"
+#include "shared/window/app_overlay.h"
+#include "shared/window/title_bar.h"
+#include "shared/window/title_bar_service.h"
+#include "shared/window/window_button.h"
 
 using namespace std::chrono_literals;
 
@@ -388,6 +392,31 @@ private slots:
         const QRect coming = stage.card(entering)->geometry();
         QVERIFY(direction == Qt::LeftToRight ? coming.left() >= windowWidth : coming.right() < 0);
         QTRY_COMPARE(stage.card(entering)->x(), left);
+    }
+
+    // The window's own minimise, maximise and close buttons stay in reach.
+    void toastsStandBelowTheWindowsTitleBar() {
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            QWidget window;
+            window.setLayoutDirection(direction);
+            window.resize(900, 600);
+            auto* overlay = new AppOverlay(&window);
+            auto* bar = static_cast<TitleBar*>(TitleBarService::showTitleBar(overlay));
+            auto* host = new ToastHost(&window);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            CustomBanner::show(host, "below the bar", ToastificationType::info);
+            QCOMPARE(host->cards().size(), 1);
+            const ToastCard* card = host->cards().first();
+            const int barBottom = bar->mapTo(&window, QPoint(0, bar->height())).y();
+            QVERIFY(barBottom > 0);
+            QTRY_COMPARE(card->y(), barBottom + ToastHost::kMargin);
+            for (const WindowButton* button :
+                 {bar->minimizeButton(), bar->maximizeButton(), bar->closeButton()}) {
+                const QRect place(button->mapTo(&window, QPoint(0, 0)), button->size());
+                QVERIFY(!card->geometry().intersects(place));
+            }
+        }
     }
 
     void theCornerFollowsTheDirectionLive() {
