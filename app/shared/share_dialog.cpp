@@ -55,7 +55,8 @@ ShareDialog::ShareDialog(SharedLink link, QWidget* parent)
     : ShareDialog(std::variant<SharedPdf, SharedLink>(std::move(link)), parent) {}
 
 ShareDialog::ShareDialog(std::variant<SharedPdf, SharedLink> content, QWidget* parent)
-    : QDialog(parent), content_(std::move(content)) {
+    // The app's own card, as its other dialogs are: no frame of the system's around it.
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), content_(std::move(content)) {
     setObjectName(QStringLiteral("shareDialog"));
     setWindowTitle(MyString::tr("Share"));
     setMinimumWidth(kShareDialogWidth);
@@ -253,7 +254,7 @@ void ShareDialog::applyTheme() {
     hover.setAlpha(0x1F);
     const QString sheet =
         QStringLiteral(
-            "QDialog#shareDialog { background: %1; }"
+            "QDialog#shareDialog { background: %1; border: 1px solid %6; }"
             "QLabel#shareTitle { color: %2; }"
             "QLabel#shareSubtitle { color: %3; }"
             "QLabel#shareStatus { color: %4; }"
@@ -263,7 +264,8 @@ void ShareDialog::applyTheme() {
             "QPushButton#shareSave:hover, QPushButton#shareMail:hover, QPushButton#shareCopy:hover"
             " { background: %5; }")
             .arg(colors.surface.name(), colors.onSurface.name(), colors.secondaryText.name(),
-                 (statusIsError_ ? colors.error : colors.secondaryText).name(), hover.name(QColor::HexArgb));
+                 (statusIsError_ ? colors.error : colors.secondaryText).name(), hover.name(QColor::HexArgb),
+                 colors.border.name());
     // A new sheet changes the palette, which brings us back here.
     if (styleSheet() != sheet) setStyleSheet(sheet);
 }

@@ -167,14 +167,27 @@ private slots:
         QVERIFY(mail.opened.isEmpty());
     }
 
+    // It opens as the app's own card over its window, without the system's frame, and Escape closes it.
+    void sharingCompletesWhenTheDialogCloses_data() {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("close button") << false;
+        QTest::newRow("escape") << true;
+    }
     void sharingCompletesWhenTheDialogCloses() {
+        QFETCH(bool, byEscape);
         QWidget window;
+        window.resize(800, 600);
         window.show();
         QCoro::Task<> sharing = ShareDialog::share(kInvoice, &window);
         ShareDialog* dialog = nullptr;
         QVERIFY(QTest::qWaitFor(
             [&] { return (dialog = window.findChild<ShareDialog*>()) && dialog->isVisible(); }));
-        dialog->closeButton()->click();
+        QVERIFY(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(dialog->windowType(), Qt::Dialog);
+        if (byEscape)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            dialog->closeButton()->click();
         testing::awaitTask(std::move(sharing), std::chrono::seconds(5));
         QTRY_VERIFY(!window.findChild<ShareDialog*>());
     }
