@@ -11,10 +11,13 @@
 #include "pages/settings/language_sheet.h"
 #include "pages/settings/settings_page.h"
 #include "pages/update/must_update_page.h"
+#include "routing/page_forms/modal_barrier.h"
+#include "routing/page_forms/modal_bottom_sheet_page.h"
 #include "services/update/my_package_info.h"
 #include "tests/screens/hostile_names.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/support/fake_cloud_functions.h"
+#include "tests/support/layout_audit.h"
 
 namespace {
 
@@ -53,26 +56,33 @@ QString nextRelease() {
     return VersionParser(at.major(), at.minor(), at.patch() + 1, at.build()).toString();
 }
 
-// The sheet at the foot of a dimmed page, as the desktop shows it.
+// The sheet at the foot of the settings page, behind the sheet's barrier, as the desktop shows it.
 class SheetOverDim : public QWidget {
 public:
     SheetOverDim() {
-        setAutoFillBackground(true);
-        QPalette dim = palette();
-        dim.setColor(QPalette::Window, QColor(0, 0, 0, 138));
-        setPalette(dim);
+        page_ = new SettingsPage(QStringLiteral("settings"), this);
+        // Under the sheet's barrier the page is only a backdrop.
+        page_->setProperty(LayoutAudit::kExemptProperty, true);
+        const ModalBottomSheetPage form(RouterState{}, {});
+        barrier_ = new ModalBarrier(form.barrierColor(), true, QStringLiteral("/changeLang"), this);
         sheet_ = new LanguageSheet(new ChangeLanguagePage(QStringLiteral("language")), this);
     }
+    ~SheetOverDim() override { page_->unmount(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
-        const int width = std::min(640, this->width());
-        const int height = std::min(sheet_->sizeHint().height(), int(this->height() * 0.5625));
+        page_->setGeometry(rect());
+        barrier_->setGeometry(rect());
+        const int width = std::min(ModalBottomSheetPage::kMaxWidth, this->width());
+        const int height = std::min(sheet_->sizeHint().height(),
+                                    int(this->height() * ModalBottomSheetPage::kMaxHeightRatio));
         sheet_->setGeometry((this->width() - width) / 2, this->height() - height, width, height);
         QWidget::resizeEvent(event);
     }
 
 private:
+    SettingsPage* page_;
+    ModalBarrier* barrier_;
     LanguageSheet* sheet_;
 };
 

@@ -75,14 +75,16 @@ ChangeLanguagePageState::ChangeLanguagePageState(QWidget* parent) : ChangeLangua
     list_->setAutoFillBackground(false);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { collapseBar(); });
     scroll_->viewport()->installEventFilter(this);
+    installEventFilter(this);
+    list_->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar_);
     layout->addWidget(scroll_, 1);
-    // The open bar over the three tiles, however early the sheet asks.
-    setMinimumHeight(kBarOpenHeight + 3 * kTileHeight + 24);
+    // The closed bar over the three tiles: a sheet on a low window is no taller than this.
+    setMinimumHeight(kBarClosedHeight + 3 * kTileHeight + 24);
     collapseBar();
 }
 
@@ -90,22 +92,36 @@ int ChangeLanguagePageState::barHeight() const {
     return bar_->height();
 }
 
+int ChangeLanguagePageState::openBarHeight() const {
+    // Where the page is too low for the open bar over the whole list (a sheet
+    // on a low window), the bar opens only so far: every language stays in
+    // sight without scrolling.
+    const int width = scroll_->viewport()->width();
+    const int list = list_->hasHeightForWidth() ? list_->heightForWidth(width) : list_->sizeHint().height();
+    return std::clamp(height() - list, int(kBarClosedHeight), int(kBarOpenHeight));
+}
+
 void ChangeLanguagePageState::collapseBar() {
     const int scrolled = scroll_->verticalScrollBar()->value();
-    const int height = std::max(kBarClosedHeight, kBarOpenHeight - scrolled);
+    const int open = openBarHeight();
+    const int height = std::max(kBarClosedHeight, open - scrolled);
     bar_->setFixedHeight(height);
     // The title shrinks with the bar, from its open size to the app bar's.
-    const double open = double(height - kBarClosedHeight) / (kBarOpenHeight - kBarClosedHeight);
+    const double opened = double(height - kBarClosedHeight) / (kBarOpenHeight - kBarClosedHeight);
     QFont font = ThemeService::baseTheme().textStyle(TextStyleRole::titleLarge).font;
     font.setWeight(QFont::Bold);
-    font.setPixelSize(
-        qRound(kLanguageTitleClosedPixels + open * (kLanguageTitleOpenPixels - kLanguageTitleClosedPixels)));
+    font.setPixelSize(qRound(kLanguageTitleClosedPixels +
+                             opened * (kLanguageTitleOpenPixels - kLanguageTitleClosedPixels)));
     title_->setFont(font);
 }
 
 bool ChangeLanguagePageState::eventFilter(QObject* watched, QEvent* event) {
-    // The bar gives back the room it takes as the list grows taller than the view.
-    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) collapseBar();
+    // The bar gives back the room it takes as the list grows taller (its
+    // texts come in) or the page lower (a sheet fitted to its window).
+    const bool resized = event->type() == QEvent::Resize;
+    if (((watched == scroll_->viewport() || watched == this) && resized) ||
+        (watched == list_ && event->type() == QEvent::LayoutRequest))
+        collapseBar();
     return ChangeLanguagePageStateBase::eventFilter(watched, event);
 }
 
@@ -115,7 +131,9 @@ QSize ChangeLanguagePageState::sizeHint() const {
     const QMargins margins = list_->layout()->contentsMargins();
     int height = kBarOpenHeight + margins.top() + margins.bottom();
     for (const SettingsTile* tile : tiles_)
-        height += tile->heightForWidth(width - margins.left() - margins.right()) + list_->layout()->spacing();
+        // A tile asked before its texts are set measures short: it is never lower than a tile's height.
+        height += std::max(int(kTileHeight), tile->heightForWidth(width - margins.left() - margins.right())) +
+                  list_->layout()->spacing();
     return {width, std::max(height, minimumHeight())};
 }
 

@@ -40,6 +40,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    int openBarHeight() const;
     void collapseBar();
     void leave();
 

@@ -1,5 +1,7 @@
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
@@ -10,6 +12,7 @@
 #include "extensions/my_string.h"
 #include "my_app.h"
 #include "pages/settings/change_language_page.h"
+#include "pages/settings/language_sheet.h"
 #include "pages/settings/settings_page.h"
 #include "pages/settings/settings_tile.h"
 #include "plugins/window_manager/window_manager_plugin_impl.h"
@@ -123,6 +126,37 @@ private slots:
         window_.reset();
         windowManager_.reset();
         fixture_.reset();
+    }
+
+    // On the desktop the page stands in a sheet at most 9/16 of the window's
+    // height: every language shows in it without scrolling, down to the lowest window.
+    void theDesktopSheetShowsEveryLanguage_data() {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("barOpen");
+        QTest::newRow("low window") << 600 << false;
+        QTest::newRow("tall window") << 1000 << true;
+    }
+    void theDesktopSheetShowsEveryLanguage() {
+        QFETCH(int, height);
+        QFETCH(bool, barOpen);
+        window_->resize(1306, height);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        ChangeLanguagePage* page = openLanguagePage();
+        QVERIFY(page);
+        auto* sheet = window_->findChild<LanguageSheet*>();
+        QVERIFY(sheet && sheet->isVisible());
+        QVERIFY(sheet->height() <= qCeil(height * 0.5625));
+        auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("languageScroll"));
+        QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        // In sight: inside both the list's view and the sheet.
+        const QRect view(scroll->viewport()->mapTo(sheet, QPoint(0, 0)), scroll->viewport()->size());
+        const QRect inSight = view & sheet->rect();
+        for (const SettingsTile* tile : page->tiles()) {
+            const QRect place(tile->mapTo(sheet, QPoint(0, 0)), tile->size());
+            QVERIFY2(inSight.contains(place), qPrintable(tile->titleLabel()->text()));
+        }
+        QCOMPARE(page->barHeight() == ChangeLanguagePage::kBarOpenHeight, barOpen);
     }
 
     void theLanguageInUseOnlyCloses() {
