@@ -64,8 +64,8 @@ ForgotPasswordPageState::ForgotPasswordPageState(QWidget* parent)
 
     email_ = AuthFields::lineEdit(QStringLiteral("emailInput"), AppIcons::Name::mail);
     email_->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
-    auto* emailField = FormField::forLineEdit(QStringLiteral("email"), email_,
-                                              {Validators::required(), Validators::email()});
+    auto* emailField = FormField::forIdentifier(QStringLiteral("email"), email_,
+                                                {Validators::required(), Validators::email()});
     emailLabel_ = AuthFields::addLabel(emailField);
     form_->addField(emailField);
     emailField_ = emailField;

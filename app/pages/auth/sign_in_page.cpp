@@ -82,8 +82,8 @@ QWidget* SignInPageState::makeForm() {
 
     email_ = AuthFields::lineEdit(QStringLiteral("emailInput"), AppIcons::Name::mail);
     email_->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
-    emailField_ = FormField::forLineEdit(QStringLiteral("email"), email_,
-                                         {Validators::required(), Validators::email()});
+    emailField_ = FormField::forIdentifier(QStringLiteral("email"), email_,
+                                           {Validators::required(), Validators::email()});
     emailLabel_ = AuthFields::addLabel(emailField_);
     form_->addField(emailField_);
     enter(emailField_, 300ms);

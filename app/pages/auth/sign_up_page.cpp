@@ -93,8 +93,8 @@ SignUpPageState::SignUpPageState(QWidget* parent) : SignUpPageStateBase(parent),
              QStringLiteral("First Name"), 200ms);
     addField(FormField::forLineEdit(QStringLiteral("lastName"), lastName_, nameRules),
              QStringLiteral("Last Name"), 300ms);
-    addField(FormField::forLineEdit(QStringLiteral("email"), email_,
-                                    {Validators::required(), Validators::email()}),
+    addField(FormField::forIdentifier(QStringLiteral("email"), email_,
+                                      {Validators::required(), Validators::email()}),
              QStringLiteral("Email"), 400ms);
     addField(FormField::forLineEdit(QStringLiteral("password"), password_,
                                     {Validators::required(), Validators::containsUpperCase(),

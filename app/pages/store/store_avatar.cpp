@@ -65,6 +65,7 @@ void StoreAvatar::build() {
     setFixedHeight(desktop() ? kDesktopHeight : kHeight);
     const Store& store = value_->value();
     const bool may = canUpload_ && canUpload_();
+    offered_ = may;
     cover_->setLink(store.cover);
     cover_->uploadButton()->setVisible(may);
     cover_->setCursor(hasLink(store.cover) ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -95,6 +96,10 @@ void StoreAvatar::openViewer(const QString& link, const QImage& picture) {
     PageName::NavigationOptions navigation;
     navigation.extra = QVariant::fromValue(PhotoViewerArgs(link, picture));
     engine::detach(PageName(PageName::imageViewer).pushNamed(navigation));
+}
+
+void StoreAvatar::followUploadRule() {
+    if ((canUpload_ && canUpload_()) != offered_) setState();
 }
 
 void StoreAvatar::changeLogo() {

@@ -39,6 +39,10 @@ public:
     // so the stored one stays until the store is saved.
     static QString picturePath(const QString& storeId, const QString& kind);
 
+    // Shows or hides the upload buttons again when canUpload's answer changed.
+    void followUploadRule();
+    bool uploadsOffered() const { return offered_; }
+
     void changeLogo();
     void changeCover();
     // The store was saved as `saved`, replacing `before`: pictures neither
@@ -73,6 +77,8 @@ private:
 
     RecordHolder<Store>* value_;
     std::function<bool()> canUpload_;
+    // canUpload's answer when the buttons were last laid out.
+    bool offered_ = false;
     std::optional<UploadFileStream> logoUpload_;
     std::optional<UploadFileStream> coverUpload_;
     QSet<QString> unsaved_;

@@ -13,8 +13,9 @@
 #include <QVBoxLayout>
 
 #include "extensions/my_string.h"
+#include "pages/store/count_stepper.h"
+#include "pages/store/store_link_tile.h"
 #include "routing/page_name.h"
-#include "shared/emoji_icon_data.h"
 #include "utils/app_icons.h"
 #include "utils/price_input_filter.h"
 #include "widgets/theme_service.h"
@@ -86,9 +87,9 @@ StoreInfoCard::StoreInfoCard(Update update, QWidget* parent) : QFrame(parent), u
 
     moreTitle_ = new QLabel(this);
     moreTitle_->setObjectName(QStringLiteral("moreInformationTitle"));
-    clients_ = makeTile(QStringLiteral("clientsTile"), QStringLiteral("🤝"));
+    clients_ = new StoreLinkTile(QStringLiteral("clientsTile"), QStringLiteral("🤝"), this);
     connect(clients_, &QPushButton::clicked, this, [] { PageName(PageName::clients).goNamed(); });
-    employees_ = makeTile(QStringLiteral("employeesTile"), QStringLiteral("💼"));
+    employees_ = new StoreLinkTile(QStringLiteral("employeesTile"), QStringLiteral("💼"), this);
     connect(employees_, &QPushButton::clicked, this, [] { PageName(PageName::roles).goNamed(); });
 
     auto* column = new QVBoxLayout(this);
@@ -107,11 +108,9 @@ QWidget* StoreInfoCard::makeLegal() {
     legal_->setObjectName(QStringLiteral("legalInfo"));
     smsLabel_ = new QLabel(legal_);
     smsLabel_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("fieldLabel"));
-    sms_ = new QSpinBox(legal_);
+    smsStepper_ = new CountStepper(0, kMaxSms, legal_);
+    sms_ = smsStepper_->spinBox();
     sms_->setObjectName(QStringLiteral("smsPerClient"));
-    sms_->setRange(0, kMaxSms);
-    sms_->setSingleStep(1);
-    sms_->setMinimumHeight(40);
     connect(sms_, &QSpinBox::valueChanged, this, [this](int value) {
         update_([value](const Store& store) { return store.copyWith({.smsPerClient = value}); });
     });
@@ -154,10 +153,15 @@ QWidget* StoreInfoCard::makeLegal() {
             });
         } else {
             const LegalSlot slot = *slotOf(member);
-            connect(field.input, &QLineEdit::textEdited, this, [this, slot](const QString& text) {
-                update_([slot, text](const Store& store) {
+            // Registration numbers and the capital are identifiers: the store
+            // holds them without the blanks typed around them. The activity is
+            // free text and stays as typed.
+            const bool identifier = member != QLatin1String("activity");
+            connect(field.input, &QLineEdit::textEdited, this, [this, slot, identifier](const QString& text) {
+                const QString value = identifier ? text.trimmed() : text;
+                update_([slot, value](const Store& store) {
                     Store::Changes changes;
-                    changes.*(slot.change) = text;
+                    changes.*(slot.change) = value;
                     return store.copyWith(changes);
                 });
             });
@@ -169,43 +173,12 @@ QWidget* StoreInfoCard::makeLegal() {
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(8);
     column->addWidget(smsLabel_);
-    column->addWidget(sms_);
+    column->addWidget(smsStepper_);
     column->addWidget(smsHint_);
     column->addSpacing(8);
     column->addWidget(legalTitle_);
     column->addLayout(grid_);
     return legal_;
-}
-
-QPushButton* StoreInfoCard::makeTile(const QString& objectName, const QString& emoji) {
-    auto* tile = new QPushButton(this);
-    tile->setObjectName(objectName);
-    tile->setFlat(true);
-    tile->setCursor(Qt::PointingHandCursor);
-    tile->setFixedHeight(76);
-    auto* icon = new QLabel(tile);
-    icon->setPixmap(EmojiIconData::pixmap(emoji, 32, devicePixelRatioF()));
-    auto* title = new QLabel(tile);
-    title->setObjectName(QStringLiteral("tileTitle"));
-    auto* subtitle = new QLabel(tile);
-    subtitle->setObjectName(QStringLiteral("tileSubtitle"));
-    subtitle->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("fieldLabel"));
-    auto* arrow = new QLabel(tile);
-    arrow->setObjectName(QStringLiteral("tileArrow"));
-    for (QLabel* label : {icon, title, subtitle, arrow})
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->addWidget(title);
-    texts->addWidget(subtitle);
-    auto* row = new QHBoxLayout(tile);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(16);
-    row->addWidget(icon);
-    row->addLayout(texts, 1);
-    row->addWidget(arrow);
-    return tile;
 }
 
 void StoreInfoCard::placeLegalFields() {
@@ -227,10 +200,8 @@ void StoreInfoCard::showStore(const std::optional<Store>& store, bool canEdit) {
     legal_->setVisible(canEdit && store.has_value());
     employees_->setVisible(canEdit);
     if (!store) return;
-    if (!sms_->hasFocus() && sms_->value() != store->smsPerClient) {
-        const QSignalBlocker quiet(sms_);
-        sms_->setValue(store->smsPerClient);
-    }
+    if (!sms_->hasFocus() && sms_->value() != store->smsPerClient)
+        smsStepper_->showCount(store->smsPerClient);
     for (const LegalField& field : std::as_const(fields_)) {
         const QString member = QString::fromLatin1(field.member);
         if (member == QLatin1String("tva")) {
@@ -268,24 +239,18 @@ void StoreInfoCard::translate() {
                                                    : QString());
     }
     moreTitle_->setText(MyString::tr(QStringLiteral("More information")));
-    const auto setTile = [](QPushButton* tile, const char* title, const char* subtitle) {
-        tile->findChild<QLabel*>(QStringLiteral("tileTitle"))
-            ->setText(MyString::tr(QString::fromLatin1(title)));
-        tile->findChild<QLabel*>(QStringLiteral("tileSubtitle"))
-            ->setText(MyString::tr(QString::fromLatin1(subtitle)));
-    };
-    setTile(clients_, "Clients", "List of clients");
-    setTile(employees_, "Employees", "Roles Manager");
+    clients_->setTexts(MyString::tr(QStringLiteral("Clients")),
+                       MyString::tr(QStringLiteral("List of clients")));
+    employees_->setTexts(MyString::tr(QStringLiteral("Employees")),
+                         MyString::tr(QStringLiteral("Roles Manager")));
     const ThemeData theme = ThemeService::baseTheme();
     QFont titleFont = theme.textStyle(TextStyleRole::titleMedium).font;
     titleFont.setBold(true);
     legalTitle_->setFont(titleFont);
     moreTitle_->setFont(titleFont);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    for (QPushButton* tile : {clients_, employees_}) {
-        QPixmap arrow =
-            AppIcons::pixmap(AppIcons::Name::chevronRight, theme.colors.hint, 24, devicePixelRatioF());
-        if (rtl) arrow = arrow.transformed(QTransform().scale(-1, 1));
-        tile->findChild<QLabel*>(QStringLiteral("tileArrow"))->setPixmap(arrow);
-    }
+    QPixmap arrow =
+        AppIcons::pixmap(AppIcons::Name::chevronRight, theme.colors.hint, 24, devicePixelRatioF());
+    if (rtl) arrow = arrow.transformed(QTransform().scale(-1, 1));
+    for (StoreLinkTile* tile : {clients_, employees_}) tile->setArrow(arrow);
 }

@@ -10,8 +10,9 @@
 class QGridLayout;
 class QLabel;
 class QLineEdit;
-class QPushButton;
+class CountStepper;
 class QSpinBox;
+class StoreLinkTile;
 
 // The store page's second card: the SMS setting and the legal information
 // for those who may edit them, then the links to the clients and, for
@@ -33,10 +34,11 @@ public:
 
     QWidget* legalInfo() const { return legal_; }
     QSpinBox* smsInput() const { return sms_; }
+    CountStepper* smsStepper() const { return smsStepper_; }
     // The input of a legal member ("rc", "nif", ..., "tva").
     QLineEdit* legalInput(const QString& member) const;
-    QPushButton* clientsTile() const { return clients_; }
-    QPushButton* employeesTile() const { return employees_; }
+    StoreLinkTile* clientsTile() const { return clients_; }
+    StoreLinkTile* employeesTile() const { return employees_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -53,7 +55,6 @@ private:
     };
 
     QWidget* makeLegal();
-    QPushButton* makeTile(const QString& objectName, const QString& emoji);
     void placeLegalFields();
     void translate();
 
@@ -63,10 +64,11 @@ private:
     QWidget* legal_ = nullptr;
     QLabel* smsLabel_ = nullptr;
     QLabel* smsHint_ = nullptr;
+    CountStepper* smsStepper_ = nullptr;
     QSpinBox* sms_ = nullptr;
     QLabel* legalTitle_ = nullptr;
     QGridLayout* grid_ = nullptr;
     QLabel* moreTitle_ = nullptr;
-    QPushButton* clients_ = nullptr;
-    QPushButton* employees_ = nullptr;
+    StoreLinkTile* clients_ = nullptr;
+    StoreLinkTile* employees_ = nullptr;
 };

@@ -290,13 +290,16 @@ void StorePageState::showForm() {
     });
     email_ = lineEdit(QStringLiteral("storeEmailInput"), store->email);
     email_->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    connect(email_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        update([text](const Store& value) { return value.copyWith({.email = text}); });
-    });
     FormField* nameField = FormField::forLineEdit(QStringLiteral("store_name"), name_, {});
     FormField* subNameField = FormField::forLineEdit(QStringLiteral("subName"), subName_, {});
+    emailField_ = FormField::forIdentifier(QStringLiteral("email"), email_, {});
+    connect(email_, &QLineEdit::textEdited, this, [this] {
+        const QString email = emailField_->value().toString();
+        update([email](const Store& value) { return value.copyWith({.email = email}); });
+    });
     form_->addField(nameField);
     form_->addField(subNameField);
+    form_->addField(emailField_);
 
     const auto country = [this] { return country_.future(); };
     PhoneListField::Options phones{
@@ -340,7 +343,7 @@ void StorePageState::showForm() {
     startColumn_->setSpacing(12);
     startColumn_->addWidget(labelled("Name", nameField));
     startColumn_->addWidget(labelled("Slogan", subNameField));
-    startColumn_->addWidget(labelled("Email", email_));
+    startColumn_->addWidget(labelled("Email", emailField_));
     startColumn_->addWidget(labelled("Address", addressBox_));
     startColumn_->addWidget(currencyBox_);
     startColumn_->addStretch(1);
@@ -641,6 +644,8 @@ void StorePageState::build() {
     infoCard_->showStore(formStore(), editable);
     save_->setVisible(!isNew);
     save_->setBusy(busy);
+    // The store service refuses the save to anyone below admin: no Save to press.
+    save_->setEnabled(!busy && canSave());
     placeSaveButton();
     continueRow_->setVisible(isNew);
     continueRow_->layout()->setContentsMargins(wide ? kContinueSideDesktop : kContinueSide, 12,
@@ -655,13 +660,17 @@ void StorePageState::build() {
             input->setEnabled(editable);
         // The inputs show the form's store: what the user typed, and the
         // stored value of every field they left alone.
-        for (const auto& [input, text] : {std::pair(name_, value->name), std::pair(subName_, value->subName),
-                                          std::pair(email_, value->email)})
+        for (const auto& [input, text] : {std::pair(name_, value->name), std::pair(subName_, value->subName)})
             if (input->text() != text) input->setText(text);
+        // The blanks typed around the e-mail stay in the input; the store holds it without them.
+        if (emailField_->value().toString() != value->email) email_->setText(value->email);
         phones_->setNumbers(value->phone, editable);
         whatsapps_->setNumbers(value->whatsapp, editable);
         if (addressShown_ != std::optional<Address>(value->address)) makeAddressField(value->address);
         if (currencyShown_ != value->currency) makeCurrencyField(value->currency);
+        // The membership may have reached the page after the pictures were
+        // laid out (a store just created): the upload buttons follow it.
+        avatar_->followUploadRule();
         danger_->setVisible(!isNew && ownsFormStore());
         danger_->deleteButton()->setEnabled(!deleting_);
     }

@@ -184,6 +184,7 @@ private:
     QLineEdit* name_ = nullptr;
     QLineEdit* subName_ = nullptr;
     QLineEdit* email_ = nullptr;
+    FormField* emailField_ = nullptr;
     QLineEdit* address_ = nullptr;
     CurrencyPicker* currency_ = nullptr;
     PhoneListField* phones_ = nullptr;

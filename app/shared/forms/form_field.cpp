@@ -38,6 +38,15 @@ FormField* FormField::forLineEdit(QString name, QLineEdit* input, QList<Validato
     return field;
 }
 
+FormField* FormField::forIdentifier(QString name, QLineEdit* input, QList<Validator> rules, QWidget* parent) {
+    auto* field = new FormField(
+        std::move(name), input, [input] { return QVariant(input->text().trimmed()); }, std::move(rules),
+        parent);
+    connect(input, &QLineEdit::textChanged, field, &FormField::valueChanged);
+    field->setResetter([input, initial = input->text()] { input->setText(initial); });
+    return field;
+}
+
 FormField* FormField::forPlainTextEdit(QString name, QPlainTextEdit* input, QList<Validator> rules,
                                        QWidget* parent) {
     auto* field = new FormField(

@@ -35,6 +35,10 @@ public:
 
     static FormField* forLineEdit(QString name, QLineEdit* input, QList<Validator> rules,
                                   QWidget* parent = nullptr);
+    // An e-mail, phone number or other identifier typed on one line: its
+    // value, checked and saved, is the text without the blanks around it.
+    static FormField* forIdentifier(QString name, QLineEdit* input, QList<Validator> rules,
+                                    QWidget* parent = nullptr);
     static FormField* forPlainTextEdit(QString name, QPlainTextEdit* input, QList<Validator> rules,
                                        QWidget* parent = nullptr);
     static FormField* forTextEdit(QString name, QTextEdit* input, QList<Validator> rules,

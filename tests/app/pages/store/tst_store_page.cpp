@@ -2,6 +2,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -17,6 +19,7 @@
 #include "pages/store/store_avatar.h"
 #include "pages/store/store_cover.h"
 #include "pages/store/store_info_card.h"
+#include "pages/store/store_link_tile.h"
 #include "pages/store/store_page.h"
 #include "pages/store/store_save_button.h"
 #include "plugins/cloud_database/cloud_database_bridge.h"
@@ -27,6 +30,7 @@
 #include "shared/avatars/my_avatar.h"
 #include "shared/crop_dialog.h"
 #include "shared/forms/edit_conflict_dialog.h"
+#include "shared/forms/record_holder.h"
 #include "shared/phone_field/currency_picker.h"
 #include "shared/phone_field/form_builder_phone_field.h"
 #include "shared/phone_field/formatted_line_edit.h"
@@ -140,18 +144,102 @@ private slots:
         QVERIFY(fixture_->toasts().isEmpty());
     }
 
-    // The Save button: a refusal of the store service shows its message in a
-    // banner, the form keeps the edit and the button comes back.
+    // A save the store service refuses shows its message in a banner, the
+    // form keeps the edit and the page is idle again.
     void aRefusedSaveShowsItsError() {
         StorePageState* page = fixture_->open("manager", "s1");
         QVERIFY(page);
         QVERIFY(page->nameInput()->isEnabled());
         retype(page->nameInput(), "Renamed by the manager");
-        page->saveButton()->click();
+        page->_save();
         QTRY_VERIFY(fixture_->toasts().contains("no permission"));
-        QTRY_VERIFY(!page->saving() && page->saveButton()->isEnabled());
+        QTRY_VERIFY(!page->saving());
         QCOMPARE(page->formStore()->name, QString("Renamed by the manager"));
         QCOMPARE(stored("stores/s1").value("name").toString(), QString("Feu Stop"));
+    }
+
+    // Save is offered to those whose save the store service takes: admins and
+    // owners. Below them it stays disabled, on wide and narrow windows alike.
+    void saveIsOfferedToThoseWhoMaySave_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("owner") << "owner" << 1400 << true;
+        QTest::newRow("admin, narrow") << "admin" << 420 << true;
+        QTest::newRow("manager") << "manager" << 1400 << false;
+        QTest::newRow("employee") << "employee" << 1400 << false;
+        QTest::newRow("employee, narrow") << "employee" << 420 << false;
+    }
+    void saveIsOfferedToThoseWhoMaySave() {
+        QFETCH(QString, role);
+        QFETCH(int, width);
+        QFETCH(bool, offered);
+        StorePageState* page = fixture_->open(role, "s1", "/store", width);
+        QVERIFY(page);
+        QVERIFY(page->saveButton()->isVisible());
+        QTRY_COMPARE(page->saveButton()->isEnabled(), offered);
+    }
+
+    // On narrow windows Save floats over the form: the form's end scrolls
+    // clear of it.
+    void theFloatingSaveLeavesTheFormsEndClear() {
+        StorePageState* page = fixture_->open("owner", "s1", "/store", 420);
+        QVERIFY(page);
+        auto* scroll = page->findChild<QScrollArea*>("storeScroll");
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        for (QWidget* last : std::initializer_list<QWidget*>{page->whatsapp(), page->infoCard()}) {
+            const QRect shown(last->mapTo(page, QPoint(0, 0)), last->size());
+            QVERIFY2(shown.bottom() < page->saveButton()->geometry().top(), qPrintable(last->objectName()));
+        }
+    }
+
+    // Identifiers are saved without the blanks typed around them; names and
+    // free text keep theirs.
+    void identifiersAreSavedTrimmed_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("e-mail") << "email"
+                                << "  est@feustop.dz "
+                                << "email"
+                                << "est@feustop.dz";
+        QTest::newRow("trade register") << "rc"
+                                        << " 16/00-7654321B23  "
+                                        << "rc"
+                                        << "16/00-7654321B23";
+        QTest::newRow("tax number") << "nif"
+                                    << "   001216098765432 "
+                                    << "nif"
+                                    << "001216098765432";
+        QTest::newRow("capital") << "socialCapital"
+                                 << " 100000 "
+                                 << "socialCapital"
+                                 << "100000";
+        QTest::newRow("name") << "name"
+                              << "Feu  Stop Est "
+                              << "name"
+                              << "Feu  Stop Est ";
+        QTest::newRow("activity") << "activity"
+                                  << " Vente et  recharge"
+                                  << "activity"
+                                  << " Vente et  recharge";
+    }
+    void identifiersAreSavedTrimmed() {
+        QFETCH(QString, input);
+        QFETCH(QString, typed);
+        QFETCH(QString, member);
+        QFETCH(QString, saved);
+        StorePageState* page = fixture_->open("owner", "s1");
+        QVERIFY(page);
+        QLineEdit* field = input == "email"  ? page->emailInput()
+                           : input == "name" ? page->nameInput()
+                                             : page->infoCard()->legalInput(input);
+        QVERIFY(field);
+        retype(field, typed);
+        QVERIFY(awaitTask(page->save()));
+        QCOMPARE(stored("stores/s1").value(member).toString(), saved);
     }
 
     // What each role may touch: managers and above edit, employees read.
@@ -396,6 +484,30 @@ private slots:
         QCOMPARE(stored.value("name").toString(), QString("Half Done Centre"));
         QCOMPARE(stored.value("phone").toStringList(), QStringList{"+213770112233"});
         QCOMPARE(stored.value("address").toMap().value("display_name").toString(), *address.display_name);
+    }
+
+    // A store just created may reach the page before the owner's own record
+    // of it: the logo and cover uploads follow the rule's answer as it
+    // changes, not the one they were first laid out with.
+    void theUploadsFollowWhoMaySave() {
+        QVERIFY(fixture_->enter("owner", "s2"));
+        RecordHolder<Store> value(*StoreService::store().value().value_or(std::nullopt));
+        bool maySave = false;
+        QWidget window;
+        auto* avatar = new StoreAvatar(
+            &value, [&maySave] { return maySave; }, &window);
+        window.resize(800, 400);
+        window.show();
+        QTRY_VERIFY(avatar->buildCount() > 0);
+        QVERIFY(!avatar->cover()->uploadButton()->isVisible());
+
+        maySave = true;
+        avatar->followUploadRule();
+        QTRY_VERIFY(avatar->cover()->uploadButton()->isVisible());
+        QVERIFY(avatar->uploadsOffered());
+        maySave = false;
+        avatar->followUploadRule();
+        QTRY_VERIFY(!avatar->cover()->uploadButton()->isVisible());
     }
 
     // Only the owner sees the danger zone.
