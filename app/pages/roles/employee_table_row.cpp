@@ -12,6 +12,7 @@
 #include "pages/roles/employee_tile.h"
 #include "pages/roles/one_line_label.h"
 #include "pages/roles/role_badge.h"
+#include "pages/roles/shown_phone.h"
 #include "pages/roles/staff_style.h"
 #include "shared/avatars/user_avatar.h"
 #include "utils/app_icons.h"
@@ -125,7 +126,7 @@ void EmployeeTableRow::setEntry(const StaffEntry& entry, const Store& store, boo
     const QString email = entry.user.email.value_or(QString());
     const QString phone = entry.user.phoneNumber.value_or(QString());
     email_->setFullText(email);
-    phone_->setFullText(phone);
+    phone_->setFullText(shownPhone(phone));
     email_->setVisible(entry.user.email.has_value());
     phone_->setVisible(entry.user.phoneNumber.has_value());
     noContact_->setVisible(!entry.user.email && !entry.user.phoneNumber);

@@ -12,6 +12,7 @@
 #include "extensions/my_string.h"
 #include "pages/roles/one_line_label.h"
 #include "pages/roles/role_badge.h"
+#include "pages/roles/shown_phone.h"
 #include "pages/roles/staff_style.h"
 #include "services/roles_service.h"
 #include "shared/avatars/user_avatar.h"
@@ -73,7 +74,7 @@ void EmployeeTile::setEntry(const StaffEntry& entry, const Store& store) {
     you_->setVisible(entry.isMe);
     pendingLabel_->setVisible(entry.pending);
     const QString email = entry.user.email.value_or(QString());
-    contact_->setFullText(!email.isEmpty() ? email : entry.user.phoneNumber.value_or(QString()));
+    contact_->setFullText(!email.isEmpty() ? email : shownPhone(entry.user.phoneNumber.value_or(QString())));
     contact_->setVisible(!contact_->fullText().isEmpty());
     badge_->setPerson(entry.user, store);
     translate();

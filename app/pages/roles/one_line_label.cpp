@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <cmath>
 
 #include "shared/text/plain_tool_tip.h"
 
@@ -27,7 +28,10 @@ QSize OneLineLabel::minimumSizeHint() const {
 }
 
 QSize OneLineLabel::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(fullText_), QLabel::sizeHint().height()};
+    // Rounded up: the eliding measures the text in fractions of a pixel, and
+    // a width rounded down cuts the name's last letter with room to spare.
+    const int width = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(fullText_)));
+    return {width, QLabel::sizeHint().height()};
 }
 
 void OneLineLabel::resizeEvent(QResizeEvent* event) {

@@ -7,6 +7,7 @@
 
 #include "extensions/my_string.h"
 #include "pages/roles/staff_style.h"
+#include "shared/emoji_icon_data.h"
 #include "utils/translator.h"
 #include "widgets/theme_service.h"
 
@@ -73,9 +74,14 @@ void RoleFilterChips::retranslate() {
     const Translator& translator = *Translator::current();
     all_->setText(MyString::tr(QStringLiteral("All")));
     invites_->setText(MyString::tr(QStringLiteral("Invites")));
-    for (qsizetype i = 0; i < roleChips_.size(); ++i)
-        roleChips_[i]->setText(chipRoles()[i].icon() + QStringLiteral("  ") +
-                               chipRoles()[i].formatedString(translator));
+    for (qsizetype i = 0; i < roleChips_.size(); ++i) {
+        // The emoji as a picture in the colour-emoji face: as text, the
+        // chip's font draws the shield as a black glyph off the text's line.
+        const Role role = chipRoles()[i];
+        roleChips_[i]->setIcon(QIcon(EmojiIconData::pixmap(role.icon(), kEmojiSide, devicePixelRatioF())));
+        roleChips_[i]->setIconSize({kEmojiSide, kEmojiSide});
+        roleChips_[i]->setText(role.formatedString(translator));
+    }
 }
 
 void RoleFilterChips::changeEvent(QEvent* event) {

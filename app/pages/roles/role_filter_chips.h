@@ -14,6 +14,9 @@ class QPushButton;
 class RoleFilterChips : public QScrollArea {
     Q_OBJECT
 public:
+    // The side of a role chip's emoji.
+    static constexpr int kEmojiSide = 18;
+
     explicit RoleFilterChips(QWidget* parent = nullptr);
 
     // The roles that have a chip, in their order.

@@ -18,6 +18,7 @@
 #include "pages/roles/staff_style.h"
 #include "services/auth_service.h"
 #include "services/roles_service.h"
+#include "shared/emoji_icon_data.h"
 #include "shared/toasts/custom_banner.h"
 #include "shared/toasts/toast_host.h"
 #include "utils/app_icons.h"
@@ -25,6 +26,9 @@
 #include "widgets/theme_service.h"
 
 namespace {
+
+// The role's emoji and the mark of the current one.
+constexpr int kEmojiSide = 24;
 
 // The sheet lies on the layer that holds the toasts, just under them.
 QWidget* rolePickerLayer(QWidget* context) {
@@ -76,13 +80,15 @@ RolePickerSheet::RolePickerSheet(const User& user, const Store& store, QWidget* 
         row->setProperty("selected", shown == role);
         auto* layout = static_cast<QHBoxLayout*>(row->layout());
         QLabel* emoji = rolePickerLabel(QStringLiteral("rolePickerEmoji"), row);
-        emoji->setText(role.icon());
+        // In the colour-emoji face, as every emoji of the app: the text font
+        // draws the shield as a black glyph.
+        emoji->setPixmap(EmojiIconData::pixmap(role.icon(), kEmojiSide, devicePixelRatioF()));
         QLabel* name = rolePickerLabel(QStringLiteral("rolePickerName"), row);
         layout->addWidget(emoji);
         layout->addWidget(name, 1);
         if (shown == role) {
             QLabel* mark = rolePickerLabel(QStringLiteral("rolePickerMark"), row);
-            mark->setText(QStringLiteral("✅"));
+            mark->setPixmap(EmojiIconData::pixmap(QStringLiteral("✅"), kEmojiSide, devicePixelRatioF()));
             layout->addWidget(mark);
         }
         connect(row, &QPushButton::clicked, this, [this, role] { choose(role); });
@@ -239,7 +245,6 @@ void RolePickerSheet::applyLook() {
             "QPushButton#rolePickerRow:hover, QPushButton#rolePickerRemoval:hover { background: %3; }"
             "QPushButton#rolePickerRow[selected=\"true\"] { background: %4; }"
             "QLabel#rolePickerName { color: %2; font-size: 16px; }"
-            "QLabel#rolePickerEmoji, QLabel#rolePickerMark { font-size: 20px; }"
             "QPushButton#rolePickerRemoval QLabel#rolePickerName { color: %5; font-weight: 600; }"
             "QFrame[frameShape=\"HLine\"] { border: none; background: %6; max-height: 1px; }")
             .arg(colors.surface.name(), colors.onSurface.name(), StaffStyle::rgba(colors.primary, 0.06),

@@ -140,6 +140,9 @@ private slots:
         QVERIFY(invitee->badge()->pending());
         QCOMPARE(invitee->nameLabel()->fullText(), QString("Nour Invitee"));
         QCOMPARE(invitee->emailLabel()->fullText(), QString("invitee@feu-stop.dz"));
+        // Phone numbers in their national form, kept left to right in Arabic rows.
+        QCOMPARE(invitee->phoneLabel()->fullText(), MyString::isolateLeftToRight("0770 99 98 88"));
+        QCOMPARE(invitee->nameLabel()->text(), invitee->nameLabel()->fullText());
         QCOMPARE(rowOf(page, uid("owner"))->badge()->text()->text(), QString("Owner"));
         QVERIFY(!rowOf(page, uid("owner"))->badge()->pending());
     }
@@ -160,6 +163,8 @@ private slots:
             const QString who = fixture_->uids.key(key);
             QCOMPARE(card->youChip()->isVisible(), who == "admin");
             QCOMPARE(card->pendingLabel()->isVisible(), who == "invitee");
+            // The names are short and the cards wide: none is cut.
+            QCOMPARE(card->nameLabel()->text(), card->nameLabel()->fullText());
             QVERIFY(card->badge()->opensPicker());
         }
         QCOMPARE(cardOf(page, uid("carrier"))->contactLabel()->fullText(), QString("carrier@feu-stop.dz"));
