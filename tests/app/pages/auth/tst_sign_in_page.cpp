@@ -148,11 +148,17 @@ private slots:
     // does not navigate; the guards take the new user on.
     void aRightPasswordSignsIn_data() {
         QTest::addColumn<QString>("password");
-        QTest::newRow("made on sign-up") << QString::fromLatin1(AuthPagesFixture::kPassword);
-        QTest::newRow("six lower-case letters, made on reset") << "abcdef";
+        QTest::addColumn<QString>("around");
+        QTest::newRow("made on sign-up") << QString::fromLatin1(AuthPagesFixture::kPassword) << "";
+        QTest::newRow("six lower-case letters, made on reset") << "abcdef"
+                                                               << "";
+        // Pasted with blanks around it: the e-mail is the text between them.
+        QTest::newRow("e-mail with blanks around it")
+            << QString::fromLatin1(AuthPagesFixture::kPassword) << "  ";
     }
     void aRightPasswordSignsIn() {
         QFETCH(QString, password);
+        QFETCH(QString, around);
         const QString email = newEmail();
         const QString uid = fixture->backend->device().signUp(email, password);
         fixture->backend->device().signOut();
@@ -163,7 +169,7 @@ private slots:
 
         SignInPage* page = openSignIn();
         QVERIFY(page);
-        type(page, email, password);
+        type(page, around + email + around, password);
         QTest::mouseClick(page->signInButton(), Qt::LeftButton);
         QTRY_COMPARE(AuthService::uid(), std::optional<QString>(uid));
         // The profile lacks its names, phone and address: on to complete it.
