@@ -642,10 +642,7 @@ void StorePageState::build() {
     formBorder_->setMaximumHeight(large() ? kLargeMaxHeight : QWIDGETSIZE_MAX);
     infoCard_->setVisible(!isNew);
     infoCard_->showStore(formStore(), editable);
-    save_->setVisible(!isNew);
     save_->setBusy(busy);
-    // The store service refuses the save to anyone below admin: no Save to press.
-    save_->setEnabled(!busy && canSave());
     placeSaveButton();
     continueRow_->setVisible(isNew);
     continueRow_->layout()->setContentsMargins(wide ? kContinueSideDesktop : kContinueSide, 12,
@@ -678,12 +675,14 @@ void StorePageState::build() {
 }
 
 void StorePageState::placeSaveButton() {
+    // The store service refuses the save to anyone below admin: no Save to press.
+    const bool offered = !newStore() && canSave();
     if (desktop()) {
         if (save_->parentWidget() != saveRow_) {
             save_->setParent(saveRow_);
             static_cast<QHBoxLayout*>(saveRow_->layout())->insertWidget(0, save_);
         }
-        saveRow_->setVisible(!newStore());
+        saveRow_->setVisible(offered);
     } else {
         if (save_->parentWidget() != this) {
             saveRow_->layout()->removeWidget(save_);
@@ -695,7 +694,7 @@ void StorePageState::placeSaveButton() {
         save_->move(x, height() - save_->height() - 16);
         save_->raise();
     }
-    save_->setVisible(!newStore());
+    save_->setVisible(offered);
 }
 
 void StorePageState::resizeEvent(QResizeEvent* event) {

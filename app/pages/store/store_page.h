@@ -35,8 +35,8 @@ class StoreSaveButton;
 
 // The current store in one form: its name, slogan, contacts, address,
 // currency, pictures and legal information, saved together with the user's
-// own record of the membership. Managers and above edit it; the store
-// service decides who may save it. Opened with "new" in its query, it is the
+// own record of the membership. Managers and above edit it; Save is there
+// for those the store service lets save it. Opened with "new" in its query, it is the
 // page a new or unfinished store passes: no Save, no information card, and
 // "Continue" to the home page once the store is complete.
 class StorePageState : public StorePageStateBase {

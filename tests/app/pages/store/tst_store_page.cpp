@@ -159,7 +159,7 @@ private slots:
     }
 
     // Save is offered to those whose save the store service takes: admins and
-    // owners. Below them it stays disabled, on wide and narrow windows alike.
+    // owners. Below them there is none, on wide and narrow windows alike.
     void saveIsOfferedToThoseWhoMaySave_data() {
         QTest::addColumn<QString>("role");
         QTest::addColumn<int>("width");
@@ -176,8 +176,8 @@ private slots:
         QFETCH(bool, offered);
         StorePageState* page = fixture_->open(role, "s1", "/store", width);
         QVERIFY(page);
-        QVERIFY(page->saveButton()->isVisible());
-        QTRY_COMPARE(page->saveButton()->isEnabled(), offered);
+        QTRY_COMPARE(page->saveButton()->isVisible(), offered);
+        if (offered) QVERIFY(page->saveButton()->isEnabled());
     }
 
     // On narrow windows Save floats over the form: the form's end scrolls
