@@ -101,10 +101,9 @@ void TopLevelWindow::attachContent(QWidget* content) {
 
 void TopLevelWindow::bringToFront() {
     if (!window_) return;
-    if (window_->isMaximized() && !window_->isMinimized())
-        window_->showMaximized();
-    else
-        window_->showNormal();
+    // Minimising keeps the maximised state beside it: only the minimising is undone.
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->show();
     window_->raise();
     window_->activateWindow();
 }

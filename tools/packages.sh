@@ -8,7 +8,7 @@ PACKAGES=(
     qt6-base-dev libqt6sql6-sqlite qt6-svg-dev qt6-multimedia-dev qt6-positioning-dev qt6-pdf-dev
     qt6-websockets-dev qt6-webengine-dev qt6-image-formats-plugins qt6-translations-l10n qtkeychain-qt6-dev qcoro-qt6-dev
     libsqlite3-dev libicu-dev libqrencode-dev libqpdf-dev libzxing-dev libphonenumber-dev libsodium-dev
-    libcpp-httplib-dev libbenchmark-dev xvfb xauth poppler-utils clang-format
+    libcpp-httplib-dev libbenchmark-dev xvfb xauth libxcb1-dev poppler-utils clang-format
     fonts-noto-core fonts-noto-ui-core fonts-noto-color-emoji fonts-inter fonts-dejavu-core
     fonts-league-spartan fonts-material-design-icons-iconfont
     dbus-daemon

@@ -25,8 +25,11 @@ public:
     virtual void close() = 0;
 
     virtual void minimize() = 0;
+    // Over the whole free area of the screen the window is on, whether or
+    // not a window manager acts on the request.
     virtual void maximize() = 0;
-    // Back from maximised (or minimised) to the normal size.
+    // Back from maximised (or minimised) to the normal size: the size it had
+    // before it was maximised, wholly on its screen.
     virtual void restore() = 0;
     virtual bool isMaximized() const = 0;
     virtual bool isMinimized() const = 0;

@@ -2,8 +2,20 @@
 
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 namespace plugins {
+namespace {
+
+// The rectangle moved, and shrunk where it must be, into the area.
+QRect keptInside(QRect rect, const QRect& area) {
+    rect.setSize(rect.size().boundedTo(area.size()));
+    rect.moveLeft(std::clamp(rect.left(), area.left(), area.right() - rect.width() + 1));
+    rect.moveTop(std::clamp(rect.top(), area.top(), area.bottom() - rect.height() + 1));
+    return rect;
+}
+
+}  // namespace
 
 WindowManagerPluginImpl::WindowManagerPluginImpl(QWidget* view) : view_(view) {}
 
@@ -78,11 +90,24 @@ void WindowManagerPluginImpl::maximize() {
         w->setMinimumSize(minimumSize_);
         w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
+    // Where no window manager acts on the request the window would keep its
+    // size and place while calling itself maximised: it covers its screen's
+    // free area itself, and remembers where it stood to be restored there.
+    if (!w->isMaximized()) normalGeometry_ = w->geometry();
+    if (QScreen* screen = w->screen()) w->setGeometry(screen->availableGeometry());
     w->showMaximized();
 }
 
 void WindowManagerPluginImpl::restore() {
-    if (auto* w = window()) w->showNormal();
+    auto* w = window();
+    if (!w) return;
+    const bool wasMaximized = w->isMaximized() && !w->isMinimized();
+    w->showNormal();
+    if (!wasMaximized || !normalGeometry_.isValid()) return;
+    // The size it had (at least the minimum), wholly on its screen.
+    QRect normal(normalGeometry_.topLeft(), normalGeometry_.size().expandedTo(w->minimumSize()));
+    if (QScreen* screen = w->screen()) normal = keptInside(normal, screen->availableGeometry());
+    w->setGeometry(normal);
 }
 
 bool WindowManagerPluginImpl::isMaximized() const {

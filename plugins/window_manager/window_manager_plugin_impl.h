@@ -46,6 +46,8 @@ private:
 
     QSize minimumSize_;
     bool resizable_ = true;
+    // Where the window stood before it was last maximised.
+    QRect normalGeometry_;
 
     QPointer<QWidget> view_;
 };

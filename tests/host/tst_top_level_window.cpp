@@ -123,6 +123,8 @@ private slots:
         QTest::newRow("hidden") << Qt::WindowStates(Qt::WindowNoState) << false;
         QTest::newRow("minimised") << Qt::WindowStates(Qt::WindowMinimized) << false;
         QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized) << true;
+        // Closed to the task bar where no tray runs, then handed a second start.
+        QTest::newRow("minimised from maximised") << (Qt::WindowMinimized | Qt::WindowMaximized) << true;
     }
     void bringToFrontRestoresAndShows() {
         QFETCH(Qt::WindowStates, before);
