@@ -105,6 +105,9 @@ bool Address::isEmpty() const {
 }
 
 bool Address::operator==(const Address& other) const {
+    // A typed address has no ids to agree on: its point and its text are all it is.
+    if (!lookedUp() || !other.lookedUp())
+        return geopoint == other.geopoint && display_name == other.display_name;
     return place_id == other.place_id || osm_id == other.osm_id || geopoint == other.geopoint;
 }
 

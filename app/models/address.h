@@ -44,9 +44,13 @@ struct Address {
     bool isEmpty() const;
     bool isNotEmpty() const { return !isEmpty(); }
     LatLng latlng() const { return {geopoint.latitude, geopoint.longitude}; }
+    // An address from a geocoder carries its place ids; one typed where no
+    // lookup could be made has none.
+    bool lookedUp() const { return place_id.has_value() || osm_id.has_value(); }
 
     // Equal when the place ids, the OSM ids or the points agree (two absent
     // ids agree): the same place may come back from a lookup with fewer ids.
+    // An address that was not looked up equals only the same text at the same point.
     bool operator==(const Address& other) const;
 };
 

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -101,7 +102,12 @@ AddressPicker::AddressPicker(AddressArgs args, QWidget* parent)
     connect(searchBar_, &AddressSearchBar::backRequested, this, &AddressPicker::goBack);
     connect(card_, &AddressStatusCard::myLocationRequested, this, &AddressPicker::getLocation);
     connect(card_, &AddressStatusCard::saveRequested, this, [this] {
-        if (currentAddress_ && lookup_ != Lookup::running) close(currentAddress_);
+        const std::optional<Address> address = savableAddress();
+        if (address && lookup_ != Lookup::running) close(address);
+    });
+    // Without a lookup the typed text becomes the address as it is typed.
+    connect(searchBar_->field(), &QLineEdit::textChanged, this, [this] {
+        if (lookup_ == Lookup::failed) setState();
     });
 }
 
@@ -129,12 +135,33 @@ void AddressPicker::mapReady() {
     setState();
 }
 
+std::optional<Address> AddressPicker::typedAddress() const {
+    const QString text = searchBar_->field()->text().trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    return Address{
+        .geopoint = {pinPoint_.latitude, pinPoint_.longitude}, .firstLine = text, .display_name = text};
+}
+
+std::optional<Address> AddressPicker::savableAddress() const {
+    if (lookup_ == Lookup::failed)
+        if (std::optional<Address> typed = typedAddress()) return typed;
+    if (currentAddress_ && currentAddress_->isNotEmpty()) return currentAddress_;
+    return std::nullopt;
+}
+
 void AddressPicker::build() {
     AddressStatusCard::Lookup shown = AddressStatusCard::Lookup::done;
     if (lookup_ == Lookup::running) shown = AddressStatusCard::Lookup::running;
     if (lookup_ == Lookup::failed) shown = AddressStatusCard::Lookup::failed;
-    const QString name = currentAddress_ ? currentAddress_->display_name.value_or(QString()) : QString();
-    card_->display(shown, name, currentAddress_.has_value() && lookup_ != Lookup::running);
+    const std::optional<Address> address = savableAddress();
+    const QString name = address ? address->display_name.value_or(QString()) : QString();
+    QString note;
+    if (address && !address->lookedUp())
+        note = MyString::tr(QStringLiteral("Address not looked up: it is saved as typed"));
+    else if (lookup_ == Lookup::failed && !address)
+        note =
+            MyString::tr(QStringLiteral("The address could not be looked up: type it in the search field"));
+    card_->display(shown, name, address.has_value() && lookup_ != Lookup::running, note);
 }
 
 void AddressPicker::animateTo(LatLng point, std::optional<double> zoom, bool geocodePostion) {
@@ -286,7 +313,7 @@ void AddressPicker::chooseSuggestion(const Address& place) {
 
 void AddressPicker::goBack() {
     // The desktop's dialog keeps what was found; the full-window picker leaves it.
-    close(MyBuildContext(this).desktop() ? currentAddress_ : std::nullopt);
+    close(MyBuildContext(this).desktop() ? savableAddress() : std::nullopt);
 }
 
 void AddressPicker::close(const std::optional<Address>& address) {

@@ -23,7 +23,9 @@ class MapView;
 // position. Every new point is looked up, and "Save" closes the picker's
 // route with the address found. Only the lookup started last may change the
 // address or show in the status row: an older answer that arrives late is
-// dropped.
+// dropped. Where no lookup can be made (offline, the geocoder unreachable),
+// the text typed in the search field at the pin is the address, marked as
+// not looked up, so that a form can still be completed.
 class AddressPicker : public PageState {
     Q_OBJECT
 public:
@@ -70,6 +72,11 @@ public:
     Lookup lookup() const { return lookup_; }
     const AddressArgs& args() const { return args_; }
     const std::optional<Address>& currentAddress() const { return currentAddress_; }
+    // What "Save" closes with: after a failed lookup the typed address when
+    // there is typed text, else the current address; never the placeholder.
+    std::optional<Address> savableAddress() const;
+    // The search field's text at the pin, not looked up; none without text.
+    std::optional<Address> typedAddress() const;
     LatLng pinPoint() const { return pinPoint_; }
     bool ipLocated() const { return ipLocated_; }
 

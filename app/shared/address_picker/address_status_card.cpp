@@ -23,6 +23,7 @@ AddressStatusCard::AddressStatusCard(QWidget* parent)
       errorMark_(new QLabel(this)),
       spinner_(new ProgressRing(kStatusIconSize, this)),
       name_(new DataLabel(this)),
+      note_(new QLabel(this)),
       myLocation_(new QToolButton(this)),
       save_(new QPushButton(this)),
       saveIcon_(new QLabel(save_)),
@@ -31,6 +32,10 @@ AddressStatusCard::AddressStatusCard(QWidget* parent)
     errorMark_->setObjectName(QStringLiteral("addressLookupError"));
     spinner_->setObjectName(QStringLiteral("addressLookupSpinner"));
     name_->setObjectName(QStringLiteral("addressName"));
+    note_->setObjectName(QStringLiteral("addressLookupNote"));
+    note_->setWordWrap(true);
+    note_->setTextFormat(Qt::PlainText);
+    note_->hide();
     myLocation_->setObjectName(QStringLiteral("addressMyLocation"));
     save_->setObjectName(QStringLiteral("addressSave"));
 
@@ -70,6 +75,7 @@ AddressStatusCard::AddressStatusCard(QWidget* parent)
     layout->setContentsMargins(16, 12, 16, 16);
     layout->setSpacing(12);
     layout->addLayout(status);
+    layout->addWidget(note_);
     layout->addWidget(save_);
 
     connect(myLocation_, &QToolButton::clicked, this, &AddressStatusCard::myLocationRequested);
@@ -78,10 +84,13 @@ AddressStatusCard::AddressStatusCard(QWidget* parent)
     applyTheme();
 }
 
-void AddressStatusCard::display(Lookup lookup, const QString& addressName, bool canSave) {
+void AddressStatusCard::display(Lookup lookup, const QString& addressName, bool canSave,
+                                const QString& note) {
     errorMark_->setVisible(lookup == Lookup::failed);
     spinner_->setVisible(lookup == Lookup::running);
     name_->setText(addressName);
+    note_->setText(note);
+    note_->setVisible(!note.isEmpty());
     if (save_->isEnabled() != canSave) {
         save_->setEnabled(canSave);
         paintSaveFace();
@@ -109,11 +118,13 @@ void AddressStatusCard::applyTheme() {
     setStyleSheet(QStringLiteral("QFrame#addressStatusCard { background: %1; border: none;"
                                  " border-top: 1px solid %2; }"
                                  "QLabel#addressName { color: %3; font-size: 14px; }"
+                                 "QLabel#addressLookupNote { color: %5; font-size: 13px; }"
                                  "QToolButton#addressMyLocation { background: transparent; border: none;"
                                  " border-radius: 20px; }"
                                  "QToolButton#addressMyLocation:hover { background: %4; }")
                       .arg(colors.surface.name(), colors.border.name(), colors.onSurface.name(),
-                           ThemeStyleSheet::blend(colors.surface, colors.primary, 0.12).name()));
+                           ThemeStyleSheet::blend(colors.surface, colors.primary, 0.12).name(),
+                           colors.secondaryText.name()));
     errorMark_->setPixmap(
         AppIcons::pixmap(AppIcons::Name::error, colors.error, kStatusIconSize, devicePixelRatioF()));
     spinner_->setColor(colors.primary);

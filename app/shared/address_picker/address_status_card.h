@@ -10,7 +10,8 @@ class QToolButton;
 
 // The picker's bottom card: the status row (a red error mark when the last
 // lookup failed, a spinner while it runs, the current address's name and
-// the my-location button), then the full-width "Save" button.
+// the my-location button), a note on an address that was not looked up,
+// then the full-width "Save" button.
 class AddressStatusCard : public QFrame {
     Q_OBJECT
 public:
@@ -18,11 +19,13 @@ public:
 
     explicit AddressStatusCard(QWidget* parent = nullptr);
 
-    void display(Lookup lookup, const QString& addressName, bool canSave);
+    // The note shows under the status row when it is not empty.
+    void display(Lookup lookup, const QString& addressName, bool canSave, const QString& note = {});
 
     QLabel* errorMark() const { return errorMark_; }
     ProgressRing* spinner() const { return spinner_; }
     QLabel* addressName() const { return name_; }
+    QLabel* note() const { return note_; }
     QToolButton* myLocationButton() const { return myLocation_; }
     QPushButton* saveButton() const { return save_; }
 
@@ -43,6 +46,7 @@ private:
     QLabel* errorMark_;
     ProgressRing* spinner_;
     QLabel* name_;
+    QLabel* note_;
     QToolButton* myLocation_;
     QPushButton* save_;
     QLabel* saveIcon_;

@@ -133,6 +133,18 @@ private slots:
                                          << Address{.geopoint = {1, 1}, .place_id = 2, .osm_id = 6} << true;
         QTest::newRow("nothing shared") << Address{.geopoint = {1, 1}, .place_id = 1, .osm_id = 5}
                                         << Address{.geopoint = {2, 1}, .place_id = 2, .osm_id = 6} << false;
+        // Typed where no lookup could be made: no ids, so the text and the point decide.
+        const Address typed{.geopoint = {1, 1}, .display_name = QStringLiteral("12 rue Larbi Ben M'hidi")};
+        Address retyped = typed;
+        retyped.display_name = QStringLiteral("14 rue Larbi Ben M'hidi");
+        Address moved = typed;
+        moved.geopoint = {1, 2};
+        QTest::newRow("typed, the same") << typed << typed << true;
+        QTest::newRow("typed, other text") << typed << retyped << false;
+        QTest::newRow("typed, other point") << typed << moved << false;
+        QTest::newRow("typed against looked up at its point")
+            << typed << Address{.geopoint = {1, 1}, .place_id = 3, .display_name = QStringLiteral("Alger")}
+            << false;
     }
     void equality() {
         QFETCH(Address, a);

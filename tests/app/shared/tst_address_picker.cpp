@@ -509,6 +509,42 @@ private slots:
         QVERIFY(!bar->settling());
     }
 
+    // No geocoder answers: the typed text at the pin is the address, said to
+    // be not looked up, and can be saved; a lookup that answers later takes over.
+    void withoutLookupsTheTypedTextIsTheAddress() {
+        nominatim_->setAnswer("/reverse", FakeAnswer::text("busy", 503));
+        nominatim_->setAnswer("/search", FakeAnswer::text("busy", 503));
+        fallback_->setAnswer("*", FakeAnswer::text("quota exceeded", 403));
+        QVERIFY(open(std::nullopt));
+        // The network's position moves the pin, and its lookup fails too.
+        QTRY_VERIFY(picker_->ipLocated());
+        QTRY_COMPARE(picker_->lookup(), AddressPicker::Lookup::failed);
+        QVERIFY(!canSave());
+        QVERIFY(card()->note()->isVisible());
+        QCOMPARE(card()->note()->text(),
+                 u"The address could not be looked up: type it in the search field"_s);
+
+        const QString typed = u"Cite 500 logements, bloc B"_s;
+        QTest::keyClicks(picker_->searchBar()->field(), u"  "_s + typed + u" "_s);
+        QTRY_VERIFY(canSave());
+        QCOMPARE(shownName(), typed);
+        QCOMPARE(card()->note()->text(), u"Address not looked up: it is saved as typed"_s);
+        const std::optional<Address> saved = picker_->savableAddress();
+        QVERIFY(saved);
+        QCOMPARE(saved->display_name, std::optional(typed));
+        QVERIFY(!saved->lookedUp());
+        QVERIFY(near(saved->latlng(), picker_->pinPoint()));
+
+        // Back online: the next point is looked up and its answer is the address.
+        nominatim_->setAnswer("/reverse", placeAnswer(6, u"Bab Ezzouar"_s, kOran));
+        QTest::mouseClick(picker_->map(), Qt::LeftButton, {},
+                          picker_->map()->rect().center() + QPoint(40, 30));
+        QTRY_COMPARE(shownName(), u"Bab Ezzouar"_s);
+        QVERIFY(!card()->note()->isVisible());
+        QVERIFY(!card()->errorMark()->isVisible());
+        QCOMPARE(picker_->savableAddress()->place_id, 6);
+    }
+
     void theDialogLeavesItsMarginsAroundThePicker_data() {
         QTest::addColumn<QSize>("area");
         QTest::addColumn<QMarginsF>("margins");
