@@ -20,10 +20,12 @@ namespace {
 
 const QString kWithStores = QStringLiteral("yacine.brahimi@atlas-securite.dz");
 const QString kWithout = QStringLiteral("nadia.ferhat@gmail.com");
+const QString kInvitedNowhere = QStringLiteral("karim.saadi@gmail.com");
 
-// Two people the owner's computer shows the page to: Yacine, employee of
+// Three people the owner's computer shows the page to: Yacine, employee of
 // the fixture's store, owner of another and invited to a third; Nadia, new,
-// with none. Made once per run on another computer.
+// with none; Karim, invited to a store this back end does not hold. Made
+// once per run on another computer.
 void addPeople(ScreenFixture& fixture) {
     static bool added = false;
     if (added) return;
@@ -33,6 +35,8 @@ void addPeople(ScreenFixture& fixture) {
     const QString yacine = elsewhere.signUp(kWithStores);
     elsewhere.signOut();
     const QString nadia = elsewhere.signUp(kWithout);
+    elsewhere.signOut();
+    const QString karim = elsewhere.signUp(kInvitedNowhere);
     elsewhere.signOut();
 
     const auto profile = [](const QString& uid, const QString& email, const char* first, const char* last,
@@ -70,6 +74,9 @@ void addPeople(ScreenFixture& fixture) {
     batch.append(testing::merge(QStringLiteral("users/") + yacine, withStores.json().toMap()));
     batch.append(testing::merge(QStringLiteral("users/") + nadia,
                                 profile(nadia, kWithout, "Nadia", "Ferhat", "+213770112233").json().toMap()));
+    User invitedNowhere = profile(karim, kInvitedNowhere, "Karim", "Saadi", "+213661556677");
+    invitedNowhere.invites = {{QStringLiteral("tizi-extincteurs"), Role::employee}};
+    batch.append(testing::merge(QStringLiteral("users/") + karim, invitedNowhere.json().toMap()));
     batch.append(testing::update(QStringLiteral("stores/") + QString::fromLatin1(ScreenFixture::kStoreId),
                                  {{QStringLiteral("employees.") + yacine, QStringLiteral("employee")}}));
     batch.append(testing::update(QStringLiteral("stores/sahel-extincteurs"),
@@ -122,6 +129,8 @@ ScreenEntry pickStoreScreen() {
     entry.states = {
         {QStringLiteral("no-store"),
          [](ScreenFixture& fixture) -> QWidget* { return pageFor(fixture, kWithout); }, settled},
+        {QStringLiteral("missing-store"),
+         [](ScreenFixture& fixture) -> QWidget* { return pageFor(fixture, kInvitedNowhere); }, settled},
         {QStringLiteral("hostile"),
          [](ScreenFixture& fixture) -> QWidget* {
              return HostileNames::asOwner(fixture,

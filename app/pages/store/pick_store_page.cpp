@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 #include "engine/async/first_where.h"
@@ -131,6 +132,12 @@ PickStorePageState::PickStorePageState(QWidget* parent) : PickStorePageStateBase
     page->setSpacing(0);
     page->addWidget(makeAppBar());
     page->addWidget(scroll_, 1);
+}
+
+PickStorePageState::~PickStorePageState() {
+    // The tiles outlive this part of the page while it is taken down, and a
+    // store's answer may still reach them then: they no longer call back.
+    for (StaggeredEntrance* entrance : std::as_const(entrances_)) entrance->child()->disconnect(this);
 }
 
 void PickStorePageState::initState() {
@@ -273,6 +280,12 @@ PickStoreTile* PickStorePageState::tileOf(const QString& storeId, bool invite) c
     return nullptr;
 }
 
+bool PickStorePageState::nothingToChoose() const {
+    const QList<PickStoreTile*> listed = tiles();
+    return !listed.isEmpty() && std::all_of(listed.cbegin(), listed.cend(),
+                                            [](const PickStoreTile* tile) { return tile->unavailable(); });
+}
+
 QWidget* PickStorePageState::card() const {
     return scroll_->card();
 }
@@ -301,6 +314,7 @@ void PickStorePageState::syncTiles(const QList<Entry>& wanted) {
                 entry.storeId, entry.role, entry.invite,
                 [this](const Store& store, Role role, bool invite) { onStoreTap(store, role, invite); },
                 list_);
+            connect(tile, &PickStoreTile::settled, this, [this] { setState(); });
             entrance = new StaggeredEntrance(tile, kPickStoreFirstTile + index * kPickStoreTileStep, list_);
         }
         listColumn_->addWidget(entrance);
@@ -316,11 +330,11 @@ void PickStorePageState::syncTiles(const QList<Entry>& wanted) {
 // ---- Build ------------------------------------------------------------
 
 void PickStorePageState::build() {
-    const bool none = noStores();
     QList<Entry> entries;
     if (user) entries = storesOf(*user) + invitesOf(*user, link_);
-    if (none) entries.clear();
+    if (noStores()) entries.clear();
     syncTiles(entries);
+    const bool none = noStores() || nothingToChoose();
 
     barTitle_->setText(MyString::tr(QStringLiteral("Select Store")));
     topRow_->setDark(isDark);
@@ -332,9 +346,10 @@ void PickStorePageState::build() {
     title_->setText(MyString::tr(QStringLiteral("Select your store")));
     subtitle_->setText(MyString::tr(none ? QStringLiteral("It seems that you do not have a store yet")
                                          : QStringLiteral("Required step")));
-    emptyView_->setVisible(none);
+    // Tiles that cannot be chosen stay listed, each saying why.
+    emptyView_->setVisible(noStores());
     emptyText_->setText(MyString::tr(QStringLiteral("No stores available")));
-    list_->setVisible(!none);
+    list_->setVisible(!noStores());
     listShimmer_->setVisible(!linkRead_);
     list_->setMinimumHeight(linkRead_ ? 0 : 72);
     invitesTitle_->setText(MyString::tr(QStringLiteral("Invites")));

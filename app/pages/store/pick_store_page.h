@@ -28,10 +28,10 @@ class UserAvatar;
 
 // Where a signed-in user without a usable store lands: the user's stores and
 // invitations, each to choose; joining a store by scanning its invitation;
-// and, for someone with neither, creating a first store. While a choice or a
-// creation runs the card takes no input and its border turns; every wait has
-// a time limit, and a failure shows in an error banner with the card usable
-// again.
+// and, for someone with neither (or with none that can be had), creating a
+// first store. While a choice or a creation runs the card takes no input and
+// its border turns; every wait has a time limit, and a failure shows in an
+// error banner with the card usable again.
 class PickStorePageState : public PickStorePageStateBase {
     Q_OBJECT
 public:
@@ -50,6 +50,7 @@ public:
     static constexpr std::chrono::seconds kWaitLimit{20};
 
     explicit PickStorePageState(QWidget* parent = nullptr);
+    ~PickStorePageState() override;
 
     // The user's stores, in the profile's order.
     static QList<Entry> storesOf(const User& user);
@@ -59,6 +60,9 @@ public:
     // Neither a store nor a recorded invitation: the link's do not count.
     static bool noStores(const std::optional<User>& user);
     bool noStores() const { return noStores(user); }
+    // Every listed store turned out missing or did not load in time: the
+    // user is offered to create one, as without any.
+    bool nothingToChoose() const;
 
     // Chooses the store (accepting the invitation first) and goes to the start location.
     void onStoreTap(const Store& store, Role role, bool invite);

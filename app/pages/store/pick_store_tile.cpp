@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "extensions/my_string.h"
@@ -42,7 +43,8 @@ PickStoreTile::PickStoreTile(QString storeId, Role role, bool invite, Choose cho
       row_(new QHBoxLayout(this)),
       name_(new OneLineLabel),
       roleIcon_(new QLabel),
-      roleText_(new QLabel) {
+      roleText_(new QLabel),
+      notice_(new QLabel) {
     setObjectName(QStringLiteral("pickStoreTile"));
     setMinimumHeight(kPickStoreTileHeight);
     name_->setObjectName(QStringLiteral("pickStoreName"));
@@ -52,6 +54,9 @@ PickStoreTile::PickStoreTile(QString storeId, Role role, bool invite, Choose cho
     name_->setFont(bold);
     roleText_->setObjectName(QStringLiteral("pickStoreRole"));
     roleIcon_->setFixedSize(kPickStoreRoleIconSize, kPickStoreRoleIconSize);
+    notice_->setObjectName(QStringLiteral("pickStoreNotice"));
+    notice_->setWordWrap(true);
+    notice_->hide();
 
     auto* roleRow = new QHBoxLayout;
     roleRow->setContentsMargins(0, 0, 0, 0);
@@ -65,6 +70,7 @@ PickStoreTile::PickStoreTile(QString storeId, Role role, bool invite, Choose cho
     words->addStretch(1);
     words->addWidget(name_);
     words->addLayout(roleRow);
+    words->addWidget(notice_);
     words->addStretch(1);
 
     row_->setContentsMargins(12, 8, 12, 8);
@@ -91,6 +97,11 @@ PickStoreTile::PickStoreTile(QString storeId, Role role, bool invite, Choose cho
         [this](const std::optional<Store>& store) { showStore(store); },
         // An unreadable document (no right to it, or not a store) counts as none.
         [this](const std::exception_ptr&) { showStore(std::nullopt); });
+    // A document that never answers (a store this back end does not hold,
+    // no connection) must not leave the tile shimmering for ever.
+    QTimer::singleShot(kLoadLimit, this, [this] {
+        if (loading_) giveUpWaiting();
+    });
     applyLook();
 }
 
@@ -106,8 +117,18 @@ QSize PickStoreTile::sizeHint() const {
 void PickStoreTile::showStore(std::optional<Store> store) {
     store_ = std::move(store);
     loading_ = false;
+    timedOut_ = false;
     placeAvatar();
     applyLook();
+    emit settled();
+}
+
+void PickStoreTile::giveUpWaiting() {
+    loading_ = false;
+    timedOut_ = true;
+    placeAvatar();
+    applyLook();
+    emit settled();
 }
 
 void PickStoreTile::placeAvatar() {
@@ -152,15 +173,20 @@ void PickStoreTile::applyLook() {
         accept_->setToolTip(MyString::tr(QStringLiteral("Accept Invite")));
         accept_->setEnabled(choosable());
     }
-    shimmer_->setVisible(!choosable());
+    shimmer_->setVisible(loading_);
+    notice_->setVisible(unavailable());
+    notice_->setText(
+        MyString::tr(timedOut_ ? QStringLiteral("No answer in time, please try again")
+                               : QStringLiteral("This store does not exist or is no longer available")));
     setCursor(choosable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     const QString sheet =
         QStringLiteral(
             "QFrame#pickStoreTile { background: %1; border: 1px solid %2; border-radius: 14px; }"
             "QLabel#pickStoreName { color: %3; background: transparent; }"
-            "QLabel#pickStoreRole { color: %4; background: transparent; font-size: 13px; }")
+            "QLabel#pickStoreRole { color: %4; background: transparent; font-size: 13px; }"
+            "QLabel#pickStoreNotice { color: %5; background: transparent; font-size: 13px; }")
             .arg(colors.surface.name(), colors.border.name(), colors.onSurface.name(),
-                 colors.secondaryText.name());
+                 colors.secondaryText.name(), colors.error.name());
     if (styleSheet() != sheet) setStyleSheet(sheet);
 }
 

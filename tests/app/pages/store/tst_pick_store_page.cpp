@@ -221,8 +221,8 @@ private slots:
     }
 
     // Stores, then the invitations under their title; each tile follows its
-    // store's document, and one whose document does not exist stays a
-    // placeholder that cannot be chosen.
+    // store's document, and one whose document does not exist stops
+    // shimmering, says so and cannot be chosen.
     void storesAndInvitationsAreListed() {
         startLink_.link = inviteLink(R"({"s1":"admin","s2":"admin"})");
         const QString uid =
@@ -256,8 +256,13 @@ private slots:
         QCOMPARE(ghost->nameLabel()->fullText(), "ghost");
         QVERIFY(!ghost->choosable());
         QVERIFY(!ghost->acceptButton()->isEnabled());
-        QVERIFY(isShown(ghost->shimmer()));
+        QVERIFY(!isShown(ghost->shimmer()));
+        QVERIFY(isShown(ghost->notice()));
+        QCOMPARE(ghost->notice()->text(), "This store does not exist or is no longer available");
         QVERIFY(!isShown(s1->shimmer()));
+        QVERIFY(!isShown(s1->notice()));
+        // Other stores can be had: no store is to be created.
+        QVERIFY(!isShown(page->createButton()));
         // A tap on the placeholder does nothing.
         QTest::mouseClick(ghost, Qt::LeftButton);
         QVERIFY(!page->busy());
@@ -394,6 +399,33 @@ private slots:
             QVERIFY(
                 FileStorage::instance().plugin().pathOfUrl(photos.front()).startsWith("stores/" + id + "/"));
         }
+    }
+
+    // Signed up from an invitation to a store this back end does not hold
+    // (the profile keeps the link's invitation on its side): the tile stops
+    // waiting and says so, and the way on is to create a store.
+    void anInvitationToAMissingStoreOffersCreation() {
+        startLink_.link = inviteLink(R"({"ghost":"employee"})");
+        const QString uid = freshAccount({}, {{"ghost", Role::employee}});
+        QVERIFY(!uid.isEmpty());
+        PickStorePageState* page = openPage();
+        QVERIFY(page);
+        PickStoreTile* ghost = page->tileOf("ghost", true);
+        QVERIFY(ghost);
+        QTRY_VERIFY(ghost->unavailable());
+        QVERIFY(!isShown(ghost->shimmer()));
+        QVERIFY(isShown(ghost->notice()));
+        QVERIFY(page->nothingToChoose());
+        QTRY_VERIFY(isShown(page->createButton()));
+        QCOMPARE(page->subtitle()->text(), "It seems that you do not have a store yet");
+
+        QTest::mouseClick(page->createButton(), Qt::LeftButton);
+        const auto owned = [&] {
+            const QVariantMap stores = fixture_->storedDocument("users/" + uid)->value("stores").toMap();
+            return stores.size() == 1 && stores.first() == QVariant("owner");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(owned(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPath(), QString("/store"), 20000);
     }
 };
 
