@@ -9,7 +9,11 @@
 #include "printing/invoice_printing_service_ext.h"
 #include "printing/loaded_pdf.h"
 #include "printing/printing_service.h"
+#include "routing/navigator.h"
+#include "routing/page_forms/default_page.h"
+#include "routing/page_name.h"
 #include "services/store_service.h"
+#include "tests/screens/in_home_shell.h"
 #include "tests/screens/screen_fixture.h"
 #include "utils/local_s.h"
 #include "widgets/theme_service.h"
@@ -104,7 +108,58 @@ QWidget* invoice(ScreenFixture& fixture, bool proforma) {
     return new DocumentPages(document.save());
 }
 
+RouterState previewState(PageName page, const QString& location, QVariant extra) {
+    RouterState state;
+    state.uri = QUrl(location);
+    state.name = page.keyName();
+    state.fullPath = state.uri.path();
+    state.pageKey = page.keyName();
+    state.extra = std::move(extra);
+    return state;
+}
+
+// The preview pushed by its route over an empty page, as the router pushes it.
+QWidget* previewInDialog(PageName preview, const RouterState& state) {
+    auto* navigator = new Navigator(QStringLiteral("root"));
+    RouterState beneath;
+    beneath.uri = QUrl(QStringLiteral("/orders"));
+    beneath.fullPath = beneath.pageKey = QStringLiteral("/orders");
+    const RoutePagePtr page = std::make_shared<DefaultPage>(
+        beneath, [] { return new QWidget; }, DefaultPage::Transition());
+    navigator->setPages({page, preview.pageBuilder(MyBuildContext(), state, nullptr, {})}, false);
+    return inHomeShell(navigator);
+}
+
+bool previewLoaded(QWidget* screen) {
+    const auto* page = screen->findChild<PdfPreviewPage*>();
+    return page && !page->loading();
+}
+
 }  // namespace
+
+ScreenEntry documentDialogScreen() {
+    ScreenEntry entry{QStringLiteral("document-dialog"),
+                      [](ScreenFixture& fixture) -> QWidget* {
+                          PrintingService::instance().pageFormat.add(MyPdfPageFormat::a4);
+                          PrintingService::instance().forceGridType.add(0);
+                          return previewInDialog(
+                              PageName::certPdfPreview,
+                              previewState(PageName::certPdfPreview, QStringLiteral("/certPdfPreview"),
+                                           QVariant::fromValue(withStore(fixture, 3))));
+                      },
+                      previewLoaded, std::chrono::seconds(20)};
+    entry.states = {{QStringLiteral("invoice"),
+                     [](ScreenFixture& fixture) -> QWidget* {
+                         PrintingService::instance().pageFormat.add(MyPdfPageFormat::a4);
+                         return previewInDialog(
+                             PageName::invoicePdfPreview,
+                             previewState(PageName::invoicePdfPreview,
+                                          QStringLiteral("/invoicePdfPreview?proforma_invoice=false"),
+                                          QVariant::fromValue(invoiceRequests(fixture))));
+                     },
+                     previewLoaded}};
+    return entry;
+}
 
 ScreenEntry invoicePreviewScreen() {
     return {QStringLiteral("invoice-preview"),

@@ -13,3 +13,7 @@ ScreenEntry invoicePreviewScreen();
 // The invoice of those requests as printed, in the render's language (the
 // entry itself), and the proforma invoice.
 ScreenEntry invoiceDocumentScreen();
+// The two previews as the router opens them on the desktop: a dialog over
+// the page beneath, inside the home shell; the certificates (the entry
+// itself) and the invoice.
+ScreenEntry documentDialogScreen();

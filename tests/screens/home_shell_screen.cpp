@@ -4,10 +4,13 @@
 #include <QVBoxLayout>
 
 #include "mixin/my_build_context.h"
+#include "pages/statistics/statistics_page.h"
 #include "shared/home/home_builder.h"
 #include "shared/home/home_tab.h"
 #include "shared/home/home_tab_bar.h"
 #include "shared/home/scan_button.h"
+#include "tests/screens/in_home_shell.h"
+#include "tests/screens/statistics_screen.h"
 
 namespace {
 
@@ -48,10 +51,22 @@ private:
 }  // namespace
 
 ScreenEntry homeShellScreen() {
-    return {QStringLiteral("home-shell"), [](ScreenFixture&) -> QWidget* { return new HomeShellPreview(); },
-            [](QWidget* screen) {
-                // The selected tab has finished growing.
-                const auto* tab = screen->findChild<HomeTab*>();
-                return tab && tab->selection() == 1.0;
-            }};
+    ScreenEntry entry{QStringLiteral("home-shell"),
+                      [](ScreenFixture&) -> QWidget* { return new HomeShellPreview(); },
+                      [](QWidget* screen) {
+                          // The selected tab has finished growing.
+                          const auto* tab = screen->findChild<HomeTab*>();
+                          return tab && tab->selection() == 1.0;
+                      }};
+    // The shell around a long page scrolled to its end, where its last cards
+    // lie by the scan button.
+    entry.states = {
+        {QStringLiteral("statistics"),
+         [](ScreenFixture& fixture) -> QWidget* { return inHomeShell(statisticsPageScrolledToEnd(fixture)); },
+         [](QWidget* screen) {
+             auto* page = screen->findChild<StatisticsPageState*>();
+             return page && statisticsPageAtEnd(page);
+         }}};
+    entry.readyLimit = std::chrono::seconds(15);
+    return entry;
 }

@@ -30,6 +30,7 @@
 #include "tests/screens/share_screen.h"
 #include "tests/screens/statistics_screen.h"
 #include "tests/screens/store_screens.h"
+#include "tests/screens/title_bar_screen.h"
 #include "tests/screens/toasts_screen.h"
 
 QList<ScreenEntry> screenCatalog() {
@@ -52,6 +53,7 @@ QList<ScreenEntry> screenCatalog() {
         drawerScreen(),
         toastsScreen(),
         homeShellScreen(),
+        titleBarScreen(),
         printingSettingsScreen(),
         feedbackScreen(),
         shareDialogScreen(),
@@ -59,6 +61,7 @@ QList<ScreenEntry> screenCatalog() {
         certDocumentScreen(),
         invoicePreviewScreen(),
         invoiceDocumentScreen(),
+        documentDialogScreen(),
         addressPickerScreen(),
         deliveryMapScreen(),
         mapViewScreen(),
@@ -92,6 +95,8 @@ QList<ScreenEntry> screenCatalog() {
 }
 
 void disposeScreen(QWidget* screen) {
+    // A frame (the home shell) goes with the pages it holds, as the router takes them off.
     if (auto* page = qobject_cast<PageState*>(screen)) page->unmount();
+    for (PageState* page : screen->findChildren<PageState*>()) page->unmount();
     delete screen;
 }

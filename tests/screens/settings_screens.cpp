@@ -2,6 +2,8 @@
 
 #include <QJsonObject>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "interceptors/cloud_functions_middleware.h"
 #include "pages/auth/widgets/staggered_entrance.h"
@@ -86,6 +88,17 @@ private:
     LanguageSheet* sheet_;
 };
 
+// Scrolled to its end once every element stands: the last of a long page
+// (on a tall window it may need no scrolling).
+bool enteredAtEnd(QWidget* screen) {
+    auto* scroll = screen->findChild<QScrollArea*>();
+    if (!entered(screen) || !scroll) return false;
+    QScrollBar* bar = scroll->verticalScrollBar();
+    if (bar->value() == bar->maximum()) return true;
+    bar->setValue(bar->maximum());
+    return false;
+}
+
 }  // namespace
 
 ScreenEntry settingsScreen() {
@@ -108,7 +121,10 @@ ScreenEntry settingsScreen() {
                   return HostileNames::asOwner(fixture,
                                                [] { return new SettingsPage(QStringLiteral("settings")); });
               },
-              entered}}};
+              entered},
+             {QStringLiteral("end"),
+              [](ScreenFixture&) -> QWidget* { return new SettingsPage(QStringLiteral("settings")); },
+              enteredAtEnd}}};
 }
 
 ScreenEntry changeLanguageScreen() {

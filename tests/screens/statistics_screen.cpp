@@ -279,6 +279,14 @@ ScreenEntry statisticsScreen() {
     return entry;
 }
 
+QWidget* statisticsPageScrolledToEnd(ScreenFixture& fixture) {
+    return scrolledPage(fixture);
+}
+
+bool statisticsPageAtEnd(QWidget* page) {
+    return scrolledToEnd(page);
+}
+
 ScreenEntry statisticsCardsScreen() {
     return {QStringLiteral("statistics-cards"), makeCards};
 }

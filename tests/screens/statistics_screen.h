@@ -16,3 +16,7 @@ ScreenEntry statisticsChartsScreen();
 ScreenEntry statisticsActivityScreen();
 // The date-range picker opened on the last week.
 ScreenEntry statisticsDateRangeScreen();
+// The statistics page as the "end" state shows it, and whether that page
+// (wherever it stands) has its figures in and is scrolled to its end.
+QWidget* statisticsPageScrolledToEnd(ScreenFixture& fixture);
+bool statisticsPageAtEnd(QWidget* page);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "interceptors/web_service_settings.h"
+#include "pages/auth/danger_zone.h"
 #include "pages/store/delete_store_dialog.h"
 #include "pages/store/store_page.h"
 #include "pages/store/store_save_button.h"
@@ -200,6 +201,19 @@ bool scrolledToEnd(QWidget* screen) {
     return false;
 }
 
+// Scrolled until the danger zone shows whole.
+bool dangerZoneInView(QWidget* screen) {
+    auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("storeScroll"));
+    auto* page = screen->findChild<StorePageState*>();
+    if (!ready(screen) || !scroll || !page->dangerZone() || !page->dangerZone()->isVisible()) return false;
+    const QWidget* zone = page->dangerZone();
+    const QRect shown(zone->mapTo(scroll->viewport(), QPoint(0, 0)), zone->size());
+    if (scroll->viewport()->rect().contains(shown)) return true;
+    // The form may still grow (phone fields settling): follow the zone until it stays.
+    scroll->ensureWidgetVisible(page->dangerZone(), 0, 0);
+    return false;
+}
+
 bool deletionReady(QWidget* screen) {
     auto* dialog = screen->findChild<DeleteStoreDialog*>();
     return dialog && dialog->isVisible() && ready(screen);
@@ -215,6 +229,7 @@ bool conflictReady(QWidget* screen) {
 ScreenEntry storeScreen() {
     ScreenEntry entry{QStringLiteral("store"), ownerView, ready, std::chrono::seconds(15)};
     entry.states = {{QStringLiteral("end"), ownerEnd, scrolledToEnd},
+                    {QStringLiteral("danger-zone"), ownerView, dangerZoneInView},
                     {QStringLiteral("employee"), employeeView, ready},
                     {QStringLiteral("new"), newStore, ready},
                     {QStringLiteral("delete"), deletion, deletionReady},

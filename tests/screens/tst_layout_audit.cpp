@@ -1,15 +1,19 @@
 #include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <functional>
 
+#include "pages/roles/one_line_label.h"
+#include "routing/page_forms/modal_barrier.h"
 #include "tests/support/layout_audit.h"
 
 using Arrangement = std::function<void(QWidget* window)>;
@@ -176,22 +180,198 @@ private slots:
         for (const QString& fault : faults) QVERIFY2(fault.startsWith("text cut off: "), qPrintable(fault));
     }
 
-    void wrappedLabelSqueezed_data() {
-        QTest::addColumn<bool>("squeezed");
-        QTest::newRow("given its height for its width") << false;
-        QTest::newRow("squeezed to one line") << true;
+    // A label lower than its text cuts its last lines, or the tops of its
+    // letters and their accents; a pixel or two of rounding is no fault.
+    void labelShorterThanItsText_data() {
+        QTest::addColumn<bool>("wrapped");
+        QTest::addColumn<double>("share");
+        QTest::addColumn<int>("shortBy");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("wrapped, at its height for its width") << true << 1.0 << 0 << false;
+        QTest::newRow("wrapped, squeezed to one line") << true << 0.3 << 0 << true;
+        QTest::newRow("one line, at its size hint") << false << 1.0 << 0 << false;
+        QTest::newRow("one line, a pixel short") << false << 1.0 << 1 << false;
+        QTest::newRow("one line, at a third of its height") << false << 0.33 << 0 << true;
     }
-    void wrappedLabelSqueezed() {
-        QFETCH(bool, squeezed);
+    void labelShorterThanItsText() {
+        QFETCH(bool, wrapped);
+        QFETCH(double, share);
+        QFETCH(int, shortBy);
+        QFETCH(bool, cut);
         QWidget window;
         window.resize(400, 300);
         auto* label =
-            new QLabel("Vous êtes le seul propriétaire. Promouvez d'abord quelqu'un d'autre", &window);
-        label->setWordWrap(true);
-        const int oneLine = label->fontMetrics().height();
-        label->setGeometry(10, 10, 150, squeezed ? oneLine : label->heightForWidth(150));
+            new QLabel(wrapped ? "Vous êtes le seul propriétaire. Promouvez d'abord quelqu'un d'autre"
+                               : "Paramètres de sécurité",
+                       &window);
+        label->setWordWrap(wrapped);
+        const int width = wrapped ? 150 : label->sizeHint().width();
+        const int fits = wrapped ? label->heightForWidth(width) : label->sizeHint().height();
+        label->setGeometry(10, 10, width, int(fits * share) - shortBy);
 
-        QCOMPARE(faultsOf(window).size(), squeezed ? 1 : 0);
+        QCOMPARE(faultsOf(window).size(), cut ? 1 : 0);
+    }
+
+    // An empty field's placeholder is cut where its room ends, and an icon
+    // inside the field takes some of that room.
+    void placeholderWiderThanItsField_data() {
+        QTest::addColumn<int>("spare");
+        QTest::addColumn<bool>("icon");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("with room to spare") << 24 << false << false;
+        QTest::newRow("the same room, less an icon's") << 24 << true << true;
+        QTest::newRow("an icon and room for it") << 60 << true << false;
+        QTest::newRow("narrower than its text") << -20 << false << true;
+    }
+    void placeholderWiderThanItsField() {
+        QFETCH(int, spare);
+        QFETCH(bool, icon);
+        QFETCH(bool, cut);
+        QWidget window;
+        window.resize(500, 100);
+        auto* field = new QLineEdit(&window);
+        field->setPlaceholderText("Veuillez saisir à nouveau votre mot de passe");
+        if (icon)
+            field->addAction(field->style()->standardIcon(QStyle::SP_FileIcon), QLineEdit::LeadingPosition);
+        const int text = field->fontMetrics().horizontalAdvance(field->placeholderText());
+        field->setGeometry(10, 10, text + spare, field->sizeHint().height());
+
+        const QStringList faults = faultsOf(window);
+        QCOMPARE(faults.size(), cut ? 1 : 0);
+        for (const QString& fault : faults) QVERIFY2(fault.startsWith("text cut off: "), qPrintable(fault));
+        // Typed text scrolls in the field instead: only the placeholder can be cut.
+        field->setText(field->placeholderText());
+        QCOMPARE(faultsOf(window), QStringList());
+    }
+
+    // In a scroll area that does not scroll sideways, a card wider than the
+    // viewport is cut at its side, left to right and right to left; one that
+    // fits, or one the area scrolls to, is not.
+    void beyondTheSideOfAScrollArea_data() {
+        QTest::addColumn<int>("cardWidth");
+        QTest::addColumn<Qt::ScrollBarPolicy>("sideways");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("wider, left to right") << 420 << Qt::ScrollBarAlwaysOff << Qt::LeftToRight << true;
+        QTest::newRow("wider, right to left") << 420 << Qt::ScrollBarAlwaysOff << Qt::RightToLeft << true;
+        QTest::newRow("as wide as it may be") << 260 << Qt::ScrollBarAlwaysOff << Qt::LeftToRight << false;
+        QTest::newRow("wider, scrolled to") << 420 << Qt::ScrollBarAsNeeded << Qt::LeftToRight << false;
+    }
+    void beyondTheSideOfAScrollArea() {
+        QFETCH(int, cardWidth);
+        QFETCH(Qt::ScrollBarPolicy, sideways);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(bool, cut);
+        QWidget window;
+        window.setLayoutDirection(direction);
+        window.resize(300, 300);
+        auto* scroll = new QScrollArea(&window);
+        scroll->setGeometry(0, 0, 300, 300);
+        scroll->setHorizontalScrollBarPolicy(sideways);
+        scroll->setWidgetResizable(true);
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        auto* card = new QFrame;
+        card->setFrameShape(QFrame::Box);
+        card->setMinimumSize(cardWidth, 80);
+        column->addWidget(card);
+        column->addStretch(1);
+        scroll->setWidget(page);
+
+        const QStringList faults = faultsOf(window);
+        QCOMPARE(faults.size(), cut ? 1 : 0);
+        for (const QString& fault : faults)
+            QVERIFY2(fault.startsWith("beyond the edge of a scroll area: "), qPrintable(fault));
+    }
+
+    // A name cut with an ellipsis is a fault where the row leaves room for
+    // more of it (a stretch, a neighbour wider than it needs), not where
+    // the row is full or the name shows whole.
+    void elidedWithRoomToSpare_data() {
+        QTest::addColumn<Arrangement>("arrange");
+        QTest::addColumn<bool>("found");
+        const QString name = "Abdelkader Benabderrahmane";
+        QTest::newRow("held short beside a stretch") << Arrangement([=](QWidget* w) {
+            auto* row = new QHBoxLayout(w);
+            auto* label = new OneLineLabel;
+            label->setMaximumWidth(60);
+            label->setFullText(name);
+            row->addWidget(label);
+            row->addStretch(1);
+        }) << true;
+        QTest::newRow("in a column, beside a wide neighbour") << Arrangement([=](QWidget* w) {
+            auto* row = new QHBoxLayout(w);
+            auto* column = new QVBoxLayout;
+            auto* label = new OneLineLabel;
+            label->setFullText(name);
+            column->addWidget(label);
+            column->addWidget(new QLabel("Admin"));
+            row->addLayout(column, 1);
+            row->addWidget(new QPushButton("OK"), 4);
+        }) << true;
+        QTest::newRow("in a full row") << Arrangement([=](QWidget* w) {
+            auto* row = new QHBoxLayout(w);
+            auto* label = new OneLineLabel;
+            label->setFullText(name);
+            row->addWidget(label, 1);
+            auto* neighbour = new QPushButton("Modifier le rôle");
+            neighbour->setFixedWidth(neighbour->sizeHint().width());
+            row->addWidget(neighbour);
+        }) << false;
+        QTest::newRow("whole, beside a stretch") << Arrangement([=](QWidget* w) {
+            auto* row = new QHBoxLayout(w);
+            auto* label = new OneLineLabel;
+            label->setFullText("Ali");
+            row->addWidget(label);
+            row->addStretch(1);
+        }) << false;
+    }
+    void elidedWithRoomToSpare() {
+        QFETCH(Arrangement, arrange);
+        QFETCH(bool, found);
+        QWidget window;
+        arrange(&window);
+        window.resize(180, 80);
+
+        const QStringList faults = faultsOf(window);
+        QCOMPARE(faults.filter(QRegularExpression("^elided with room to spare: ")).size(), found ? 1 : 0);
+        QCOMPARE(faults.size(), found ? 1 : 0);
+    }
+
+    // A button placed by hand over a laid-out page must leave its labels in
+    // sight and stay under a dialog's barrier; in a free corner, or under the
+    // barrier, it is no fault.
+    void floatingControls_data() {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("barrier");
+        QTest::addColumn<bool>("raisedOverBarrier");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("over a label") << QPoint(10, 10) << false << false << "floating control over a label";
+        QTest::newRow("in a free corner") << QPoint(10, 230) << false << false << "";
+        QTest::newRow("above a barrier")
+            << QPoint(10, 230) << true << true << "floating control above a modal barrier";
+        QTest::newRow("under a barrier") << QPoint(10, 230) << true << false << "";
+    }
+    void floatingControls() {
+        QFETCH(QPoint, at);
+        QFETCH(bool, barrier);
+        QFETCH(bool, raisedOverBarrier);
+        QFETCH(QString, fault);
+        QWidget window;
+        window.resize(300, 300);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(new QLabel("Chiffre d'affaires"));
+        column->addStretch(1);
+        auto* floating = new QPushButton("+", &window);
+        floating->setGeometry(QRect(at, QSize(60, 60)));
+        if (barrier) {
+            auto* dimmed = new ModalBarrier(Qt::black, true, "/statistics", &window);
+            dimmed->setGeometry(window.rect());
+        }
+        if (raisedOverBarrier) floating->raise();
+
+        const QStringList faults = faultsOf(window);
+        QCOMPARE(faults, fault.isEmpty() ? QStringList() : QStringList{fault + ": QPushButton '+'"});
     }
 
     // Labels and buttons drawn over each other; what holds the other, what

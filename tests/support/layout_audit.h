@@ -17,8 +17,11 @@ struct LayoutFinding {
 };
 
 // Finds the layout faults a reader would see in a shown window: texts cut
-// off by a box too small for them (which longer translations cause first)
-// and labels or buttons drawn over each other. Widgets that elide on purpose
+// off by a box too small for them (which longer translations cause first),
+// too short for them, or by the side of a scroll area that does not scroll
+// sideways; texts cut with an ellipsis where the row has room to spare;
+// labels or buttons drawn over each other, and a control floating over a
+// label or over a dialog's modal barrier. Widgets that elide on purpose
 // and overlays carry kExemptProperty = true, which leaves them and everything
 // inside them out of the checks.
 //
@@ -28,6 +31,9 @@ struct LayoutFinding {
 class LayoutAudit {
 public:
     static constexpr const char* kExemptProperty = "layoutAuditExempt";
+    // A widget that cuts its text to its width gives the whole text in this
+    // property, so a cut where the layout leaves room can be found.
+    static constexpr const char* kFullTextProperty = "fullText";
 
     // The faults of the visible widgets of the window (a shown top-level widget).
     static QList<LayoutFinding> check(const QWidget* window, const QStringList& typedMarkup = {});

@@ -5,6 +5,9 @@
 // A text on one line, cut with an ellipsis where its space ends; the whole
 // text stays readable as the tooltip. Both show the text as typed.
 class OneLineLabel : public DataLabel {
+    Q_OBJECT
+    // What the ellipsis stands in for, for checks of the layout around it.
+    Q_PROPERTY(QString fullText READ fullText)
 public:
     explicit OneLineLabel(QWidget* parent = nullptr);
 
