@@ -209,6 +209,7 @@ QCoro::Task<> SignUpPageState::afterSignUp(QCoro::Task<> operation, int attempt)
 }
 
 void SignUpPageState::build() {
+    card_->setCompact(!desktop());
     topRow_->setDark(isDark);
     appBar_->setTitle(MyString::tr(QStringLiteral("SignUp")));
     title_->setText(MyString::tr(QStringLiteral("Create Account")));

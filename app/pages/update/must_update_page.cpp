@@ -196,6 +196,8 @@ QWidget* MustUpdatePageState::makeContent() {
     current_ = new QLabel(box);
     current_->setObjectName(QStringLiteral("currentVersion"));
     current_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Beside a long "contact" in French on a narrow window it takes two lines.
+    current_->setWordWrap(true);
     contactSupport_ = new QPushButton(box);
     contactSupport_->setObjectName(QStringLiteral("contactSupportButton"));
     ThemeStyleSheet::setStyleProperty(contactSupport_, ThemeStyleSheet::kVariantProperty,
@@ -257,6 +259,7 @@ void MustUpdatePageState::paintIcons() {
 }
 
 void MustUpdatePageState::build() {
+    card_->setCompact(!desktop());
     const ThemeData theme = ThemeService::baseTheme();
     const ThemeColors& colors = theme.colors;
     language_->setToolTip(MyString::tr(QStringLiteral("Language")));

@@ -10,6 +10,10 @@ ModalBarrier::ModalBarrier(QColor color, bool dismissible, const QString& label,
     setObjectName(QStringLiteral("barrier"));
 }
 
+ModalBarrier::~ModalBarrier() {
+    emit ModalBarrierWatch::instance().changed();
+}
+
 QString ModalBarrier::labelFor(const RouterState& state) {
     const QString path = state.fullPath.isEmpty() ? state.uri.path() : state.fullPath;
     const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -27,6 +31,16 @@ void ModalBarrier::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), tint);
 }
 
+void ModalBarrier::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    emit ModalBarrierWatch::instance().changed();
+}
+
+void ModalBarrier::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    emit ModalBarrierWatch::instance().changed();
+}
+
 void ModalBarrier::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
     event->accept();
@@ -38,4 +52,9 @@ void ModalBarrier::mouseReleaseEvent(QMouseEvent* event) {
     pressed_ = false;
     event->accept();
     if (tapped && dismissible_) emit dismissed();
+}
+
+ModalBarrierWatch& ModalBarrierWatch::instance() {
+    static ModalBarrierWatch watch;
+    return watch;
 }

@@ -13,6 +13,7 @@ class ModalBarrier : public QWidget {
 public:
     // The label names the barrier to assistive tools.
     ModalBarrier(QColor color, bool dismissible, const QString& label, QWidget* parent);
+    ~ModalBarrier() override;
 
     // "/" and the page's own segment, the last one of its route's path: how
     // a page's barrier is named.
@@ -30,6 +31,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -38,4 +41,15 @@ private:
     bool dismissible_;
     double opacity_ = 1.0;
     bool pressed_ = false;
+};
+
+// Says whenever a barrier shows, hides or goes, app-wide: what floats over
+// the pages (the home shell's scan button) gives way to a dialog's barrier.
+class ModalBarrierWatch : public QObject {
+    Q_OBJECT
+public:
+    static ModalBarrierWatch& instance();
+
+signals:
+    void changed();
 };

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "routing/navigator.h"
+#include "routing/page_forms/modal_barrier.h"
 #include "routing/page_forms/open_container_page_route_args.h"
 #include "routing/routing_service.h"
 #include "routing/stateful_navigation_shell.h"
@@ -66,6 +67,9 @@ HomeBuilder::HomeBuilder(const RouterState& state, StatefulNavigationShell* shel
     homeFloatKey() = scanButton_;
     connect(tabBar_, &HomeTabBar::tapped, this, &HomeBuilder::tap);
     connect(scanButton_, &QAbstractButton::clicked, this, [this] { run(scanne(this)); });
+    // Once a barrier has come or gone for good (a deleted one is still a child while it goes).
+    connect(&ModalBarrierWatch::instance(), &ModalBarrierWatch::changed, this, &HomeBuilder::placeScanButton,
+            Qt::QueuedConnection);
     // Before the first build: the frame shows the right way from its first paint.
     tabBar_->setVisible(!desktop());
     scanButton_->setDocked(!desktop());
@@ -177,6 +181,14 @@ void HomeBuilder::build() {
 
 void HomeBuilder::placeScanButton() {
     const int side = scanButton_->width();
+    // A dialog opened over the shell's pages dims them: the button goes
+    // with them, and its strip with it, so the barrier covers the window.
+    const bool covered = dialogOpen();
+    scanButton_->setVisible(!covered);
+    // Floating, it keeps a strip of its own under the pages, so it never
+    // covers what they show.
+    const int strip = tabBar_->isVisibleTo(this) || covered ? 0 : side + 2 * kHomeFloatMargin;
+    if (layout()->contentsMargins().bottom() != strip) layout()->setContentsMargins(0, 0, 0, strip);
     QPoint at;
     if (tabBar_->isVisibleTo(this)) {
         // Its centre on the bar's top edge, in the middle of the notch.
@@ -188,6 +200,12 @@ void HomeBuilder::placeScanButton() {
     }
     scanButton_->move(at);
     scanButton_->raise();
+}
+
+bool HomeBuilder::dialogOpen() const {
+    const QList<ModalBarrier*> barriers = findChildren<ModalBarrier*>();
+    return std::any_of(barriers.cbegin(), barriers.cend(),
+                       [this](const ModalBarrier* barrier) { return barrier->isVisibleTo(this); });
 }
 
 void HomeBuilder::resizeEvent(QResizeEvent* event) {

@@ -17,7 +17,9 @@ class ScanButton;
 // The frame around the pages of the main tabs: the router's stateful shell
 // as its body, the tab bar under it with the scan button docked in its
 // notch, or, on the desktop, the scan button floating at the bottom start
-// corner and no bar. One lives across the pages of the tabs.
+// corner, in a strip kept free under the pages, and no bar. The button
+// hides while a dialog opened over the pages dims them. One lives across
+// the pages of the tabs.
 //
 // The shell stays the router's: deleting the frame hands it back to its
 // keeper, never deletes it.
@@ -63,6 +65,8 @@ protected:
 private:
     void tap(int index);
     void placeScanButton();
+    // Whether a dialog or sheet stands over the shell's pages, on its barrier.
+    bool dialogOpen() const;
 
     RouterState state_;
     QPointer<StatefulNavigationShell> shell_;

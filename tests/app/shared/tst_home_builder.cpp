@@ -4,6 +4,7 @@
 
 #include "../routing/app_router_window.h"
 #include "../routing/routing_fixture.h"
+#include "routing/page_forms/modal_barrier.h"
 #include "routing/page_forms/open_container_page_route_args.h"
 #include "routing/routing_service.h"
 #include "routing/stateful_navigation_shell.h"
@@ -209,6 +210,29 @@ private slots:
         awaitTask(HomeBuilder::scanne(button), std::chrono::seconds(2));
         QCOMPARE(RoutingService::currentConfig().size(), shown);
         QCOMPARE(pagesOnTop(PageName::editRequest), 1);
+    }
+
+    // The floating button keeps a strip of its own under the pages, so no
+    // page content lies beneath it; a dialog opened over the pages takes
+    // the button and its strip under its barrier, and gives them back.
+    void onTheDesktopTheButtonCoversNoPageAndGivesWayToADialog() {
+        QVERIFY(fixture->enter("owner", "s1"));
+        QVERIFY(open("/", 1400));
+        ScanButton* button = home->scanButton();
+        QWidget* pages = home->shell();
+        QTRY_VERIFY(pages->geometry().bottom() < button->geometry().top());
+        QCOMPARE(button->geometry().bottom(), home->height() - 17);
+
+        auto* barrier =
+            new ModalBarrier(QColor(0, 0, 0, 128), true, QStringLiteral("/certPdfPreview"), pages);
+        barrier->setGeometry(pages->rect());
+        barrier->show();
+        QTRY_VERIFY(!button->isVisible());
+        QTRY_COMPARE(pages->geometry().bottom(), home->height() - 1);
+
+        delete barrier;
+        QTRY_VERIFY(button->isVisible());
+        QTRY_VERIFY(pages->geometry().bottom() < button->geometry().top());
     }
 
     void offTheDesktopTheButtonOpensTheScanner() {

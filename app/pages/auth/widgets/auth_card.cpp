@@ -45,3 +45,10 @@ void AuthCard::setOuterMargin(int margin) {
     if (outer_->contentsMargins() != QMargins(margin, margin, margin, margin))
         outer_->setContentsMargins(margin, margin, margin, margin);
 }
+
+void AuthCard::setCompact(bool compact) {
+    setOuterMargin(compact ? 8 : 16);
+    const int padding = compact ? kCompactPadding : kPadding;
+    if (column_->contentsMargins().left() != padding)
+        column_->setContentsMargins(padding, padding, padding, padding);
+}

@@ -13,6 +13,7 @@ class AuthCard : public QScrollArea {
     Q_OBJECT
 public:
     static constexpr int kPadding = 32;
+    static constexpr int kCompactPadding = 20;
 
     enum class Placement { centred, top };
 
@@ -23,6 +24,9 @@ public:
     QVBoxLayout* column() const { return column_; }
     // The space kept free around the card (16 unless set).
     void setOuterMargin(int margin);
+    // On a narrow window the card keeps less space around and inside it:
+    // its fields need the width for their texts.
+    void setCompact(bool compact);
 
 private:
     QFrame* card_;
