@@ -196,7 +196,7 @@ QWidget* MustUpdatePageState::makeContent() {
     current_ = new QLabel(box);
     current_->setObjectName(QStringLiteral("currentVersion"));
     current_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Beside a long "contact" in French on a narrow window it takes two lines.
+    // On a narrow window it wraps beside the contact button rather than widen the card.
     current_->setWordWrap(true);
     contactSupport_ = new QPushButton(box);
     contactSupport_->setObjectName(QStringLiteral("contactSupportButton"));
