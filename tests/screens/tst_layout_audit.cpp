@@ -12,8 +12,8 @@
 #include <QtTest>
 #include <functional>
 
-#include "pages/roles/one_line_label.h"
 #include "routing/page_forms/modal_barrier.h"
+#include "shared/one_line_label.h"
 #include "tests/support/layout_audit.h"
 
 using Arrangement = std::function<void(QWidget* window)>;
@@ -309,6 +309,14 @@ private slots:
             row->addLayout(column, 1);
             row->addWidget(new QPushButton("OK"), 4);
         }) << true;
+        QTest::newRow("in columns lined up with a header") << Arrangement([=](QWidget* w) {
+            w->setProperty(LayoutAudit::kHeaderColumnsProperty, true);
+            auto* row = new QHBoxLayout(w);
+            auto* label = new OneLineLabel;
+            label->setFullText(name);
+            row->addWidget(label, 1);
+            row->addWidget(new QLabel("Admin"), 1);
+        }) << false;
         QTest::newRow("in a full row") << Arrangement([=](QWidget* w) {
             auto* row = new QHBoxLayout(w);
             auto* label = new OneLineLabel;
@@ -339,23 +347,27 @@ private slots:
     }
 
     // A button placed by hand over a laid-out page must leave its labels in
-    // sight and stay under a dialog's barrier; in a free corner, or under the
-    // barrier, it is no fault.
+    // sight and stay under a dialog's barrier; in a free corner, under the
+    // barrier, or as the sheet's own button above it, it is no fault.
     void floatingControls_data() {
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<bool>("barrier");
         QTest::addColumn<bool>("raisedOverBarrier");
+        QTest::addColumn<bool>("inSheet");
         QTest::addColumn<QString>("fault");
-        QTest::newRow("over a label") << QPoint(10, 10) << false << false << "floating control over a label";
-        QTest::newRow("in a free corner") << QPoint(10, 230) << false << false << "";
+        QTest::newRow("over a label")
+            << QPoint(10, 10) << false << false << false << "floating control over a label";
+        QTest::newRow("in a free corner") << QPoint(10, 230) << false << false << false << "";
         QTest::newRow("above a barrier")
-            << QPoint(10, 230) << true << true << "floating control above a modal barrier";
-        QTest::newRow("under a barrier") << QPoint(10, 230) << true << false << "";
+            << QPoint(10, 230) << true << true << false << "floating control above a modal barrier";
+        QTest::newRow("under a barrier") << QPoint(10, 230) << true << false << false << "";
+        QTest::newRow("the sheet's own, above its barrier") << QPoint(10, 10) << true << true << true << "";
     }
     void floatingControls() {
         QFETCH(QPoint, at);
         QFETCH(bool, barrier);
         QFETCH(bool, raisedOverBarrier);
+        QFETCH(bool, inSheet);
         QFETCH(QString, fault);
         QWidget window;
         window.resize(300, 300);
@@ -368,7 +380,16 @@ private slots:
             auto* dimmed = new ModalBarrier(Qt::black, true, "/statistics", &window);
             dimmed->setGeometry(window.rect());
         }
-        if (raisedOverBarrier) floating->raise();
+        if (inSheet) {
+            auto* sheet = new QWidget(&window);
+            sheet->setGeometry(0, 200, 300, 100);
+            floating->setParent(sheet);
+            floating->setGeometry(QRect(at, QSize(60, 60)));
+            floating->show();
+            sheet->raise();
+        } else if (raisedOverBarrier) {
+            floating->raise();
+        }
 
         const QStringList faults = faultsOf(window);
         QCOMPARE(faults, fault.isEmpty() ? QStringList() : QStringList{fault + ": QPushButton '+'"});

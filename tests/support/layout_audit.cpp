@@ -461,11 +461,22 @@ private:
                             .arg(cell.height()));
             }
             for (const QWidget* barrier : barriers)
-                if (paintedOver(control, barrier) && rect.intersects(shownRect(barrier)))
+                if (!insideDialogOf(barrier, control) && paintedOver(control, barrier) &&
+                    rect.intersects(shownRect(barrier)))
                     add(QStringLiteral("floating control above a modal barrier"),
                         LayoutAudit::describe(control),
                         QStringLiteral("stands over %1").arg(LayoutAudit::describe(barrier)));
         }
+    }
+
+    // The dialog or sheet a barrier dims the window for lies beside it, in
+    // what holds the barrier; a button placed by hand inside it (a sheet's
+    // close button) belongs above the barrier.
+    static bool insideDialogOf(const QWidget* barrier, const QWidget* control) {
+        const QWidget* holder = barrier->parentWidget();
+        for (const QWidget* up = control->parentWidget(); up && up != holder; up = up->parentWidget())
+            if (up->parentWidget() == holder) return true;
+        return false;
     }
 
     // The part of the first cell of the view the window rect covers, in the
@@ -540,6 +551,9 @@ private:
                 free += qMax(0, box->contentsRect().width() - held->geometry().width());
                 continue;
             }
+            if (box->parentWidget() &&
+                box->parentWidget()->property(LayoutAudit::kHeaderColumnsProperty).toBool())
+                continue;
             for (int index = 0; index < box->count(); ++index) {
                 QLayoutItem* item = box->itemAt(index);
                 if (item == held || (item->isEmpty() && !item->spacerItem())) continue;

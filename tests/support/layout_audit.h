@@ -34,6 +34,9 @@ public:
     // A widget that cuts its text to its width gives the whole text in this
     // property, so a cut where the layout leaves room can be found.
     static constexpr const char* kFullTextProperty = "fullText";
+    // A table row whose columns line up with its header's carries this: the
+    // spare width of one column is not another column's to take.
+    static constexpr const char* kHeaderColumnsProperty = "headerColumns";
 
     // The faults of the visible widgets of the window (a shown top-level widget).
     static QList<LayoutFinding> check(const QWidget* window, const QStringList& typedMarkup = {});

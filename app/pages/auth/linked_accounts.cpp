@@ -16,6 +16,7 @@
 #include "models/my_fb_user_info.h"
 #include "routing/page_name.h"
 #include "services/failure_text.h"
+#include "shared/one_line_label.h"
 #include "shared/toasts/custom_banner.h"
 #include "utils/app_icons.h"
 #include "utils/assets.h"
@@ -119,7 +120,7 @@ LinkedAccounts::Row LinkedAccounts::makeRow(const QString& objectName, bool chan
     parts.badge = new QLabel(row);
     parts.badge->setFixedSize(kBadgeSide, kBadgeSide);
     parts.title = new QLabel(row);
-    parts.subtitle = new DataLabel(row);
+    parts.subtitle = new OneLineLabel(row);
     ThemeStyleSheet::setStyleProperty(parts.subtitle, ThemeStyleSheet::kRoleProperty, "secondaryText");
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
@@ -170,7 +171,7 @@ void LinkedAccounts::showRow(Row& row, const char* titleKey, bool linked, bool c
                              const QString& subtitle, bool withChangePassword) {
     const ThemeData theme = ThemeService::baseTheme();
     row.title->setText(MyString::tr(QString::fromLatin1(titleKey)));
-    row.subtitle->setText(subtitle);
+    row.subtitle->setFullText(subtitle);
     row.subtitle->setVisible(!subtitle.isEmpty());
     if (row.changePassword) {
         row.changePassword->setVisible(linked && withChangePassword);

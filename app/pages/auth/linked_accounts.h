@@ -9,6 +9,8 @@
 #include "engine/async/subscription.h"
 #include "services/auth_service.h"
 
+class OneLineLabel;
+
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -26,7 +28,7 @@ public:
     struct Row {
         QLabel* badge = nullptr;
         QLabel* title = nullptr;
-        QLabel* subtitle = nullptr;
+        OneLineLabel* subtitle = nullptr;
         QToolButton* changePassword = nullptr;
         QToolButton* unlink = nullptr;
         QPushButton* link = nullptr;

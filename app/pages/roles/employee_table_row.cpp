@@ -10,11 +10,11 @@
 
 #include "extensions/my_string.h"
 #include "pages/roles/employee_tile.h"
-#include "pages/roles/one_line_label.h"
 #include "pages/roles/role_badge.h"
 #include "pages/roles/shown_phone.h"
 #include "pages/roles/staff_style.h"
 #include "shared/avatars/user_avatar.h"
+#include "shared/one_line_label.h"
 #include "utils/app_icons.h"
 #include "widgets/theme_service.h"
 
@@ -36,6 +36,9 @@ QWidget* staffTableCell(QWidget* content, int width,
 }
 
 QHBoxLayout* staffTableColumns(QWidget* row) {
+    // The columns line up with the header's: one column's spare width is not
+    // another's to take (the layout check reads this).
+    row->setProperty("headerColumns", true);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(kStaffTableSideMargin, 0, kStaffTableSideMargin, 0);
     layout->setSpacing(kStaffTableSpacing);

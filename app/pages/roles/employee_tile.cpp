@@ -10,12 +10,12 @@
 
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
-#include "pages/roles/one_line_label.h"
 #include "pages/roles/role_badge.h"
 #include "pages/roles/shown_phone.h"
 #include "pages/roles/staff_style.h"
 #include "services/roles_service.h"
 #include "shared/avatars/user_avatar.h"
+#include "shared/one_line_label.h"
 #include "shared/toasts/custom_banner.h"
 #include "utils/app_icons.h"
 #include "widgets/theme_service.h"

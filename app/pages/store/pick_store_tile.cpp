@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include "extensions/my_string.h"
-#include "pages/roles/one_line_label.h"
 #include "pages/roles/role_badge.h"
 #include "services/store_service.h"
 #include "shared/avatars/simple_avatar.h"
+#include "shared/one_line_label.h"
 #include "shared/shimmer_overlay.h"
 #include "utils/app_fonts.h"
 #include "utils/app_icons.h"

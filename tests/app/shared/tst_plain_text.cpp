@@ -4,8 +4,8 @@
 
 #include "extensions/my_string.h"
 #include "models/user.h"
-#include "pages/roles/one_line_label.h"
 #include "shared/drawer/drawer_user_header.h"
+#include "shared/one_line_label.h"
 #include "shared/text/my_string_text.h"
 #include "shared/text/plain_tool_tip.h"
 #include "widgets/data_label.h"

@@ -32,6 +32,7 @@
 #include "shared/forms/edit_conflict_dialog.h"
 #include "shared/forms/form.h"
 #include "shared/forms/form_field.h"
+#include "shared/one_line_label.h"
 #include "shared/phone_field/form_builder_phone_field.h"
 #include "shared/phone_field/formatted_line_edit.h"
 #include "shared/phone_field/waiting_phone_field.h"
@@ -295,7 +296,7 @@ private slots:
         QVERIFY(linked->emailRow().unlink->isVisible());
         QVERIFY(!linked->emailRow().unlink->isEnabled());
         QVERIFY(linked->emailRow().changePassword->isVisible());
-        QCOMPARE(linked->emailRow().subtitle->text(), email);
+        QCOMPARE(linked->emailRow().subtitle->fullText(), email);
         QVERIFY(linked->googleRow().link->isVisible());
         QCOMPARE(linked->googleRow().link->text(), "Link");
 
@@ -313,7 +314,7 @@ private slots:
         QCOMPARE(AccountPagesFixture::shownAccount()->providers, QStringList({"password", "google.com"}));
         QVERIFY(linked->googleRow().unlink->isEnabled());
         QVERIFY(linked->emailRow().unlink->isEnabled());
-        QCOMPARE(linked->googleRow().subtitle->text(), email);
+        QCOMPARE(linked->googleRow().subtitle->fullText(), email);
 
         linked->googleRow().unlink->click();
         QTRY_VERIFY(linked->googleRow().link->isVisible());

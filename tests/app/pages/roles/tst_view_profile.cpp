@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "engine/async/detach.h"
-#include "pages/roles/one_line_label.h"
 #include "pages/roles/role_badge.h"
 #include "pages/roles/role_picker_sheet.h"
 #include "pages/roles/view_profile.h"
@@ -13,6 +12,7 @@
 #include "shared/avatars/circle_tap_area.h"
 #include "shared/avatars/user_avatar.h"
 #include "shared/image_viewer.h"
+#include "shared/one_line_label.h"
 #include "tests/app/pages/roles/staff_page_fixture.h"
 #include "tests/support/language_switch.h"
 

@@ -1,4 +1,4 @@
-#include "pages/roles/one_line_label.h"
+#include "shared/one_line_label.h"
 
 #include <QEvent>
 #include <QFontMetrics>
