@@ -226,6 +226,10 @@ QWidget* PickStorePageState::makeButtons() {
     join_->setObjectName(QStringLiteral("joinStoreButton"));
     join_->setCursor(Qt::PointingHandCursor);
     join_->setIconSize({24, 24});
+    // On a narrow card the scanner button, then only an icon, gives its room
+    // to the create button's text down to a square around the icon.
+    join_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    join_->setMinimumWidth(56);
     ThemeStyleSheet::setStyleProperty(join_, ThemeStyleSheet::kVariantProperty, QStringLiteral("outlined"));
     connect(join_, &QPushButton::clicked, this, &PickStorePageState::joinStore);
     create_ = new QPushButton;
