@@ -68,6 +68,10 @@ QString MyString::isolateLeftToRight(const QString& text) {
     return QChar(0x2066) + text + QChar(0x2069);
 }
 
+QString MyString::isolate(const QString& text) {
+    return QChar(0x2068) + text + QChar(0x2069);
+}
+
 QString MyString::formatPhone(const QString& phone) {
     const PhoneNumberUtil& util = *PhoneNumberUtil::GetInstance();
     PhoneNumber number;

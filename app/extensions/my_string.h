@@ -26,6 +26,10 @@ public:
     // The text set apart to read left to right inside a line of either
     // direction: a version "1.0.0+10" keeps its order in Arabic.
     static QString isolateLeftToRight(const QString& text);
+    // The text set apart in the direction of its first letter: an amount
+    // written for Arabic ("1 ألف دج") keeps its right-to-left order and one
+    // written for French its left-to-right order, beside any other text.
+    static QString isolate(const QString& text);
     // The national form of a number given in international form; throws
     // std::runtime_error when the number cannot be read.
     static QString formatPhone(const QString& phone);

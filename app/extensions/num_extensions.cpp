@@ -26,7 +26,7 @@ Number NumExtensions::format2Int(Number number) {
 }
 
 QString NumExtensions::formatTotal(Number number, const QString& currency) {
-    return PriceFormater::format(currency, number);
+    return PriceFormater::shown(currency, number);
 }
 
 Number NumExtensions::percent(Number number) {

@@ -13,7 +13,8 @@ public:
     static bool isInt(Number number);
     // The number as an integer when it is whole, else unchanged.
     static Number format2Int(Number number);
-    // The price text of the number in that currency, without a unit.
+    // The price text of the number in that currency, without a unit, as a
+    // screen shows it (set apart in its own direction).
     static QString formatTotal(Number number, const QString& currency);
     static Number percent(Number number);
 };

@@ -1,5 +1,6 @@
 #include "extensions/price_formater.h"
 
+#include "extensions/my_string.h"
 #include "extensions/num_extensions.h"
 #include "utils/currency_symbols.h"
 #include "utils/local_s.h"
@@ -14,6 +15,11 @@ QString PriceFormater::format(const QString& currency, Number amount, const std:
     // Whole amounts lose their zero decimals where the point is "."; French keeps ",00".
     text.remove(u".00"_s);
     return withUnit(text, unit, localManager);
+}
+
+QString PriceFormater::shown(const QString& currency, Number amount, const std::optional<QString>& unit,
+                             const Translator* localManager) {
+    return MyString::isolate(format(currency, amount, unit, localManager));
 }
 
 QString PriceFormater::formatFull(const QString& currency, Number amount, const std::optional<QString>& unit,

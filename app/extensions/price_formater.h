@@ -18,6 +18,12 @@ public:
     static QString format(const QString& currency, Number amount,
                           const std::optional<QString>& unit = std::nullopt,
                           const Translator* localManager = nullptr);
+    // The price text as a screen shows it, set apart so that it keeps its
+    // order inside a line of either direction. Documents, messages and stored
+    // values take format() as it is.
+    static QString shown(const QString& currency, Number amount,
+                         const std::optional<QString>& unit = std::nullopt,
+                         const Translator* localManager = nullptr);
     // The same in full, as documents print amounts: grouped digits and two decimals.
     static QString formatFull(const QString& currency, Number amount,
                               const std::optional<QString>& unit = std::nullopt,

@@ -12,6 +12,7 @@
 
 #include "extensions/my_string.h"
 #include "extensions/num_extensions.h"
+#include "extensions/price_formater.h"
 #include "shared/borders/animated_border.h"
 #include "shared/cached_net_image.h"
 #include "shared/hero/hero.h"
@@ -167,7 +168,8 @@ QWidget* ProductListTile::buildColumn() {
     layout->setSpacing(4);
 
     if (!product_.prices.isEmpty()) {
-        priceTag_ = new QLabel(product_.prices.first().formated(product_.currency));
+        const Price& price = product_.prices.first();
+        priceTag_ = new QLabel(PriceFormater::shown(product_.currency, price.value, price.unit));
         layout->addWidget(priceTag_, 0, Qt::AlignLeading);
     }
     divider_ = new QFrame;

@@ -128,7 +128,7 @@ void EmployeeTableRow::setEntry(const StaffEntry& entry, const Store& store, boo
     you_->setVisible(entry.isMe);
     const QString email = entry.user.email.value_or(QString());
     const QString phone = entry.user.phoneNumber.value_or(QString());
-    email_->setFullText(email);
+    email_->setFullText(MyString::isolateLeftToRight(email));
     phone_->setFullText(shownPhone(phone));
     email_->setVisible(entry.user.email.has_value());
     phone_->setVisible(entry.user.phoneNumber.has_value());

@@ -74,7 +74,8 @@ void EmployeeTile::setEntry(const StaffEntry& entry, const Store& store) {
     you_->setVisible(entry.isMe);
     pendingLabel_->setVisible(entry.pending);
     const QString email = entry.user.email.value_or(QString());
-    contact_->setFullText(!email.isEmpty() ? email : shownPhone(entry.user.phoneNumber.value_or(QString())));
+    contact_->setFullText(!email.isEmpty() ? MyString::isolateLeftToRight(email)
+                                           : shownPhone(entry.user.phoneNumber.value_or(QString())));
     contact_->setVisible(!contact_->fullText().isEmpty());
     badge_->setPerson(entry.user, store);
     translate();

@@ -209,10 +209,12 @@ void ViewProfileState::fillSections() {
     contactSection_->setVisible(anyContact);
     contact->addWidget(_buildSectionHeader(QStringLiteral("Contact Info")));
     if (person.email)
-        contact->addWidget(_buildInfoTile(QStringLiteral("Email"), *person.email, AppIcons::Name::mail));
+        contact->addWidget(_buildInfoTile(QStringLiteral("Email"),
+                                          MyString::isolateLeftToRight(*person.email), AppIcons::Name::mail));
     if (person.phoneNumber)
-        contact->addWidget(
-            _buildInfoTile(QStringLiteral("Phone Number"), *person.phoneNumber, AppIcons::Name::phone));
+        contact->addWidget(_buildInfoTile(QStringLiteral("Phone Number"),
+                                          MyString::isolateLeftToRight(*person.phoneNumber),
+                                          AppIcons::Name::phone));
     if (person.address)
         contact->addWidget(_buildInfoTile(QStringLiteral("Address"),
                                           person.address->display_name.value_or(QString()),

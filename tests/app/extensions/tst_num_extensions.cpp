@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "extensions/my_string.h"
 #include "extensions/num_extensions.h"
 #include "tests/support/language_switch.h"
 
@@ -79,12 +80,13 @@ private slots:
         QCOMPARE(NumExtensions::percent(number), expected);
     }
 
-    void formatTotalIsThePriceWithoutUnit() {
+    // Totals are shown on screen only: set apart in their own direction.
+    void formatTotalIsTheShownPriceWithoutUnit() {
         testing::LanguageSwitch language;
         language.use(u"en"_s);
-        QCOMPARE(NumExtensions::formatTotal(1234, u"DZD"_s), u"din1.23K"_s);
+        QCOMPARE(NumExtensions::formatTotal(1234, u"DZD"_s), MyString::isolate(u"din1.23K"_s));
         language.use(u"fr"_s);
-        QCOMPARE(NumExtensions::formatTotal(25.5, u"EUR"_s), u"25,50\u00A0\u20AC"_s);
+        QCOMPARE(NumExtensions::formatTotal(25.5, u"EUR"_s), MyString::isolate(u"25,50\u00A0\u20AC"_s));
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "extensions/my_string.h"
 #include "services/image_cache.h"
 #include "shared/borders/animated_border.h"
 #include "shared/cached_net_image.h"
@@ -151,7 +152,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 
         QVERIFY(withPrice->priceTag());
-        QCOMPARE(withPrice->priceTag()->text(), priced.prices.first().formated(priced.currency));
+        // Set apart, so the price keeps its own order in a right-to-left row.
+        QCOMPARE(withPrice->priceTag()->text(),
+                 MyString::isolate(priced.prices.first().formated(priced.currency)));
         QVERIFY(!withoutPrice->priceTag());
         QVERIFY(withoutPrice->divider()->isVisible());
         // 4 + 2.5 in stock, written with two decimals.

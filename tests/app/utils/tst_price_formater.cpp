@@ -1,3 +1,4 @@
+#include <QTextLayout>
 #include <QtTest>
 
 #include "extensions/price_formater.h"
@@ -131,6 +132,59 @@ private slots:
         QCOMPARE(PriceFormater::currencyFormater(u"DZD"_s).format(5), kRlm + u"5.00\u00A0"_s + kDinar);
     }
 
+    // On screen an amount is set apart, so it reads in its language's order
+    // inside a line of the interface's direction, between a word and another
+    // number: Arabic short forms ("1 ألف دج") keep the number at the right.
+    void shownAmountKeepsItsOrderInsideALine_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QVariant>("amount");
+        QTest::addColumn<bool>("numberFirst");
+        QTest::newRow("en dinar") << u"en"_s << u"DZD"_s << QVariant(5LL) << false;
+        QTest::newRow("en thousands") << u"en"_s << u"DZD"_s << QVariant(1500LL) << false;
+        QTest::newRow("fr euro") << u"fr"_s << u"EUR"_s << QVariant(25.5) << true;
+        QTest::newRow("ar dinar") << u"ar"_s << u"DZD"_s << QVariant(5LL) << true;
+        QTest::newRow("ar thousands") << u"ar"_s << u"DZD"_s << QVariant(1500LL) << true;
+        QTest::newRow("ar negative") << u"ar"_s << u"DZD"_s << QVariant(-5LL) << true;
+        QTest::newRow("ar euro") << u"ar"_s << u"EUR"_s << QVariant(25.5) << true;
+    }
+    void shownAmountKeepsItsOrderInsideALine() {
+        QFETCH(QString, language);
+        QFETCH(QString, currency);
+        QFETCH(QVariant, amount);
+        QFETCH(bool, numberFirst);
+        language_.use(language);
+        const QString written = PriceFormater::format(currency, amountOf(amount));
+        const QString shown = PriceFormater::shown(currency, amountOf(amount));
+        QVERIFY2(shown.size() == written.size() + 2 && shown.mid(1, written.size()) == written,
+                 qPrintable(shown));
+
+        const bool rightToLeft = language == u"ar"_s;
+        const QString word =
+            rightToLeft ? u"\u0627\u0644\u0645\u0628\u0644\u063A "_s : u"Amount "_s;  // المبلغ
+        const QString line = word + shown + u" 3"_s;
+        QTextLayout layout(line);
+        QTextOption option;
+        option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const QTextLine laidOut = layout.createLine();
+        layout.endLayout();
+        // Where a letter stands in reading order: from the left, or in Arabic from the right.
+        const auto readingPlace = [&](qsizetype at) {
+            const qreal x = laidOut.cursorToX(int(at));
+            return rightToLeft ? -x : x;
+        };
+        qsizetype digit = word.size();
+        while (!line[digit].isDigit()) ++digit;
+        const qsizetype symbol = line.indexOf(PriceFormater::symbol(currency), word.size());
+        QVERIFY(symbol > 0);
+        QCOMPARE(readingPlace(digit) < readingPlace(symbol), numberFirst);
+        // The count after the amount is read after it, not pulled into it.
+        QVERIFY(readingPlace(line.size() - 1) > readingPlace(digit));
+        QVERIFY(readingPlace(line.size() - 1) > readingPlace(symbol));
+    }
+
     void unitFollowsAfterASlash_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("expected");
@@ -199,5 +253,5 @@ private slots:
     void inputFilterIsMadeOnce() { QCOMPARE(PriceFormater::priceFormater(), PriceFormater::priceFormater()); }
 };
 
-QTEST_GUILESS_MAIN(PriceFormaterTest)
+QTEST_MAIN(PriceFormaterTest)
 #include "tst_price_formater.moc"

@@ -18,7 +18,7 @@ void RecentActivityModel::setRequests(const QList<ProductRequest>& requests) {
     requests_ = requests;
     amounts_.clear();
     for (ProductRequest request : requests_)
-        amounts_ << PriceFormater::format(request.currency, request.total());
+        amounts_ << PriceFormater::shown(request.currency, request.total());
     endResetModel();
 }
 

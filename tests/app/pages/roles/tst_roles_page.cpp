@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(invitee->badge()->text()->text(), QString("Employee"));
         QVERIFY(invitee->badge()->pending());
         QCOMPARE(invitee->nameLabel()->fullText(), QString("Nour Invitee"));
-        QCOMPARE(invitee->emailLabel()->fullText(), QString("invitee@feu-stop.dz"));
+        QCOMPARE(invitee->emailLabel()->fullText(), MyString::isolateLeftToRight("invitee@feu-stop.dz"));
         // Phone numbers in their national form, kept left to right in Arabic rows.
         QCOMPARE(invitee->phoneLabel()->fullText(), MyString::isolateLeftToRight("0770 99 98 88"));
         QCOMPARE(invitee->nameLabel()->text(), invitee->nameLabel()->fullText());
@@ -167,7 +167,8 @@ private slots:
             QCOMPARE(card->nameLabel()->text(), card->nameLabel()->fullText());
             QVERIFY(card->badge()->opensPicker());
         }
-        QCOMPARE(cardOf(page, uid("carrier"))->contactLabel()->fullText(), QString("carrier@feu-stop.dz"));
+        QCOMPARE(cardOf(page, uid("carrier"))->contactLabel()->fullText(),
+                 MyString::isolateLeftToRight("carrier@feu-stop.dz"));
 
         EmployeeTile* carrier = cardOf(page, uid("carrier"));
         QTest::mouseClick(carrier->badge(), Qt::LeftButton);
@@ -530,7 +531,7 @@ private slots:
         ViewProfileState* profile = nullptr;
         QTRY_VERIFY((profile = window_->findChild<ViewProfileState*>()) && profile->isVisible());
         QCOMPARE(profile->title()->text(), QString("Amel employee"));
-        QCOMPARE(profile->infoValue("Email"), QString("employee@feu-stop.dz"));
+        QCOMPARE(profile->infoValue("Email"), MyString::isolateLeftToRight("employee@feu-stop.dz"));
         QTest::mouseClick(profile->backButton(), Qt::LeftButton);
         QTRY_COMPARE(currentPath(), QString("/roles"));
         // Gone once its leaving has ended, which ends the push too.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/async/detach.h"
+#include "extensions/my_string.h"
 #include "pages/roles/role_badge.h"
 #include "pages/roles/role_picker_sheet.h"
 #include "pages/roles/view_profile.h"
@@ -162,6 +163,24 @@ private slots:
             QCOMPARE(page->infoValue("Joined on"), QString("20-11-2024"));
         }
         QTRY_COMPARE(page->avatarFrame()->width(), 128);
+    }
+
+    // The e-mail and the phone number are set apart to read left to right:
+    // in Arabic "+213..." keeps its plus sign before the digits.
+    void contactValuesReadLeftToRight_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("ar") << "ar";
+    }
+    void contactValuesReadLeftToRight() {
+        QFETCH(QString, language);
+        language_.use(language);
+        const User shown = person("p-4");
+        ViewProfileState* page = open(shown);
+        QVERIFY(page);
+        QCOMPARE(page->infoValue("Email"), MyString::isolateLeftToRight(*shown.email));
+        QCOMPARE(page->infoValue("Phone Number"), MyString::isolateLeftToRight(*shown.phoneNumber));
+        language_.use("en");
     }
 
     // Without a picture the avatar does nothing; with one it opens the viewer.
