@@ -36,6 +36,8 @@
 #include "shared/phone_field/form_builder_phone_field.h"
 #include "shared/phone_field/formatted_line_edit.h"
 #include "shared/phone_field/waiting_phone_field.h"
+#include "tests/support/icon_text_buttons.h"
+#include "tests/support/interface_language.h"
 #include "tests/support/language_switch.h"
 #include "tests/support/outbox.h"
 #include "utils/platform_plugins.h"
@@ -173,6 +175,24 @@ private slots:
         const QStringList leaks = fixture->log.linesWith(AccountPagesFixture::kPassword);
         fixture.reset();
         QVERIFY2(leaks.isEmpty(), qPrintable(leaks.join('\n')));
+    }
+
+    // Save and every other icon-and-text button keep the icon beside the
+    // label, first in reading order, in Arabic as in English.
+    void iconsSitBesideTheirLabels_data() { addLanguageRows({"ar", "en"}); }
+    void iconsSitBesideTheirLabels() {
+        QFETCH(QString, language);
+        QVERIFY(!fixture->signUpByEmail(newEmail(), true).isEmpty());
+        useInterfaceLanguage(language);
+        ProfilePage* page = openProfile();
+        QVERIFY(page);
+        const Qt::LayoutDirection direction = directionOf(language);
+        QTRY_COMPARE(page->layoutDirection(), direction);
+        QTRY_VERIFY(page->saveButton()->isVisible());
+        QVERIFY(!page->saveButton()->text().isEmpty());
+        const QStringList faults = iconTextButtonFaults(page, direction);
+        useInterfaceLanguage("en");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // The save button follows whether the form differs from the stored

@@ -39,6 +39,8 @@
 #include "tests/app/routing/routing_fixture.h"
 #include "tests/backend/writes.h"
 #include "tests/support/desktop_share.h"
+#include "tests/support/icon_text_buttons.h"
+#include "tests/support/interface_language.h"
 #include "utils/platform_plugins.h"
 #include "widgets/theme_service.h"
 
@@ -360,6 +362,26 @@ private slots:
         Resp::isDark().add(false);
         ThemeService::apply(*qApp, ThemeService::generateTheme(true));
         QCOMPARE(read, QStringList{link.toString(QUrl::FullyEncoded)});
+    }
+
+    // The share button keeps its icon beside its label, first in reading
+    // order, in Arabic as in English.
+    void qrSheetIconsSitBesideTheirLabels_data() { addLanguageRows({"ar", "en"}); }
+    void qrSheetIconsSitBesideTheirLabels() {
+        QFETCH(QString, language);
+        const QUrl link = ownersLink(Role::carrier);
+        QVERIFY(link.isValid());
+        useInterfaceLanguage(language);
+        QVERIFY(openApp("owner", 1400));
+        showInviteQrShare(context(), link.toString(QUrl::FullyEncoded), Role::carrier);
+        InviteQrSheet* qr = shown<InviteQrSheet>();
+        QVERIFY(qr);
+        QTRY_COMPARE(sheetOf(qr)->progress(), 1.0);
+        const Qt::LayoutDirection direction = directionOf(language);
+        QTRY_COMPARE(qr->layoutDirection(), direction);
+        const QStringList faults = iconTextButtonFaults(qr, direction);
+        useInterfaceLanguage("en");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // Closed without a choice: no link, nothing copied, nothing said.

@@ -15,6 +15,8 @@
 #include "services/update/new_version.h"
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
+#include "tests/support/icon_text_buttons.h"
+#include "tests/support/interface_language.h"
 #include "update_pages_fixture.h"
 #include "utils/support_contacts.h"
 
@@ -87,6 +89,24 @@ private slots:
         QTRY_COMPARE(fixture->openedLinks(), QList<QUrl>({NewVersion::downloadPageLink()}));
         QVERIFY(!MyUpgradeAlert::updateRequired());
         QVERIFY(fixture->shows(PageName::aboutUs));
+    }
+
+    // With a release to offer, the update button and every other
+    // icon-and-text button keep the icon beside the label, first in reading
+    // order, in Arabic as in English.
+    void iconsSitBesideTheirLabels_data() { addLanguageRows({"ar", "en"}); }
+    void iconsSitBesideTheirLabels() {
+        QFETCH(QString, language);
+        useInterfaceLanguage(language);
+        fixture->publish(UpdatePagesFixture::installedPlus(1, 0, 0));
+        AboutUsPage* page = openAbout();
+        QVERIFY(page);
+        QTRY_VERIFY(page->updateBox()->isVisible());
+        const Qt::LayoutDirection direction = directionOf(language);
+        QTRY_COMPARE(page->layoutDirection(), direction);
+        const QStringList faults = iconTextButtonFaults(page, direction);
+        useInterfaceLanguage("en");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // During a check neither the box nor the note; the button waits for it.

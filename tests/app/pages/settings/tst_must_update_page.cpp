@@ -18,8 +18,9 @@
 #include "services/interface_locale.h"
 #include "services/resp.h"
 #include "services/update/new_version.h"
-#include "shared/icon_text_button.h"
 #include "tests/support/await_task.h"
+#include "tests/support/icon_text_buttons.h"
+#include "tests/support/interface_language.h"
 #include "update_pages_fixture.h"
 #include "utils/local_s.h"
 
@@ -122,35 +123,20 @@ private slots:
 
     // Every icon-and-text button keeps its icon beside its label, first in
     // reading order, in Arabic as in English.
-    void iconsSitBesideTheirLabels_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("ar") << "ar";
-        QTest::newRow("en") << "en";
-    }
+    void iconsSitBesideTheirLabels_data() { addLanguageRows({"ar", "en"}); }
     void iconsSitBesideTheirLabels() {
         QFETCH(QString, language);
         const QLocale locale =
             LocalS::supportedLocales().at(LocalS::supportedLocaleCodes().indexOf(language));
         LocalS::locale().add(locale);
         LocalS::translationLoader(locale);
-        const Qt::LayoutDirection direction = language == "ar" ? Qt::RightToLeft : Qt::LeftToRight;
+        const Qt::LayoutDirection direction = directionOf(language);
         QTRY_COMPARE(page()->layoutDirection(), direction);
         QTRY_VERIFY(page()->content()->isVisible());
-        int checked = 0;
-        for (QPushButton* button : page()->findChildren<QPushButton*>()) {
-            if (!button->isVisible() || button->icon().isNull() || button->text().isEmpty()) continue;
-            // Only the text button to the release notes ends with its arrow.
-            if (button->objectName() == QStringLiteral("releaseNotesButton")) continue;
-            auto* shared = qobject_cast<IconTextButton*>(button);
-            QVERIFY2(shared, qPrintable(button->objectName() + " is not the shared button"));
-            const QRect icon = shared->iconRect();
-            const QRect text = shared->textRect();
-            const int gap = direction == Qt::LeftToRight ? text.left() - icon.right() - 1
-                                                         : icon.left() - text.right() - 1;
-            QCOMPARE(gap, IconTextButton::kSpacing);
-            ++checked;
-        }
-        QVERIFY(checked > 0);
+        // Only the text button to the release notes ends with its arrow.
+        const QStringList faults =
+            iconTextButtonFaults(page(), direction, {QStringLiteral("releaseNotesButton")});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // Last: quitting leaves no loop running for a case after it.

@@ -22,6 +22,8 @@
 #include "shared/shimmer_overlay.h"
 #include "tests/app/pages/roles/staff_page_fixture.h"
 #include "tests/support/await_task.h"
+#include "tests/support/icon_text_buttons.h"
+#include "tests/support/interface_language.h"
 #include "tests/support/language_switch.h"
 #include "utils/platform_plugins.h"
 
@@ -218,6 +220,24 @@ private slots:
         QVERIFY(page);
         QTest::mouseClick(page->joinButton(), Qt::LeftButton);
         QTRY_COMPARE(RoutingService::currentPage(), std::optional<PageName>(PageName::barcodeScanner));
+    }
+
+    // "Join a store" and every other icon-and-text button keep the icon
+    // beside the label, first in reading order, in Arabic as in English.
+    void iconsSitBesideTheirLabels_data() { addLanguageRows({"ar", "en"}); }
+    void iconsSitBesideTheirLabels() {
+        QFETCH(QString, language);
+        useInterfaceLanguage(language);
+        QVERIFY(!freshAccount({{"s1", Role::employee}}, {}).isEmpty());
+        PickStorePageState* page = openPage();
+        QVERIFY(page);
+        const Qt::LayoutDirection direction = directionOf(language);
+        QTRY_COMPARE(page->layoutDirection(), direction);
+        QTRY_VERIFY(isShown(page->joinButton()));
+        QVERIFY(!page->joinButton()->text().isEmpty());
+        const QStringList faults = iconTextButtonFaults(page, direction);
+        useInterfaceLanguage("en");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // Stores, then the invitations under their title; each tile follows its
