@@ -1,7 +1,10 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
 #include <QtTest>
@@ -38,12 +41,30 @@ bool acceptsConnections(const QUrl& url) {
     return socket.waitForConnected(2000);
 }
 
-// A loopback port nobody listens on.
-int closedPort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
+// A loopback port nobody listens on, for the test's lifetime: bound but not
+// listening, so connections to it are refused and no other program on the
+// machine can take it meanwhile (a port merely found free can be).
+class ClosedPort {
+public:
+    ClosedPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            qFatal("no loopback port to hold closed");
+        port_ = ntohs(address.sin_port);
+    }
+    ~ClosedPort() { ::close(socket_); }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int socket_;
+    int port_ = 0;
+};
 
 struct HttpAnswer {
     int status = 0;
@@ -147,7 +168,8 @@ private slots:
         FakeIdentityProvider provider;
         QNetworkAccessManager network;
         const QByteArray verifier = plugins::pkce::newVerifier();
-        const QString redirect = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort());
+        const ClosedPort closed;
+        const QString redirect = QStringLiteral("http://127.0.0.1:%1/").arg(closed.port());
 
         QUrl authorize = provider.authorizationEndpoint();
         QUrlQuery query;
@@ -257,8 +279,9 @@ private slots:
         FakeIdentityProvider provider(QStringLiteral("tavok-desktop.test"), QStringLiteral("desktop-secret"));
         GoogleInstalledAppFlow::Config config = configFor(provider);
         if (fault == int(Fault::WrongClientSecret)) config.clientSecret = QStringLiteral("not-the-secret");
+        const ClosedPort closed;
         if (fault == int(Fault::TokenEndpointDown))
-            config.tokenEndpoint = QUrl(QStringLiteral("http://127.0.0.1:%1/token").arg(closedPort()));
+            config.tokenEndpoint = QUrl(QStringLiteral("http://127.0.0.1:%1/token").arg(closed.port()));
         if (fault == int(Fault::UnreadableProfile)) provider.setProfileBody("<html>Sign in again</html>");
         FakeBrowser browser;
         GoogleInstalledAppFlow flow(config, [&](const QUrl& url) {
