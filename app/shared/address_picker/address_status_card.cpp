@@ -25,9 +25,7 @@ AddressStatusCard::AddressStatusCard(QWidget* parent)
       name_(new DataLabel(this)),
       note_(new QLabel(this)),
       myLocation_(new QToolButton(this)),
-      save_(new QPushButton(this)),
-      saveIcon_(new QLabel(save_)),
-      saveText_(new QLabel(save_)) {
+      save_(new IconTextButton(this)) {
     setObjectName(QStringLiteral("addressStatusCard"));
     errorMark_->setObjectName(QStringLiteral("addressLookupError"));
     spinner_->setObjectName(QStringLiteral("addressLookupSpinner"));
@@ -50,19 +48,7 @@ AddressStatusCard::AddressStatusCard(QWidget* parent)
     myLocation_->setIconSize(QSize(kStatusIconSize, kStatusIconSize));
     myLocation_->setCursor(Qt::PointingHandCursor);
     save_->setCursor(Qt::PointingHandCursor);
-    // The glyph and the word are laid out here, so that they stay side by
-    // side, centred, in both directions of the text.
-    saveIcon_->setObjectName(QStringLiteral("addressSaveIcon"));
-    saveText_->setObjectName(QStringLiteral("addressSaveText"));
-    saveIcon_->setFixedSize(20, 20);
-    for (QLabel* part : {saveIcon_, saveText_}) part->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* face = new QHBoxLayout(save_);
-    face->setContentsMargins(24, 0, 24, 0);
-    face->setSpacing(8);
-    face->addStretch(1);
-    face->addWidget(saveIcon_);
-    face->addWidget(saveText_);
-    face->addStretch(1);
+    save_->setIconSize(QSize(20, 20));
 
     auto* status = new QHBoxLayout;
     status->setSpacing(12);
@@ -91,10 +77,7 @@ void AddressStatusCard::display(Lookup lookup, const QString& addressName, bool 
     name_->setText(addressName);
     note_->setText(note);
     note_->setVisible(!note.isEmpty());
-    if (save_->isEnabled() != canSave) {
-        save_->setEnabled(canSave);
-        paintSaveFace();
-    }
+    save_->setEnabled(canSave);
 }
 
 void AddressStatusCard::changeEvent(QEvent* event) {
@@ -105,8 +88,7 @@ void AddressStatusCard::changeEvent(QEvent* event) {
 
 void AddressStatusCard::translate() {
     // The toolkit's own word, as every editor's save.
-    saveText_->setText(MyString::tr("Save"));
-    save_->setAccessibleName(saveText_->text());
+    save_->setText(MyString::tr("Save"));
     myLocation_->setToolTip(MyString::tr("My location"));
 }
 
@@ -121,7 +103,8 @@ void AddressStatusCard::applyTheme() {
                                  "QLabel#addressLookupNote { color: %5; font-size: 13px; }"
                                  "QToolButton#addressMyLocation { background: transparent; border: none;"
                                  " border-radius: 20px; }"
-                                 "QToolButton#addressMyLocation:hover { background: %4; }")
+                                 "QToolButton#addressMyLocation:hover { background: %4; }"
+                                 "QPushButton#addressSave { font-size: 16px; font-weight: 600; }")
                       .arg(colors.surface.name(), colors.border.name(), colors.onSurface.name(),
                            ThemeStyleSheet::blend(colors.surface, colors.primary, 0.12).name(),
                            colors.secondaryText.name()));
@@ -129,22 +112,13 @@ void AddressStatusCard::applyTheme() {
         AppIcons::pixmap(AppIcons::Name::error, colors.error, kStatusIconSize, devicePixelRatioF()));
     spinner_->setColor(colors.primary);
     myLocation_->setIcon(AppIcons::icon(AppIcons::Name::myLocation, colors.primary, kStatusIconSize));
-    paintSaveFace();
-}
-
-void AddressStatusCard::paintSaveFace() {
-    // The theme's button colours: the primary's ink, faded while saving is not possible.
-    const ThemeColors colors = ThemeService::baseTheme().colors;
-    QColor ink = colors.onPrimary;
-    if (!save_->isEnabled()) {
-        ink = colors.onSurface;
-        ink.setAlphaF(0.38);
-    }
-    saveText_->setStyleSheet(QStringLiteral("QLabel { color: rgba(%1, %2, %3, %4); background: transparent;"
-                                            " font-size: 16px; font-weight: 600; }")
-                                 .arg(ink.red())
-                                 .arg(ink.green())
-                                 .arg(ink.blue())
-                                 .arg(ink.alphaF()));
-    saveIcon_->setPixmap(AppIcons::pixmap(AppIcons::Name::save, ink, 20, devicePixelRatioF()));
+    // The glyph in the ink of the button's text, faded while saving is not possible.
+    QColor faded = colors.onSurface;
+    faded.setAlphaF(0.38);
+    QIcon saveIcon;
+    saveIcon.addPixmap(AppIcons::pixmap(AppIcons::Name::save, colors.onPrimary, 20, devicePixelRatioF()),
+                       QIcon::Normal);
+    saveIcon.addPixmap(AppIcons::pixmap(AppIcons::Name::save, faded, 20, devicePixelRatioF()),
+                       QIcon::Disabled);
+    save_->setIcon(saveIcon);
 }

@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <optional>
 
+#include "shared/icon_text_button.h"
+
 class ProgressRing;
 class QLabel;
 class QPushButton;
@@ -41,15 +43,12 @@ private:
     // Restyles for the theme's brightness, once per change: a style sheet set
     // here sends another palette change.
     void applyTheme();
-    void paintSaveFace();
 
     QLabel* errorMark_;
     ProgressRing* spinner_;
     QLabel* name_;
     QLabel* note_;
     QToolButton* myLocation_;
-    QPushButton* save_;
-    QLabel* saveIcon_;
-    QLabel* saveText_;
+    IconTextButton* save_;
     std::optional<bool> themedDark_;
 };

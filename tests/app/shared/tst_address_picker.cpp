@@ -518,11 +518,13 @@ private slots:
         QVERIFY(open(std::nullopt));
         // The network's position moves the pin, and its lookup fails too.
         QTRY_VERIFY(picker_->ipLocated());
+        // The start's own lookup may fail before the network's position's does:
+        // the card settles on the last one.
         QTRY_COMPARE(picker_->lookup(), AddressPicker::Lookup::failed);
+        QTRY_VERIFY(card()->note()->isVisible());
+        QTRY_COMPARE(card()->note()->text(),
+                     u"The address could not be looked up: type it in the search field"_s);
         QVERIFY(!canSave());
-        QVERIFY(card()->note()->isVisible());
-        QCOMPARE(card()->note()->text(),
-                 u"The address could not be looked up: type it in the search field"_s);
 
         const QString typed = u"Cite 500 logements, bloc B"_s;
         QTest::keyClicks(picker_->searchBar()->field(), u"  "_s + typed + u" "_s);
