@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 #include <map>
 
-#include "pages/home/clients_page.h"
+#include "pages/home/clients/clients_page.h"
 #include "pages/home/storage_page.h"
 #include "pages/orders/orders_page.h"
 #include "routing/my_go_route.h"

@@ -9,7 +9,7 @@
 #include "pages/documents/cert_pdf_preview_page.h"
 #include "pages/documents/invoice_pdf_preview_page.h"
 #include "pages/home/barcode_scanner_page.h"
-#include "pages/home/clients_page.h"
+#include "pages/home/clients/clients_page.h"
 #include "pages/home/edit_client.h"
 #include "pages/home/edit_product.h"
 #include "pages/home/home_page.h"

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPushButton>
+
+#include "engine/async/stream.h"
+#include "engine/async/subscription.h"
+
+// A list page's floating add button: a solid button with an icon and a label
+// that folds away as the list scrolls. At fold 1 the label shows whole; as
+// the fold falls to 0 its width and opacity shrink with it and only the icon
+// stays. Icon first in reading order in both directions.
+class FoldingFab : public QPushButton {
+    Q_OBJECT
+public:
+    static constexpr int kPadding = 15;
+    static constexpr int kMinSide = 50;
+    static constexpr int kSpacing = 8;
+
+    FoldingFab(const QIcon& icon, const QString& text, QWidget* parent = nullptr);
+
+    // Clamped to 0..1.
+    void setFold(double fold);
+    double fold() const { return fold_; }
+    // Takes each fold the stream gives, while the button lives.
+    void followFold(const engine::Stream<double>& folds);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int labelWidth() const;
+
+    double fold_ = 1;
+    engine::Subscription folds_;
+};
