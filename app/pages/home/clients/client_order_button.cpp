@@ -87,8 +87,9 @@ void ClientOrderButton::fillMenu() {
 }
 
 void ClientOrderButton::applyIcon() {
-    const QPixmap icon = AppIcons::pixmap(
-        AppIcons::Name::filterList, ThemeService::baseTheme().colors.primary, kOrderIconSize, devicePixelRatioF());
+    const QPixmap icon =
+        AppIcons::pixmap(AppIcons::Name::filterList, ThemeService::baseTheme().colors.primary, kOrderIconSize,
+                         devicePixelRatioF());
     setIcon(descending_ ? icon.transformed(QTransform().rotate(180)) : icon);
     fillMenu();
 }
