@@ -26,6 +26,7 @@ struct ThemeColors {
 
 // Material palette colours the theme names.
 namespace MaterialColors {
+inline const QColor red{0xF44336};
 inline const QColor redAccent{0xFF5252};
 inline const QColor grey{0x9E9E9E};
 inline const QColor blue{0x2196F3};

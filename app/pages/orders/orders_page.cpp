@@ -1,7 +1,34 @@
 #include "pages/orders/orders_page.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QVariantMap>
+
+#include "extensions/my_string.h"
+#include "services/store_service.h"
+#include "shared/toasts/custom_banner.h"
+#include "utils/app_icons.h"
+
+namespace {
+
+constexpr int kDeleteIconSize = 24;
+
+// The bin the question and its answer show.
+ToastIconBuilder deleteIcon(QColor colour) {
+    return [colour](QWidget* parent) -> QWidget* {
+        auto* icon = new QLabel(parent);
+        icon->setPixmap(AppIcons::pixmap(AppIcons::Name::deleteBin, colour, kDeleteIconSize,
+                                         parent ? parent->devicePixelRatioF() : 1.0));
+        icon->setFixedSize(kDeleteIconSize, kDeleteIconSize);
+        return icon;
+    };
+}
+
+Translator::Params requestParams(const ProductRequest& req) {
+    return {{QStringLiteral("req"), req.displayCode()}};
+}
+
+}  // namespace
 
 std::pair<PageName, PageName::NavigationOptions> OrdersPage::requestLocation(const RequestOptions& options) {
     const QString id = options.req ? options.req->id : QStringLiteral("new");
@@ -37,4 +64,24 @@ QCoro::Task<std::optional<ProductRequest>> OrdersPage::go2Request(const MyBuildC
     }
     page.goNamed(navigation);
     co_return std::nullopt;
+}
+
+QCoro::Task<bool> OrdersPage::ask2DeleteReq(const MyBuildContext& context, ProductRequest req) {
+    const QString question =
+        MyString::tr(QStringLiteral("Do want to delete this request"), requestParams(req));
+    auto asking = CustomBanner::confirm(context.widget(), question, deleteIcon(Qt::white));
+    if (!co_await std::move(asking)) co_return false;
+    auto deleting = _deleteReq(context, std::move(req));
+    const bool deleted = co_await std::move(deleting);
+    co_return deleted;
+}
+
+QCoro::Task<bool> OrdersPage::_deleteReq(const MyBuildContext& context, ProductRequest req) {
+    const QString done = MyString::tr(QStringLiteral("the request is deleted"), requestParams(req));
+    auto deleting = StoreService::deleteReq(std::move(req));
+    if (!co_await std::move(deleting)) co_return false;
+    ToastOptions options;
+    options.icon = deleteIcon(MaterialColors::red);
+    CustomBanner::show(context.widget(), done, ToastificationType::info, std::move(options));
+    co_return true;
 }

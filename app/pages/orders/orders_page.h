@@ -42,4 +42,11 @@ public:
                                                                  RequestOptions options);
     // Where go2Request leads: the page, its path and query parameters, its extra.
     static std::pair<PageName, PageName::NavigationOptions> requestLocation(const RequestOptions& options);
+
+    // Asks in an error toast whether to delete the request and, on "Yes",
+    // deletes it. True only when the request was deleted: the timer, a
+    // dismissal or a refused delete answer false and leave the page as it is.
+    static QCoro::Task<bool> ask2DeleteReq(const MyBuildContext& context, ProductRequest req);
+    // Deletes the request and says how it went; the store service shows a refusal itself.
+    static QCoro::Task<bool> _deleteReq(const MyBuildContext& context, ProductRequest req);
 };

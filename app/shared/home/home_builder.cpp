@@ -125,15 +125,11 @@ QCoro::Task<> HomeBuilder::scanne(QWidget* context, bool openContainer, QWidget*
         co_await std::move(opening);
         co_return;
     }
-    const bool desktop = context ? MyBuildContext(context).desktop()
-                                 : RoutingService::currentContext().value_or(MyBuildContext()).desktop();
-    if (desktop) {
+    const MyBuildContext where =
+        context ? MyBuildContext(context) : RoutingService::currentContext().value_or(MyBuildContext());
+    if (where.desktop()) {
         if (current == PageName::editRequest) co_return;
-        // The editor of a new request: "new" for both the order and the request.
-        PageName::NavigationOptions options;
-        options.pathParameters = {{QStringLiteral("orderId"), QStringLiteral("new")},
-                                  {QStringLiteral("requestId"), QStringLiteral("new")}};
-        auto editing = PageName(PageName::editRequest).pushNamed(options);
+        auto editing = newRequest(where);
         co_await std::move(editing);
         co_return;
     }

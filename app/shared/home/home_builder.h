@@ -55,6 +55,9 @@ public:
     // the page it opened has closed.
     static QCoro::Task<> scanne(QWidget* context, bool openContainer = false, QWidget* overrideKey = nullptr,
                                 std::optional<PageName> pageName = std::nullopt);
+    // Pushes the editor of a new request the way every screen opens a
+    // request; written with the request board (pages/orders), above this layer.
+    static QCoro::Task<> newRequest(const MyBuildContext& context);
 
 protected:
     void firstFrame() override;

@@ -151,9 +151,10 @@ void CustomBanner::showFailure(const QWidget* context, const std::exception_ptr&
     if (!text.isEmpty()) showError(context, text);
 }
 
-QCoro::Task<bool> CustomBanner::confirm(const QWidget* context, QString question) {
+QCoro::Task<bool> CustomBanner::confirm(const QWidget* context, QString question, ToastIconBuilder icon) {
     engine::Completer<bool> answer;
     ErrorToastOptions options;
+    options.icon = std::move(icon);
     options.closeButtonBuilder = [](QWidget* parent, std::function<void()> close) -> QWidget* {
         auto* yes = new QPushButton(MyString::tr("Yes"), parent);
         yes->setObjectName(QStringLiteral("toastYesButton"));

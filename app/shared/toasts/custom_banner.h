@@ -29,8 +29,9 @@ public:
     // look; nothing when there is nothing to tell.
     static void showFailure(const QWidget* context, const std::exception_ptr& failure);
     // Asks through an error toast whose close button reads "Yes": true once
-    // that is pressed; false when the toast closes any other way.
-    static QCoro::Task<bool> confirm(const QWidget* context, QString question);
+    // that is pressed; false when the toast closes any other way. The icon
+    // stands in place of the error glyph when given.
+    static QCoro::Task<bool> confirm(const QWidget* context, QString question, ToastIconBuilder icon = {});
     // Closes every toast still open.
     static void dismissAll();
 

@@ -204,7 +204,10 @@ private slots:
 
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_COMPARE(RoutingService::currentPage(), PageName::editRequest);
-        QCOMPARE(location(), "/orders/new/new");
+        // Through the request board's entry point: a new location each time, dated.
+        const QUrl opened(location());
+        QCOMPARE(opened.path(), "/orders/new/new");
+        QVERIFY(QUrlQuery(opened).hasQueryItem("date"));
         // Pressed again over the editor: nothing opens, the action ends at once.
         const size_t shown = RoutingService::currentConfig().size();
         awaitTask(HomeBuilder::scanne(button), std::chrono::seconds(2));
