@@ -11,6 +11,13 @@ MaxLinesLabel::MaxLinesLabel(QString text, int maxLines, QWidget* parent)
     setProperty("layoutAuditExempt", true);
 }
 
+void MaxLinesLabel::setText(QString text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    updateGeometry();
+    update();
+}
+
 QStringList MaxLinesLabel::linesAt(int width, bool* elided) const {
     QStringList lines;
     if (elided) *elided = false;

@@ -10,6 +10,7 @@ public:
     explicit MaxLinesLabel(QString text, int maxLines, QWidget* parent = nullptr);
 
     const QString& text() const { return text_; }
+    void setText(QString text);
     // The text did not fit in its lines at the current width.
     bool isElided() const;
 

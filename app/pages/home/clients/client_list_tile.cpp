@@ -1,0 +1,473 @@
+#include "pages/home/clients/client_list_tile.h"
+
+#include <QClipboard>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "engine/async/detach.h"
+#include "extensions/my_string.h"
+#include "pages/home/clients/reminder_button.h"
+#include "services/sms_service.h"
+#include "services/store_service.h"
+#include "shared/borders/animated_border.h"
+#include "shared/cached_net_image.h"
+#include "shared/hero/hero.h"
+#include "shared/max_lines_label.h"
+#include "shared/one_line_label.h"
+#include "shared/toasts/custom_banner.h"
+#include "utils/app_icons.h"
+#include "widgets/theme_service.h"
+
+namespace {
+
+constexpr qreal kClientTileRadius = 16;
+constexpr int kClientTileOutlineWidth = 3;
+constexpr std::chrono::milliseconds kClientTileOutlineTurn{5000};
+constexpr int kClientTileSlideDistance = 40;
+constexpr int kClientTileSquareAvatar = 75;
+constexpr int kClientTileCircleAvatar = 50;
+constexpr int kClientTileCircleGap = 16;
+constexpr int kClientTileInset = 12;
+constexpr int kClientTileEmojiSize = 30;
+constexpr int kClientTileSmallPixels = 12;
+constexpr int kClientTileButtonSize = 40;
+constexpr int kClientTileButtonIcon = 20;
+const QString kClientTileHandshake = QStringLiteral("🤝");
+
+QString clientTileRgba(const QColor& colour, qreal opacity) {
+    return QStringLiteral("clientTileRgba(%1, %2, %3, %4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(QString::number(opacity, 'f', 2));
+}
+
+// The card's surface: a rounded rectangle of its colour, an optional faint
+// side line, darker while pressed.
+class ClientTileCard : public QWidget {
+public:
+    QColor colour;
+    std::optional<QColor> side;
+    bool pressed = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(side ? QPen(*side, 1) : Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawRoundedRect(box, kClientTileRadius, kClientTileRadius);
+        if (!pressed) return;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(128, 128, 128, 40));
+        painter.drawRoundedRect(box, kClientTileRadius, kClientTileRadius);
+    }
+};
+
+// The avatar's frame on the page's background colour, round or rounded.
+class ClientAvatarFrame : public QWidget {
+public:
+    bool round = false;
+    QColor colour;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        if (round)
+            painter.drawEllipse(QRectF(rect()));
+        else
+            painter.drawRoundedRect(QRectF(rect()), kClientTileRadius, kClientTileRadius);
+    }
+};
+
+QWidget* clientTileBrokenAvatar() {
+    auto* icon = new QLabel;
+    icon->setPixmap(AppIcons::pixmap(AppIcons::Name::brokenImage, MaterialColors::grey, 32));
+    icon->setAlignment(Qt::AlignCenter);
+    return icon;
+}
+
+QFont clientTileSmallFont(QFont font) {
+    font.setPixelSize(kClientTileSmallPixels);
+    return font;
+}
+
+QToolButton* clientTileRequestButton(QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setFixedSize(kClientTileButtonSize, kClientTileButtonSize);
+    button->setIconSize(QSize(kClientTileButtonIcon, kClientTileButtonIcon));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoRaise(true);
+    return button;
+}
+
+}  // namespace
+
+ClientListTile::ClientListTile(Client client, ClientListTileOptions options, QWidget* parent)
+    : QWidget(parent), client_(std::move(client)), options_(std::move(options)), card_(new ClientTileCard) {
+    auto* row = new QHBoxLayout(card_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    if (options_.circle) row->addSpacing(kClientTileCircleGap);
+    row->addWidget(buildImage(), 0, Qt::AlignVCenter);
+
+    auto* inner = new QHBoxLayout;
+    inner->setContentsMargins(kClientTileInset, kClientTileInset, kClientTileInset, kClientTileInset);
+    inner->setSpacing(0);
+    inner->addWidget(buildNames(), 1, Qt::AlignVCenter);
+    inner->addWidget(buildDetails(), 1, Qt::AlignVCenter);
+    if (options_.order) buildRequestButtons(inner);
+    row->addLayout(inner, 1);
+
+    const ThemeColors colours = ThemeService::baseTheme().colors;
+    BorderSide side;
+    side.color = colours.primary;
+    side.width = kClientTileOutlineWidth;
+    outline_ = new AnimatedBorder(
+        card_, kClientTileOutlineTurn,
+        ProgressBorder(side, BorderRadius::circular(kClientTileRadius), 0,
+                       options_.selected ? std::optional<qreal>(0.5) : std::nullopt, colours.secondary),
+        this);
+    // The card is placed by hand, so the entrance can slide it.
+    setContentsMargins(options_.widgetMargin);
+
+    card_->installEventFilter(this);
+    if (options_.onPressed) card_->setCursor(Qt::PointingHandCursor);
+    longPress_.setSingleShot(true);
+    longPress_.setInterval(kLongPressMs);
+    connect(&longPress_, &QTimer::timeout, this, [this] { longPressed_ = true; });
+
+    entranceAnimation_.setStartValue(0.0);
+    entranceAnimation_.setEndValue(1.0);
+    entranceAnimation_.setDuration(kEntranceMs);
+    entranceAnimation_.setEasingCurve(QEasingCurve::OutCirc);
+    connect(&entranceAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        entrance_ = value.toReal();
+        if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect())) fade->setOpacity(entrance_);
+        placeOutline();
+    });
+    connect(&entranceAnimation_, &QVariantAnimation::finished, this, [this] {
+        entrance_ = 1;
+        setGraphicsEffect(nullptr);
+        placeOutline();
+    });
+    showClient();
+    applyColours();
+}
+
+QWidget* ClientListTile::buildImage() {
+    auto* frame = new ClientAvatarFrame;
+    frame->round = options_.circle;
+    const int side = options_.circle ? kClientTileCircleAvatar : kClientTileSquareAvatar;
+    frame->setFixedSize(side, side);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const PictureBox::Shape shape =
+        options_.circle ? PictureBox::Shape::circle : PictureBox::Shape::rectangle;
+    avatar_ = new CechedNetImage(std::nullopt, CechedNetImage::picture(shape, kClientTileRadius));
+    avatar_->setNoImageWidget(CechedNetImage::emoji(kClientTileHandshake, kClientTileEmojiSize));
+    avatar_->setProgressIndicatorBuilder(
+        [](CechedNetImage&) { return CechedNetImage::emoji(kClientTileHandshake, kClientTileEmojiSize)(); });
+    avatar_->setErrorWidget(&clientTileBrokenAvatar);
+    layout->addWidget(avatar_);
+    avatarBox_ = frame;
+    return frame;
+}
+
+QWidget* ClientListTile::buildNames() {
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    name_ = new MaxLinesLabel(QString(), 2);
+    QFont bold = ThemeService::baseTheme().textStyle(TextStyleRole::titleMedium).font;
+    bold.setWeight(QFont::Bold);
+    name_->setFont(bold);
+    layout->addWidget(name_);
+
+    phone_ = new DataLabel;
+    phone_->setFont(clientTileSmallFont(phone_->font()));
+    // A number reads left to right in every language; the label's own
+    // direction keeps copied text free of invisible marks.
+    phone_->setLayoutDirection(Qt::LeftToRight);
+    phone_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    if (options_.selectableNumber)
+        phone_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    layout->addWidget(phone_, 0, Qt::AlignLeading);
+    return column;
+}
+
+QWidget* ClientListTile::buildDetails() {
+    details_ = new QWidget;
+    auto* layout = new QVBoxLayout(details_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    email_ = new OneLineLabel;
+    email_->setFont(clientTileSmallFont(email_->font()));
+    email_->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    layout->addSpacing(4);
+    layout->addWidget(email_);
+    layout->addSpacing(8);
+    carChip_ = new DataLabel;
+    QFont chip = clientTileSmallFont(carChip_->font());
+    chip.setBold(true);
+    carChip_->setFont(chip);
+    layout->addWidget(carChip_, 0, Qt::AlignTrailing);
+    return details_;
+}
+
+void ClientListTile::buildRequestButtons(QHBoxLayout* row) {
+    row->addSpacing(8);
+    reminder_ = new ReminderButton(card_);
+    reminder_->setFixedSize(kClientTileButtonSize, kClientTileButtonSize);
+    reminder_->setIconSize(QSize(kClientTileButtonIcon, kClientTileButtonIcon));
+    reminder_->setCursor(Qt::PointingHandCursor);
+    reminder_->setAutoRaise(true);
+    connect(reminder_, &QToolButton::clicked, this, &ClientListTile::sendReminder);
+    row->addWidget(reminder_, 0, Qt::AlignVCenter);
+    row->addSpacing(4);
+    phoneButton_ = clientTileRequestButton(card_);
+    connect(phoneButton_, &QToolButton::clicked, this, &ClientListTile::copyPhone);
+    row->addWidget(phoneButton_, 0, Qt::AlignVCenter);
+}
+
+const Client& ClientListTile::client() const {
+    return client_;
+}
+
+void ClientListTile::setClient(Client client) {
+    client_ = std::move(client);
+    showClient();
+}
+
+void ClientListTile::showClient() {
+    Hero::setTag(avatarBox_, QStringLiteral("client_") + client_.id);
+    const QString avatar = client_.avatar.value_or(QString());
+    avatar_->setLink(avatar.isEmpty() ? std::nullopt : std::optional<QString>(avatar));
+    name_->setText(client_.displayName());
+    phone_->setText(client_.phoneNumber);
+    phone_->setVisible(!client_.phoneNumber.isEmpty());
+    const QString email = client_.email.value_or(QString());
+    email_->setFullText(email);
+    email_->setVisible(!email.isEmpty());
+    const QString car = client_.carType.value_or(QString());
+    carChip_->setText(car);
+    carChip_->setVisible(!car.isEmpty());
+    applyDesktop();
+}
+
+void ClientListTile::applyColours() {
+    const ThemeColors colours = ThemeService::baseTheme().colors;
+    auto* card = static_cast<ClientTileCard*>(card_);
+    card->colour = options_.backgroundColor.value_or(colours.surface);
+    card->side = options_.shapeSide;
+    card->update();
+    auto* frame = static_cast<ClientAvatarFrame*>(avatarBox_);
+    frame->colour = colours.background;
+    frame->update();
+    const QString hint = QStringLiteral("QLabel { color: %1; }").arg(colours.hint.name());
+    phone_->setStyleSheet(hint);
+    email_->setStyleSheet(hint);
+    carChip_->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 8px; padding: 4px 8px; }")
+            .arg(colours.primary.name(), clientTileRgba(colours.primary, 0.1)));
+    const QString buttonLook = QStringLiteral(
+                                   "QToolButton { background-color: %1; border: none; border-radius: %2px; }"
+                                   "QToolButton:hover { background-color: %3; }")
+                                   .arg(clientTileRgba(colours.primary, 0.1))
+                                   .arg(kClientTileButtonSize / 2)
+                                   .arg(clientTileRgba(colours.primary, 0.2));
+    if (reminder_) {
+        reminder_->setStyleSheet(buttonLook);
+        reminder_->setBell(
+            AppIcons::icon(AppIcons::Name::notificationsActive, colours.primary, kClientTileButtonIcon));
+        reminder_->setToolTip(MyString::tr(QStringLiteral("Send a reminder")));
+    }
+    if (phoneButton_) {
+        phoneButton_->setStyleSheet(buttonLook);
+        phoneButton_->setIcon(AppIcons::icon(AppIcons::Name::phone, colours.primary, kClientTileButtonIcon));
+        phoneButton_->setToolTip(MyString::tr(QStringLiteral("Copy the phone number")));
+    }
+    update();
+}
+
+void ClientListTile::applyDesktop() {
+    // Beside a request the details give way to the buttons, except on the desktop.
+    details_->setVisible(!options_.order || MyBuildContext(this).desktop());
+}
+
+void ClientListTile::setSelected(bool selected) {
+    if (selected == options_.selected) return;
+    options_.selected = selected;
+    const ProgressBorder border = outline_->border();
+    outline_->setBorder(ProgressBorder(border.side(), border.borderRadius(), 0,
+                                       selected ? std::optional<qreal>(0.5) : std::nullopt,
+                                       border.restColor()));
+}
+
+void ClientListTile::sendReminder() {
+    if (busy_ || !options_.req) return;
+    setBusy(true);
+    ProductRequest req = *options_.req;
+    req.setStore(StoreService::store().value().value_or(std::nullopt));
+    engine::detach([](QPointer<ClientListTile> tile, ProductRequest req) -> QCoro::Task<> {
+        std::exception_ptr failure;
+        try {
+            auto sending = SMSService::sendNotification2Client(std::move(req));
+            co_await std::move(sending);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!tile) co_return;
+        tile->setBusy(false);
+        // An unsent reminder is said, never left to read as sent.
+        if (failure)
+            CustomBanner::showFailure(tile, failure);
+        else
+            CustomBanner::show(tile, MyString::tr(QStringLiteral("Notification sent")),
+                               ToastificationType::success);
+    }(this, std::move(req)));
+}
+
+void ClientListTile::copyPhone() {
+    QGuiApplication::clipboard()->setText(client_.phoneNumber);
+    ToastOptions options;
+    options.icon = [](QWidget* parent) -> QWidget* {
+        auto* icon = new QLabel(parent);
+        icon->setPixmap(AppIcons::pixmap(AppIcons::Name::contentCopy, MaterialColors::green, 24));
+        return icon;
+    };
+    CustomBanner::show(this, MyString::tr(QStringLiteral("Phone number copied to clipboard")),
+                       ToastificationType::success, std::move(options));
+}
+
+void ClientListTile::setBusy(bool busy) {
+    busy_ = busy;
+    reminder_->setBusy(busy);
+}
+
+void ClientListTile::placeOutline() {
+    const int direction = layoutDirection() == Qt::RightToLeft ? 1 : -1;
+    const int offset = qRound((1 - entrance_) * kClientTileSlideDistance) * direction;
+    outline_->setGeometry(contentsRect().translated(offset, 0));
+    update();
+}
+
+QSize ClientListTile::sizeHint() const {
+    return outline_->sizeHint().grownBy(contentsMargins());
+}
+
+QSize ClientListTile::minimumSizeHint() const {
+    return outline_->minimumSizeHint().grownBy(contentsMargins());
+}
+
+bool ClientListTile::event(QEvent* event) {
+    // The card asked for another size: the tile asks its own parent.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        placeOutline();
+    }
+    return QWidget::event(event);
+}
+
+void ClientListTile::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    applyDesktop();
+    if (entered_) return;
+    entered_ = true;
+    if (!options_.animated) return;
+    auto* fade = new QGraphicsOpacityEffect(this);
+    fade->setOpacity(0);
+    setGraphicsEffect(fade);
+    entrance_ = 0;
+    placeOutline();
+    if (options_.animationDelay)
+        QTimer::singleShot(*options_.animationDelay, this, [this] { entranceAnimation_.start(); });
+    else
+        entranceAnimation_.start();
+}
+
+void ClientListTile::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyDesktop();
+    placeOutline();
+}
+
+void ClientListTile::paintEvent(QPaintEvent*) {
+    if (options_.elevation <= 0) return;
+    // A soft shadow under the card: a few widening rounded outlines.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(outline_->geometry()).translated(0, options_.elevation / 2);
+    const int layers = qRound(std::min<qreal>(options_.elevation, 8));
+    painter.setPen(Qt::NoPen);
+    for (int i = layers; i >= 1; --i) {
+        painter.setBrush(QColor(0, 0, 0, 50 / std::max(layers, 1)));
+        painter.drawRoundedRect(card.adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0),
+                                kClientTileRadius + i / 2.0, kClientTileRadius + i / 2.0);
+    }
+}
+
+void ClientListTile::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange) applyColours();
+    if (event->type() == QEvent::LayoutDirectionChange) placeOutline();
+}
+
+bool ClientListTile::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != card_) return QWidget::eventFilter(watched, event);
+    auto* card = static_cast<ClientTileCard*>(card_);
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::RightButton) {
+                if (options_.onSecondaryTapDown)
+                    options_.onSecondaryTapDown(this, mouse->globalPosition().toPoint());
+                return true;
+            }
+            if (mouse->button() != Qt::LeftButton) break;
+            longPressed_ = false;
+            doubleTapped_ = false;
+            longPress_.start();
+            card->pressed = bool(options_.onPressed);
+            card->update();
+            return true;
+        }
+        case QEvent::MouseButtonDblClick: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton) break;
+            // The release that ends a double press is no tap of its own.
+            doubleTapped_ = true;
+            if (options_.onDoubleTapDown) options_.onDoubleTapDown(this, mouse->globalPosition().toPoint());
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton) break;
+            longPress_.stop();
+            card->pressed = false;
+            card->update();
+            if (std::exchange(doubleTapped_, false)) return true;
+            if (longPressed_) {
+                if (options_.onLongPressEnd) options_.onLongPressEnd(this, mouse->globalPosition().toPoint());
+            } else if (card_->rect().contains(mouse->position().toPoint()) && options_.onPressed) {
+                options_.onPressed();
+            }
+            return true;
+        }
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
