@@ -171,7 +171,8 @@ QWidget* ViewProfileState::_buildSectionHeader(const QString& titleKey) {
 }
 
 QWidget* ViewProfileState::_buildInfoTile(const QString& labelKey, const QString& value, AppIcons::Name icon,
-                                          std::optional<QColor> valueColor) {
+                                          std::optional<QColor> valueColor,
+                                          std::optional<Qt::LayoutDirection> valueDirection) {
     const ThemeColors colors = ThemeService::baseTheme().colors;
     auto* tile = new QWidget;
     tile->setObjectName(QStringLiteral("infoTile"));
@@ -192,7 +193,20 @@ QWidget* ViewProfileState::_buildInfoTile(const QString& labelKey, const QString
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
     words->addWidget(label);
-    words->addWidget(shown);
+    if (valueDirection) {
+        // The label's own direction rather than invisible marks, so a copied
+        // e-mail or number is exactly the stored one. A line of its own keeps
+        // it at the reading start: an aligned item would follow the label's
+        // direction instead of the page's.
+        shown->setLayoutDirection(*valueDirection);
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(shown);
+        line->addStretch();
+        words->addLayout(line);
+    } else {
+        words->addWidget(shown);
+    }
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(0, 6, 0, 6);
     row->setSpacing(14);
@@ -209,12 +223,11 @@ void ViewProfileState::fillSections() {
     contactSection_->setVisible(anyContact);
     contact->addWidget(_buildSectionHeader(QStringLiteral("Contact Info")));
     if (person.email)
-        contact->addWidget(_buildInfoTile(QStringLiteral("Email"),
-                                          MyString::isolateLeftToRight(*person.email), AppIcons::Name::mail));
+        contact->addWidget(_buildInfoTile(QStringLiteral("Email"), *person.email, AppIcons::Name::mail,
+                                          std::nullopt, Qt::LeftToRight));
     if (person.phoneNumber)
-        contact->addWidget(_buildInfoTile(QStringLiteral("Phone Number"),
-                                          MyString::isolateLeftToRight(*person.phoneNumber),
-                                          AppIcons::Name::phone));
+        contact->addWidget(_buildInfoTile(QStringLiteral("Phone Number"), *person.phoneNumber,
+                                          AppIcons::Name::phone, std::nullopt, Qt::LeftToRight));
     if (person.address)
         contact->addWidget(_buildInfoTile(QStringLiteral("Address"),
                                           person.address->display_name.value_or(QString()),

@@ -56,7 +56,8 @@ private:
     QWidget* makeAppBar();
     QWidget* _buildSectionHeader(const QString& titleKey);
     QWidget* _buildInfoTile(const QString& labelKey, const QString& value, AppIcons::Name icon,
-                            std::optional<QColor> valueColor = std::nullopt);
+                            std::optional<QColor> valueColor = std::nullopt,
+                            std::optional<Qt::LayoutDirection> valueDirection = std::nullopt);
     void fillSections();
     void translate();
     void applyLook();

@@ -15,6 +15,7 @@
 #include "shared/image_viewer.h"
 #include "shared/one_line_label.h"
 #include "tests/app/pages/roles/staff_page_fixture.h"
+#include "tests/support/interface_language.h"
 #include "tests/support/language_switch.h"
 
 using namespace testing;
@@ -174,13 +175,26 @@ private slots:
     }
     void contactValuesReadLeftToRight() {
         QFETCH(QString, language);
-        language_.use(language);
+        testing::useInterfaceLanguage(language);
         const User shown = person("p-4");
         ViewProfileState* page = open(shown);
         QVERIFY(page);
-        QCOMPARE(page->infoValue("Email"), MyString::isolateLeftToRight(*shown.email));
-        QCOMPARE(page->infoValue("Phone Number"), MyString::isolateLeftToRight(*shown.phoneNumber));
-        language_.use("en");
+        // The stored text exactly, so copying it takes no invisible marks along.
+        QCOMPARE(page->infoValue("Email"), *shown.email);
+        QCOMPARE(page->infoValue("Phone Number"), *shown.phoneNumber);
+        for (const QString key : {"Email", "Phone Number"}) {
+            auto* value = page->infoTile(key)->findChild<QLabel*>("infoTileValue");
+            QVERIFY(value);
+            QCOMPARE(value->layoutDirection(), Qt::LeftToRight);
+            // Still at the start of the reading side, as the caption above it: right in Arabic.
+            auto* caption = page->infoTile(key)->findChild<QLabel*>("infoTileLabel");
+            QVERIFY(caption);
+            if (language == "ar")
+                QCOMPARE(value->geometry().right(), caption->geometry().right());
+            else
+                QCOMPARE(value->geometry().left(), caption->geometry().left());
+        }
+        testing::useInterfaceLanguage("en");
     }
 
     // Without a picture the avatar does nothing; with one it opens the viewer.
