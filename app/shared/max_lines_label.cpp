@@ -66,9 +66,15 @@ void MaxLinesLabel::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
     const int spacing = fontMetrics().lineSpacing();
+    // Each line reads in the text's own direction, so a Latin name in an
+    // Arabic row keeps its punctuation in place, and starts where the row starts.
+    QTextOption option(Qt::AlignVCenter | Qt::AlignAbsolute |
+                       (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    option.setTextDirection(text_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
     int y = 0;
     for (const QString& line : linesAt(width())) {
-        painter.drawText(QRect(0, y, width(), spacing), Qt::AlignVCenter | Qt::AlignLeading, line);
+        painter.drawText(QRect(0, y, width(), spacing), line, option);
         y += spacing;
     }
 }

@@ -1,6 +1,7 @@
 #include "pages/home/clients/client_list_tile.h"
 
 #include <QClipboard>
+#include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -125,8 +126,14 @@ ClientListTile::ClientListTile(Client client, ClientListTileOptions options, QWi
     auto* inner = new QHBoxLayout;
     inner->setContentsMargins(kClientTileInset, kClientTileInset, kClientTileInset, kClientTileInset);
     inner->setSpacing(0);
-    inner->addWidget(buildNames(), 1, Qt::AlignVCenter);
-    inner->addWidget(buildDetails(), 1, Qt::AlignVCenter);
+    // The names and the details share the width equally, whatever their texts ask.
+    for (QWidget* column : {buildNames(), buildDetails()}) {
+        QSizePolicy share(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        share.setHorizontalStretch(1);
+        share.setHeightForWidth(true);
+        column->setSizePolicy(share);
+        inner->addWidget(column, 1, Qt::AlignVCenter);
+    }
     if (options_.order) buildRequestButtons(inner);
     row->addLayout(inner, 1);
 
@@ -201,10 +208,10 @@ QWidget* ClientListTile::buildNames() {
     // A number reads left to right in every language; the label's own
     // direction keeps copied text free of invisible marks.
     phone_->setLayoutDirection(Qt::LeftToRight);
-    phone_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     if (options_.selectableNumber)
         phone_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    layout->addWidget(phone_, 0, Qt::AlignLeading);
+    layout->addWidget(phone_);
+    alignPhone();
     return column;
 }
 
@@ -217,13 +224,20 @@ QWidget* ClientListTile::buildDetails() {
     email_->setFont(clientTileSmallFont(email_->font()));
     email_->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     layout->addSpacing(4);
-    layout->addWidget(email_);
+    layout->addWidget(email_, 0, Qt::AlignTrailing);
     layout->addSpacing(8);
-    carChip_ = new DataLabel;
+    // The chip's colour and corners on a frame around the label, so the
+    // label itself has the whole inner width to cut its text in.
+    carChipFrame_ = new QFrame;
+    carChipFrame_->setObjectName(QStringLiteral("carChip"));
+    auto* frameLayout = new QHBoxLayout(carChipFrame_);
+    frameLayout->setContentsMargins(8, 4, 8, 4);
+    carChip_ = new OneLineLabel;
+    frameLayout->addWidget(carChip_);
     QFont chip = clientTileSmallFont(carChip_->font());
     chip.setBold(true);
     carChip_->setFont(chip);
-    layout->addWidget(carChip_, 0, Qt::AlignTrailing);
+    layout->addWidget(carChipFrame_, 0, Qt::AlignTrailing);
     return details_;
 }
 
@@ -262,8 +276,8 @@ void ClientListTile::showClient() {
     email_->setFullText(email);
     email_->setVisible(!email.isEmpty());
     const QString car = client_.carType.value_or(QString());
-    carChip_->setText(car);
-    carChip_->setVisible(!car.isEmpty());
+    carChip_->setFullText(car);
+    carChipFrame_->setVisible(!car.isEmpty());
     applyDesktop();
 }
 
@@ -279,9 +293,9 @@ void ClientListTile::applyColours() {
     const QString hint = QStringLiteral("QLabel { color: %1; }").arg(colours.hint.name());
     phone_->setStyleSheet(hint);
     email_->setStyleSheet(hint);
-    carChip_->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background-color: %2; border-radius: 8px; padding: 4px 8px; }")
-            .arg(colours.primary.name(), clientTileRgba(colours.primary, 0.1)));
+    carChipFrame_->setStyleSheet(
+        QStringLiteral("QFrame#carChip { background-color: %1; border-radius: 8px; } QLabel { color: %2; }")
+            .arg(clientTileRgba(colours.primary, 0.1), colours.primary.name()));
     const QString buttonLook = QStringLiteral(
                                    "QToolButton { background-color: %1; border: none; border-radius: %2px; }"
                                    "QToolButton:hover { background-color: %3; }")
@@ -300,6 +314,14 @@ void ClientListTile::applyColours() {
         phoneButton_->setToolTip(MyString::tr(QStringLiteral("Copy the phone number")));
     }
     update();
+}
+
+void ClientListTile::alignPhone() {
+    // A layout places a widget by the widget's own direction, which for the
+    // number is always left to right: the row's start side is given as it looks.
+    const Qt::Alignment start =
+        layoutDirection() == Qt::RightToLeft ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft;
+    phone_->parentWidget()->layout()->setAlignment(phone_, start);
 }
 
 void ClientListTile::applyDesktop() {
@@ -372,6 +394,16 @@ QSize ClientListTile::minimumSizeHint() const {
     return outline_->minimumSizeHint().grownBy(contentsMargins());
 }
 
+bool ClientListTile::hasHeightForWidth() const {
+    return outline_->hasHeightForWidth();
+}
+
+int ClientListTile::heightForWidth(int width) const {
+    const QMargins margins = contentsMargins();
+    const int card = outline_->heightForWidth(width - margins.left() - margins.right());
+    return (card < 0 ? outline_->sizeHint().height() : card) + margins.top() + margins.bottom();
+}
+
 bool ClientListTile::event(QEvent* event) {
     // The card asked for another size: the tile asks its own parent.
     if (event->type() == QEvent::LayoutRequest) {
@@ -422,7 +454,10 @@ void ClientListTile::paintEvent(QPaintEvent*) {
 void ClientListTile::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange) applyColours();
-    if (event->type() == QEvent::LayoutDirectionChange) placeOutline();
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        alignPhone();
+        placeOutline();
+    }
 }
 
 bool ClientListTile::eventFilter(QObject* watched, QEvent* event) {

@@ -70,7 +70,7 @@ public:
     QLabel* phoneLabel() const { return phone_; }
     QWidget* detailsColumn() const { return details_; }
     OneLineLabel* emailLabel() const { return email_; }
-    QLabel* carChip() const { return carChip_; }
+    OneLineLabel* carChip() const { return carChip_; }
     // Null outside request mode.
     ReminderButton* reminderButton() const { return reminder_; }
     QToolButton* phoneButton() const { return phoneButton_; }
@@ -79,6 +79,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     bool event(QEvent* event) override;
@@ -96,6 +98,7 @@ private:
     void showClient();
     void applyColours();
     void applyDesktop();
+    void alignPhone();
     void placeOutline();
     void startEntrance();
     void sendReminder();
@@ -112,7 +115,8 @@ private:
     QLabel* phone_ = nullptr;
     QWidget* details_ = nullptr;
     OneLineLabel* email_ = nullptr;
-    QLabel* carChip_ = nullptr;
+    QWidget* carChipFrame_ = nullptr;
+    OneLineLabel* carChip_ = nullptr;
     ReminderButton* reminder_ = nullptr;
     QToolButton* phoneButton_ = nullptr;
     QVariantAnimation entranceAnimation_;
