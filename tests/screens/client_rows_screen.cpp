@@ -6,37 +6,11 @@
 #include "shared/list/client_row_painter.h"
 #include "shared/list/entity_list_model.h"
 #include "shared/list/painter_row_delegate.h"
+#include "tests/screens/client_samples.h"
 #include "tests/screens/hostile_names.h"
 #include "tests/screens/screen_fixture.h"
 
 namespace {
-
-Client sampleClient(const QString& id, const QString& firstName, const QString& lastName,
-                    const QString& phone, const QString& addressLine) {
-    Client made{.id = id, .firstName = firstName, .lastName = lastName, .phoneNumber = phone};
-    if (!addressLine.isEmpty()) {
-        made.address = Address::empty();
-        made.address->place_id = 1;
-        made.address->firstLine = addressLine;
-    }
-    return made;
-}
-
-QList<Client> sampleClients(const ScreenFixture& fixture) {
-    QList<Client> clients = fixture.clients();
-    clients << sampleClient("s-yacine", "ياسين", "بن علي", "+213661345678", "حي السلام، وهران")
-            << sampleClient("s-amel", "Amel", "Haddad", "+213770998877",
-                            "5 boulevard Zighout Youcef, Constantine")
-            << sampleClient("s-long", "Abdelkader-Mohamed-Amine",
-                            "Benabderrahmane de la Grande Poste d'Alger", "+213550111222",
-                            "Résidence les Pins, bâtiment C, escalier 4, Hydra, Alger")
-            << sampleClient("s-fatima", "فاطمة الزهراء", "بوعلام", "+213540222333", "")
-            << sampleClient("s-markup", "<b>Sarl</b>", "Extincteurs & Co", "+213790333444",
-                            "Zone industrielle, Rouiba")
-            << sampleClient("s-omar", "Omar", "Cherif", "+213661444555", "")
-            << sampleClient("s-none", "", "", "+213550555666", "Tizi Ouzou");
-    return clients;
-}
 
 // Owns what the list needs while the screen lives.
 class ClientRowsScreen : public QWidget {
@@ -67,7 +41,7 @@ ScreenEntry clientRowsScreen() {
     ScreenEntry entry;
     entry.name = "client-rows";
     entry.make = [](ScreenFixture& fixture) -> QWidget* {
-        return new ClientRowsScreen(sampleClients(fixture));
+        return new ClientRowsScreen(screenClients(fixture));
     };
     entry.states = {{QStringLiteral("hostile"), [](ScreenFixture&) -> QWidget* {
                          return new ClientRowsScreen(HostileNames::clients());

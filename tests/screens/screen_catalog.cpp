@@ -11,6 +11,7 @@
 #include "tests/screens/borders_screen.h"
 #include "tests/screens/buttons_screen.h"
 #include "tests/screens/client_rows_screen.h"
+#include "tests/screens/client_tile_screen.h"
 #include "tests/screens/controls_screen.h"
 #include "tests/screens/documents_screen.h"
 #include "tests/screens/drawer_screen.h"
@@ -49,6 +50,7 @@ QList<ScreenEntry> screenCatalog() {
         avatarsScreen(),
         productTilesScreen(),
         clientRowsScreen(),
+        clientTileScreen(),
         imagePickerScreen(),
         drawerScreen(),
         toastsScreen(),

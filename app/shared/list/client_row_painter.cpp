@@ -1,51 +1,72 @@
 #include "shared/list/client_row_painter.h"
 
 #include <QFontMetrics>
+#include <QPainterPath>
 #include <QStyle>
-#include <QTextBoundaryFinder>
-#include <QTextOption>
+#include <QTextLayout>
+#include <QWidget>
 
+#include "shared/borders/progress_border_painter.h"
+#include "shared/list/row_pictures.h"
+#include "utils/app_icons.h"
+#include "widgets/theme_service.h"
 #include "widgets/theme_style_sheet.h"
 
 namespace {
 
-constexpr int kPadding = 16;
-constexpr int kBadge = 44;
-constexpr int kGap = 14;
-constexpr int kLineGap = 2;
-// How strongly the highlight colour tints the row at rest, hovered, selected and pressed.
-constexpr qreal kHoverTint = 0.06;
-constexpr qreal kSelectedTint = 0.12;
-constexpr qreal kPressedTint = 0.18;
-constexpr qreal kFlashTint = 0.25;
-constexpr qreal kBadgeTint = 0.16;
-// Secondary lines: the text colour this far towards the background.
-constexpr qreal kSecondaryFade = 0.4;
+constexpr qreal kClientRowRadius = 16;
+constexpr int kClientRowInset = 12;
+constexpr int kClientRowSmallPixels = 12;
+constexpr int kClientRowEmojiPixels = 30;
+constexpr int kClientRowBrokenIcon = 32;
+constexpr int kClientRowOutline = 3;
+constexpr int kClientRowChipRadius = 8;
+const QString kClientRowHandshake = QStringLiteral("🤝");
+// How strongly the primary colour tints the card hovered, pressed, and in a flash.
+constexpr qreal kClientRowHoverTint = 0.05;
+constexpr qreal kClientRowPressedTint = 0.12;
+constexpr qreal kClientRowFlashTint = 0.2;
 
-qreal tintOf(const TileState& state) {
-    qreal tint = state.pressed    ? kPressedTint
-                 : state.selected ? kSelectedTint
-                 : state.hovered  ? kHoverTint
-                                  : 0;
-    if (state.flash != TileState::Flash::none) tint = std::max(tint, kFlashTint * (1 - state.progress));
+qreal clientRowTint(const TileState& state) {
+    qreal tint = state.pressed ? kClientRowPressedTint : state.hovered ? kClientRowHoverTint : 0;
+    if (state.flash != TileState::Flash::none)
+        tint = std::max(tint, kClientRowFlashTint * (1 - state.progress));
     return tint;
 }
 
-// One line of text in its own direction, aligned to the row's start side.
-void drawLine(QPainter& painter, const QRect& box, const QString& text, const QFont& font,
-              const QColor& colour, Qt::LayoutDirection textDirection, const TileState& state) {
-    const QFontMetrics metrics(font);
-    QTextOption option(Qt::AlignVCenter | Qt::AlignAbsolute |
-                       (state.rightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
-    option.setTextDirection(textDirection);
-    option.setWrapMode(QTextOption::NoWrap);
-    painter.setFont(font);
-    painter.setPen(colour);
-    painter.drawText(box, metrics.elidedText(text, Qt::ElideRight, box.width()), option);
+Qt::LayoutDirection clientRowDirectionOf(const QString& text) {
+    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
-Qt::LayoutDirection directionOf(const QString& text) {
-    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+// The text broken into at most that many lines of the width, the last one
+// cut with an ellipsis when the text goes on.
+QStringList clientRowLines(const QString& text, const QFont& font, int width, int maxLines) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            lines << QFontMetrics(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight,
+                                                   width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// One line in its own direction, against the given side of the box.
+void clientRowText(QPainter& painter, const QRect& box, const QString& text, Qt::Alignment side,
+                   Qt::LayoutDirection direction) {
+    QTextOption option(side | Qt::AlignVCenter | Qt::AlignAbsolute);
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    painter.drawText(box, text, option);
 }
 
 }  // namespace
@@ -54,68 +75,147 @@ void ClientRowPainter::paint(QPainter& painter, const QRect& rect, const Client&
                              const TileState& state) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPalette& palette = state.palette;
-    const QColor base = palette.color(QPalette::Base);
-    const QColor accent = palette.color(QPalette::Highlight);
-    const QColor text = palette.color(QPalette::Text);
-    painter.fillRect(rect, ThemeStyleSheet::blend(base, accent, tintOf(state)));
+    const ThemeColors colours = ThemeService::baseTheme().colors;
+    const QColor text = state.palette.color(QPalette::Text);
     if (state.flash == TileState::Flash::added) painter.setOpacity(0.3 + 0.7 * state.progress);
-
     // Laid out left to right, then mirrored for right to left.
     const auto visual = [&](const QRect& logical) {
         return QStyle::visualRect(state.direction, rect, logical);
     };
-    const QRect badge(rect.left() + kPadding, rect.center().y() - kBadge / 2 + 1, kBadge, kBadge);
-    const int textLeft = badge.right() + 1 + kGap;
-    const int textWidth = rect.right() + 1 - kPadding - textLeft;
+    const Qt::Alignment startSide = state.rightToLeft() ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::Alignment endSide = state.rightToLeft() ? Qt::AlignLeft : Qt::AlignRight;
 
+    // The card on the page's colour, with its soft shadow in the gap below.
+    painter.fillRect(rect, colours.background);
+    const QRectF card(rect.left(), rect.top(), rect.width(), kCardHeight);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(ThemeStyleSheet::blend(base, accent, kBadgeTint));
-    painter.drawEllipse(visual(badge));
-    QFont letterFont = state.font;
-    letterFont.setPixelSize(kBadge * 2 / 5);
-    letterFont.setWeight(QFont::Bold);
-    painter.setFont(letterFont);
-    painter.setPen(accent);
-    // In its own direction: a neutral "<" must not turn into ">" right to left.
-    const QString letter = initial(client);
-    QTextOption centred(Qt::AlignCenter);
-    centred.setTextDirection(directionOf(letter));
-    painter.drawText(visual(badge), letter, centred);
+    for (int i = 2; i >= 1; --i) {
+        painter.setBrush(QColor(0, 0, 0, 18));
+        painter.drawRoundedRect(card.translated(0, i), kClientRowRadius, kClientRowRadius);
+    }
+    painter.setBrush(ThemeStyleSheet::blend(colours.surface, colours.primary, clientRowTint(state)));
+    painter.drawRoundedRect(card, kClientRowRadius, kClientRowRadius);
 
-    QFont nameFont = state.font;
-    nameFont.setWeight(QFont::DemiBold);
-    QFont detailFont = state.font;
+    // The avatar on the page's colour, the picture covering it.
+    const QRect avatar = visual(QRect(rect.left(), rect.top(), kCardHeight, kCardHeight));
+    QPainterPath avatarShape;
+    avatarShape.addRoundedRect(QRectF(avatar), kClientRowRadius, kClientRowRadius);
+    painter.fillPath(avatarShape, colours.background);
+    const QString link = client.avatar.value_or(QString());
+    const RowPictures::Picture picture =
+        link.isEmpty() ? RowPictures::Picture{}
+                       : RowPictures::instance().picture(link, dynamic_cast<QWidget*>(painter.device()));
+    if (picture.state == RowPictures::State::loaded) {
+        const qreal ratio = painter.device()->devicePixelRatioF();
+        const QSizeF pixels = QSizeF(avatar.size()) * ratio;
+        const QImage image =
+            picture.image.scaled(pixels.toSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        painter.save();
+        painter.setClipPath(avatarShape);
+        const QRectF source(
+            QPointF((image.width() - pixels.width()) / 2, (image.height() - pixels.height()) / 2), pixels);
+        painter.drawImage(QRectF(avatar), image, source);
+        painter.restore();
+    } else if (picture.state == RowPictures::State::failed) {
+        const QPixmap broken = AppIcons::pixmap(AppIcons::Name::brokenImage, MaterialColors::grey,
+                                                kClientRowBrokenIcon, painter.device()->devicePixelRatioF());
+        const QSize size(kClientRowBrokenIcon, kClientRowBrokenIcon);
+        painter.drawPixmap(QRect(avatar.center() - QPoint(size.width() / 2, size.height() / 2), size),
+                           broken);
+    } else {
+        QFont emoji = state.font;
+        emoji.setPixelSize(kClientRowEmojiPixels);
+        painter.setFont(emoji);
+        painter.setPen(text);
+        painter.drawText(avatar, Qt::AlignCenter, kClientRowHandshake);
+    }
+
+    // The names and the details share what is left, inset on every side.
+    const int contentLeft = rect.left() + kCardHeight + kClientRowInset;
+    const int contentWidth = rect.width() - kCardHeight - 2 * kClientRowInset;
+    const int half = contentWidth / 2;
+    const QRect content(contentLeft, rect.top() + kClientRowInset, contentWidth,
+                        kCardHeight - 2 * kClientRowInset);
+
+    QFont nameFont = ThemeService::baseTheme().textStyle(TextStyleRole::titleMedium).font;
+    nameFont.setWeight(QFont::Bold);
+    QFont smallFont = state.font;
+    smallFont.setPixelSize(kClientRowSmallPixels);
+    const QFontMetrics nameMetrics(nameFont);
+    const QFontMetrics smallMetrics(smallFont);
+
     const QString name = displayText(client);
-    const QString address = addressText(client);
-    QList<std::pair<QString, bool>> lines;
-    if (!name.isEmpty()) lines.append({name, true});
-    if (!client.phoneNumber.isEmpty()) lines.append({client.phoneNumber, false});
-    if (!address.isEmpty()) lines.append({address, false});
+    const QStringList nameLines = clientRowLines(name, nameFont, half, 2);
+    const bool hasPhone = !client.phoneNumber.isEmpty();
+    const int namesHeight =
+        int(nameLines.size()) * nameMetrics.height() + (hasPhone ? 4 + smallMetrics.height() : 0);
+    int top = content.top() + (content.height() - namesHeight) / 2;
+    painter.setFont(nameFont);
+    painter.setPen(text);
+    for (const QString& line : nameLines) {
+        clientRowText(painter, visual(QRect(contentLeft, top, half, nameMetrics.height())), line, startSide,
+                      clientRowDirectionOf(name));
+        top += nameMetrics.height();
+    }
+    if (hasPhone) {
+        painter.setFont(smallFont);
+        painter.setPen(colours.hint);
+        // A number reads left to right in every language.
+        clientRowText(painter, visual(QRect(contentLeft, top + 4, half, smallMetrics.height())),
+                      smallMetrics.elidedText(client.phoneNumber, Qt::ElideRight, half), startSide,
+                      Qt::LeftToRight);
+    }
 
-    const int nameHeight = QFontMetrics(nameFont).height();
-    const int detailHeight = QFontMetrics(detailFont).height();
-    int total = -kLineGap;
-    for (const auto& [line, isName] : lines) total += (isName ? nameHeight : detailHeight) + kLineGap;
-    int top = rect.top() + (rect.height() - total) / 2;
-    const QColor secondary = ThemeStyleSheet::blend(text, base, kSecondaryFade);
-    for (const auto& [line, isName] : lines) {
-        const int height = isName ? nameHeight : detailHeight;
-        const QRect box = visual(QRect(textLeft, top, textWidth, height));
-        // A phone number reads left to right in every language.
-        const bool phone = !isName && line == client.phoneNumber;
-        drawLine(painter, box, line, isName ? nameFont : detailFont, isName ? text : secondary,
-                 phone ? Qt::LeftToRight : directionOf(line), state);
-        top += height + kLineGap;
+    const QString email = client.email.value_or(QString()).simplified();
+    const QString car = client.carType.value_or(QString()).simplified();
+    QFont chipFont = smallFont;
+    chipFont.setBold(true);
+    const QFontMetrics chipMetrics(chipFont);
+    const int chipHeight = chipMetrics.height() + 8;
+    const int detailsHeight =
+        (email.isEmpty() ? 0 : 4 + smallMetrics.height()) + (car.isEmpty() ? 0 : 8 + chipHeight);
+    const int detailsLeft = contentLeft + half;
+    const int detailsWidth = contentWidth - half;
+    top = content.top() + (content.height() - detailsHeight) / 2;
+    if (!email.isEmpty()) {
+        painter.setFont(smallFont);
+        painter.setPen(colours.hint);
+        clientRowText(painter, visual(QRect(detailsLeft, top + 4, detailsWidth, smallMetrics.height())),
+                      smallMetrics.elidedText(email, Qt::ElideRight, detailsWidth), endSide,
+                      clientRowDirectionOf(email));
+        top += 4 + smallMetrics.height();
+    }
+    if (!car.isEmpty()) {
+        const QString shown = chipMetrics.elidedText(car, Qt::ElideRight, detailsWidth - 16);
+        const int chipWidth = std::min(detailsWidth, chipMetrics.horizontalAdvance(shown) + 16);
+        const QRect chip =
+            visual(QRect(detailsLeft + detailsWidth - chipWidth, top + 8, chipWidth, chipHeight));
+        QColor tint = colours.primary;
+        tint.setAlphaF(0.1);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(tint);
+        painter.drawRoundedRect(QRectF(chip), kClientRowChipRadius, kClientRowChipRadius);
+        painter.setFont(chipFont);
+        painter.setPen(colours.primary);
+        clientRowText(painter, chip, shown, Qt::AlignHCenter, clientRowDirectionOf(car));
     }
 
     painter.setOpacity(1);
-    painter.fillRect(visual(QRect(textLeft, rect.bottom(), rect.right() + 1 - textLeft, 1)),
-                     palette.color(QPalette::Mid));
-    if (state.focused) {
-        painter.setPen(QPen(accent, 2));
+    if (state.selected) {
+        // The outline as it stands at rest: half in the primary, half in the secondary colour.
+        BorderSide side;
+        side.color = colours.primary;
+        side.width = kClientRowOutline;
+        painter.save();
+        painter.translate(card.topLeft());
+        ProgressBorderPainter(
+            ProgressBorder(side, BorderRadius::circular(kClientRowRadius), 0, 0.5, colours.secondary))
+            .paint(painter, card.size(), state.direction);
+        painter.restore();
+    } else if (state.focused) {
+        painter.setPen(QPen(colours.primary, 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(rect).adjusted(1, 1, -1, -1));
+        painter.drawRoundedRect(card.adjusted(1, 1, -1, -1), kClientRowRadius, kClientRowRadius);
     }
     painter.restore();
 }
@@ -126,33 +226,15 @@ QString ClientRowPainter::displayText(const Client& client) {
 
 QString ClientRowPainter::toolTipText(const Client& client) {
     QStringList lines{displayText(client)};
-    if (!client.phoneNumber.isEmpty()) lines << client.phoneNumber;
-    if (const QString address = addressText(client); !address.isEmpty()) lines << address;
+    for (const QString& line : {client.phoneNumber, client.email.value_or(QString()).simplified(),
+                                client.carType.value_or(QString()).simplified()})
+        if (!line.isEmpty()) lines << line;
     return lines.join(u'\n');
-}
-
-QString ClientRowPainter::initial(const Client& client) {
-    const QString name = displayText(client);
-    if (name.isEmpty()) return QStringLiteral("#");
-    // The first character as the reader sees it, accents and all.
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
-    const qsizetype end = graphemes.toNextBoundary();
-    return name.left(end > 0 ? end : 1).toUpper();
-}
-
-QString ClientRowPainter::addressText(const Client& client) {
-    if (!client.address) return {};
-    const Address& address = *client.address;
-    const QString line = address.firstLine.value_or(QString());
-    return (line.isEmpty() ? address.display_name.value_or(QString()) : line).simplified();
 }
 
 bool ClientRowPainter::samePainting(const Client& a, const Client& b) {
     // Field by field, without making the texts: this runs for every row on every change.
-    const auto sameAddress = [](const std::optional<Address>& x, const std::optional<Address>& y) {
-        if (!x || !y) return x.has_value() == y.has_value();
-        return x->firstLine == y->firstLine && x->display_name == y->display_name;
-    };
     return a.id == b.id && a.firstName == b.firstName && a.lastName == b.lastName &&
-           a.phoneNumber == b.phoneNumber && a.avatar == b.avatar && sameAddress(a.address, b.address);
+           a.phoneNumber == b.phoneNumber && a.avatar == b.avatar && a.email == b.email &&
+           a.carType == b.carType;
 }

@@ -5,12 +5,16 @@
 #include "models/client.h"
 #include "shared/list/tile_painter.h"
 
-// One client as a list row: a round badge with the first letter of the name,
-// then the name, the phone number and the address, each on one line cut
-// short with an ellipsis. Mirrored right to left; user text drawn as typed.
+// One client as a list row, drawn as the client's card: the avatar (or the
+// handshake), the bold name on up to two lines with the phone number under
+// it, and at the end side the e-mail and the car type; a selected row has
+// the two-colour outline. Rows are 75 high with an 8-unit gap below. Mirrored
+// right to left; user text drawn as typed.
 class ClientRowPainter : public ItemPainter<Client> {
 public:
-    static constexpr int kRowHeight = 72;
+    static constexpr int kCardHeight = 75;
+    static constexpr int kRowGap = 8;
+    static constexpr int kRowHeight = kCardHeight + kRowGap;
 
     void paint(QPainter& painter, const QRect& rect, const Client& client,
                const TileState& state) const override;
@@ -19,10 +23,6 @@ public:
     // The texts a list of clients gives its model.
     static QString displayText(const Client& client);
     static QString toolTipText(const Client& client);
-    // The letter in the badge: the first of the name, "#" without a name.
-    static QString initial(const Client& client);
-    // The address line shown, empty without an address.
-    static QString addressText(const Client& client);
     // Whether two versions of a client paint alike (a Client's == compares ids only).
     static bool samePainting(const Client& a, const Client& b);
 };

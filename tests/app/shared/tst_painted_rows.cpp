@@ -1,14 +1,21 @@
+#include <QBuffer>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QListView>
+#include <QStandardPaths>
 #include <QToolTip>
 #include <QtTest>
 #include <memory>
 
+#include "services/image_cache.h"
 #include "shared/list/client_row_painter.h"
 #include "shared/list/entity_list_model.h"
 #include "shared/list/painted_tile.h"
 #include "shared/list/painter_row_delegate.h"
+#include "tests/support/app_services_fixture.h"
+#include "tests/support/image_server.h"
+#include "tests/support/temporary_backend.h"
 
 namespace {
 
@@ -136,7 +143,7 @@ private slots:
         QVERIFY(colours.size() > 20);
     }
 
-    // The mirror image: the badge sits at the start side of the row.
+    // The mirror image: the avatar sits at the start side of the row.
     void rightToLeftMirrorsTheRow() {
         ClientList leftToRight;
         ClientList rightToLeft(Qt::RightToLeft);
@@ -144,10 +151,50 @@ private slots:
         QVERIFY(rightToLeft.show());
         const QImage ltr = leftToRight.tile.grab().toImage();
         const QImage rtl = rightToLeft.tile.grab().toImage();
-        const QPoint badge(16 + 22, ClientRowPainter::kRowHeight / 2);
-        const QPoint mirrored(kWidth - 1 - badge.x(), badge.y());
-        QCOMPARE(ltr.pixel(badge), rtl.pixel(mirrored));
-        QVERIFY(ltr.pixel(badge) != ltr.pixel(mirrored));
+        const QPoint avatar(4, ClientRowPainter::kCardHeight / 2);
+        const QPoint mirrored(kWidth - 1 - avatar.x(), avatar.y());
+        QCOMPARE(ltr.pixel(avatar), rtl.pixel(mirrored));
+        QVERIFY(ltr.pixel(avatar) != ltr.pixel(mirrored));
+    }
+
+    // A row paints its avatar once the picture has come: the list asks for
+    // it while painting and is repainted when it arrives, asking only once.
+    void anAvatarComesInItsRow() {
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(ImageCache::defaultFolder()).removeRecursively();
+        testing::TemporaryBackend backend;
+        testing::AppServicesFixture services;
+        QImage red(64, 64, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        testing::ImageServer server(png);
+
+        ClientList list;
+        QList<Client> clients = sampleClients();
+        clients[0].avatar = server.url("/picture.png");
+        clients[1].avatar = server.url("/missing.png");
+        list.model.setRows(clients);
+        QVERIFY(list.show());
+        // How many pixels of the row's avatar are of the colour.
+        const auto avatarPixels = [&](int row, const QColor& colour) {
+            const QRect box(list.rowRect(row).topLeft(),
+                            QSize(ClientRowPainter::kCardHeight, ClientRowPainter::kCardHeight));
+            const QImage shown = list.view.viewport()->grab(box).toImage();
+            int count = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) count += QColor(shown.pixel(x, y)) == colour;
+            return count;
+        };
+        // Covering the box but for its rounded corners.
+        QTRY_VERIFY(avatarPixels(0, Qt::red) > 70 * 70);
+        // The broken picture, in grey, in place of the handshake.
+        QTRY_VERIFY(avatarPixels(1, MaterialColors::grey) > 20);
+        list.view.viewport()->repaint();
+        QCOMPARE(server.requests("/picture.png"), 1);
+        QCOMPARE(server.requests("/missing.png"), 1);
     }
 
     void clicksActivateTheRowUnderThePointer() {
