@@ -2,12 +2,9 @@
 
 #include <QEvent>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "extensions/my_string.h"
@@ -18,55 +15,18 @@
 #include "shared/hero/hero.h"
 #include "shared/max_lines_label.h"
 #include "shared/picture_box.h"
+#include "shared/rounded_surface.h"
 #include "utils/app_icons.h"
 #include "widgets/theme_service.h"
 
 namespace {
 
-constexpr qreal kTileRadius = 16;
-constexpr int kTileOutlineWidth = 3;
-constexpr std::chrono::milliseconds kTileOutlineTurn{5000};
-constexpr int kTileEntranceMs = 300;
-constexpr int kTileSlideDistance = 40;
+constexpr qreal kTileRadius = RoundedSurface::kRadius;
 constexpr int kTileSmallPhoto = 50;
 constexpr int kTileLargePhoto = 75;
 constexpr int kTileEmojiSize = 30;
 constexpr qreal kTileChipOpacity = 0.86;
 const QString kTilePackageEmoji = QStringLiteral("📦");
-
-// The card's own surface: a rounded rectangle of its colour.
-class ProductTileCard : public QWidget {
-public:
-    QColor colour;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colour);
-        painter.drawRoundedRect(QRectF(rect()), kTileRadius, kTileRadius);
-    }
-};
-
-// The photo's frame on the page's background colour, round or rounded.
-class ProductTilePhotoFrame : public QWidget {
-public:
-    bool round = false;
-    QColor colour;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colour);
-        if (round)
-            painter.drawEllipse(QRectF(rect()));
-        else
-            painter.drawRoundedRect(QRectF(rect()), kTileRadius, kTileRadius);
-    }
-};
 
 QString productTileRgba(const QColor& colour, qreal opacity) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
@@ -86,59 +46,31 @@ QWidget* productTileBrokenImage() {
 }  // namespace
 
 ProductListTile::ProductListTile(Product product, Options options, QWidget* parent)
-    : QWidget(parent),
+    : TileCard(new RoundedSurface, options.selected, options.elevation, options.margin, parent),
       product_(std::move(product)),
-      options_(std::move(options)),
-      card_(new ProductTileCard) {
-    auto* row = new QHBoxLayout(card_);
+      options_(std::move(options)) {
+    auto* row = new QHBoxLayout(card());
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(0);
     if (options_.smallPhoto) row->addSpacing(16);
     row->addWidget(buildPhotoBox(), 0, Qt::AlignVCenter);
     row->addSpacing(8);
     row->addWidget(buildColumn(), 1);
+    setEntrance(options_.animate);
 
-    const ThemeColors colours = ThemeService::baseTheme().colors;
-    BorderSide side;
-    side.color = colours.primary;
-    side.width = kTileOutlineWidth;
-    outline_ = new AnimatedBorder(
-        card_, kTileOutlineTurn,
-        ProgressBorder(side, BorderRadius::circular(kTileRadius), 0,
-                       options_.selected ? std::optional<qreal>(0.5) : std::nullopt, colours.secondary),
-        this);
-    // The card is placed by hand, so the entrance can slide it.
-    setContentsMargins(options_.margin);
-
-    card_->installEventFilter(this);
-    if (options_.onTap || options_.onLongPress) card_->setCursor(Qt::PointingHandCursor);
+    card()->installEventFilter(this);
+    if (options_.onTap || options_.onLongPress) card()->setCursor(Qt::PointingHandCursor);
     longPress_.setSingleShot(true);
     longPress_.setInterval(longPressMs);
     connect(&longPress_, &QTimer::timeout, this, [this] {
         longPressed_ = true;
         if (options_.onLongPress) options_.onLongPress();
     });
-
-    entranceAnimation_.setStartValue(0.0);
-    entranceAnimation_.setEndValue(1.0);
-    entranceAnimation_.setDuration(kTileEntranceMs);
-    entranceAnimation_.setEasingCurve(QEasingCurve::OutCirc);
-    connect(&entranceAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        entrance_ = value.toReal();
-        if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect())) fade->setOpacity(entrance_);
-        placeOutline();
-    });
-    connect(&entranceAnimation_, &QVariantAnimation::finished, this, [this] {
-        // Once in, the card costs nothing more than its own painting.
-        entrance_ = 1;
-        setGraphicsEffect(nullptr);
-        placeOutline();
-    });
     applyColours();
 }
 
 QWidget* ProductListTile::buildPhotoBox() {
-    auto* frame = new ProductTilePhotoFrame;
+    auto* frame = new RoundedSurface;
     frame->round = options_.smallPhoto;
     const int side = options_.smallPhoto ? kTileSmallPhoto : kTileLargePhoto;
     frame->setFixedSize(side, side);
@@ -207,10 +139,10 @@ QWidget* ProductListTile::buildColumn() {
 
 void ProductListTile::applyColours() {
     const ThemeColors colours = ThemeService::baseTheme().colors;
-    auto* card = static_cast<ProductTileCard*>(card_);
-    card->colour = options_.cardColor.value_or(colours.surface);
-    card->update();
-    auto* frame = static_cast<ProductTilePhotoFrame*>(photoBox_);
+    auto* surface = static_cast<RoundedSurface*>(card());
+    surface->colour = options_.cardColor.value_or(colours.surface);
+    surface->update();
+    auto* frame = static_cast<RoundedSurface*>(photoBox_);
     frame->colour = colours.background;
     frame->update();
     if (priceTag_)
@@ -237,91 +169,13 @@ void ProductListTile::applyColours() {
     update();
 }
 
-void ProductListTile::setSelected(bool selected) {
-    if (selected == options_.selected) return;
-    options_.selected = selected;
-    ProgressBorder border = outline_->border();
-    outline_->setBorder(ProgressBorder(border.side(), border.borderRadius(), 0,
-                                       selected ? std::optional<qreal>(0.5) : std::nullopt,
-                                       border.restColor()));
-}
-
-void ProductListTile::placeOutline() {
-    const int direction = layoutDirection() == Qt::RightToLeft ? 1 : -1;
-    const int offset = qRound((1 - entrance_) * kTileSlideDistance) * direction;
-    outline_->setGeometry(contentsRect().translated(offset, 0));
-    update();
-}
-
-QSize ProductListTile::sizeHint() const {
-    const QMargins margins = contentsMargins();
-    return outline_->sizeHint().grownBy(margins);
-}
-
-QSize ProductListTile::minimumSizeHint() const {
-    return outline_->minimumSizeHint().grownBy(contentsMargins());
-}
-
-bool ProductListTile::hasHeightForWidth() const {
-    return outline_->hasHeightForWidth();
-}
-
-int ProductListTile::heightForWidth(int width) const {
-    const QMargins margins = contentsMargins();
-    const int card = outline_->heightForWidth(width - margins.left() - margins.right());
-    return (card < 0 ? outline_->sizeHint().height() : card) + margins.top() + margins.bottom();
-}
-
-bool ProductListTile::event(QEvent* event) {
-    // The card asked for another size: the tile asks its own parent.
-    if (event->type() == QEvent::LayoutRequest) {
-        updateGeometry();
-        placeOutline();
-    }
-    return QWidget::event(event);
-}
-
-void ProductListTile::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (entered_) return;
-    entered_ = true;
-    if (!options_.animate) return;
-    auto* fade = new QGraphicsOpacityEffect(this);
-    fade->setOpacity(0);
-    setGraphicsEffect(fade);
-    entrance_ = 0;
-    placeOutline();
-    entranceAnimation_.start();
-}
-
-void ProductListTile::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeOutline();
-}
-
-void ProductListTile::paintEvent(QPaintEvent* /*event*/) {
-    if (options_.elevation <= 0) return;
-    // A soft shadow below the card: a few widening rounded outlines, faint
-    // and cheap enough for long lists.
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(outline_->geometry()).translated(0, options_.elevation / 2);
-    const int layers = qRound(std::min<qreal>(options_.elevation, 8));
-    painter.setPen(Qt::NoPen);
-    for (int i = layers; i >= 1; --i) {
-        painter.setBrush(QColor(0, 0, 0, 60 / layers));
-        painter.drawRoundedRect(card.adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0), kTileRadius + i / 2.0,
-                                kTileRadius + i / 2.0);
-    }
-}
-
 void ProductListTile::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
+    TileCard::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) applyColours();
 }
 
 bool ProductListTile::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != card_) return QWidget::eventFilter(watched, event);
+    if (watched != card()) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::MouseButtonPress:
             if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
@@ -332,12 +186,12 @@ bool ProductListTile::eventFilter(QObject* watched, QEvent* event) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton) break;
             longPress_.stop();
-            if (!longPressed_ && card_->rect().contains(mouse->position().toPoint()) && options_.onTap)
+            if (!longPressed_ && card()->rect().contains(mouse->position().toPoint()) && options_.onTap)
                 options_.onTap();
             return bool(options_.onTap || options_.onLongPress);
         }
         default:
             break;
     }
-    return QWidget::eventFilter(watched, event);
+    return TileCard::eventFilter(watched, event);
 }

@@ -4,14 +4,13 @@
 #include <QMargins>
 #include <QPointer>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 #include "models/product.h"
+#include "shared/tile_card.h"
 
-class AnimatedBorder;
 class CechedNetImage;
 class MaxLinesLabel;
 class QLabel;
@@ -35,7 +34,7 @@ struct ProductListTileOptions {
 // The card of one product in lists and pickers: its photo, first sale price,
 // name, stock quantity and expiry date coloured by its stage. A selected card
 // has an outline turning round it.
-class ProductListTile : public QWidget {
+class ProductListTile : public TileCard {
     Q_OBJECT
 public:
     using Options = ProductListTileOptions;
@@ -43,13 +42,8 @@ public:
     explicit ProductListTile(Product product, Options options = {}, QWidget* parent = nullptr);
 
     const Product& product() const { return product_; }
-    // Starts or stops the outline; the card stays as it is.
-    void setSelected(bool selected);
-    bool isSelected() const { return options_.selected; }
 
     // The parts, for the pages and checks that look at them.
-    AnimatedBorder* outline() const { return outline_; }
-    QWidget* card() const { return card_; }
     QWidget* photoBox() const { return photoBox_; }
     CechedNetImage* photo() const { return photo_; }
     // Null without sale prices.
@@ -58,33 +52,20 @@ public:
     MaxLinesLabel* nameLabel() const { return name_; }
     QLabel* quantityLabel() const { return quantity_; }
     QLabel* expiryChip() const { return chip_; }
-    // The entrance animation's progress, 0 to 1 (1 when there is none).
-    qreal entrance() const { return entrance_; }
     // How long a press lasts before it is a long press.
     static constexpr int longPressMs = 500;
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int width) const override;
-
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     QWidget* buildPhotoBox();
     QWidget* buildColumn();
     void applyColours();
-    void placeOutline();
 
     Product product_;
     Options options_;
-    QWidget* card_;
     QWidget* photoBox_ = nullptr;
     CechedNetImage* photo_ = nullptr;
     QLabel* priceTag_ = nullptr;
@@ -93,10 +74,6 @@ private:
     QLabel* expiryLabel_ = nullptr;
     QLabel* quantity_ = nullptr;
     QLabel* chip_ = nullptr;
-    AnimatedBorder* outline_;
-    QVariantAnimation entranceAnimation_;
-    qreal entrance_ = 1;
-    bool entered_ = false;
     QTimer longPress_;
     bool longPressed_ = false;
 };

@@ -2,12 +2,10 @@
 
 #include <QClipboard>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,21 +15,17 @@
 #include "pages/home/clients/reminder_button.h"
 #include "services/sms_service.h"
 #include "services/store_service.h"
-#include "shared/borders/animated_border.h"
 #include "shared/cached_net_image.h"
 #include "shared/hero/hero.h"
 #include "shared/max_lines_label.h"
 #include "shared/one_line_label.h"
+#include "shared/rounded_surface.h"
 #include "shared/toasts/custom_banner.h"
 #include "utils/app_icons.h"
 #include "widgets/theme_service.h"
 
 namespace {
 
-constexpr qreal kClientTileRadius = 16;
-constexpr int kClientTileOutlineWidth = 3;
-constexpr std::chrono::milliseconds kClientTileOutlineTurn{5000};
-constexpr int kClientTileSlideDistance = 40;
 constexpr int kClientTileSquareAvatar = 75;
 constexpr int kClientTileCircleAvatar = 50;
 constexpr int kClientTileCircleGap = 16;
@@ -49,48 +43,6 @@ QString clientTileRgba(const QColor& colour, qreal opacity) {
         .arg(colour.blue())
         .arg(QString::number(opacity, 'f', 2));
 }
-
-// The card's surface: a rounded rectangle of its colour, an optional faint
-// side line, darker while pressed.
-class ClientTileCard : public QWidget {
-public:
-    QColor colour;
-    std::optional<QColor> side;
-    bool pressed = false;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(side ? QPen(*side, 1) : Qt::NoPen);
-        painter.setBrush(colour);
-        painter.drawRoundedRect(box, kClientTileRadius, kClientTileRadius);
-        if (!pressed) return;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(128, 128, 128, 40));
-        painter.drawRoundedRect(box, kClientTileRadius, kClientTileRadius);
-    }
-};
-
-// The avatar's frame on the page's background colour, round or rounded.
-class ClientAvatarFrame : public QWidget {
-public:
-    bool round = false;
-    QColor colour;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colour);
-        if (round)
-            painter.drawEllipse(QRectF(rect()));
-        else
-            painter.drawRoundedRect(QRectF(rect()), kClientTileRadius, kClientTileRadius);
-    }
-};
 
 QWidget* clientTileBrokenAvatar() {
     auto* icon = new QLabel;
@@ -116,8 +68,10 @@ QToolButton* clientTileRequestButton(QWidget* parent) {
 }  // namespace
 
 ClientListTile::ClientListTile(Client client, ClientListTileOptions options, QWidget* parent)
-    : QWidget(parent), client_(std::move(client)), options_(std::move(options)), card_(new ClientTileCard) {
-    auto* row = new QHBoxLayout(card_);
+    : TileCard(new RoundedSurface, options.selected, options.elevation, options.widgetMargin, parent),
+      client_(std::move(client)),
+      options_(std::move(options)) {
+    auto* row = new QHBoxLayout(card());
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     if (options_.circle) row->addSpacing(kClientTileCircleGap);
@@ -137,44 +91,20 @@ ClientListTile::ClientListTile(Client client, ClientListTileOptions options, QWi
     if (options_.order) buildRequestButtons(inner);
     row->addLayout(inner, 1);
 
-    const ThemeColors colours = ThemeService::baseTheme().colors;
-    BorderSide side;
-    side.color = colours.primary;
-    side.width = kClientTileOutlineWidth;
-    outline_ = new AnimatedBorder(
-        card_, kClientTileOutlineTurn,
-        ProgressBorder(side, BorderRadius::circular(kClientTileRadius), 0,
-                       options_.selected ? std::optional<qreal>(0.5) : std::nullopt, colours.secondary),
-        this);
-    // The card is placed by hand, so the entrance can slide it.
-    setContentsMargins(options_.widgetMargin);
+    setEntrance(options_.animated, options_.animationDelay);
 
-    card_->installEventFilter(this);
-    if (options_.onPressed) card_->setCursor(Qt::PointingHandCursor);
+    card()->installEventFilter(this);
+    if (options_.onPressed) card()->setCursor(Qt::PointingHandCursor);
     longPress_.setSingleShot(true);
     longPress_.setInterval(kLongPressMs);
     connect(&longPress_, &QTimer::timeout, this, [this] { longPressed_ = true; });
 
-    entranceAnimation_.setStartValue(0.0);
-    entranceAnimation_.setEndValue(1.0);
-    entranceAnimation_.setDuration(kEntranceMs);
-    entranceAnimation_.setEasingCurve(QEasingCurve::OutCirc);
-    connect(&entranceAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        entrance_ = value.toReal();
-        if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect())) fade->setOpacity(entrance_);
-        placeOutline();
-    });
-    connect(&entranceAnimation_, &QVariantAnimation::finished, this, [this] {
-        entrance_ = 1;
-        setGraphicsEffect(nullptr);
-        placeOutline();
-    });
     showClient();
     applyColours();
 }
 
 QWidget* ClientListTile::buildImage() {
-    auto* frame = new ClientAvatarFrame;
+    auto* frame = new RoundedSurface;
     frame->round = options_.circle;
     const int side = options_.circle ? kClientTileCircleAvatar : kClientTileSquareAvatar;
     frame->setFixedSize(side, side);
@@ -182,7 +112,7 @@ QWidget* ClientListTile::buildImage() {
     layout->setContentsMargins(0, 0, 0, 0);
     const PictureBox::Shape shape =
         options_.circle ? PictureBox::Shape::circle : PictureBox::Shape::rectangle;
-    avatar_ = new CechedNetImage(std::nullopt, CechedNetImage::picture(shape, kClientTileRadius));
+    avatar_ = new CechedNetImage(std::nullopt, CechedNetImage::picture(shape, RoundedSurface::kRadius));
     avatar_->setNoImageWidget(CechedNetImage::emoji(kClientTileHandshake, kClientTileEmojiSize));
     avatar_->setProgressIndicatorBuilder(
         [](CechedNetImage&) { return CechedNetImage::emoji(kClientTileHandshake, kClientTileEmojiSize)(); });
@@ -243,7 +173,7 @@ QWidget* ClientListTile::buildDetails() {
 
 void ClientListTile::buildRequestButtons(QHBoxLayout* row) {
     row->addSpacing(8);
-    reminder_ = new ReminderButton(card_);
+    reminder_ = new ReminderButton(card());
     reminder_->setFixedSize(kClientTileButtonSize, kClientTileButtonSize);
     reminder_->setIconSize(QSize(kClientTileButtonIcon, kClientTileButtonIcon));
     reminder_->setCursor(Qt::PointingHandCursor);
@@ -251,7 +181,7 @@ void ClientListTile::buildRequestButtons(QHBoxLayout* row) {
     connect(reminder_, &QToolButton::clicked, this, &ClientListTile::sendReminder);
     row->addWidget(reminder_, 0, Qt::AlignVCenter);
     row->addSpacing(4);
-    phoneButton_ = clientTileRequestButton(card_);
+    phoneButton_ = clientTileRequestButton(card());
     connect(phoneButton_, &QToolButton::clicked, this, &ClientListTile::copyPhone);
     row->addWidget(phoneButton_, 0, Qt::AlignVCenter);
 }
@@ -283,11 +213,11 @@ void ClientListTile::showClient() {
 
 void ClientListTile::applyColours() {
     const ThemeColors colours = ThemeService::baseTheme().colors;
-    auto* card = static_cast<ClientTileCard*>(card_);
-    card->colour = options_.backgroundColor.value_or(colours.surface);
-    card->side = options_.shapeSide;
-    card->update();
-    auto* frame = static_cast<ClientAvatarFrame*>(avatarBox_);
+    auto* surface = static_cast<RoundedSurface*>(card());
+    surface->colour = options_.backgroundColor.value_or(colours.surface);
+    surface->side = options_.shapeSide;
+    surface->update();
+    auto* frame = static_cast<RoundedSurface*>(avatarBox_);
     frame->colour = colours.background;
     frame->update();
     const QString hint = QStringLiteral("QLabel { color: %1; }").arg(colours.hint.name());
@@ -327,15 +257,6 @@ void ClientListTile::alignPhone() {
 void ClientListTile::applyDesktop() {
     // Beside a request the details give way to the buttons, except on the desktop.
     details_->setVisible(!options_.order || MyBuildContext(this).desktop());
-}
-
-void ClientListTile::setSelected(bool selected) {
-    if (selected == options_.selected) return;
-    options_.selected = selected;
-    const ProgressBorder border = outline_->border();
-    outline_->setBorder(ProgressBorder(border.side(), border.borderRadius(), 0,
-                                       selected ? std::optional<qreal>(0.5) : std::nullopt,
-                                       border.restColor()));
 }
 
 void ClientListTile::sendReminder() {
@@ -379,90 +300,25 @@ void ClientListTile::setBusy(bool busy) {
     reminder_->setBusy(busy);
 }
 
-void ClientListTile::placeOutline() {
-    const int direction = layoutDirection() == Qt::RightToLeft ? 1 : -1;
-    const int offset = qRound((1 - entrance_) * kClientTileSlideDistance) * direction;
-    outline_->setGeometry(contentsRect().translated(offset, 0));
-    update();
-}
-
-QSize ClientListTile::sizeHint() const {
-    return outline_->sizeHint().grownBy(contentsMargins());
-}
-
-QSize ClientListTile::minimumSizeHint() const {
-    return outline_->minimumSizeHint().grownBy(contentsMargins());
-}
-
-bool ClientListTile::hasHeightForWidth() const {
-    return outline_->hasHeightForWidth();
-}
-
-int ClientListTile::heightForWidth(int width) const {
-    const QMargins margins = contentsMargins();
-    const int card = outline_->heightForWidth(width - margins.left() - margins.right());
-    return (card < 0 ? outline_->sizeHint().height() : card) + margins.top() + margins.bottom();
-}
-
-bool ClientListTile::event(QEvent* event) {
-    // The card asked for another size: the tile asks its own parent.
-    if (event->type() == QEvent::LayoutRequest) {
-        updateGeometry();
-        placeOutline();
-    }
-    return QWidget::event(event);
-}
-
 void ClientListTile::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    TileCard::showEvent(event);
     applyDesktop();
-    if (entered_) return;
-    entered_ = true;
-    if (!options_.animated) return;
-    auto* fade = new QGraphicsOpacityEffect(this);
-    fade->setOpacity(0);
-    setGraphicsEffect(fade);
-    entrance_ = 0;
-    placeOutline();
-    if (options_.animationDelay)
-        QTimer::singleShot(*options_.animationDelay, this, [this] { entranceAnimation_.start(); });
-    else
-        entranceAnimation_.start();
 }
 
 void ClientListTile::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
+    TileCard::resizeEvent(event);
     applyDesktop();
-    placeOutline();
-}
-
-void ClientListTile::paintEvent(QPaintEvent*) {
-    if (options_.elevation <= 0) return;
-    // A soft shadow under the card: a few widening rounded outlines.
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(outline_->geometry()).translated(0, options_.elevation / 2);
-    const int layers = qRound(std::min<qreal>(options_.elevation, 8));
-    painter.setPen(Qt::NoPen);
-    for (int i = layers; i >= 1; --i) {
-        painter.setBrush(QColor(0, 0, 0, 50 / std::max(layers, 1)));
-        painter.drawRoundedRect(card.adjusted(-i / 2.0, -i / 2.0, i / 2.0, i / 2.0),
-                                kClientTileRadius + i / 2.0, kClientTileRadius + i / 2.0);
-    }
 }
 
 void ClientListTile::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
+    TileCard::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange) applyColours();
-    if (event->type() == QEvent::LayoutDirectionChange) {
-        alignPhone();
-        placeOutline();
-    }
+    if (event->type() == QEvent::LayoutDirectionChange) alignPhone();
 }
 
 bool ClientListTile::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != card_) return QWidget::eventFilter(watched, event);
-    auto* card = static_cast<ClientTileCard*>(card_);
+    if (watched != card()) return QWidget::eventFilter(watched, event);
+    auto* surface = static_cast<RoundedSurface*>(card());
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
@@ -475,8 +331,8 @@ bool ClientListTile::eventFilter(QObject* watched, QEvent* event) {
             longPressed_ = false;
             doubleTapped_ = false;
             longPress_.start();
-            card->pressed = bool(options_.onPressed);
-            card->update();
+            surface->pressed = bool(options_.onPressed);
+            surface->update();
             return true;
         }
         case QEvent::MouseButtonDblClick: {
@@ -491,12 +347,12 @@ bool ClientListTile::eventFilter(QObject* watched, QEvent* event) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton) break;
             longPress_.stop();
-            card->pressed = false;
-            card->update();
+            surface->pressed = false;
+            surface->update();
             if (std::exchange(doubleTapped_, false)) return true;
             if (longPressed_) {
                 if (options_.onLongPressEnd) options_.onLongPressEnd(this, mouse->globalPosition().toPoint());
-            } else if (card_->rect().contains(mouse->position().toPoint()) && options_.onPressed) {
+            } else if (card()->rect().contains(mouse->position().toPoint()) && options_.onPressed) {
                 options_.onPressed();
             }
             return true;
@@ -504,5 +360,5 @@ bool ClientListTile::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
     }
-    return QWidget::eventFilter(watched, event);
+    return TileCard::eventFilter(watched, event);
 }

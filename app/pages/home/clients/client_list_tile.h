@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QMargins>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <QWidget>
 #include <chrono>
 #include <functional>
@@ -11,8 +10,8 @@
 
 #include "models/client.h"
 #include "models/product_request.h"
+#include "shared/tile_card.h"
 
-class AnimatedBorder;
 class CechedNetImage;
 class MaxLinesLabel;
 class OneLineLabel;
@@ -43,27 +42,22 @@ struct ClientListTileOptions {
 // the name and phone number and, where there is room, the e-mail and car
 // type. Beside a request it also sends the client a reminder and copies the
 // phone number. Every gesture goes back to the screen that built it.
-class ClientListTile : public QWidget {
+class ClientListTile : public TileCard {
     Q_OBJECT
 public:
     using Options = ClientListTileOptions;
 
     static constexpr int kLongPressMs = 500;
-    static constexpr int kEntranceMs = 300;
 
     explicit ClientListTile(Client client, ClientListTileOptions options = {}, QWidget* parent = nullptr);
 
     const Client& client() const;
     // Rebuilt in place, no new widgets.
     void setClient(Client client);
-    void setSelected(bool selected);
-    bool isSelected() const { return options_.selected; }
     // While a reminder sent from this tile runs.
     bool busy() const { return busy_; }
 
     // The parts, for the pages and checks that look at them.
-    QWidget* card() const { return card_; }
-    AnimatedBorder* outline() const { return outline_; }
     QWidget* avatarBox() const { return avatarBox_; }
     CechedNetImage* avatar() const { return avatar_; }
     MaxLinesLabel* nameLabel() const { return name_; }
@@ -74,18 +68,9 @@ public:
     // Null outside request mode.
     ReminderButton* reminderButton() const { return reminder_; }
     QToolButton* phoneButton() const { return phoneButton_; }
-    // The entrance's progress, 0 to 1 (1 when there is none or it ended).
-    qreal entrance() const { return entrance_; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int width) const override;
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -99,16 +84,12 @@ private:
     void applyColours();
     void applyDesktop();
     void alignPhone();
-    void placeOutline();
-    void startEntrance();
     void sendReminder();
     void copyPhone();
     void setBusy(bool busy);
 
     Client client_;
     Options options_;
-    QWidget* card_;
-    AnimatedBorder* outline_ = nullptr;
     QWidget* avatarBox_ = nullptr;
     CechedNetImage* avatar_ = nullptr;
     MaxLinesLabel* name_ = nullptr;
@@ -119,9 +100,6 @@ private:
     OneLineLabel* carChip_ = nullptr;
     ReminderButton* reminder_ = nullptr;
     QToolButton* phoneButton_ = nullptr;
-    QVariantAnimation entranceAnimation_;
-    qreal entrance_ = 1;
-    bool entered_ = false;
     QTimer longPress_;
     bool longPressed_ = false;
     bool doubleTapped_ = false;
