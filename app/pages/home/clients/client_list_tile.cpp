@@ -37,7 +37,7 @@ constexpr int kClientTileButtonIcon = 20;
 const QString kClientTileHandshake = QStringLiteral("🤝");
 
 QString clientTileRgba(const QColor& colour, qreal opacity) {
-    return QStringLiteral("clientTileRgba(%1, %2, %3, %4)")
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
         .arg(colour.red())
         .arg(colour.green())
         .arg(colour.blue())
@@ -56,8 +56,10 @@ QFont clientTileSmallFont(QFont font) {
     return font;
 }
 
-QToolButton* clientTileRequestButton(QWidget* parent) {
-    auto* button = new QToolButton(parent);
+// The round icon buttons beside a request.
+template <class Button>
+Button* clientTileRequestButton(QWidget* parent) {
+    auto* button = new Button(parent);
     button->setFixedSize(kClientTileButtonSize, kClientTileButtonSize);
     button->setIconSize(QSize(kClientTileButtonIcon, kClientTileButtonIcon));
     button->setCursor(Qt::PointingHandCursor);
@@ -173,15 +175,11 @@ QWidget* ClientListTile::buildDetails() {
 
 void ClientListTile::buildRequestButtons(QHBoxLayout* row) {
     row->addSpacing(8);
-    reminder_ = new ReminderButton(card());
-    reminder_->setFixedSize(kClientTileButtonSize, kClientTileButtonSize);
-    reminder_->setIconSize(QSize(kClientTileButtonIcon, kClientTileButtonIcon));
-    reminder_->setCursor(Qt::PointingHandCursor);
-    reminder_->setAutoRaise(true);
+    reminder_ = clientTileRequestButton<ReminderButton>(card());
     connect(reminder_, &QToolButton::clicked, this, &ClientListTile::sendReminder);
     row->addWidget(reminder_, 0, Qt::AlignVCenter);
     row->addSpacing(4);
-    phoneButton_ = clientTileRequestButton(card());
+    phoneButton_ = clientTileRequestButton<QToolButton>(card());
     connect(phoneButton_, &QToolButton::clicked, this, &ClientListTile::copyPhone);
     row->addWidget(phoneButton_, 0, Qt::AlignVCenter);
 }

@@ -153,6 +153,13 @@ private slots:
         QCOMPARE(tile->reminderButton() != nullptr, order);
         QCOMPARE(tile->phoneButton() != nullptr, order);
         if (order) QVERIFY(tile->phoneButton()->isVisible());
+        if (details && !emptyDetails) {
+            // The car chip stands on a tint of its own, set apart from the card.
+            QWidget* chip = tile->carChip()->parentWidget();
+            const QPoint inChip = chip->mapTo(tile, QPoint(3, chip->height() / 2));
+            const QImage shown = tile->grab().toImage();
+            QVERIFY(shown.pixel(inChip) != shown.pixel(inChip - QPoint(6, 0)));
+        }
         QCOMPARE(tile->nameLabel()->text(), QString("Nadia Benali"));
         QCOMPARE(tile->phoneLabel()->text(), kPhone);
     }
