@@ -531,7 +531,7 @@ private slots:
         ViewProfileState* profile = nullptr;
         QTRY_VERIFY((profile = window_->findChild<ViewProfileState*>()) && profile->isVisible());
         QCOMPARE(profile->title()->text(), QString("Amel employee"));
-        QCOMPARE(profile->infoValue("Email"), MyString::isolateLeftToRight("employee@feu-stop.dz"));
+        QCOMPARE(profile->infoValue("Email"), QString("employee@feu-stop.dz"));
         QTest::mouseClick(profile->backButton(), Qt::LeftButton);
         QTRY_COMPARE(currentPath(), QString("/roles"));
         // Gone once its leaving has ended, which ends the push too.
