@@ -10,7 +10,7 @@
 #include "pages/documents/invoice_pdf_preview_page.h"
 #include "pages/home/barcode_scanner_page.h"
 #include "pages/home/clients/clients_page.h"
-#include "pages/home/edit_client.h"
+#include "pages/home/clients/edit_client.h"
 #include "pages/home/edit_product.h"
 #include "pages/home/home_page.h"
 #include "pages/home/storage_page.h"

@@ -89,9 +89,9 @@ void GoRouter::back() {
     leave();
 }
 
-void GoRouter::leave() {
+void GoRouter::leave(const QVariant& result) {
     if (canPop()) {
-        pop();
+        pop(result);
         return;
     }
     if (const std::optional<QString> parent = parentLocation()) go(*parent);

@@ -61,9 +61,10 @@ public:
     // requests first, then to the guard of a top-level page, else the page
     // on top is left.
     void back();
-    // Leaves the page on top, as its back arrow does: pops it where a page
-    // lies beneath, else goes to the location it lies in. Nothing at "/".
-    void leave();
+    // Leaves the page on top, as its back arrow does: pops it with the
+    // result where a page lies beneath, else goes to the location it lies
+    // in. Nothing at "/".
+    void leave(const QVariant& result = {});
     // Where the page on top goes when nothing lies beneath it: its location
     // without the last segment; none at "/".
     std::optional<QString> parentLocation() const;

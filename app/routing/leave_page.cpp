@@ -1,12 +1,13 @@
 #include "routing/leave_page.h"
 
+#include <QVariant>
 #include <QWidget>
 
 #include "routing/go_router.h"
 #include "routing/navigator.h"
 #include "routing/routing_service.h"
 
-void leavePage(const QWidget* page) {
+void leavePage(const QWidget* page, const QVariant& result) {
     GoRouter* router = RoutingService::router();
     if (!router) return;
     if (page) {
@@ -15,5 +16,9 @@ void leavePage(const QWidget* page) {
         const Navigator* navigator = Navigator::of(page);
         if (navigator && !navigator->routeOf(page)) return;
     }
-    router->leave();
+    router->leave(result);
+}
+
+void leavePage(const QWidget* page) {
+    leavePage(page, QVariant());
 }

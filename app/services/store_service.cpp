@@ -552,6 +552,14 @@ QCoro::Task<std::pair<bool, std::optional<Client>>> StoreService::isClientExist(
     return existsInCurrentStore<Client>(u"clients"_s, std::move(clientId));
 }
 
+engine::Stream<std::optional<Client>> StoreService::clientStream(const QString& clientId) {
+    const QString path = u"stores/%1/clients/%2"_s.arg(storeIDValue().value_or(QString()), clientId);
+    return db().doc(path).snapshots().map([](const engine::db::DocumentSnapshot& snapshot) {
+        if (!snapshot.data || !snapshot.data->contains(u"id"_s)) return std::optional<Client>();
+        return std::optional<Client>(Client::fromJson(*snapshot.data));
+    });
+}
+
 QCoro::Task<> StoreService::updateClient(Client client, bool serverTime) {
     if (client.id.isEmpty()) refuse("not valid client");
     const OptionalStore store = currentStore();

@@ -101,6 +101,8 @@ public:
     static QCoro::Task<std::optional<Client>> getClient(QString clientId,
                                                         std::optional<QString> storeID = std::nullopt);
     static QCoro::Task<std::pair<bool, std::optional<Client>>> isClientExist(QString clientId);
+    // The client of the current store, live; none while there is no such document.
+    static engine::Stream<std::optional<Client>> clientStream(const QString& clientId);
     // serverTime makes the creation date the server's time.
     static QCoro::Task<> updateClient(Client client, bool serverTime = false);
     // Also starts the deletion of the client's photo; answers as deleteProduct.

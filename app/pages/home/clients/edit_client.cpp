@@ -1,0 +1,457 @@
+#include "pages/home/clients/edit_client.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include "engine/async/detach.h"
+#include "extensions/my_future.h"
+#include "extensions/my_string.h"
+#include "models/my_ui_image.h"
+#include "pages/home/clients/client_avatar.h"
+#include "pages/home/clients/client_form.h"
+#include "pages/orders/orders_page.h"
+#include "routing/leave_page.h"
+#include "routing/page_name.h"
+#include "services/failure_text.h"
+#include "services/geo/geo_coding_service.h"
+#include "services/store_service.h"
+#include "shared/bar_icon_button.h"
+#include "shared/forms/edit_conflict_dialog.h"
+#include "shared/forms/form.h"
+#include "shared/forms/record_save_bar.h"
+#include "shared/image_cropper.h"
+#include "shared/image_viewer.h"
+#include "shared/my_image_picker.h"
+#include "shared/progress_ring.h"
+#include "shared/toasts/custom_banner.h"
+#include "utils/app_icons.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
+
+namespace {
+
+constexpr int kClientBarHeight = 56;
+constexpr int kClientBarButton = 44;
+constexpr std::chrono::milliseconds kSavedBannerDelay{200};
+
+// The client's fields the form edits, named by their labels.
+QList<RecordField<Client>> clientFields() {
+    using Field = RecordField<Client>;
+    return {Field::of(QStringLiteral("First Name"), &Client::firstName),
+            Field::of(QStringLiteral("Last Name"), &Client::lastName),
+            Field::of(QStringLiteral("Phone Number"), &Client::phoneNumber),
+            Field::of(QStringLiteral("Email"), &Client::email),
+            Field::of(QStringLiteral("Address"), &Client::address),
+            Field::of(QStringLiteral("Car Type"), &Client::carType),
+            Field::of(QStringLiteral("Year Model"), &Client::yearModel),
+            Field::of(QStringLiteral("Fire Ext Capacity"), &Client::fireExtinguisherCapacity),
+            Field::of(QStringLiteral("Unit"), &Client::fireExtinguisherUnit),
+            Field::of(QStringLiteral("Change Client Image"), &Client::avatar),
+            Field::of(QStringLiteral("RC"), &Client::rc),
+            Field::of(QStringLiteral("NIF"), &Client::nif),
+            Field::of(QStringLiteral("AI"), &Client::ai),
+            Field::of(QStringLiteral("NIS"), &Client::nis),
+            Field::of(QStringLiteral("MF"), &Client::mf),
+            Field::of(QStringLiteral("RIB"), &Client::rib),
+            Field::of(QStringLiteral("Activity"), &Client::activity),
+            Field::of(QStringLiteral("Social Capital"), &Client::socialCapital)};
+}
+
+bool holdsLink(const Client::Text& link) {
+    return link && !link->isEmpty();
+}
+
+BarIconButton* clientBarButton(const QString& objectName, QWidget* parent, int iconSize = 24) {
+    auto* button = new BarIconButton(kClientBarButton, iconSize, parent);
+    button->setObjectName(objectName);
+    return button;
+}
+
+}  // namespace
+
+EditClientState::EditClientState(RouterState state, QWidget* parent)
+    : EditClientStateBase(parent), state_(std::move(state)) {
+    setObjectName(QStringLiteral("EditClient"));
+    setAutoFillBackground(true);
+    // Asked once: the phone input of every client shown here starts on it.
+    const MyFuture::Done<QString> feed(country_);
+    feed(GeoCodingService::ipCountry());
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(makeAppBar());
+    spinner_ = new ProgressRing(36, this);
+    column->addWidget(spinner_, 1, Qt::AlignCenter);
+    error_ = new QLabel(this);
+    error_->setObjectName(QStringLiteral("clientLoadError"));
+    error_->setTextFormat(Qt::PlainText);
+    error_->setAlignment(Qt::AlignCenter);
+    error_->setWordWrap(true);
+    error_->hide();
+    column->addWidget(error_, 1);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("clientScroll"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->hide();
+    column->addWidget(scroll_, 1);
+    saveBar_ = new RecordSaveBar(this);
+    connect(saveBar_, &RecordSaveBar::saveRequested, this, &EditClientState::_save);
+    column->addWidget(saveBar_);
+    translate();
+    applyLook();
+}
+
+EditClientState::~EditClientState() {
+    leave();
+}
+
+QWidget* EditClientState::makeAppBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("appBar"));
+    bar->setFixedHeight(kClientBarHeight);
+    leading_ = clientBarButton(QStringLiteral("clientLeading"), bar, 35);
+    connect(leading_, &QToolButton::clicked, this,
+            [this] { leavePage(this, value_ ? QVariant::fromValue(value_->value()) : QVariant()); });
+    title_ = new QLabel(bar);
+    title_->setObjectName(QStringLiteral("clientTitle"));
+    title_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("appBarTitle"));
+    newRequest_ = clientBarButton(QStringLiteral("clientNewRequest"), bar);
+    connect(newRequest_, &QToolButton::clicked, this, [this] {
+        if (const std::optional<Client> current = client())
+            engine::detach(OrdersPage::go2Request(MyBuildContext(this), {.client = current, .push = true}));
+    });
+    delete_ = clientBarButton(QStringLiteral("clientDelete"), bar);
+    share_ = clientBarButton(QStringLiteral("clientShare"), bar);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(4);
+    row->addWidget(leading_);
+    row->addWidget(title_, 1);
+    row->addWidget(newRequest_);
+    row->addWidget(delete_);
+    row->addWidget(share_);
+    return bar;
+}
+
+QString EditClientState::avatarPath(const QString& storeId, const QString& clientId) {
+    return QStringLiteral("stores/%1/clients/%2/avatar_%3.png")
+        .arg(storeId, clientId, QUuid::createUuid().toString(QUuid::Id128));
+}
+
+std::optional<Client> EditClientState::initClient() const {
+    if (state_.extra.metaType() == QMetaType::fromType<Client>()) return state_.extra.value<Client>();
+    return std::nullopt;
+}
+
+std::optional<Client> EditClientState::client() const {
+    if (!value_) return std::nullopt;
+    return value_->value();
+}
+
+bool EditClientState::enabled() const {
+    return MyBuildContext::employee();
+}
+
+void EditClientState::initState() {
+    EditClientStateBase::initState();
+    run(obtainClient());
+}
+
+void EditClientState::routeChanged(RouterState state) {
+    const std::optional<Client> before = client();
+    state_ = std::move(state);
+    const std::optional<Client> passed = initClient();
+    // The desktop's list hands the open editor another client.
+    if (before && passed && passed->id != before->id) {
+        leave();
+        run(obtainClient());
+    }
+    setState();
+}
+
+QCoro::Task<> EditClientState::obtainClient() {
+    const int load = ++loadCount_;
+    loadError_.reset();
+    dropForm();
+    setState();
+    if (const std::optional<Client> passed = initClient()) {
+        showClient(*passed);
+        co_return;
+    }
+    const QString id = state_.pathParameters.value(QStringLiteral("clientId"));
+    if (id.isEmpty() || id == QStringLiteral("new")) {
+        showClient(Client::empty());
+        co_return;
+    }
+    QPointer<EditClientState> self(this);
+    std::optional<Client> found;
+    std::exception_ptr failure;
+    try {
+        auto reading = StoreService::getClient(id);
+        found = co_await std::move(reading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || load != loadCount_) co_return;
+    if (failure) {
+        loadError_ = FailureText::shown(failure);
+        setState();
+        co_return;
+    }
+    // A link to a client that is not stored opens a new one under that id.
+    showClient(found ? *found : Client::empty(id));
+}
+
+void EditClientState::showClient(const Client& client) {
+    value_ = new RecordHolder<Client>(client, clientFields(), this);
+    connect(value_, &RecordNotifier::changed, this, [this] { setState(); });
+    form_ = new ClientForm(value_, [this] { return country_.future(); });
+    connect(form_->avatar(), &ClientAvatar::changeRequested, this, [this] { run(updateImage()); });
+    connect(form_->avatar(), &ClientAvatar::openPicture, this, [this](const QImage& picture) {
+        const Client::Text link = value_ ? value_->value().avatar : std::nullopt;
+        if (!holdsLink(link)) return;
+        PageName::NavigationOptions navigation;
+        navigation.extra = QVariant::fromValue(PhotoViewerArgs(*link, picture));
+        engine::detach(PageName(PageName::imageViewer).pushNamed(navigation));
+    });
+    scroll_->setWidget(form_);
+    watchClient(client.id);
+    setState();
+}
+
+void EditClientState::dropForm() {
+    clientSubscription_.cancel();
+    upload_.reset();
+    avatarBusy_ = false;
+    if (form_) {
+        scroll_->takeWidget();
+        form_->deleteLater();
+        form_ = nullptr;
+    }
+    if (value_) {
+        value_->deleteLater();
+        value_ = nullptr;
+    }
+}
+
+void EditClientState::watchClient(const QString& clientId) {
+    clientSubscription_ =
+        StoreService::clientStream(clientId).listen([this](const std::optional<Client>& remote) {
+            // Another device's save, or this one's coming back: the fields the
+            // user left alone take it; what they typed stays.
+            if (remote && value_ && remote->id == value_->value().id) value_->applyRemote(*remote);
+        });
+}
+
+QCoro::Task<bool> EditClientState::save() {
+    if (saving_ || settling_ || !value_ || !enabled()) co_return false;
+    if (!form_->form()->validate()) co_return false;
+    QPointer<EditClientState> self(this);
+    if (!value_->conflicts().isEmpty()) {
+        settling_ = true;
+        auto asking = EditConflictDialog::ask(this, value_->conflicts());
+        const std::optional<EditConflictDialog::Choice> choice = co_await std::move(asking);
+        if (!self) co_return false;
+        settling_ = false;
+        // Neither answer: nothing is written and the form keeps what it holds.
+        if (!choice || !value_ || saving_) co_return false;
+        value_->settle(*choice == EditConflictDialog::Choice::keepMine);
+    }
+    saving_ = true;
+    setState();
+    QPointer<RecordNotifier> holder(value_);
+    const Client client = value_->value();
+    const Client before = value_->stored();
+    std::exception_ptr failure;
+    try {
+        // A first save takes the creation date from the server's clock.
+        auto writing = StoreService::updateClient(client, client.isNew);
+        co_await std::move(writing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return !failure;
+    saving_ = false;
+    if (failure) {
+        // Everything typed stays for another try.
+        CustomBanner::showFailure(this, failure);
+        setState();
+        co_return false;
+    }
+    if (holder && holder == value_) {
+        const Client stored = client.copyWith({.isNew = false});
+        value_->saved(stored);
+        value_->update([](const Client& value) { return value.copyWith({.isNew = false}); });
+        committed(before, stored);
+    }
+    setState();
+    QTimer::singleShot(kSavedBannerDelay, this, [this] {
+        CustomBanner::show(this, MyString::tr(QStringLiteral("Client has been saved")),
+                           ToastificationType::success);
+    });
+    co_return true;
+}
+
+void EditClientState::_save() {
+    run([](QPointer<EditClientState> self) -> QCoro::Task<> {
+        auto saving = self->save();
+        co_await std::move(saving);
+    }(this));
+}
+
+void EditClientState::committed(const Client& before, const Client& saved) {
+    // The picture the saved client replaced, and uploads it did not keep.
+    if (holdsLink(before.avatar) && before.avatar != saved.avatar)
+        engine::detach(UploadFileStream::delete_(*before.avatar));
+    for (const QString& link : std::as_const(unsaved_))
+        if (link != saved.avatar) engine::detach(UploadFileStream::delete_(link));
+    unsaved_.clear();
+}
+
+QCoro::Task<> EditClientState::updateImage() {
+    if (changingAvatar() || !enabled() || !value_) co_return;
+    QPointer<EditClientState> self(this);
+    QPointer<RecordNotifier> holder(value_);
+    avatarBusy_ = true;
+    setState();
+    std::optional<QByteArray> png;
+    std::exception_ptr failure;
+    try {
+        auto picking = MyImagePicker::pickImage(MyBuildContext(this),
+                                                MyString::tr(QStringLiteral("Change Client Image")),
+                                                QSize(300, 300), CameraDevice::front);
+        const std::optional<QString> file = co_await std::move(picking);
+        if (file && self) {
+            auto cropping = ImageCropper::cropProfile(MyBuildContext(this), *file, false);
+            const std::optional<MyCropImageResult> crop = co_await std::move(cropping);
+            if (crop) png = crop->data();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    avatarBusy_ = false;
+    setState();
+    // Said rather than only logged: the user waits for the picture.
+    if (failure) CustomBanner::showFailure(this, failure);
+    if (failure || !png || png->isEmpty() || holder != value_) co_return;
+    auto uploading = uploadAvatar(*png);
+    co_await std::move(uploading);
+}
+
+QCoro::Task<> EditClientState::uploadAvatar(QByteArray png) {
+    if (!value_ || upload_ || !store) co_return;
+    QPointer<EditClientState> self(this);
+    QPointer<RecordNotifier> holder(value_);
+    upload_ =
+        UploadFileStream::updateBytes(png, MyUiImage::metadata(), avatarPath(store->id, value_->value().id));
+    const UploadFileStream started = *upload_;
+    setState();
+    QString link;
+    std::exception_ptr failure;
+    try {
+        auto linking = started.downloadUrl();
+        link = co_await std::move(linking);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !holder || holder != self->value_) {
+        // The editor left this client while the picture uploaded: nobody can save it.
+        if (!link.isEmpty()) engine::detach(UploadFileStream::delete_(link));
+        co_return;
+    }
+    upload_.reset();
+    if (failure) {
+        CustomBanner::showFailure(this, failure);
+    } else {
+        unsaved_.insert(link);
+        // An upload replaced before any save is of no use.
+        const Client::Text previous = value_->value().avatar;
+        if (holdsLink(previous) && unsaved_.remove(*previous))
+            engine::detach(UploadFileStream::delete_(*previous));
+        value_->update([link](const Client& value) { return value.copyWith({.avatar = link}); });
+    }
+    setState();
+}
+
+QCoro::Task<> EditClientState::cleanUPPhotos(QString clientId, QSet<QString> uploads) {
+    // Read from the server: a save from this page may just have landed.
+    auto reading = StoreService::isClientExist(clientId);
+    const std::pair<bool, std::optional<Client>> stored = co_await std::move(reading);
+    for (const QString& link : std::as_const(uploads)) {
+        if (stored.second && stored.second->avatar == link) continue;
+        auto deleting = UploadFileStream::delete_(link);
+        co_await std::move(deleting);
+    }
+}
+
+void EditClientState::leave() {
+    clientSubscription_.cancel();
+    if (!unsaved_.isEmpty() && value_) engine::detach(cleanUPPhotos(value_->value().id, unsaved_));
+    unsaved_.clear();
+}
+
+void EditClientState::dispose() {
+    leave();
+    EditClientStateBase::dispose();
+}
+
+void EditClientState::build() {
+    const std::optional<Client> passed = initClient();
+    const bool isNew = !passed || passed->isNew;
+    const bool editable = enabled();
+    title_->setText(MyString::tr(isNew ? QStringLiteral("Add Client") : QStringLiteral("Edit Client")));
+    newRequest_->setVisible(!isNew && editable && value_);
+    delete_->setVisible(MyBuildContext::manager() && value_);
+    share_->setVisible(value_);
+    spinner_->setVisible(!value_ && !loadError_);
+    error_->setVisible(!value_ && loadError_);
+    error_->setText(loadError_.value_or(QString()));
+    scroll_->setVisible(value_);
+    saveBar_->setBusy(saving_);
+    if (value_) {
+        form_->refresh(editable);
+        form_->avatar()->showPicture(value_->value().avatar, avatarBusy_,
+                                     upload_ ? std::optional(upload_->progress()) : std::nullopt, editable);
+    }
+    applyLook();
+}
+
+void EditClientState::changeEvent(QEvent* event) {
+    EditClientStateBase::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) translate();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange) setState();
+}
+
+void EditClientState::translate() {
+    newRequest_->setToolTip(MyString::tr(QStringLiteral("New Request")));
+    delete_->setToolTip(MyString::tr(QStringLiteral("Delete")));
+    share_->setToolTip(MyString::tr(QStringLiteral("Share")));
+}
+
+void EditClientState::applyLook() {
+    const ThemeData theme = ThemeService::baseTheme();
+    const QColor onSurface = theme.colors.onSurface;
+    const bool wide = desktop();
+    leading_->setIconSize(wide ? QSize(24, 24) : QSize(35, 35));
+    leading_->setIcon(
+        AppIcons::icon(wide ? AppIcons::Name::cancel : AppIcons::back, onSurface, wide ? 24 : 35));
+    newRequest_->setIcon(AppIcons::icon(AppIcons::addRequest, onSurface, 24));
+    delete_->setIcon(AppIcons::icon(AppIcons::Name::deleteBin, theme.colors.error, 24));
+    share_->setIcon(AppIcons::icon(AppIcons::Name::share, onSurface, 24));
+    title_->setFont(theme.textStyle(TextStyleRole::titleLarge).font);
+}
+
+EditClient::EditClient(const RouterState& state, const QString& pageKey, QWidget* parent)
+    : EditClientState(state, parent), pageKey_(pageKey) {}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+#include <QSet>
+#include <optional>
+
+#include "engine/async/completer.h"
+#include "engine/async/subscription.h"
+#include "models/client.h"
+#include "routing/router_state.h"
+#include "services/upload_file_stream.h"
+#include "shared/forms/record_holder.h"
+#include "shared/page_state_bases.h"
+
+class BarIconButton;
+class ClientForm;
+class ProgressRing;
+class QLabel;
+class QScrollArea;
+class QToolButton;
+class RecordSaveBar;
+
+// Creates or changes one client of the current store. Employees and above
+// edit it; others see the same form disabled. Nothing is written before
+// Save. A live change of the client from elsewhere reaches the fields the
+// user left alone; what they typed stays. A new picture goes to a path of
+// its own: the stored one is kept until the client is saved, and pictures
+// the stored client does not use are deleted when the editor is left or
+// turns to another client.
+class EditClientState : public EditClientStateBase {
+    Q_OBJECT
+public:
+    explicit EditClientState(RouterState state, QWidget* parent = nullptr);
+    ~EditClientState() override;
+
+    // Where a new avatar of the client goes: a new path each time, so the
+    // stored one stays until the client is saved.
+    static QString avatarPath(const QString& storeId, const QString& clientId);
+    // After the editor is left: the uploads that the stored client does not
+    // use are deleted; never its stored avatar. A failed delete is said in a
+    // banner.
+    static QCoro::Task<> cleanUPPhotos(QString clientId, QSet<QString> uploads);
+
+    // The client the route carries, if any.
+    std::optional<Client> initClient() const;
+    // The form's client; none while it is being obtained or failed.
+    std::optional<Client> client() const;
+    // Employees and above edit.
+    bool enabled() const;
+    bool saving() const { return saving_; }
+    bool changingAvatar() const { return avatarBusy_ || upload_.has_value(); }
+    // Uploads made here that no saved client holds yet.
+    const QSet<QString>& unsavedUploads() const { return unsaved_; }
+
+    // Checks the rules and writes the client. False without writing while a
+    // save runs, below employee, before the client is there or when a rule
+    // fails; a refused write is said in a banner and keeps what was typed.
+    QCoro::Task<bool> save();
+    void _save();
+    // Picks, crops and uploads a new avatar into the form.
+    QCoro::Task<> updateImage();
+    // Uploads the picture bytes as the form's new avatar.
+    QCoro::Task<> uploadAvatar(QByteArray png);
+
+    RecordHolder<Client>* clientValue() const { return value_; }
+    ClientForm* form() const { return form_; }
+    QLabel* title() const { return title_; }
+    QToolButton* leadingButton() const { return leading_; }
+    QToolButton* newRequestButton() const { return newRequest_; }
+    QToolButton* deleteButton() const { return delete_; }
+    QToolButton* shareButton() const { return share_; }
+    QLabel* errorLabel() const { return error_; }
+    RecordSaveBar* saveBar() const { return saveBar_; }
+
+protected:
+    void initState() override;
+    void build() override;
+    void dispose() override;
+    void changeEvent(QEvent* event) override;
+    void routeChanged(RouterState state);
+
+private:
+    QWidget* makeAppBar();
+    QCoro::Task<> obtainClient();
+    void showClient(const Client& client);
+    void dropForm();
+    void watchClient(const QString& clientId);
+    void committed(const Client& before, const Client& saved);
+    void leave();
+    void translate();
+    void applyLook();
+
+    RouterState state_;
+    engine::Completer<QString> country_;
+    // Counts the clients obtained, so a late answer for an earlier one is dropped.
+    int loadCount_ = 0;
+    std::optional<QString> loadError_;
+    bool saving_ = false;
+    bool settling_ = false;
+    bool avatarBusy_ = false;
+    std::optional<UploadFileStream> upload_;
+    QSet<QString> unsaved_;
+    engine::Subscription clientSubscription_;
+
+    RecordHolder<Client>* value_ = nullptr;
+    ClientForm* form_ = nullptr;
+    QLabel* title_ = nullptr;
+    QToolButton* leading_ = nullptr;
+    QToolButton* newRequest_ = nullptr;
+    QToolButton* delete_ = nullptr;
+    QToolButton* share_ = nullptr;
+    ProgressRing* spinner_ = nullptr;
+    QLabel* error_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    RecordSaveBar* saveBar_ = nullptr;
+};
+
+// The page of the client editor's route.
+class EditClient : public EditClientState, public RoutedContent {
+    Q_OBJECT
+public:
+    EditClient(const RouterState& state, const QString& pageKey, QWidget* parent = nullptr);
+
+    const QString& pageKey() const { return pageKey_; }
+    void didUpdateRouterState(const RouterState& state) override { routeChanged(state); }
+
+private:
+    QString pageKey_;
+};
