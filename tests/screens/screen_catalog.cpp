@@ -15,6 +15,7 @@
 #include "tests/screens/controls_screen.h"
 #include "tests/screens/documents_screen.h"
 #include "tests/screens/drawer_screen.h"
+#include "tests/screens/edit_client_screen.h"
 #include "tests/screens/feedback_screen.h"
 #include "tests/screens/home_shell_screen.h"
 #include "tests/screens/images_screen.h"
@@ -73,6 +74,7 @@ QList<ScreenEntry> screenCatalog() {
         statisticsChartsScreen(),
         statisticsActivityScreen(),
         statisticsDateRangeScreen(),
+        editClientScreen(),
         rolesScreen(),
         viewProfileScreen(),
         // Before the sign-in screen, which signs the owner out and in again after it.

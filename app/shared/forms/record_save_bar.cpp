@@ -39,6 +39,10 @@ void RecordSaveBar::setBusy(bool busy) {
     applyLook();
 }
 
+void RecordSaveBar::setBottomInset(int inset) {
+    if (height() != kHeight + inset) setFixedHeight(kHeight + inset);
+}
+
 void RecordSaveBar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeButton();

@@ -20,6 +20,8 @@ public:
     explicit RecordSaveBar(QWidget* parent = nullptr);
 
     void setBusy(bool busy);
+    // Room kept free under the button (for a button docked over the bar's edge).
+    void setBottomInset(int inset);
     bool busy() const { return busy_; }
     QPushButton* button() const { return button_; }
     ProgressRing* spinner() const { return spinner_; }

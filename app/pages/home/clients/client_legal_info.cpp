@@ -78,6 +78,9 @@ void ClientLegalInfo::showClient(const Client& client, bool enabled) {
         input->setEnabled(enabled);
     }
     createdAt_->setText(MyDateTime::formatDate(client.createdAt));
+    // The date reads left to right but stands at the line's start in every language.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    createdAt_->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
 }
 
 void ClientLegalInfo::changeEvent(QEvent* event) {

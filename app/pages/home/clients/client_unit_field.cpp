@@ -67,7 +67,8 @@ protected:
         QStylePainter painter(this);
         QStyleOptionComboBox option;
         initStyleOption(&option);
-        option.currentText = *text_;
+        // A catalogue name reads in the interface language; any other as stored.
+        option.currentText = MyString::tr(*text_);
         option.currentIcon = QIcon();
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
         painter.drawControl(QStyle::CE_ComboBoxLabel, option);

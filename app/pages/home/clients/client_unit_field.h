@@ -6,8 +6,8 @@ class QToolButton;
 
 // The unit of a client's extinguishers: a drop-down over the unit catalogue,
 // each group under a heading that cannot be chosen, each unit with its
-// symbol at the end. It shows the client's unit name as stored, also one the
-// catalogue does not hold; a clear button in front empties it.
+// symbol at the end. It shows the client's unit name, translated when the
+// catalogue holds it, as stored otherwise; a clear button in front empties it.
 class ClientUnitField : public QWidget {
     Q_OBJECT
 public:

@@ -27,6 +27,9 @@
 #include "shared/forms/edit_conflict_dialog.h"
 #include "shared/forms/form.h"
 #include "shared/forms/record_save_bar.h"
+#include "shared/home/home_builder.h"
+#include "shared/home/home_tab_bar.h"
+#include "shared/home/scan_button.h"
 #include "shared/image_cropper.h"
 #include "shared/image_viewer.h"
 #include "shared/my_image_picker.h"
@@ -420,6 +423,11 @@ void EditClientState::build() {
     error_->setText(loadError_.value_or(QString()));
     scroll_->setVisible(value_);
     saveBar_->setBusy(saving_);
+    // Over the tab bar the docked scan button rises into the page's bottom edge.
+    const HomeBuilder* home = nullptr;
+    for (QWidget* above = parentWidget(); above && !home; above = above->parentWidget())
+        home = qobject_cast<HomeBuilder*>(above);
+    saveBar_->setBottomInset(home && home->tabBar()->isVisibleTo(home) ? ScanButton::kDockedSize / 2 : 0);
     if (value_) {
         form_->refresh(editable);
         form_->avatar()->showPicture(value_->value().avatar, avatarBusy_,
