@@ -17,6 +17,7 @@
 #include "models/my_ui_image.h"
 #include "pages/home/clients/client_avatar.h"
 #include "pages/home/clients/client_form.h"
+#include "pages/home/clients/clients_page.h"
 #include "pages/orders/orders_page.h"
 #include "routing/leave_page.h"
 #include "routing/page_name.h"
@@ -135,7 +136,16 @@ QWidget* EditClientState::makeAppBar() {
             engine::detach(OrdersPage::go2Request(MyBuildContext(this), {.client = current, .push = true}));
     });
     delete_ = clientBarButton(QStringLiteral("clientDelete"), bar);
+    // The prompt and its outcome are said in banners; the editor stays open.
+    connect(delete_, &QToolButton::clicked, this, [this] {
+        if (const std::optional<Client> current = client())
+            engine::detach(ClientsPage::ask2DeleteClient(*current, MyBuildContext(this)));
+    });
     share_ = clientBarButton(QStringLiteral("clientShare"), bar);
+    connect(share_, &QToolButton::clicked, this, [this] {
+        if (const std::optional<Client> current = client())
+            ClientsPageState::showQrShareClient(MyBuildContext(this), *current);
+    });
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(4);

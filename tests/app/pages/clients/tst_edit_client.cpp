@@ -9,10 +9,12 @@
 #include <memory>
 
 #include "engine/plugins/file_selector_plugin.h"
+#include "extensions/my_string.h"
 #include "interceptors/web_service_settings.h"
 #include "pages/home/clients/client_avatar.h"
 #include "pages/home/clients/client_form.h"
 #include "pages/home/clients/client_legal_info.h"
+#include "pages/home/clients/client_share_sheet.h"
 #include "pages/home/clients/client_unit_field.h"
 #include "pages/home/clients/edit_client.h"
 #include "plugins/cloud_database/cloud_database_bridge.h"
@@ -137,6 +139,14 @@ class EditClientTest : public QObject {
         return shown ? page : nullptr;
     }
 
+    ToastCard* toastTitled(const QString& title) const {
+        if (ToastHost* host = window_->findChild<ToastHost*>())
+            for (ToastCard* card : host->cards())
+                if (auto* label = qobject_cast<QLabel*>(card->title());
+                    label && label->text() == title && card->item()->isOpen())
+                    return card;
+        return nullptr;
+    }
     QStringList toasts() const {
         QStringList titles;
         if (ToastHost* host = window_ ? window_->findChild<ToastHost*>() : nullptr)
@@ -477,6 +487,28 @@ private slots:
         QTRY_COMPARE(storedAvatars().size(), before.size() + 1);
         QCOMPARE(stored(saved.id).value("avatar").toString(), *page->client()->avatar);
         device.install();
+    }
+
+    // Share opens the client's code; Delete asks, deletes on "Yes" and
+    // leaves the editor open.
+    void theBarSharesAndDeletes() {
+        const Client client = seedClient("c1", "Rachid");
+        EditClientState* page = open("manager", "/clients/c1", client);
+        QVERIFY(page);
+        page->shareButton()->click();
+        QTRY_VERIFY(window_->findChild<ClientShareSheet*>() &&
+                    window_->findChild<ClientShareSheet*>()->isVisible());
+        delete window_->findChild<ClientShareSheet*>();
+
+        page->deleteButton()->click();
+        const QString question =
+            MyString::tr("Do want to delete this client", {{"client", client.displayName()}});
+        QTRY_VERIFY(toastTitled(question));
+        QVERIFY(!stored("c1").isEmpty());
+        qobject_cast<QPushButton*>(toastTitled(question)->closeButton())->click();
+        QTRY_VERIFY(stored("c1").isEmpty());
+        QVERIFY(page->isVisible());
+        QCOMPARE(page->client()->id, QString("c1"));
     }
 
     // On the desktop the list hands the open editor another client (another
