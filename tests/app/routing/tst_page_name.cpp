@@ -191,7 +191,7 @@ private slots:
                                     PageName::settings,       PageName::changeLang,
                                     PageName::mustUpdate,     PageName::aboutUs,
                                     PageName::help,           PageName::pickStore,
-                                    PageName::store};
+                                    PageName::store,          PageName::editClient};
         if (built.contains(page)) return;
         if (page == PageName::statistics) {
             const auto* statistics = dynamic_cast<const StatisticsPage*>(shown.get());

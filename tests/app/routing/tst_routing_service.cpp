@@ -7,6 +7,7 @@
 
 #include "app_router_window.h"
 #include "mixin/page_state.h"
+#include "pages/home/clients/edit_client.h"
 #include "pages/placeholder_page.h"
 #include "pages/settings/about_us_page.h"
 #include "pages/settings/help_page.h"
@@ -284,14 +285,14 @@ private slots:
     void branchStacksSurviveTabSwitches() {
         QVERIFY(fixture->enter("owner", "s1"));
         GoRouter& router = open("/clients/c1");
-        QTRY_VERIFY(shown(PageName::editClient));
-        QPointer<PlaceholderPage> editor = shown(PageName::editClient);
+        QTRY_VERIFY(shownPage<EditClientState>());
+        QPointer<EditClientState> editor = shownPage<EditClientState>();
         router.go("/");
         QTRY_VERIFY(shown(PageName::home));
         QVERIFY(editor && !editor->isVisible());
         router.shell(RoutingService::homeStatfulNavKey)->goBranch(4);
         QTRY_COMPARE(location(), QStringLiteral("/clients/c1"));
-        QTRY_COMPARE(shown(PageName::editClient), editor.data());
+        QTRY_COMPARE(shownPage<EditClientState>(), editor.data());
     }
 
     void pushesCompleteWithTheClosingValueAndHistoryKeepsTwenty() {

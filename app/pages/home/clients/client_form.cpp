@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-#include "extensions/my_string.h"
 #include "extensions/price_formater.h"
 #include "mixin/my_build_context.h"
 #include "pages/home/clients/client_avatar.h"
@@ -85,8 +84,8 @@ ClientForm::ClientForm(RecordHolder<Client>* value, std::function<QCoro::Task<QS
         if (number != value_->value().phoneNumber) update({.phoneNumber = number});
     };
     phone_ = FormBuilderPhoneField::waitForCounteryFormBuilderPhoneField(
-        country(), FieldDecoration{MyString::tr(QStringLiteral("Phone Number")), {}, AppIcons::Name::phone},
-        QStringLiteral("phone_internal"), phoneOptions);
+        country(), FieldDecoration{{}, {}, AppIcons::Name::phone}, QStringLiteral("phone_internal"),
+        phoneOptions);
     phone_->setParent(this);
     addField(phone_->field());
 
@@ -133,7 +132,7 @@ ClientForm::ClientForm(RecordHolder<Client>* value, std::function<QCoro::Task<QS
     column->addSpacing(8);
     column->addWidget(new LabelledInput(QStringLiteral("First Name"), firstNameField, this));
     column->addWidget(new LabelledInput(QStringLiteral("Last Name"), lastNameField, this));
-    column->addWidget(phone_);
+    column->addWidget(new LabelledInput(QStringLiteral("Phone Number"), phone_, this));
     column->addWidget(new LabelledInput(QStringLiteral("Email"), emailField_, this));
     column->addWidget(new LabelledInput(QStringLiteral("Address"), addressHolder, this));
     column->addWidget(pair(new LabelledInput(QStringLiteral("Car Type"), carType_, this),
