@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -378,6 +379,33 @@ private slots:
         fillRequired(page);
         QVERIFY(awaitTask(page->save()));
         QCOMPARE(stored("unknown7").value("firstName").toString(), QString("Amel"));
+    }
+
+    // The clear buttons empty the unit and remove the address, and the save
+    // stores the client so.
+    void theClearButtonsEmptyTheUnitAndTheAddress() {
+        seedClient("c1", "Rachid");
+        engine::db::Batch batch;
+        const Address address{
+            .geopoint = {36.7, 3.1}, .place_id = 5, .display_name = QString("Rue Didouche Mourad")};
+        batch.append(testing::update(kClients + "c1", {{"address", address.json().toMap()}}));
+        fixture_->commitOutside(batch);
+        const Client client = Client::fromJson(stored("c1"));
+        EditClientState* page = open("employee", "/clients/c1", client);
+        QVERIFY(page);
+        QCOMPARE(page->form()->address()->text(), QString("Rue Didouche Mourad"));
+        auto* clearAddress = page->form()->address()->findChild<QAction*>("clientAddressClear");
+        QVERIFY(clearAddress);
+        clearAddress->trigger();
+        QTRY_VERIFY(page->form()->address() && page->form()->address()->text().isEmpty());
+        QVERIFY(!page->form()->address()->findChild<QAction*>("clientAddressClear"));
+        QVERIFY(page->form()->unit()->clearButton()->isVisible());
+        page->form()->unit()->clearButton()->click();
+        QVERIFY(!page->form()->unit()->clearButton()->isVisible());
+        QVERIFY(awaitTask(page->save()));
+        const QVariantMap saved = stored("c1");
+        QVERIFY(!saved.value("address").isValid() || saved.value("address").isNull());
+        QCOMPARE(saved.value("fireExtinguisherUnit").toString(), QString());
     }
 
     // One save at a time: a second one while the first runs does nothing.
