@@ -1,15 +1,13 @@
 #include <QAction>
-#include <QApplication>
+#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
 
-#include "engine/plugins/file_selector_plugin.h"
 #include "extensions/my_string.h"
 #include "interceptors/web_service_settings.h"
 #include "pages/home/clients/client_avatar.h"
@@ -23,7 +21,6 @@
 #include "plugins/sign_in/sign_in_bridge.h"
 #include "routing/routing_service.h"
 #include "shared/avatars/add_photo_button.h"
-#include "shared/crop_dialog.h"
 #include "shared/forms/form.h"
 #include "shared/forms/form_field.h"
 #include "shared/forms/record_save_bar.h"
@@ -39,36 +36,12 @@
 #include "tests/support/fake_web_server.h"
 #include "tests/support/files_under.h"
 #include "tests/support/language_switch.h"
+#include "tests/support/picture_choice.h"
 #include "utils/platform_plugins.h"
 
 using namespace testing;
 
 namespace {
-
-// Stands in for the file dialog: answers with the file it was given.
-class PictureChooser : public engine::FileSelectorPlugin {
-public:
-    QCoro::Task<std::optional<QString>> chooseFileToOpen(QString, QStringList) override {
-        std::optional<QString> file = answer;
-        co_return file;
-    }
-    std::optional<QString> answer;
-};
-
-// Accepts the crop dialog once it shows.
-void acceptCropOnceShown() {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<CropDialog*>(widget); dialog && dialog->isVisible()) {
-                poll->deleteLater();
-                poll->stop();
-                return dialog->okButton()->click();
-            }
-    });
-    poll->start();
-}
 
 QByteArray pngOf(QColor colour) {
     QImage picture(QSize(240, 240), QImage::Format_ARGB32);

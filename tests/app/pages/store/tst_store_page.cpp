@@ -39,40 +39,10 @@
 #include "tests/support/await_task.h"
 #include "tests/support/files_under.h"
 #include "tests/support/language_switch.h"
+#include "tests/support/picture_choice.h"
 #include "utils/platform_plugins.h"
 
 using namespace testing;
-
-namespace {
-
-// Stands in for the file dialog: answers with the file it was given.
-class PictureChooser : public engine::FileSelectorPlugin {
-public:
-    QCoro::Task<std::optional<QString>> chooseFileToOpen(QString, QStringList) override {
-        ++asked;
-        std::optional<QString> file = answer;
-        co_return file;
-    }
-    std::optional<QString> answer;
-    int asked = 0;
-};
-
-// Accepts the crop dialog once it shows.
-void acceptCropOnceShown() {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<CropDialog*>(widget); dialog && dialog->isVisible()) {
-                poll->deleteLater();
-                poll->stop();
-                return dialog->okButton()->click();
-            }
-    });
-    poll->start();
-}
-
-}  // namespace
 
 // The store page through the app's router on a whole temporary back end,
 // for members of every role of "Feu Stop" ("s1") and the owner's unfinished
