@@ -15,6 +15,8 @@ public:
     explicit SettlingBar(QWidget* parent = nullptr);
 
     void setWaiting(bool waiting);
+    // Instead of kFadeMs.
+    void setFadeDuration(int ms) { fade_.setDuration(ms); }
     bool waiting() const { return waiting_; }
     // 0 hidden, 1 fully shown; moves over the fade.
     qreal opacity() const;

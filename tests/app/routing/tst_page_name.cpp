@@ -8,6 +8,7 @@
 #include "extensions/my_string.h"
 #include "interceptors/web_service_settings.h"
 #include "mixin/my_build_context.h"
+#include "pages/home/clients/clients_page.h"
 #include "pages/home/storage_page.h"
 #include "pages/orders/orders_page.h"
 #include "pages/placeholder_page.h"
@@ -197,6 +198,12 @@ private slots:
             const auto* statistics = dynamic_cast<const StatisticsPage*>(shown.get());
             QVERIFY(statistics);
             QCOMPARE(statistics->pageKey(), "key-" + segment);
+            return;
+        }
+        if (page == PageName::clients) {
+            const auto* clients = dynamic_cast<const ClientsPage*>(shown.get());
+            QVERIFY(clients);
+            QCOMPARE(clients->pageKey(), "key-" + segment);
             return;
         }
         QVERIFY(shown->property("placeholderPage").toBool());

@@ -1,87 +1,253 @@
 #include "pages/home/clients/clients_page.h"
 
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
-#include <QPointer>
+#include <QListView>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "engine/async/detach.h"
-
 #include "extensions/my_string.h"
-#include "pages/home/clients/client_share_sheet.h"
-#include "services/store_service.h"
+#include "pages/home/clients/client_order_button.h"
+#include "pages/home/clients/client_row_menu.h"
+#include "pages/home/clients/client_search_field.h"
+#include "pages/home/clients/client_source.h"
+#include "pages/settings/settling_bar.h"
+#include "routing/navigator.h"
+#include "services/theme_colors.h"
+#include "shared/drawer_button.h"
 #include "shared/folding_fab.h"
-#include "shared/toasts/custom_banner.h"
-#include "utils/app_icons.h"
-#include "widgets/theme_service.h"
+#include "shared/list/list_message.h"
+#include "shared/list/row_menu_gestures.h"
+#include "widgets/theme_style_sheet.h"
 
-QString ClientsPageState::formatQuery(const QString& text, ClientOrderBy order, const Country& dialCountry) {
-    if (order != ClientOrderBy::phoneNumber) return text;
-    const bool algeria = dialCountry.isoCode == QLatin1String("DZ");
-    const QString digits = algeria && text.startsWith(u'0') ? text.mid(1) : text;
-    return u'+' + dialCountry.phoneCode + digits;
-}
+namespace {
 
-void ClientsPageState::showQrShareClient(const MyBuildContext& context, Client client) {
-    ClientShareSheet::open(const_cast<QWidget*>(context.widget()), client);
-}
+constexpr int kClientsAppBarHeight = 56;
+constexpr int kClientsFabMargin = 16;
+// The list's progress bar fades in and out this fast.
+constexpr int kClientsProgressFadeMs = 200;
 
-QCoro::Task<std::optional<Client>> ClientsPage::go2Client(const MyBuildContext& context,
-                                                          std::optional<Client> client) {
-    const Client opened = client ? *client : Client::empty(StoreService::newClientId());
-    PageName::NavigationOptions navigation;
-    navigation.pathParameters.insert(QStringLiteral("clientId"), opened.id);
-    navigation.extra = QVariant::fromValue(opened);
-    const PageName editor = PageName::editClient;
-    if (context.mobile()) {
-        auto pushing = editor.pushNamed(std::move(navigation));
-        const QVariant closedWith = co_await std::move(pushing);
-        if (closedWith.canConvert<Client>()) co_return closedWith.value<Client>();
-        co_return std::nullopt;
+}  // namespace
+
+ClientsPageState::ClientsPageState(QWidget* detail, QWidget* parent)
+    : ClientsPageStateBase(parent),
+      detail_(detail),
+      model_(this, ClientRowPainter::samePainting),
+      delegate_(std::make_shared<ClientRowPainter>(), ClientRowPainter::kRowHeight, this) {
+    setObjectName(QStringLiteral("ClientsPage"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    model_.setDisplayText(&ClientRowPainter::displayText);
+    model_.setToolTipText(&ClientRowPainter::toolTipText);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    QWidget* listPage = makeListPage();
+    // Ignored widths share the row by stretch alone: two equal halves.
+    listPage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(listPage, 1);
+    detailHalf_ = new QWidget(this);
+    detailHalf_->setObjectName(QStringLiteral("detailHalf"));
+    detailHalf_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* holder = new QVBoxLayout(detailHalf_);
+    holder->setContentsMargins(0, 0, 0, 0);
+    if (detail) {
+        holder->addWidget(detail);
+        detail->show();
     }
-    editor.goNamed(navigation);
-    co_return std::nullopt;
+    row->addWidget(detailHalf_, 1);
+    detailHalf_->hide();
 }
 
-QCoro::Task<bool> ClientsPage::ask2DeleteClient(Client client, const MyBuildContext& context) {
-    QPointer<const QWidget> widget(context.widget());
-    auto asking = CustomBanner::confirm(
-        widget, MyString::tr("Do want to delete this client", {{"client", client.displayName()}}));
-    const bool yes = co_await std::move(asking);
-    if (!yes) co_return false;
-    auto deleting = _deleteClient(std::move(client), widget ? MyBuildContext(widget) : MyBuildContext());
-    const bool deleted = co_await std::move(deleting);
-    co_return deleted;
+ClientsPageState::~ClientsPageState() {
+    // The detail belongs to the router: while its keeper lives, it goes back
+    // there; once the whole router is going, it goes with the page.
+    Navigator::rescueKept(this);
 }
 
-QCoro::Task<bool> ClientsPage::_deleteClient(Client client, const MyBuildContext& context) {
-    QPointer<const QWidget> widget(context.widget());
-    const QString name = client.displayName();
-    auto deleting = StoreService::deleteClient(std::move(client));
-    const bool deleted = co_await std::move(deleting);
-    if (!deleted) co_return false;
-    ToastOptions options;
-    options.icon = [](QWidget* parent) -> QWidget* {
-        auto* icon = new QLabel(parent);
-        icon->setPixmap(AppIcons::pixmap(AppIcons::Name::deleteBin, MaterialColors::redAccent, 24,
-                                         parent->devicePixelRatioF()));
-        return icon;
+QWidget* ClientsPageState::makeListPage() {
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("clientsListPage"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(makeAppBar());
+    column->addSpacing(20);
+    column->addWidget(makeSearchRow());
+    progress_ = new SettlingBar(page);
+    progress_->setFadeDuration(kClientsProgressFadeMs);
+    column->addWidget(progress_);
+    column->addSpacing(20);
+    column->addWidget(makeListArea(), 1);
+    return page;
+}
+
+QWidget* ClientsPageState::makeAppBar() {
+    appBar_ = new QWidget;
+    appBar_->setObjectName(QStringLiteral("appBar"));
+    appBar_->setFixedHeight(kClientsAppBarHeight);
+    drawer_ = new DrawerButton(this);
+    title_ = new QLabel;
+    title_->setObjectName(QStringLiteral("clientsTitle"));
+    title_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("appBarTitle"));
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setText(MyString::tr("Clients"));
+    // Both sides take equal room, so the title stands in the middle.
+    auto* grid = new QGridLayout(appBar_);
+    grid->setContentsMargins(12, 0, 12, 0);
+    grid->addWidget(drawer_, 0, 0, Qt::AlignLeading | Qt::AlignVCenter);
+    grid->addWidget(title_, 0, 1, Qt::AlignCenter);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+    grid->setColumnMinimumWidth(2, DrawerButton::kSize);
+    return appBar_;
+}
+
+QWidget* ClientsPageState::makeSearchRow() {
+    auto* row = new QWidget;
+    searchField_ = new ClientSearchField(ClientSearchField::Look::card, row);
+    orderButton_ = new ClientOrderButton(row);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(10, 0, 10, 0);
+    layout->setSpacing(5);
+    layout->addWidget(searchField_, 1);
+    layout->addWidget(orderButton_, 0, Qt::AlignVCenter);
+
+    connect(orderButton_, &ClientOrderButton::changed, this, &ClientsPageState::restartList);
+    connect(searchField_, &ClientSearchField::settledTextChanged, this, [this] { refresh(); });
+    connect(searchField_, &ClientSearchField::dialCountryChanged, this, [this] {
+        if (!searchField_->settledText().isEmpty()) refresh();
+    });
+    return row;
+}
+
+QWidget* ClientsPageState::makeListArea() {
+    auto* area = new QWidget;
+    area->setObjectName(QStringLiteral("clientsListArea"));
+    view_ = new QListView(area);
+    view_->setObjectName(QStringLiteral("clientsList"));
+    view_->setFrameShape(QFrame::NoFrame);
+    view_->viewport()->setAutoFillBackground(false);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    delegate_.install(view_);
+    view_->setModel(&model_);
+    delegate_.onActivated = [this](int row) {
+        engine::detach(ClientsPage::go2Client(MyBuildContext(this), model_.itemAt(row)));
     };
-    CustomBanner::show(widget, MyString::tr("the client is deleted", {{"client", name}}),
-                       ToastificationType::success, std::move(options));
-    co_return true;
+    delegate_.onContextMenu = [this](int row, const QPoint& globalPos) { showMenu(row, globalPos); };
+    new RowMenuGestures(view_, [this](int row, const QPoint& globalPos) { showMenu(row, globalPos); });
+    connect(&model_, &QAbstractItemModel::modelReset, this, &ClientsPageState::selectOpenClient);
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, &ClientsPageState::selectOpenClient);
+
+    endMessage_ = new ListMessage(area);
+    endMessage_->setObjectName(QStringLiteral("clientsEndMessage"));
+    endMessage_->setIcon(AppIcons::Name::groups);
+    endMessage_->setColor(palette().color(QPalette::Disabled, QPalette::WindowText));
+    endMessage_->setTextKey(QStringLiteral("The last client"));
+    emptyMessage_ = new ListMessage(area);
+    emptyMessage_->setObjectName(QStringLiteral("clientsEmptyMessage"));
+    emptyMessage_->setIcon(AppIcons::Name::personOff);
+    emptyMessage_->setTextKey(QStringLiteral("Empty List"));
+    errorMessage_ = new ListMessage(area);
+    errorMessage_->setObjectName(QStringLiteral("clientsErrorMessage"));
+    errorMessage_->setEmoji(QStringLiteral("🚧"));
+    errorMessage_->setColor(MaterialColors::redAccent);
+    errorMessage_->setTextKey(QStringLiteral("There is an error"));
+
+    fab_ = static_cast<FoldingFab*>(ClientsPage::floatingButton());
+    fabBox_ = new QWidget(area);
+    auto* fabLayout = new QVBoxLayout(fabBox_);
+    fabLayout->setContentsMargins(kClientsFabMargin, kClientsFabMargin, kClientsFabMargin, kClientsFabMargin);
+    fabLayout->addWidget(fab_);
+
+    // One cell: the end message under the rows' last, the other messages
+    // and the add button over the rows.
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(8, 0, 8, 0);
+    grid->setSpacing(0);
+    grid->addWidget(view_, 0, 0);
+    grid->addWidget(endMessage_, 1, 0);
+    grid->addWidget(emptyMessage_, 0, 0, Qt::AlignCenter);
+    grid->addWidget(errorMessage_, 0, 0, Qt::AlignCenter);
+    grid->addWidget(fabBox_, 0, 0, 2, 1, Qt::AlignBottom | Qt::AlignTrailing);
+    grid->setRowStretch(0, 1);
+    return area;
 }
 
-engine::ValueSubject<double>& ClientsPage::scrollPos() {
-    static engine::ValueSubject<double> position(1.0);
-    return position;
+QString ClientsPageState::clientId() const {
+    return routerState_ ? routerState_->pathParameters.value(QStringLiteral("clientId")) : QString();
 }
 
-QPushButton* ClientsPage::floatingButton() {
-    auto* button = new FoldingFab(
-        AppIcons::icon(AppIcons::Name::groupAdd, ThemeService::baseTheme().colors.onPrimary, 24),
-        MyString::tr("Add client"));
-    button->setObjectName(QStringLiteral("addClientButton"));
-    button->followFold(scrollPos().stream());
-    QObject::connect(button, &QPushButton::clicked, button,
-                     [button] { engine::detach(go2Client(MyBuildContext(button))); });
-    return button;
+QPushButton* ClientsPageState::addButton() const {
+    return fab_;
+}
+
+void ClientsPageState::setRouterState(const RouterState& state) {
+    routerState_ = state;
+    selectOpenClient();
+}
+
+engine::Stream<QList<Client>> ClientsPageState::getStream(int size, const std::optional<Client>& cursor,
+                                                          const std::optional<Client>& before) {
+    const ClientOrderBy order = ClientOrderBy::value();
+    const QString search = formatQuery(searchField_->settledText(), order, searchField_->dialCountry());
+    return clientChunk(order, orderButton_->descending(),
+                       searchField_->settledText().isEmpty() ? QString() : search, size, cursor, before);
+}
+
+void ClientsPageState::restartList() {
+    searchField_->setOrder(ClientOrderBy::value(), orderButton_->descending());
+    refresh();
+}
+
+void ClientsPageState::build2() {
+    model_.follow(chunks, restarts());
+    const bool onDesktop = desktop();
+    const bool firstPageEmpty = chunks.empty() || chunks.front().isEmpty();
+    searchField_->setOrder(ClientOrderBy::value(), orderButton_->descending());
+    progress_->setWaiting(loading);
+    endMessage_->setVisible(!loading && !isEmpty() && reachedEnd);
+    emptyMessage_->setVisible(firstPageEmpty && !error);
+    errorMessage_->setVisible(error);
+    fabBox_->setVisible(!onDesktop && MyBuildContext::safeRole() >= Role::employee);
+    drawer_->setVisible(mobile());
+    detailHalf_->setVisible(onDesktop);
+    selectOpenClient();
+}
+
+void ClientsPageState::selectOpenClient() {
+    if (!view_) return;
+    const QString open = clientId();
+    for (int row = 0; row < model_.rowCount(); ++row)
+        if (!open.isEmpty() && model_.idAt(row) == open) {
+            view_->selectionModel()->select(model_.index(row), QItemSelectionModel::ClearAndSelect);
+            return;
+        }
+    view_->selectionModel()->clearSelection();
+}
+
+bool ClientsPageState::onNotification(const ScrollNotification& notification) {
+    if (!desktop()) ClientsPage::scrollPos().add(std::clamp(1 - notification.pixels / 200, 0.0, 1.0));
+    _onNotification(notification);
+    return true;
+}
+
+void ClientsPageState::showMenu(int row, const QPoint& globalPos) {
+    if (row < 0 || row >= model_.rowCount()) return;
+    ClientRowMenu::popUp(model_.itemAt(row), globalPos, this);
+}
+
+void ClientsPageState::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) title_->setText(MyString::tr("Clients"));
+    ClientsPageStateBase::changeEvent(event);
+}
+
+ClientsPage::ClientsPage(const RouterState& state, QWidget* detail, const QString& pageKey)
+    : ClientsPageState(detail), pageKey_(pageKey) {
+    setRouterState(state);
 }
