@@ -9,6 +9,7 @@ FoldingFab::FoldingFab(const QIcon& icon, const QString& text, QWidget* parent)
     : QPushButton(icon, text, parent) {
     setIconSize({24, 24});
     setCursor(Qt::PointingHandCursor);
+    setMinimumSize(kMinSide, kMinSide);
 }
 
 void FoldingFab::setFold(double fold) {
@@ -23,39 +24,42 @@ void FoldingFab::followFold(const engine::Stream<double>& folds) {
     folds_ = folds.listen([this](double fold) { setFold(fold); });
 }
 
-int FoldingFab::labelWidth() const {
-    return fontMetrics().horizontalAdvance(text());
+int FoldingFab::labelShare() const {
+    return kSpacing + fontMetrics().horizontalAdvance(text());
 }
 
 QSize FoldingFab::sizeHint() const {
-    const int folded = int(std::round((kSpacing + labelWidth()) * fold_));
-    const int width = kPadding * 2 + iconSize().width() + folded;
-    const int height = std::max(kMinSide, fontMetrics().height() + kPadding * 2 - 10);
-    return {std::max(kMinSide, width), height};
+    // The style's own button, less the part of the label folded away.
+    const QSize whole = QPushButton::sizeHint();
+    const int folded = int(std::round(labelShare() * (1 - fold_)));
+    return {std::max(kMinSide, whole.width() - folded), std::max(kMinSide, whole.height())};
 }
 
-void FoldingFab::paintEvent(QPaintEvent*) {
+void FoldingFab::paintEvent(QPaintEvent* event) {
+    if (fold_ >= 1) return QPushButton::paintEvent(event);
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
 
-    // The icon and the shown part of the label, centred together.
-    const int shownLabel = int(std::round((kSpacing + labelWidth()) * fold_));
-    const int start = (width() - iconSize().width() - shownLabel) / 2;
-    QRect iconRect(start, (height() - iconSize().height()) / 2, iconSize().width(), iconSize().height());
-    QRect labelRect(iconRect.right() + 1 + kSpacing, 0, labelWidth(), height());
-    if (layoutDirection() == Qt::RightToLeft) {
-        iconRect.moveLeft(width() - start - iconSize().width());
-        labelRect.moveRight(iconRect.left() - kSpacing - 1);
-    }
-    icon().paint(&painter, iconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
-    if (shownLabel <= kSpacing) return;
-    painter.setClipRect(layoutDirection() == Qt::RightToLeft
-                            ? QRect(iconRect.left() - shownLabel, 0, shownLabel, height())
-                            : QRect(iconRect.right() + 1, 0, shownLabel, height()));
+    // The icon and the part of the label still shown, centred together.
+    const int shown = int(std::round(labelShare() * fold_));
+    const int start = (width() - iconSize().width() - shown) / 2;
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    QRect icon(start, (height() - iconSize().height()) / 2, iconSize().width(), iconSize().height());
+    if (rightToLeft) icon.moveLeft(width() - start - iconSize().width());
+    QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+    this->icon().paint(&painter, icon, Qt::AlignCenter, mode);
+    if (shown <= kSpacing) return;
+    const QRect label = rightToLeft ? QRect(icon.left() - shown, 0, shown, height())
+                                    : QRect(icon.right() + 1, 0, shown, height());
+    painter.setClipRect(label);
     painter.setOpacity(fold_);
     option.icon = QIcon();
-    option.rect = labelRect;
+    // The whole label laid out from the icon on; the clip shows its start.
+    const int whole = labelShare();
+    option.rect = rightToLeft ? QRect(icon.left() - whole, 0, whole, height())
+                              : QRect(icon.right() + 1 + kSpacing, 0, whole - kSpacing, height());
+    option.rect = rightToLeft ? option.rect.adjusted(0, 0, -kSpacing, 0) : option.rect;
     painter.drawControl(QStyle::CE_PushButtonLabel, option);
 }

@@ -12,9 +12,9 @@
 class FoldingFab : public QPushButton {
     Q_OBJECT
 public:
-    static constexpr int kPadding = 15;
     static constexpr int kMinSide = 50;
-    static constexpr int kSpacing = 8;
+    // Between the icon and the label, as the style lays them out.
+    static constexpr int kSpacing = 4;
 
     FoldingFab(const QIcon& icon, const QString& text, QWidget* parent = nullptr);
 
@@ -31,7 +31,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int labelWidth() const;
+    // The label's width with its gap from the icon.
+    int labelShare() const;
 
     double fold_ = 1;
     engine::Subscription folds_;

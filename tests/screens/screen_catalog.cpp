@@ -12,6 +12,7 @@
 #include "tests/screens/buttons_screen.h"
 #include "tests/screens/client_rows_screen.h"
 #include "tests/screens/client_tile_screen.h"
+#include "tests/screens/clients_screen.h"
 #include "tests/screens/controls_screen.h"
 #include "tests/screens/documents_screen.h"
 #include "tests/screens/drawer_screen.h"
@@ -77,6 +78,8 @@ QList<ScreenEntry> screenCatalog() {
         editClientScreen(),
         rolesScreen(),
         viewProfileScreen(),
+        clientsScreen(),
+        clientShareScreen(),
         // Before the sign-in screen, which signs the owner out and in again after it.
         pickStoreScreen(),
         signInScreen(),

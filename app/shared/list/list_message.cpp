@@ -9,12 +9,13 @@
 #include "services/gray_theme.h"
 #include "shared/emoji_icon_data.h"
 
-ListMessage::ListMessage(QWidget* parent)
+ListMessage::ListMessage(Form form, QWidget* parent)
     : QWidget(parent),
       color_(GrayTheme::color(GrayTheme::placeholder)),
       iconBox_(new QLabel(this)),
       text_(new QLabel(this)) {
-    iconBox_->setFixedSize(100, 100);
+    const bool compact = form == Form::compact;
+    iconBox_->setFixedSize(compact ? kIconSize : 2 * kIconSize, compact ? kIconSize : 2 * kIconSize);
     iconBox_->setAlignment(Qt::AlignCenter);
     text_->setObjectName(QStringLiteral("listMessageText"));
     text_->setAlignment(Qt::AlignCenter);
@@ -25,7 +26,7 @@ ListMessage::ListMessage(QWidget* parent)
     layout->setContentsMargins(16, 0, 16, 8);
     layout->setSpacing(0);
     layout->addWidget(iconBox_, 0, Qt::AlignHCenter);
-    layout->addSpacing(20);
+    layout->addSpacing(compact ? 4 : 20);
     layout->addWidget(text_);
 }
 

@@ -12,13 +12,16 @@ class QLabel;
 
 // What a list says in place of rows: an icon 50 high in a 100 by 100 box
 // over a short text, both in one colour (the neutral placeholder grey unless
-// given). The text wraps and is never cut.
+// given). The text wraps and is never cut. The compact form, for a line
+// under the rows, keeps the icon's box to the icon.
 class ListMessage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kIconSize = 50;
 
-    explicit ListMessage(QWidget* parent = nullptr);
+    enum class Form { full, compact };
+
+    explicit ListMessage(Form form = Form::full, QWidget* parent = nullptr);
 
     // A Material icon, or an emoji drawn as it is.
     void setIcon(AppIcons::Name icon);

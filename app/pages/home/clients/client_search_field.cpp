@@ -37,8 +37,12 @@ ClientSearchField::ClientSearchField(Look look, QWidget* parent)
     box_->setObjectName(QStringLiteral("clientSearchBox"));
     label_->setObjectName(QStringLiteral("clientSearchLabel"));
     label_->setTextFormat(Qt::RichText);
+    label_->setWordWrap(true);
     edit_->setObjectName(QStringLiteral("clientSearchEdit"));
     edit_->setFrame(false);
+    // The card is the field's frame.
+    edit_->setStyleSheet(
+        QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0px; }"));
     edit_->installEventFilter(this);
     QFont font = edit_->font();
     font.setWeight(QFont::DemiBold);
@@ -133,8 +137,7 @@ void ClientSearchField::applyLook() {
     const QString border =
         look_ == Look::card && focused_ ? outline.name(QColor::HexArgb) : QStringLiteral("transparent");
     box_->setStyleSheet(QStringLiteral("QFrame#clientSearchBox { background: %1; border: 2px solid %2;"
-                                       " border-radius: 16px; }"
-                                       "QFrame#clientSearchBox QLineEdit { background: transparent; }")
+                                       " border-radius: 16px; }")
                             .arg(background, border));
     QPalette palette = label_->palette();
     palette.setColor(QPalette::WindowText, colors.secondaryText);

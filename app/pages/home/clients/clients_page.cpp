@@ -20,6 +20,7 @@
 #include "services/theme_colors.h"
 #include "shared/drawer_button.h"
 #include "shared/folding_fab.h"
+#include "shared/home/scan_button.h"
 #include "shared/list/list_message.h"
 #include "shared/list/row_menu_gestures.h"
 #include "widgets/theme_style_sheet.h"
@@ -132,6 +133,7 @@ QWidget* ClientsPageState::makeListArea() {
     view_ = new QListView(area);
     view_->setObjectName(QStringLiteral("clientsList"));
     view_->setFrameShape(QFrame::NoFrame);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->viewport()->setAutoFillBackground(false);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     delegate_.install(view_);
@@ -144,16 +146,16 @@ QWidget* ClientsPageState::makeListArea() {
     connect(&model_, &QAbstractItemModel::modelReset, this, &ClientsPageState::selectOpenClient);
     connect(&model_, &QAbstractItemModel::rowsInserted, this, &ClientsPageState::selectOpenClient);
 
-    endMessage_ = new ListMessage(area);
+    endMessage_ = new ListMessage(ListMessage::Form::compact, area);
     endMessage_->setObjectName(QStringLiteral("clientsEndMessage"));
     endMessage_->setIcon(AppIcons::Name::groups);
     endMessage_->setColor(palette().color(QPalette::Disabled, QPalette::WindowText));
     endMessage_->setTextKey(QStringLiteral("The last client"));
-    emptyMessage_ = new ListMessage(area);
+    emptyMessage_ = new ListMessage(ListMessage::Form::full, area);
     emptyMessage_->setObjectName(QStringLiteral("clientsEmptyMessage"));
     emptyMessage_->setIcon(AppIcons::Name::personOff);
     emptyMessage_->setTextKey(QStringLiteral("Empty List"));
-    errorMessage_ = new ListMessage(area);
+    errorMessage_ = new ListMessage(ListMessage::Form::full, area);
     errorMessage_->setObjectName(QStringLiteral("clientsErrorMessage"));
     errorMessage_->setEmoji(QStringLiteral("🚧"));
     errorMessage_->setColor(MaterialColors::redAccent);
@@ -162,7 +164,10 @@ QWidget* ClientsPageState::makeListArea() {
     fab_ = static_cast<FoldingFab*>(ClientsPage::floatingButton());
     fabBox_ = new QWidget(area);
     auto* fabLayout = new QVBoxLayout(fabBox_);
-    fabLayout->setContentsMargins(kClientsFabMargin, kClientsFabMargin, kClientsFabMargin, kClientsFabMargin);
+    // Shown on narrower screens only, clear of the home shell's scan button,
+    // which stands half over the page there.
+    fabLayout->setContentsMargins(kClientsFabMargin, kClientsFabMargin, kClientsFabMargin,
+                                  kClientsFabMargin + ScanButton::kDockedSize / 2);
     fabLayout->addWidget(fab_);
 
     // One cell: the end message under the rows' last, the other messages
@@ -174,8 +179,9 @@ QWidget* ClientsPageState::makeListArea() {
     grid->addWidget(endMessage_, 1, 0);
     grid->addWidget(emptyMessage_, 0, 0, Qt::AlignCenter);
     grid->addWidget(errorMessage_, 0, 0, Qt::AlignCenter);
-    grid->addWidget(fabBox_, 0, 0, 2, 1, Qt::AlignBottom | Qt::AlignTrailing);
+    grid->addWidget(fabBox_, 0, 0, 3, 1, Qt::AlignBottom | Qt::AlignTrailing);
     grid->setRowStretch(0, 1);
+    listGrid_ = grid;
     return area;
 }
 
@@ -214,7 +220,12 @@ void ClientsPageState::build2() {
     endMessage_->setVisible(!loading && !isEmpty() && reachedEnd);
     emptyMessage_->setVisible(firstPageEmpty && !error);
     errorMessage_->setVisible(error);
-    fabBox_->setVisible(!onDesktop && MyBuildContext::safeRole() >= Role::employee);
+    const bool floatingAdd = !onDesktop && MyBuildContext::safeRole() >= Role::employee;
+    fabBox_->setVisible(floatingAdd);
+    // The end message stands above the floating buttons (the add button, the
+    // home shell's scan button), not under them.
+    listGrid_->setRowMinimumHeight(
+        2, !onDesktop && endMessage_->isVisibleTo(this) ? fabBox_->sizeHint().height() : 0);
     drawer_->setVisible(mobile());
     detailHalf_->setVisible(onDesktop);
     selectOpenClient();

@@ -20,6 +20,7 @@ class ClientOrderButton;
 class ClientSearchField;
 class DrawerButton;
 class FoldingFab;
+class QGridLayout;
 class ListMessage;
 class QLabel;
 class QListView;
@@ -102,6 +103,7 @@ private:
     ListMessage* endMessage_ = nullptr;
     ListMessage* emptyMessage_ = nullptr;
     ListMessage* errorMessage_ = nullptr;
+    QGridLayout* listGrid_ = nullptr;
     QWidget* fabBox_ = nullptr;
     FoldingFab* fab_ = nullptr;
     QWidget* detailHalf_ = nullptr;
