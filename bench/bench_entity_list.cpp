@@ -1,11 +1,10 @@
-// A clients page over 10,000 live clients on a temporary back end: the paged
-// live list feeding the entity list model, painted by the client row painter,
-// against a bare list view whose model is cleared and filled again with text
-// items from the same live chunk queries on every snapshot. Each side is
-// timed from opening to row 500 painted (scrolling as the paged list pages:
-// the next chunk once the end is within 200 pixels), and from one client's
-// name changing in the back end to its row repainted; heap growth is taken
-// from before the list is made to after the scroll.
+// The clients page over 10,000 live clients on a temporary back end, ordered
+// by creation time: its paged live list feeding the entity list model,
+// painted by the client row painter, against a bare list view whose model is cleared and filled again with
+// text items from the same live chunk queries on every snapshot. Each side is timed from opening to row 500
+// painted (scrolling as the paged list pages: the next chunk once the end is within 200 pixels), and from one
+// client's name changing in the back end to its row repainted; heap growth is taken from before the list is
+// made to after the scroll.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -16,7 +15,6 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -24,13 +22,14 @@
 #include "bench/document_counts.h"
 #include "bench/ratio_summary.h"
 #include "extensions/my_date_time.h"
-#include "mixin/stream_list_mixin.h"
+#include "models/client_order_by.h"
+#include "pages/home/clients/clients_page.h"
 #include "services/database/collection_reference.h"
 #include "services/database/database.h"
 #include "shared/list/client_row_painter.h"
-#include "shared/list/entity_list_model.h"
-#include "shared/list/painter_row_delegate.h"
 #include "tests/app/services/store_service_fixture.h"
+#include "utils/assets.h"
+#include "utils/local_s.h"
 
 using engine::db::WriteKind;
 
@@ -89,50 +88,10 @@ DatabaseQuery clientsChunk(int size, const std::optional<QVariantList>& from,
     return query;
 }
 
-std::optional<QVariantList> cursorOf(const std::optional<Client>& client) {
-    if (!client) return std::nullopt;
-    return QVariantList{MyDateTime::toDB(client->createdAt), client->id};
-}
-
 // Rows of one size per window and a half, as the paged list reads them.
 int chunkSize() {
-    return std::max(1, int(kWindow.height() * 1.5 / kRowHeight));
+    return std::max(1, int(kWindow.height() * 1.5 / ClientsPageState::kRowHeight));
 }
-
-// The clients page: the paged live list into the entity list model.
-class ClientsPage : public StreamListMixin<Client> {
-public:
-    ClientsPage() {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new QListView(this);
-        view->setFrameShape(QFrame::NoFrame);
-        delegate.install(view);
-        view->setModel(&model);
-        layout->addWidget(view);
-    }
-
-    QListView* view;
-    EntityListModel<Client> model{this, ClientRowPainter::samePainting};
-    PainterRowDelegate<Client> delegate{std::make_shared<ClientRowPainter>(), kRowHeight, this};
-
-protected:
-    double tailHeigh() const override { return kRowHeight; }
-    engine::Stream<QList<Client>> getStream(int size, const std::optional<Client>& cursor,
-                                            const std::optional<Client>& before) override {
-        return clientsChunk(size, cursorOf(cursor), cursorOf(before))
-            .snapshots()
-            .map([](const engine::db::QuerySnapshot& snapshot) {
-                QList<Client> clients;
-                clients.reserve(snapshot.documents.size());
-                for (const auto& document : snapshot.documents)
-                    clients.append(Client::fromJson(*document.data));
-                return clients;
-            });
-    }
-    // The chunks as they are: no merged copy of the list on every delivery.
-    void build2() override { model.follow(chunks, restarts()); }
-};
 
 // The baseline: the same chunk queries, each snapshot clearing the model and
 // filling it again with one text item per client.
@@ -271,12 +230,14 @@ struct ListSide {
 ListSide pageSide() {
     auto page = std::make_shared<std::unique_ptr<ClientsPage>>();
     return {[page] {
-                *page = std::make_unique<ClientsPage>();
+                RouterState state;
+                state.pageKey = QStringLiteral("clients");
+                *page = std::make_unique<ClientsPage>(state, nullptr, state.pageKey);
                 (*page)->resize(kWindow);
                 (*page)->show();
             },
-            [page] { return (*page)->view; },
-            [page](int row) { return (*page)->model.itemAt(row).displayName(); },
+            [page] { return (*page)->listView(); },
+            [page](int row) { return (*page)->model().itemAt(row).displayName(); },
             [page] {
                 (*page)->unmount();
                 page->reset();
@@ -362,6 +323,10 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     fixture = std::make_unique<testing::StoreServiceFixture>();
+    // The page's texts in English, and the order both sides read in.
+    Assets::setRoot(TAVOK_SOURCE_ASSETS);
+    LocalS::translationLoader(QLocale(QLocale::English));
+    ClientOrderBy::storeValue().add(ClientOrderBy::createdAt);
     if (!fixture->signInAs(QStringLiteral("owner"))) {
         std::fprintf(stderr, "the owner could not sign in\n");
         return 1;
