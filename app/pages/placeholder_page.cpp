@@ -1,6 +1,7 @@
 #include "pages/placeholder_page.h"
 #include "widgets/theme_style_sheet.h"
 
+#include "pages/detail_half.h"
 #include "routing/navigator.h"
 
 #include <QEvent>
@@ -65,17 +66,8 @@ void PlaceholderPage::didUpdateRouterState(const RouterState& state) {
 }
 
 void PlaceholderPage::showDetailBeside(QWidget* detail) {
-    detailHalf_ = new QWidget(this);
-    detailHalf_->setObjectName(QStringLiteral("detailHalf"));
-    // Ignored widths share the row by stretch alone: two equal halves.
-    detailHalf_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* holder = new QVBoxLayout(detailHalf_);
-    holder->setContentsMargins(0, 0, 0, 0);
-    if (detail) {
-        detail_ = detail;
-        holder->addWidget(detail);
-        detail->show();
-    }
+    detailHalf_ = makeDetailHalf(this, detail);
+    detail_ = detail;
     static_cast<QHBoxLayout*>(layout())->addWidget(detailHalf_, 1);
     layDetailOut();
 }

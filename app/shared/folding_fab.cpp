@@ -1,12 +1,15 @@
 #include "shared/folding_fab.h"
 
+#include <QEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <algorithm>
 #include <cmath>
 
-FoldingFab::FoldingFab(const QIcon& icon, const QString& text, QWidget* parent)
-    : QPushButton(icon, text, parent) {
+#include "extensions/my_string.h"
+
+FoldingFab::FoldingFab(const QIcon& icon, QString labelKey, QWidget* parent)
+    : QPushButton(icon, MyString::tr(labelKey), parent), labelKey_(std::move(labelKey)) {
     setIconSize({24, 24});
     setCursor(Qt::PointingHandCursor);
     setMinimumSize(kMinSide, kMinSide);
@@ -62,4 +65,9 @@ void FoldingFab::paintEvent(QPaintEvent* event) {
                               : QRect(icon.right() + 1 + kSpacing, 0, whole - kSpacing, height());
     option.rect = rightToLeft ? option.rect.adjusted(0, 0, -kSpacing, 0) : option.rect;
     painter.drawControl(QStyle::CE_PushButtonLabel, option);
+}
+
+void FoldingFab::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) setText(MyString::tr(labelKey_));
+    QPushButton::changeEvent(event);
 }

@@ -16,7 +16,8 @@ public:
     // Between the icon and the label, as the style lays them out.
     static constexpr int kSpacing = 4;
 
-    FoldingFab(const QIcon& icon, const QString& text, QWidget* parent = nullptr);
+    // The label is the translation of the key, following the interface language.
+    FoldingFab(const QIcon& icon, QString labelKey, QWidget* parent = nullptr);
 
     // Clamped to 0..1.
     void setFold(double fold);
@@ -29,11 +30,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // The label's width with its gap from the icon.
     int labelShare() const;
 
+    QString labelKey_;
     double fold_ = 1;
     engine::Subscription folds_;
 };

@@ -11,6 +11,7 @@
 
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
+#include "pages/detail_half.h"
 #include "pages/home/clients/client_order_button.h"
 #include "pages/home/clients/client_row_menu.h"
 #include "pages/home/clients/client_search_field.h"
@@ -36,7 +37,6 @@ constexpr int kClientsProgressFadeMs = 200;
 
 ClientsPageState::ClientsPageState(QWidget* detail, QWidget* parent)
     : ClientsPageStateBase(parent),
-      detail_(detail),
       model_(this, ClientRowPainter::samePainting),
       delegate_(std::make_shared<ClientRowPainter>(), ClientRowPainter::kRowHeight, this) {
     setObjectName(QStringLiteral("ClientsPage"));
@@ -52,15 +52,7 @@ ClientsPageState::ClientsPageState(QWidget* detail, QWidget* parent)
     // Ignored widths share the row by stretch alone: two equal halves.
     listPage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(listPage, 1);
-    detailHalf_ = new QWidget(this);
-    detailHalf_->setObjectName(QStringLiteral("detailHalf"));
-    detailHalf_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* holder = new QVBoxLayout(detailHalf_);
-    holder->setContentsMargins(0, 0, 0, 0);
-    if (detail) {
-        holder->addWidget(detail);
-        detail->show();
-    }
+    detailHalf_ = makeDetailHalf(this, detail);
     row->addWidget(detailHalf_, 1);
     detailHalf_->hide();
 }
@@ -201,9 +193,10 @@ void ClientsPageState::setRouterState(const RouterState& state) {
 engine::Stream<QList<Client>> ClientsPageState::getStream(int size, const std::optional<Client>& cursor,
                                                           const std::optional<Client>& before) {
     const ClientOrderBy order = ClientOrderBy::value();
-    const QString search = formatQuery(searchField_->settledText(), order, searchField_->dialCountry());
-    return clientChunk(order, orderButton_->descending(),
-                       searchField_->settledText().isEmpty() ? QString() : search, size, cursor, before);
+    const QString typed = searchField_->settledText();
+    const QString search =
+        typed.isEmpty() ? QString() : formatQuery(typed, order, searchField_->dialCountry());
+    return clientChunk(order, orderButton_->descending(), search, size, cursor, before);
 }
 
 void ClientsPageState::restartList() {

@@ -90,7 +90,6 @@ private:
     void selectOpenClient();
 
     std::optional<RouterState> routerState_;
-    QPointer<QWidget> detail_;
     EntityListModel<Client> model_;
     PainterRowDelegate<Client> delegate_;
     QWidget* appBar_ = nullptr;

@@ -79,7 +79,7 @@ engine::ValueSubject<double>& ClientsPage::scrollPos() {
 QPushButton* ClientsPage::floatingButton() {
     auto* button = new FoldingFab(
         AppIcons::icon(AppIcons::Name::groupAdd, ThemeService::baseTheme().colors.onPrimary, 24),
-        MyString::tr("Add client"));
+        QStringLiteral("Add client"));
     button->setObjectName(QStringLiteral("addClientButton"));
     button->followFold(scrollPos().stream());
     QObject::connect(button, &QPushButton::clicked, button,

@@ -37,6 +37,7 @@
 #include "tests/backend/writes.h"
 #include "tests/support/await_task.h"
 #include "tests/support/desktop_share.h"
+#include "tests/support/interface_language.h"
 #include "tests/support/language_switch.h"
 
 using namespace testing;
@@ -174,6 +175,7 @@ private slots:
         window_.reset();
         RoutingService::reset();
         Resp::isDark().add(false);
+        useInterfaceLanguage("en");
         fixture_->ui.banners.clear();
         engine::db::Batch batch;
         for (const QString& id : std::exchange(seeded_, {}))
@@ -343,6 +345,21 @@ private slots:
         QTRY_VERIFY((page = window->findChild<ClientsPageState*>()) && page->model().rowCount() == 1);
         QTRY_COMPARE(page->addButton()->isVisible(), add);
         QCOMPARE(page->addButton()->text(), "Add client");
+    }
+
+    // The page's own texts follow a change of the interface language.
+    void thePageFollowsTheLanguage() {
+        ClientsPageState* page = openPage("employee", 500);
+        QVERIFY(page);
+        useInterfaceLanguage("fr");
+        QTRY_COMPARE(page->addButton()->text(), "Ajouter un client");
+        QCOMPARE(page->title()->text(), "Clients");
+        QTRY_COMPARE(page->searchField()->lineEdit()->placeholderText(), "Rechercher des clients");
+        QCOMPARE(page->emptyMessage()->textLabel()->text(), "Liste vide");
+        useInterfaceLanguage("ar");
+        QTRY_COMPARE(page->addButton()->text(), "إضافة عميل");
+        QCOMPARE(page->title()->text(), "العملاء");
+        QCOMPARE(page->layoutDirection(), Qt::RightToLeft);
     }
 
     // The add button's label folds over the first 200 units of scrolling.
