@@ -404,6 +404,33 @@ private slots:
         QVERIFY(query.queryItemValue("date").toLongLong() > 0);
     }
 
+    // A press held half a second opens the row's menu and opens no editor
+    // when it ends; a double click opens the menu too.
+    void aHeldPressOrADoubleClickOpensTheMenu_data() {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("held press") << true;
+        QTest::newRow("double click") << false;
+    }
+    void aHeldPressOrADoubleClickOpensTheMenu() {
+        QFETCH(bool, held);
+        seed({seededClient("g001", "Amel", "A")});
+        ClientsPageState* page = openPage("manager", 1400);
+        QVERIFY(page);
+        QWidget* viewport = page->listView()->viewport();
+        const QPoint row = page->listView()->visualRect(page->model().index(0, 0)).center();
+        if (held) {
+            QTest::mousePress(viewport, Qt::LeftButton, {}, row);
+            QTRY_VERIFY(page->findChild<ClientRowMenu*>());
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, row);
+            QTest::qWait(500);
+            QCOMPARE(currentPath(), "/clients");
+        } else {
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, row);
+            QTRY_VERIFY(page->findChild<ClientRowMenu*>());
+        }
+        QVERIFY(page->findChild<ClientRowMenu*>()->isVisible());
+    }
+
     // On the desktop the editor stands beside the list: a tapped row opens
     // it there and is the selected one; the page's own add button is not shown.
     void onTheDesktopTheEditorStandsBeside() {
