@@ -10,6 +10,7 @@
 #include "tests/screens/avatars_screen.h"
 #include "tests/screens/borders_screen.h"
 #include "tests/screens/buttons_screen.h"
+#include "tests/screens/client_picker_screen.h"
 #include "tests/screens/client_rows_screen.h"
 #include "tests/screens/client_tile_screen.h"
 #include "tests/screens/clients_screen.h"
@@ -53,6 +54,8 @@ QList<ScreenEntry> screenCatalog() {
         productTilesScreen(),
         clientRowsScreen(),
         clientTileScreen(),
+        clientPickerScreen(),
+        clientPickerSearchScreen(),
         imagePickerScreen(),
         drawerScreen(),
         toastsScreen(),

@@ -60,6 +60,15 @@ ClientPickerOverlay::ClientPickerOverlay(QWidget* field, EntityListModel<Client>
     fitList();
 
     card_->setGraphicsEffect(fade_);
+    // The bar fades with an effect of its own, and effects do not nest: the
+    // bar waits for the card's fade, which then goes.
+    progress_->hide();
+    connect(&fadeIn_, &QPropertyAnimation::finished, this, [this] {
+        card_->setGraphicsEffect(nullptr);
+        fade_ = nullptr;
+        progress_->show();
+        placeCard();
+    });
     fadeIn_.setDuration(kEnterMs);
     fadeIn_.setStartValue(0.0);
     fadeIn_.setEndValue(1.0);

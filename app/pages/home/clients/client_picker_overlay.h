@@ -75,6 +75,7 @@ private:
     PickerListMessage* error_;
     QListView* list_;
     std::optional<QString> selectedId_;
+    // The card's fade; gone once it has run.
     QGraphicsOpacityEffect* fade_;
     QPropertyAnimation fadeIn_;
     QPropertyAnimation slideIn_;
