@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QVariantAnimation>
+#include <optional>
 
 // The round add-a-photo button in an avatar's corner. It grows in from its
 // anchor corner (the bottom end one) when shown and shrinks into it when
@@ -11,7 +13,22 @@ class AddPhotoButton : public QAbstractButton {
 public:
     static constexpr int minimumSide = 50;
 
+    // How the button is drawn: the profile's grey one unless a page sets its own.
+    struct Look {
+        QColor fill{0xE0E0E0};
+        QColor icon{0x9E9E9E};
+        // The icon's side; 0 makes it half the circle's.
+        int iconSide = 0;
+        // A ring round the circle, in the page's background colour unless given.
+        int ringWidth = 0;
+        std::optional<QColor> ring{};
+        // A soft shadow under the circle, which then leaves room for it.
+        bool shadow = false;
+    };
+
     explicit AddPhotoButton(QWidget* parent = nullptr);
+
+    void setLook(Look look);
 
     // Grows to full size or shrinks to nothing.
     void setOpen(bool open);
@@ -27,6 +44,7 @@ protected:
 private:
     QRectF drawnCircle() const;
 
+    Look look_;
     bool open_ = false;
     qreal growth_ = 0;
     QVariantAnimation animation_;

@@ -16,6 +16,12 @@ ClientAvatar::ClientAvatar(QWidget* parent) : QWidget(parent), addPhoto_(new Add
 
 void ClientAvatar::showPicture(const std::optional<QString>& link, bool busy,
                                std::optional<engine::Stream<double>> upload, bool mayChange) {
+    // In the theme's colours of the moment: every build brings them here.
+    addPhoto_->setLook({.fill = ThemeService::baseTheme().colors.primary,
+                        .icon = Qt::white,
+                        .iconSide = 18,
+                        .ringWidth = 3,
+                        .shadow = true});
     addPhoto_->setOpen(mayChange && !busy && !upload);
     const bool uploading = upload.has_value();
     if (built_ && link == link_ && busy == busy_ && uploading == uploading_) return;

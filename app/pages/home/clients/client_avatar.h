@@ -18,7 +18,8 @@ public:
     static constexpr int kInset = 4;
     static constexpr int kBorder = 2;
     static constexpr int kSide = 2 * (kRadius + kInset + kBorder);
-    static constexpr int kAddPhotoSide = 40;
+    // The white icon 8 inside its circle, a 3 ring round it, and room for the shadow.
+    static constexpr int kAddPhotoSide = 18 + 2 * 8 + 2 * 3 + 2 * 4;
 
     explicit ClientAvatar(QWidget* parent = nullptr);
 
