@@ -16,6 +16,7 @@
 #include "pages/store/count_stepper.h"
 #include "pages/store/store_link_tile.h"
 #include "routing/page_name.h"
+#include "shared/forms/shown_text.h"
 #include "utils/app_icons.h"
 #include "utils/price_input_filter.h"
 #include "widgets/theme_service.h"
@@ -63,12 +64,6 @@ QPixmap suffixPixmap(const QString& text, const QColor& colour) {
     painter.setPen(colour);
     painter.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, text);
     return pixmap;
-}
-
-void setTextKeepingCursor(QLineEdit* input, const QString& text) {
-    // The input being typed in already holds what the store took from it.
-    if (input->hasFocus() || input->text() == text) return;
-    input->setText(text);
 }
 
 }  // namespace
@@ -207,10 +202,10 @@ void StoreInfoCard::showStore(const std::optional<Store>& store, bool canEdit) {
         if (member == QLatin1String("tva")) {
             // A rate being typed ("7.") stays as typed while it reads as the same number.
             if (field.input->text().toDouble() != store->tva || field.input->text().isEmpty())
-                setTextKeepingCursor(field.input, tvaText(store->tva));
+                showRecordText(field.input, tvaText(store->tva));
             continue;
         }
-        setTextKeepingCursor(field.input, ((*store).*(slotOf(member)->member)).value_or(QString()));
+        showRecordText(field.input, ((*store).*(slotOf(member)->member)).value_or(QString()));
     }
 }
 

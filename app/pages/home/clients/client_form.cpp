@@ -17,6 +17,7 @@
 #include "shared/address_picker/address_picker.h"
 #include "shared/forms/form.h"
 #include "shared/forms/form_field.h"
+#include "shared/forms/shown_text.h"
 #include "shared/forms/validators.h"
 #include "shared/phone_field/form_builder_phone_field.h"
 #include "shared/phone_field/formatted_line_edit.h"
@@ -143,10 +144,10 @@ ClientForm::ClientForm(RecordHolder<Client>* value, std::function<QCoro::Task<QS
     column->addStretch(1);
 
     // Start values; later ones come through refresh.
-    firstName_->setText(client.firstName);
-    lastName_->setText(client.lastName);
-    email_->setText(client.email.value_or(QString()));
-    carType_->setText(client.carType.value_or(QString()));
+    showRecordText(firstName_, client.firstName);
+    showRecordText(lastName_, client.lastName);
+    showRecordText(email_, client.email.value_or(QString()));
+    showRecordText(carType_, client.carType.value_or(QString()));
     yearModel_->setAcceptedText(client.yearModel.value_or(QString()));
     capacity_->setText(capacityText(client.fireExtinguisherCapacity));
     unit_->setUnit(client.fireExtinguisherUnit);
@@ -213,7 +214,7 @@ void ClientForm::makeAddressField(const std::optional<Address>& start) {
             if (enabled_) update({.forceAddressNull = true});
         });
     }
-    address_->setText(start ? start->display_name.value_or(QString()) : QString());
+    showRecordText(address_, start ? start->display_name.value_or(QString()) : QString());
     address_->setEnabled(enabled_);
     addressBox_->addWidget(field);
 }
@@ -242,9 +243,9 @@ void ClientForm::refresh(bool enabled) {
     for (const auto& [input, text] :
          {std::pair(firstName_, client.firstName), std::pair(lastName_, client.lastName),
           std::pair(carType_, client.carType.value_or(QString()))})
-        if (input->text() != text) input->setText(text);
+        showRecordText(input, text);
     if (emailField_->value().toString() != client.email.value_or(QString()))
-        email_->setText(client.email.value_or(QString()));
+        showRecordText(email_, client.email.value_or(QString()));
     if (yearModel_->text() != client.yearModel.value_or(QString()))
         yearModel_->setAcceptedText(client.yearModel.value_or(QString()));
     if (capacityOf(capacity_->text()) != client.fireExtinguisherCapacity)

@@ -9,6 +9,7 @@
 #include "extensions/my_date_time.h"
 #include "extensions/my_string.h"
 #include "pages/home/clients/labelled_input.h"
+#include "shared/forms/shown_text.h"
 #include "widgets/theme_service.h"
 
 namespace {
@@ -74,7 +75,7 @@ void ClientLegalInfo::showClient(const Client& client, bool enabled) {
     for (const LegalField& field : kFields) {
         QLineEdit* input = inputs_.value(QString::fromLatin1(field.label));
         const QString text = (client.*field.member).value_or(QString());
-        if (input->text() != text) input->setText(text);
+        showRecordText(input, text);
         input->setEnabled(enabled);
     }
     createdAt_->setText(MyDateTime::formatDate(client.createdAt));

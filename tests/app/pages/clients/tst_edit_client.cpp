@@ -74,6 +74,7 @@ class EditClientTest : public QObject {
                        {"firstName", firstName},
                        {"lastName", "Benali"},
                        {"phoneNumber", "+213550123456"},
+                       {"email", "rachid.benali@transports-lauraguais.dz"},
                        {"carType", "Renault Kangoo"},
                        {"yearModel", "2016"},
                        {"fireExtinguisherCapacity", 6},
@@ -344,6 +345,9 @@ private slots:
         QVERIFY(page);
         QCOMPARE(page->form()->firstName()->text(), QString("Rachid"));
         QVERIFY(!page->client()->isNew);
+        // A long e-mail reads from its first letter.
+        QCOMPARE(page->form()->email()->text(), QString("rachid.benali@transports-lauraguais.dz"));
+        QCOMPARE(page->form()->email()->cursorPosition(), 0);
 
         page = open("employee", "/clients/unknown7");
         QVERIFY(page);
