@@ -11,19 +11,6 @@
 
 namespace {
 
-constexpr int kDeleteIconSize = 24;
-
-// The bin the question and its answer show.
-ToastIconBuilder deleteIcon(QColor colour) {
-    return [colour](QWidget* parent) -> QWidget* {
-        auto* icon = new QLabel(parent);
-        icon->setPixmap(AppIcons::pixmap(AppIcons::Name::deleteBin, colour, kDeleteIconSize,
-                                         parent ? parent->devicePixelRatioF() : 1.0));
-        icon->setFixedSize(kDeleteIconSize, kDeleteIconSize);
-        return icon;
-    };
-}
-
 Translator::Params requestParams(const ProductRequest& req) {
     return {{QStringLiteral("req"), req.displayCode()}};
 }
@@ -69,7 +56,8 @@ QCoro::Task<std::optional<ProductRequest>> OrdersPage::go2Request(const MyBuildC
 QCoro::Task<bool> OrdersPage::ask2DeleteReq(const MyBuildContext& context, ProductRequest req) {
     const QString question =
         MyString::tr(QStringLiteral("Do want to delete this request"), requestParams(req));
-    auto asking = CustomBanner::confirm(context.widget(), question, deleteIcon(Qt::white));
+    auto asking =
+        CustomBanner::confirm(context.widget(), question, toastGlyph(AppIcons::Name::deleteBin, Qt::white));
     if (!co_await std::move(asking)) co_return false;
     auto deleting = _deleteReq(context, std::move(req));
     const bool deleted = co_await std::move(deleting);
@@ -81,7 +69,7 @@ QCoro::Task<bool> OrdersPage::_deleteReq(const MyBuildContext& context, ProductR
     auto deleting = StoreService::deleteReq(std::move(req));
     if (!co_await std::move(deleting)) co_return false;
     ToastOptions options;
-    options.icon = deleteIcon(MaterialColors::red);
+    options.icon = toastGlyph(AppIcons::Name::deleteBin, MaterialColors::red);
     CustomBanner::show(context.widget(), done, ToastificationType::info, std::move(options));
     co_return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -7,6 +8,7 @@
 
 #include "shared/toasts/toast_item.h"
 #include "shared/toasts/toastification_type.h"
+#include "utils/app_icons.h"
 
 class QWidget;
 
@@ -33,6 +35,8 @@ public:
 using ToastCloseButtonBuilder = std::function<QWidget*(QWidget* parent, std::function<void()> close)>;
 // Makes the element shown in place of the kind's glyph.
 using ToastIconBuilder = std::function<QWidget*(QWidget* parent)>;
+// A glyph of the app's icons in the colour, as a toast's element.
+ToastIconBuilder toastGlyph(AppIcons::Name glyph, QColor colour, int size = 24);
 
 struct ToastOptions {
     // None: the toast stays until it is closed.

@@ -45,7 +45,8 @@ QCoro::Task<std::optional<Client>> ClientsPage::go2Client(const MyBuildContext& 
 QCoro::Task<bool> ClientsPage::ask2DeleteClient(Client client, const MyBuildContext& context) {
     QPointer<const QWidget> widget(context.widget());
     auto asking = CustomBanner::confirm(
-        widget, MyString::tr("Do want to delete this client", {{"client", client.displayName()}}));
+        widget, MyString::tr("Do want to delete this client", {{"client", client.displayName()}}),
+        toastGlyph(AppIcons::Name::deleteBin, Qt::white));
     const bool yes = co_await std::move(asking);
     if (!yes) co_return false;
     auto deleting = _deleteClient(std::move(client), widget ? MyBuildContext(widget) : MyBuildContext());
@@ -60,12 +61,7 @@ QCoro::Task<bool> ClientsPage::_deleteClient(Client client, const MyBuildContext
     const bool deleted = co_await std::move(deleting);
     if (!deleted) co_return false;
     ToastOptions options;
-    options.icon = [](QWidget* parent) -> QWidget* {
-        auto* icon = new QLabel(parent);
-        icon->setPixmap(AppIcons::pixmap(AppIcons::Name::deleteBin, MaterialColors::redAccent, 24,
-                                         parent->devicePixelRatioF()));
-        return icon;
-    };
+    options.icon = toastGlyph(AppIcons::Name::deleteBin, MaterialColors::redAccent);
     CustomBanner::show(widget, MyString::tr("the client is deleted", {{"client", name}}),
                        ToastificationType::success, std::move(options));
     co_return true;

@@ -259,12 +259,14 @@ void EditClientState::dropForm() {
 }
 
 void EditClientState::watchClient(const QString& clientId) {
-    clientSubscription_ =
-        StoreService::clientStream(clientId).listen([this](const std::optional<Client>& remote) {
+    clientSubscription_ = StoreService::clientStream(clientId).listen(
+        [this](const std::optional<Client>& remote) {
             // Another device's save, or this one's coming back: the fields the
             // user left alone take it; what they typed stays.
             if (remote && value_ && remote->id == value_->value().id) value_->applyRemote(*remote);
-        });
+        },
+        // The form keeps what it holds; the user is told the live view stopped.
+        [this](const std::exception_ptr& failure) { CustomBanner::showFailure(this, failure); });
 }
 
 QCoro::Task<bool> EditClientState::save() {
