@@ -35,7 +35,7 @@
 #include "services/failure_text.h"
 #include "services/geo/geo_coding_service.h"
 #include "services/store_service.h"
-#include "shared/address_picker/address_picker.h"
+#include "shared/address_picker/address_field.h"
 #include "shared/borders/animated_border.h"
 #include "shared/borders/running_border.h"
 #include "shared/drawer/my_drawer.h"
@@ -330,10 +330,14 @@ void StorePageState::showForm() {
     whatsapps_ = new PhoneListField(whatsapps, formBox_);
     whatsapps_->setForm(form_);
 
-    addressBox_ = new QWidget(formBox_);
-    new QVBoxLayout(addressBox_);
-    addressBox_->layout()->setContentsMargins(0, 0, 0, 0);
-    makeAddressField(store->address);
+    address_ = new AddressField(
+        QStringLiteral("storeAddressInput"),
+        [this](const Address& picked) {
+            if (value_) update([picked](const Store& value) { return value.copyWith({.address = picked}); });
+        },
+        {}, formBox_);
+    address_->setOpenable([this] { return canEdit() && address_->input()->isEnabled(); });
+    address_->showAddress(store->address);
     currencyBox_ = new QWidget(formBox_);
     new QVBoxLayout(currencyBox_);
     currencyBox_->layout()->setContentsMargins(0, 0, 0, 0);
@@ -344,7 +348,7 @@ void StorePageState::showForm() {
     startColumn_->addWidget(labelled("Name", nameField));
     startColumn_->addWidget(labelled("Slogan", subNameField));
     startColumn_->addWidget(labelled("Email", emailField_));
-    startColumn_->addWidget(labelled("Address", addressBox_));
+    startColumn_->addWidget(labelled("Address", address_));
     startColumn_->addWidget(currencyBox_);
     startColumn_->addStretch(1);
     auto* endColumn = new QVBoxLayout;
@@ -392,36 +396,6 @@ QWidget* StorePageState::labelled(const char* key, QWidget* field, bool translat
     return box;
 }
 
-void StorePageState::makeAddressField(const std::optional<Address>& start) {
-    // The picker opens on the address the store holds now: the field is made
-    // again whenever that changes.
-    addressShown_ = start;
-    if (address_) address_->parentWidget()->deleteLater();
-    address_ = nullptr;
-    QWidget* field = AddressPicker::build(
-        [this](const MyBuildContext&, std::function<void()> open) -> QWidget* {
-            openAddress_ = std::move(open);
-            auto* box = new QWidget;
-            address_ = new QLineEdit(box);
-            address_->setObjectName(QStringLiteral("storeAddressInput"));
-            address_->setReadOnly(true);
-            address_->setCursor(Qt::PointingHandCursor);
-            address_->installEventFilter(this);
-            auto* line = new QVBoxLayout(box);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->addWidget(address_);
-            return box;
-        },
-        MyBuildContext(this), start,
-        [this](std::optional<Address> picked) {
-            // Closed without an address: the store keeps its own.
-            if (!picked || !value_) return;
-            update([picked](const Store& value) { return value.copyWith({.address = *picked}); });
-        });
-    address_->setText(start ? start->display_name.value_or(QString()) : QString());
-    addressBox_->layout()->addWidget(field);
-}
-
 void StorePageState::makeCurrencyField(const QString& code) {
     currencyShown_ = code;
     if (currency_) currency_->deleteLater();
@@ -433,19 +407,6 @@ void StorePageState::makeCurrencyField(const QString& code) {
         });
     currency_->setObjectName(QStringLiteral("storeCurrency"));
     currencyBox_->layout()->addWidget(currency_);
-}
-
-bool StorePageState::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == address_ && openAddress_ && canEdit() && address_->isEnabled()) {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            openAddress_();
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) openAddress_();
-        }
-    }
-    return StorePageStateBase::eventFilter(watched, event);
 }
 
 void StorePageState::update(const std::function<Store(const Store&)>& change) {
@@ -653,7 +614,7 @@ void StorePageState::build() {
 
     if (value_) {
         fieldColumns_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-        for (QWidget* input : std::initializer_list<QWidget*>{name_, subName_, email_, address_})
+        for (QWidget* input : std::initializer_list<QWidget*>{name_, subName_, email_, address_->input()})
             input->setEnabled(editable);
         // The inputs show the form's store: what the user typed, and the
         // stored value of every field they left alone.
@@ -663,7 +624,7 @@ void StorePageState::build() {
         if (emailField_->value().toString() != value->email) email_->setText(value->email);
         phones_->setNumbers(value->phone, editable);
         whatsapps_->setNumbers(value->whatsapp, editable);
-        if (addressShown_ != std::optional<Address>(value->address)) makeAddressField(value->address);
+        address_->showAddress(value->address);
         if (currencyShown_ != value->currency) makeCurrencyField(value->currency);
         // The membership may have reached the page after the pictures were
         // laid out (a store just created): the upload buttons follow it.

@@ -9,6 +9,7 @@
 #include "engine/async/resettable_completer.h"
 #include "models/address.h"
 #include "routing/router_state.h"
+#include "shared/address_picker/address_field.h"
 #include "shared/forms/record_holder.h"
 #include "shared/page_state_bases.h"
 
@@ -107,7 +108,7 @@ public:
     QLineEdit* nameInput() const { return name_; }
     QLineEdit* subNameInput() const { return subName_; }
     QLineEdit* emailInput() const { return email_; }
-    QLineEdit* addressInput() const { return address_; }
+    QLineEdit* addressInput() const { return address_ ? address_->input() : nullptr; }
     CurrencyPicker* currencyField() const { return currency_; }
     PhoneListField* phone() const { return phones_; }
     PhoneListField* whatsapp() const { return whatsapps_; }
@@ -124,7 +125,6 @@ protected:
     void onStoreChnage(std::optional<Store> value) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The route changed while the page stayed.
     void routeChanged(RouterState state);
@@ -134,7 +134,6 @@ private:
     QWidget* makeBody();
     void showForm();
     QWidget* labelled(const char* key, QWidget* field, bool translated = true);
-    void makeAddressField(const std::optional<Address>& start);
     void makeCurrencyField(const QString& code);
     void update(const std::function<Store(const Store&)>& change);
     void storeChanged();
@@ -145,8 +144,6 @@ private:
     RouterState state_;
     engine::ResettableCompleter<bool> cycle_;
     engine::Completer<QString> country_;
-    std::function<void()> openAddress_;
-    std::optional<Address> addressShown_;
     QString currencyShown_;
     bool deleting_ = false;
     // The user is being asked about fields changed elsewhere.
@@ -174,7 +171,6 @@ private:
     QWidget* formBox_ = nullptr;
     QBoxLayout* fieldColumns_ = nullptr;
     QVBoxLayout* startColumn_ = nullptr;
-    QWidget* addressBox_ = nullptr;
     QWidget* currencyBox_ = nullptr;
     StoreInfoCard* infoCard_ = nullptr;
     StoreSaveButton* save_ = nullptr;
@@ -185,7 +181,7 @@ private:
     QLineEdit* subName_ = nullptr;
     QLineEdit* email_ = nullptr;
     FormField* emailField_ = nullptr;
-    QLineEdit* address_ = nullptr;
+    AddressField* address_ = nullptr;
     CurrencyPicker* currency_ = nullptr;
     PhoneListField* phones_ = nullptr;
     PhoneListField* whatsapps_ = nullptr;

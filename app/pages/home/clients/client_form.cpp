@@ -14,7 +14,7 @@
 #include "pages/home/clients/client_legal_info.h"
 #include "pages/home/clients/client_unit_field.h"
 #include "pages/home/clients/labelled_input.h"
-#include "shared/address_picker/address_picker.h"
+#include "shared/address_picker/address_field.h"
 #include "shared/forms/form.h"
 #include "shared/forms/form_field.h"
 #include "shared/forms/shown_text.h"
@@ -96,10 +96,12 @@ ClientForm::ClientForm(RecordHolder<Client>* value, std::function<QCoro::Task<QS
     connect(email_, &QLineEdit::textEdited, this,
             [this] { update({.email = emailField_->value().toString()}); });
 
-    auto* addressHolder = new QWidget(this);
-    addressBox_ = new QVBoxLayout(addressHolder);
-    addressBox_->setContentsMargins(0, 0, 0, 0);
-    makeAddressField(client.address);
+    address_ = new AddressField(
+        QStringLiteral("clientAddress"), [this](const Address& picked) { update({.address = picked}); },
+        [this](QLineEdit* input, const std::optional<Address>& shown) { decorateAddress(input, shown); },
+        this);
+    address_->setOpenable([this] { return enabled_; });
+    address_->showAddress(client.address);
 
     connect(carType_, &QLineEdit::textEdited, this,
             [this](const QString& text) { update({.carType = text}); });
@@ -135,7 +137,7 @@ ClientForm::ClientForm(RecordHolder<Client>* value, std::function<QCoro::Task<QS
     column->addWidget(new LabelledInput(QStringLiteral("Last Name"), lastNameField, this));
     column->addWidget(new LabelledInput(QStringLiteral("Phone Number"), phone_, this));
     column->addWidget(new LabelledInput(QStringLiteral("Email"), emailField_, this));
-    column->addWidget(new LabelledInput(QStringLiteral("Address"), addressHolder, this));
+    column->addWidget(new LabelledInput(QStringLiteral("Address"), address_, this));
     column->addWidget(pair(new LabelledInput(QStringLiteral("Car Type"), carType_, this),
                            new LabelledInput(QStringLiteral("Year Model"), yearField, this)));
     column->addWidget(pair(new LabelledInput(QStringLiteral("Fire Ext Capacity"), capacityField, this),
@@ -178,62 +180,19 @@ void ClientForm::update(const Client::Changes& changes) {
     value_->update([&changes](const Client& client) { return client.copyWith(changes); });
 }
 
-void ClientForm::makeAddressField(const std::optional<Address>& start) {
-    // The picker opens on the address the client holds now: the field is
-    // made again whenever that changes.
-    addressShown_ = start;
-    if (address_) address_->parentWidget()->deleteLater();
-    address_ = nullptr;
-    QWidget* field = AddressPicker::build(
-        [this](const MyBuildContext&, std::function<void()> open) -> QWidget* {
-            openAddress_ = std::move(open);
-            auto* box = new QWidget;
-            address_ = new QLineEdit(box);
-            address_->setObjectName(QStringLiteral("clientAddress"));
-            address_->setReadOnly(true);
-            address_->setCursor(Qt::PointingHandCursor);
-            address_->installEventFilter(this);
-            auto* line = new QVBoxLayout(box);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->addWidget(address_);
-            return box;
-        },
-        MyBuildContext(this), start,
-        [this](std::optional<Address> picked) {
-            // Closed without an address: the client keeps its own.
-            if (picked) update({.address = *picked});
-        });
+void ClientForm::decorateAddress(QLineEdit* input, const std::optional<Address>& shown) {
     const ThemeData theme = ThemeService::baseTheme();
-    address_->addAction(AppIcons::icon(AppIcons::Name::locationOn, theme.colors.primary, 20),
-                        QLineEdit::LeadingPosition);
-    if (start) {
-        QAction* clear = address_->addAction(AppIcons::icon(AppIcons::Name::close, theme.colors.hint, 18),
-                                             QLineEdit::TrailingPosition);
+    input->addAction(AppIcons::icon(AppIcons::Name::locationOn, theme.colors.primary, 20),
+                     QLineEdit::LeadingPosition);
+    if (shown) {
+        QAction* clear = input->addAction(AppIcons::icon(AppIcons::Name::close, theme.colors.hint, 18),
+                                          QLineEdit::TrailingPosition);
         clear->setObjectName(QStringLiteral("clientAddressClear"));
         connect(clear, &QAction::triggered, this, [this] {
             if (enabled_) update({.forceAddressNull = true});
         });
     }
-    showRecordText(address_, start ? start->display_name.value_or(QString()) : QString());
-    address_->setEnabled(enabled_);
-    addressBox_->addWidget(field);
-}
-
-void ClientForm::openAddress() {
-    if (enabled_ && openAddress_) openAddress_();
-}
-
-bool ClientForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == address_) {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            openAddress();
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) openAddress();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    input->setEnabled(enabled_);
 }
 
 void ClientForm::refresh(bool enabled) {
@@ -253,10 +212,11 @@ void ClientForm::refresh(bool enabled) {
     if (unit_->unit() != client.fireExtinguisherUnit) unit_->setUnit(client.fireExtinguisherUnit);
     FormBuilderPhoneField* phone = phone_->field();
     if (phone->value().toString() != client.phoneNumber) phone->showNumber(client.phoneNumber);
-    if (addressShown_ != client.address) makeAddressField(client.address);
+    address_->showAddress(client.address);
 
-    for (QWidget* input : std::initializer_list<QWidget*>{firstName_, lastName_, phone_, email_, address_,
-                                                          carType_, yearModel_, capacity_, unit_})
+    for (QWidget* input :
+         std::initializer_list<QWidget*>{firstName_, lastName_, phone_, email_, address_->input(), carType_,
+                                         yearModel_, capacity_, unit_})
         input->setEnabled(enabled);
     legal_->setVisible(enabled);
     legal_->showClient(client, enabled);

@@ -7,6 +7,7 @@
 
 #include "models/address.h"
 #include "models/client.h"
+#include "shared/address_picker/address_field.h"
 #include "shared/forms/record_holder.h"
 
 class ClientAvatar;
@@ -40,38 +41,31 @@ public:
     QLineEdit* lastName() const { return lastName_; }
     WaitingPhoneField* phone() const { return phone_; }
     QLineEdit* email() const { return email_; }
-    QLineEdit* address() const { return address_; }
+    QLineEdit* address() const { return address_->input(); }
     QLineEdit* carType() const { return carType_; }
     FormattedLineEdit* yearModel() const { return yearModel_; }
     QLineEdit* capacity() const { return capacity_; }
     ClientUnitField* unit() const { return unit_; }
     ClientLegalInfo* legalInfo() const { return legal_; }
-    // Opens the address picker, as a tap on the address does.
-    void openAddress();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void update(const Client::Changes& changes);
     QLineEdit* lineEdit(const QString& objectName);
     FormField* addField(FormField* field);
-    void makeAddressField(const std::optional<Address>& start);
+    // The client's icons on each new address line: a pin, and a clear button while there is an address.
+    void decorateAddress(QLineEdit* input, const std::optional<Address>& shown);
     QWidget* pair(QWidget* start, QWidget* end);
 
     RecordHolder<Client>* value_;
     Form* form_;
     bool enabled_ = false;
-    std::function<void()> openAddress_;
-    std::optional<Address> addressShown_;
-    QVBoxLayout* addressBox_ = nullptr;
     ClientAvatar* avatar_;
     QLineEdit* firstName_;
     QLineEdit* lastName_;
     WaitingPhoneField* phone_;
     QLineEdit* email_;
     FormField* emailField_;
-    QLineEdit* address_ = nullptr;
+    AddressField* address_;
     QLineEdit* carType_;
     FormattedLineEdit* yearModel_;
     QLineEdit* capacity_;
