@@ -22,19 +22,23 @@ public:
     int asked = 0;
 };
 
-// Accepts the crop dialog once it shows.
-inline void acceptCropOnceShown() {
+// Accepts or cancels the crop dialog once it shows.
+inline void answerCropOnceShown(bool accept) {
     auto* poll = new QTimer(qApp);
     poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, accept] {
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<CropDialog*>(widget); dialog && dialog->isVisible()) {
                 poll->deleteLater();
                 poll->stop();
-                return dialog->okButton()->click();
+                return (accept ? dialog->okButton() : dialog->cancelButton())->click();
             }
     });
     poll->start();
+}
+
+inline void acceptCropOnceShown() {
+    answerCropOnceShown(true);
 }
 
 }  // namespace testing

@@ -40,38 +40,12 @@
 #include "tests/support/interface_language.h"
 #include "tests/support/language_switch.h"
 #include "tests/support/outbox.h"
+#include "tests/support/picture_choice.h"
 #include "utils/platform_plugins.h"
 
 using namespace testing;
 
 namespace {
-
-// Stands in for the file dialog: answers with the file it was given.
-class PictureChooser : public engine::FileSelectorPlugin {
-public:
-    QCoro::Task<std::optional<QString>> chooseFileToOpen(QString, QStringList) override {
-        ++asked;
-        std::optional<QString> file = answer;
-        co_return file;
-    }
-    std::optional<QString> answer;
-    int asked = 0;
-};
-
-// Accepts or cancels the crop dialog once it shows.
-void whenCropDialogShows(bool accept) {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, accept] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<CropDialog*>(widget); dialog && dialog->isVisible()) {
-                poll->deleteLater();
-                poll->stop();
-                return (accept ? dialog->okButton() : dialog->cancelButton())->click();
-            }
-    });
-    poll->start();
-}
 
 // The back end's database, refusing every write as its rules would refuse one.
 class RefusingDatabase : public engine::CloudDatabasePlugin {
@@ -441,7 +415,7 @@ private slots:
                                   &device.files(), &chooser});
         ProfilePage* page = openProfile();
         QVERIFY(page);
-        if (picked) whenCropDialogShows(cropped);
+        if (picked) answerCropOnceShown(cropped);
         page->addPhotoButton()->click();
         QTRY_COMPARE(chooser.asked, 1);
         QTRY_VERIFY(!page->avatarBusy());
@@ -574,7 +548,7 @@ private slots:
         PlatformPlugins::install(
             {nullptr, nullptr, database, nullptr, &device.signIn(), nullptr, files, &chooser});
         if (failing == "no storage") {
-            whenCropDialogShows(true);
+            answerCropOnceShown(true);
             page->addPhotoButton()->click();
         } else {
             retype(page->lastNameInput(), "Kaci-Ali");
