@@ -475,10 +475,11 @@ QCoro::Task<bool> StoreService::deleteProduct(Product product) {
         if (product.id.isEmpty()) refuse("no a valid prouct");
         if (!currentStore()) refuse("no store found");
         if (!currentStore()->permission(Role::admin)) refuse("no permission");
-        for (const QString& photo : product.photos)
-            if (!photo.isEmpty()) startPhotoDeletion(photo);
         auto deleting = db().doc(product.path()).remove();
         co_await std::move(deleting);
+        // Only once the record is gone: a refused delete keeps its photos.
+        for (const QString& photo : product.photos)
+            if (!photo.isEmpty()) startPhotoDeletion(photo);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -577,9 +578,10 @@ QCoro::Task<bool> StoreService::deleteClient(Client client) {
         const OptionalStore store = currentStore();
         if (!store) refuse("no store found");
         if (!store->permission(Role::manager)) refuse("no permission");
-        if (client.hasAvatar()) startPhotoDeletion(*client.avatar);
         auto deleting = db().doc(u"stores/%1/clients/%2"_s.arg(store->id, client.id)).remove();
         co_await std::move(deleting);
+        // Only once the record is gone: a refused delete keeps its photo.
+        if (client.hasAvatar()) startPhotoDeletion(*client.avatar);
     } catch (...) {
         failure = std::current_exception();
     }

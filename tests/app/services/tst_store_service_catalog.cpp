@@ -344,6 +344,36 @@ private slots:
         QTRY_VERIFY(!fileExists("stores/s1/clients/c-pic/avatar.png"));
     }
 
+    // A delete the back end refuses (the role was lowered elsewhere, unknown
+    // here yet) keeps the client and its photo.
+    void aRefusedDeleteKeepsThePhoto() {
+        QVERIFY(fixture->signInAs("manager"));
+        Client kept = client("c-kept", "Lina", engine::DateTime::utc(2024, 1, 1));
+        kept.avatar = uploaded("stores/s1/clients/c-kept/avatar.png");
+        seed("stores/s1/clients/c-kept", kept.json().toMap());
+        Client gone = client("c-gone", "Omar", engine::DateTime::utc(2024, 1, 1));
+        gone.avatar = uploaded("stores/s1/clients/c-gone/avatar.png");
+        seed("stores/s1/clients/c-gone", gone.json().toMap());
+        const QString uid = fixture->uids["manager"];
+        const auto setRole = [&](const QString& role) {
+            fixture->commitOutside(
+                {{engine::db::WriteKind::Merge, "stores/s1", {{"employees", QVariantMap{{uid, role}}}}},
+                 {engine::db::WriteKind::Merge, "users/" + uid, {{"stores", QVariantMap{{"s1", role}}}}}});
+        };
+        setRole("employee");
+        QVERIFY(!testing::awaitTask(StoreService::deleteClient(kept)));
+        setRole("manager");
+        QVERIFY(fixture->storedDocument("stores/s1/clients/c-kept"));
+        QTRY_VERIFY([] {
+            const auto current = StoreService::store().value();
+            return current && *current && (*current)->permission(Role::manager);
+        }());
+        // A later delete's photo going shows the refused one had its turn.
+        QVERIFY(testing::awaitTask(StoreService::deleteClient(gone)));
+        QTRY_VERIFY(!fileExists("stores/s1/clients/c-gone/avatar.png"));
+        QVERIFY(fileExists("stores/s1/clients/c-kept/avatar.png"));
+    }
+
     void aNewStoreGetsTheSamplesWithPhotosOfItsOwn_data() {
         QTest::addColumn<QStringList>("existing");
         QTest::addColumn<bool>("photosStored");
