@@ -1,7 +1,9 @@
 #include "shared/list/client_row_painter.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QStyle>
 #include <QTextLayout>
 #include <QWidget>
@@ -69,6 +71,27 @@ void clientRowText(QPainter& painter, const QRect& box, const QString& text, Qt:
     painter.drawText(box, text, option);
 }
 
+// The handshake drawn once for each font, colour and screen: a colour emoji
+// is decoded from its font's picture on every draw, which a long list
+// cannot afford row after row.
+const QPixmap& handshakePicture(const QFont& font, const QColor& colour, qreal ratio) {
+    static QHash<QString, QPixmap> drawn;
+    const QString key = font.key() + colour.name(QColor::HexArgb) + QString::number(ratio);
+    auto found = drawn.constFind(key);
+    if (found != drawn.constEnd()) return *found;
+    const QSize side(ClientRowPainter::kCardHeight, ClientRowPainter::kCardHeight);
+    QPixmap picture(side * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    QFont emoji = font;
+    emoji.setPixelSize(kClientRowEmojiPixels);
+    painter.setFont(emoji);
+    painter.setPen(colour);
+    painter.drawText(QRect(QPoint(), side), Qt::AlignCenter, kClientRowHandshake);
+    return *drawn.insert(key, picture);
+}
+
 }  // namespace
 
 void ClientRowPainter::paint(QPainter& painter, const QRect& rect, const Client& client,
@@ -89,10 +112,16 @@ void ClientRowPainter::paint(QPainter& painter, const QRect& rect, const Client&
     painter.fillRect(rect, colours.background);
     const QRectF card(rect.left(), rect.top(), rect.width(), kCardHeight);
     painter.setPen(Qt::NoPen);
+    // The shadow shows below the card's lower corners only: filled there
+    // alone, a long list does not fill each card's whole area three times.
+    painter.save();
+    painter.setClipRect(
+        QRectF(card.left() - 1, card.bottom() - kClientRowRadius, card.width() + 2, kClientRowRadius + 3));
     for (int i = 2; i >= 1; --i) {
         painter.setBrush(QColor(0, 0, 0, 18));
         painter.drawRoundedRect(card.translated(0, i), kClientRowRadius, kClientRowRadius);
     }
+    painter.restore();
     painter.setBrush(ThemeStyleSheet::blend(colours.surface, colours.primary, clientRowTint(state)));
     painter.drawRoundedRect(card, kClientRowRadius, kClientRowRadius);
 
@@ -123,11 +152,8 @@ void ClientRowPainter::paint(QPainter& painter, const QRect& rect, const Client&
         painter.drawPixmap(QRect(avatar.center() - QPoint(size.width() / 2, size.height() / 2), size),
                            broken);
     } else {
-        QFont emoji = state.font;
-        emoji.setPixelSize(kClientRowEmojiPixels);
-        painter.setFont(emoji);
-        painter.setPen(text);
-        painter.drawText(avatar, Qt::AlignCenter, kClientRowHandshake);
+        painter.drawPixmap(avatar.topLeft(),
+                           handshakePicture(state.font, text, painter.device()->devicePixelRatioF()));
     }
 
     // The names and the details share what is left, inset on every side.
