@@ -53,10 +53,16 @@ public:
                 }
         return items;
     }
+    // The merged list's last item, found without building the list (the
+    // paging check asks on every scroll near the end): the last item, from
+    // the end, that no item before it already holds.
     std::optional<T> last() const {
-        const QList<T> items = formatedList();
-        if (items.isEmpty()) return std::nullopt;
-        return items.last();
+        for (std::size_t k = chunks.size(); k-- > 0;) {
+            const QList<T>& chunk = chunks[k];
+            for (qsizetype i = chunk.size(); i-- > 0;)
+                if (!heldBefore(k, i)) return chunk[i];
+        }
+        return std::nullopt;
     }
     int count() const { return static_cast<int>(formatedList().size()); }
     bool isEmpty() const {
@@ -139,6 +145,15 @@ protected:
     std::vector<std::optional<T>> chunkCursors;
 
 private:
+    // Whether an item before the i-th of chunk k has its id.
+    bool heldBefore(std::size_t k, qsizetype i) const {
+        const QString& id = listItemId(chunks[k][i]);
+        const auto same = [&id](const T& item) { return listItemId(item) == id; };
+        for (std::size_t c = 0; c < k; ++c)
+            if (std::ranges::any_of(chunks[c], same)) return true;
+        return std::any_of(chunks[k].cbegin(), chunks[k].cbegin() + i, same);
+    }
+
     void startChunk(const std::optional<T>& cursor) {
         if (loading) return;
         const int size = chunkSize();
