@@ -6,22 +6,27 @@
 
 RowMenuGestures::RowMenuGestures(QAbstractItemView* view,
                                  std::function<void(int row, const QPoint& globalPos)> onMenu)
-    : QObject(view), view_(view), onMenu_(std::move(onMenu)) {
+    : QObject(view), view_(view), viewport_(view->viewport()), onMenu_(std::move(onMenu)) {
     hold_.setSingleShot(true);
     hold_.setInterval(kLongPressMs);
     connect(&hold_, &QTimer::timeout, this, &RowMenuGestures::longPressed);
     view->viewport()->installEventFilter(this);
 }
 
+QAbstractItemView* RowMenuGestures::view() const {
+    return qobject_cast<QAbstractItemView*>(view_.data());
+}
+
 bool RowMenuGestures::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != view_->viewport()) return false;
+    QAbstractItemView* const list = view();
+    if (!list || watched != viewport_) return false;
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             swallowRelease_ = false;
             if (mouse->button() != Qt::LeftButton) return false;
             pressedAt_ = mouse->position().toPoint();
-            pressedRow_ = view_->indexAt(pressedAt_).row();
+            pressedRow_ = list->indexAt(pressedAt_).row();
             if (pressedRow_ >= 0) hold_.start();
             return false;
         }
@@ -38,7 +43,7 @@ bool RowMenuGestures::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonDblClick: {
             hold_.stop();
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            const int row = view_->indexAt(mouse->position().toPoint()).row();
+            const int row = list->indexAt(mouse->position().toPoint()).row();
             if (mouse->button() != Qt::LeftButton || row < 0) return false;
             onMenu_(row, mouse->globalPosition().toPoint());
             return true;
@@ -49,6 +54,7 @@ bool RowMenuGestures::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RowMenuGestures::longPressed() {
+    if (!view() || !viewport_) return;
     swallowRelease_ = true;
-    onMenu_(pressedRow_, view_->viewport()->mapToGlobal(pressedAt_));
+    onMenu_(pressedRow_, viewport_->mapToGlobal(pressedAt_));
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 
@@ -24,7 +25,12 @@ protected:
 private:
     void longPressed();
 
-    QAbstractItemView* view_;
+    // The view while it is one: a view being destroyed still sends events
+    // from its viewport once only its QWidget part is left.
+    QAbstractItemView* view() const;
+
+    QPointer<QObject> view_;
+    QPointer<QWidget> viewport_;
     std::function<void(int row, const QPoint& globalPos)> onMenu_;
     QTimer hold_;
     QPoint pressedAt_;
