@@ -12,6 +12,7 @@
 #include "shared/toasts/toast_host.h"
 #include "tests/screens/in_home_shell.h"
 #include "tests/screens/screen_fixture.h"
+#include "tests/screens/screen_scroll.h"
 #include "tests/support/layout_audit.h"
 #include "tests/support/temporary_backend.h"
 #include "utils/local_s.h"
@@ -86,13 +87,7 @@ bool ready(QWidget* screen) {
 
 // Scrolled to the end: the car, the capacity and the legal information.
 bool scrolledToEnd(QWidget* screen) {
-    auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("clientScroll"));
-    if (!ready(screen) || !scroll || scroll->verticalScrollBar()->maximum() == 0) return false;
-    // The form may still grow (the phone field settling): follow its end until it stays.
-    QScrollBar* bar = scroll->verticalScrollBar();
-    if (bar->value() == bar->maximum()) return true;
-    bar->setValue(bar->maximum());
-    return false;
+    return ready(screen) && followScrollEnd(screen->findChild<QScrollArea*>(QStringLiteral("clientScroll")));
 }
 
 // The empty form after a press on Save: each rule's message under its input.

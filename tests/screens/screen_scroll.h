@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QString>
 
 // A render entry's content in a frameless scroll area that fills the window,
@@ -13,4 +14,14 @@ inline QScrollArea* screenScroll(const QString& name, QWidget* content) {
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
     return scroll;
+}
+
+// Scrolls a page's area to its end and answers whether it stays there: a
+// form may still grow (phone fields settling), so a render waits for this.
+inline bool followScrollEnd(QScrollArea* scroll) {
+    if (!scroll || scroll->verticalScrollBar()->maximum() == 0) return false;
+    QScrollBar* bar = scroll->verticalScrollBar();
+    if (bar->value() == bar->maximum()) return true;
+    bar->setValue(bar->maximum());
+    return false;
 }

@@ -22,6 +22,7 @@
 #include "tests/backend/writes.h"
 #include "tests/screens/hostile_names.h"
 #include "tests/screens/screen_fixture.h"
+#include "tests/screens/screen_scroll.h"
 #include "tests/support/layout_audit.h"
 #include "tests/support/temporary_backend.h"
 
@@ -192,13 +193,7 @@ bool ready(QWidget* screen) {
 }
 
 bool scrolledToEnd(QWidget* screen) {
-    auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("storeScroll"));
-    if (!ready(screen) || !scroll || scroll->verticalScrollBar()->maximum() == 0) return false;
-    // The form may still grow (phone fields settling): follow its end until it stays.
-    QScrollBar* bar = scroll->verticalScrollBar();
-    if (bar->value() == bar->maximum()) return true;
-    bar->setValue(bar->maximum());
-    return false;
+    return ready(screen) && followScrollEnd(screen->findChild<QScrollArea*>(QStringLiteral("storeScroll")));
 }
 
 // Scrolled until the danger zone shows whole.
