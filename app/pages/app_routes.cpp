@@ -4,7 +4,7 @@
 #include <map>
 
 #include "pages/home/clients/clients_page.h"
-#include "pages/home/storage_page.h"
+#include "pages/home/storage/storage_page.h"
 #include "pages/orders/orders_page.h"
 #include "routing/my_go_route.h"
 #include "routing/navigator.h"

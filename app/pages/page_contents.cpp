@@ -13,7 +13,7 @@
 #include "pages/home/clients/edit_client.h"
 #include "pages/home/edit_product.h"
 #include "pages/home/home_page.h"
-#include "pages/home/storage_page.h"
+#include "pages/home/storage/storage_page.h"
 #include "pages/orders/edit_request_page.h"
 #include "pages/orders/order_page.h"
 #include "pages/orders/orders_page.h"

@@ -9,7 +9,7 @@
 #include "interceptors/web_service_settings.h"
 #include "mixin/my_build_context.h"
 #include "pages/home/clients/clients_page.h"
-#include "pages/home/storage_page.h"
+#include "pages/home/storage/storage_page.h"
 #include "pages/orders/orders_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/settings/settings_page.h"
