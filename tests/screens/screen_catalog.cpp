@@ -17,6 +17,7 @@
 #include "tests/screens/controls_screen.h"
 #include "tests/screens/documents_screen.h"
 #include "tests/screens/drawer_screen.h"
+#include "tests/screens/duration_picker_screen.h"
 #include "tests/screens/edit_client_screen.h"
 #include "tests/screens/feedback_screen.h"
 #include "tests/screens/home_shell_screen.h"
@@ -56,6 +57,7 @@ QList<ScreenEntry> screenCatalog() {
         clientTileScreen(),
         clientPickerScreen(),
         clientPickerSearchScreen(),
+        durationPickerScreen(),
         imagePickerScreen(),
         drawerScreen(),
         toastsScreen(),
