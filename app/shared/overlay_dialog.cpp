@@ -30,11 +30,14 @@ OverlayDialog::OverlayDialog(const QString& barrierLabel, QWidget* page)
     setGeometry(parentWidget()->rect());
     parentWidget()->installEventFilter(this);
     connect(barrier_, &ModalBarrier::dismissed, this, [this] { dismiss(); });
+    // Contents that grow (a rule's message shown) make the card grow with them.
+    card_->installEventFilter(this);
     card_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("card"));
 }
 
 bool OverlayDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    if (watched == card_ && event->type() == QEvent::LayoutRequest) layoutCard();
     return QWidget::eventFilter(watched, event);
 }
 

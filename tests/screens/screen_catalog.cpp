@@ -20,6 +20,7 @@
 #include "tests/screens/duration_picker_screen.h"
 #include "tests/screens/edit_client_screen.h"
 #include "tests/screens/feedback_screen.h"
+#include "tests/screens/flavor_screens.h"
 #include "tests/screens/home_shell_screen.h"
 #include "tests/screens/images_screen.h"
 #include "tests/screens/invite_screen.h"
@@ -81,6 +82,9 @@ QList<ScreenEntry> screenCatalog() {
         statisticsActivityScreen(),
         statisticsDateRangeScreen(),
         editClientScreen(),
+        flavorEditorScreen(),
+        flavorDialogScreen(),
+        colorPickerScreen(),
         rolesScreen(),
         viewProfileScreen(),
         clientsScreen(),

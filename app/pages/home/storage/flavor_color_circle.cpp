@@ -1,0 +1,56 @@
+#include "pages/home/storage/flavor_color_circle.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "utils/app_icons.h"
+
+namespace {
+
+const QColor kRingGrey{0xE0E0E0};
+
+}  // namespace
+
+FlavorColorCircle::FlavorColorCircle(int diameter, bool withBrush, QWidget* parent)
+    : QAbstractButton(parent), diameter_(diameter), withBrush_(withBrush) {
+    setFixedSize(diameter, diameter);
+    setCursor(withBrush ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void FlavorColorCircle::setColor(std::optional<QColor> color) {
+    if (color == color_) return;
+    color_ = std::move(color);
+    update();
+}
+
+bool FlavorColorCircle::hitButton(const QPoint& pos) const {
+    const QPointF centre = QRectF(rect()).center();
+    const QPointF offset = QPointF(pos) - centre;
+    return QPointF::dotProduct(offset, offset) <= diameter_ * diameter_ / 4.0;
+}
+
+void FlavorColorCircle::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF ring = QRectF(rect()).adjusted(kRing / 2.0, kRing / 2.0, -kRing / 2.0, -kRing / 2.0);
+    if (color_) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(*color_);
+        painter.drawEllipse(ring);
+    }
+    painter.setPen(QPen(kRingGrey, kRing));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(ring);
+    if (isChecked() && color_) {
+        // A mark that reads on light and dark colours alike.
+        const QColor mark = color_->lightnessF() > 0.6 ? Qt::black : Qt::white;
+        const int side = diameter_ / 2;
+        painter.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side),
+                           AppIcons::pixmap(AppIcons::Name::check, mark, side, devicePixelRatioF()));
+    }
+    if (withBrush_) {
+        const int side = diameter_ / 2;
+        const QPixmap brush = AppIcons::pixmap(AppIcons::Name::brush, Qt::white, side, devicePixelRatioF());
+        painter.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side), brush);
+    }
+}
