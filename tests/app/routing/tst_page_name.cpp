@@ -206,6 +206,12 @@ private slots:
             QCOMPARE(clients->pageKey(), "key-" + segment);
             return;
         }
+        if (page == PageName::storage) {
+            const auto* storage = dynamic_cast<const StoragePage*>(shown.get());
+            QVERIFY(storage);
+            QCOMPARE(storage->pageKey(), "key-" + segment);
+            return;
+        }
         QVERIFY(shown->property("placeholderPage").toBool());
         const auto* placeholder = qobject_cast<const PlaceholderPage*>(shown.get());
         QVERIFY(placeholder);
