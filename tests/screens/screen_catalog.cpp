@@ -35,6 +35,7 @@
 #include "tests/screens/settings_screens.h"
 #include "tests/screens/share_screen.h"
 #include "tests/screens/statistics_screen.h"
+#include "tests/screens/storage_screen.h"
 #include "tests/screens/store_screens.h"
 #include "tests/screens/title_bar_screen.h"
 #include "tests/screens/toasts_screen.h"
@@ -89,6 +90,7 @@ QList<ScreenEntry> screenCatalog() {
         viewProfileScreen(),
         clientsScreen(),
         clientShareScreen(),
+        storageScreen(),
         // Before the sign-in screen, which signs the owner out and in again after it.
         pickStoreScreen(),
         signInScreen(),

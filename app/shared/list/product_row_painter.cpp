@@ -70,10 +70,12 @@ void ProductRowPainter::paint(QPainter& painter, const QRect& rect, const Produc
     smallFont.setPixelSize(std::max(9, QFontInfo(baseFont).pixelSize() - 2));
     QFont chipFont = baseFont;
     chipFont.setWeight(QFont::DemiBold);
-    const QFontMetrics baseMetrics(baseFont);
-    const QFontMetrics boldMetrics(boldFont);
-    const QFontMetrics smallMetrics(smallFont);
-    const QFontMetrics chipMetrics(chipFont);
+    // Measured on the device painted on, whose resolution the fonts follow.
+    QPaintDevice* device = painter.device();
+    const QFontMetrics baseMetrics(baseFont, device);
+    const QFontMetrics boldMetrics(boldFont, device);
+    const QFontMetrics smallMetrics(smallFont, device);
+    const QFontMetrics chipMetrics(chipFont, device);
 
     const int left = rect.left() + kProductRowPadding + kPhotoSide + kProductRowPadding;
     const int width = std::max(0, rect.right() + 1 - kProductRowPadding - left);
@@ -85,7 +87,7 @@ void ProductRowPainter::paint(QPainter& painter, const QRect& rect, const Produc
                                          boldMetrics, width, 8, 2)
                                 : RowTag{};
     const QString expiryLabel = MyString::tr("Expiration Date");
-    const int expiryWidth = std::min(width / 3, smallMetrics.horizontalAdvance(expiryLabel));
+    const int expiryWidth = std::min(width / 3, smallMetrics.horizontalAdvance(expiryLabel) + 2);
     const int nameWidth = std::max(0, width - expiryWidth - kProductRowPadding);
     const QString name = displayText(product);
     const QStringList nameLines = RowCard::lines(name, boldFont, nameWidth, 2);
