@@ -4,7 +4,9 @@
 // text items from the same live chunk queries on every snapshot. Each side is timed from opening to row 500
 // painted (scrolling as the paged list pages: the next chunk once the end is within 200 pixels), and from one
 // client's name changing in the back end to its row repainted; heap growth is taken from before the list is
-// made to after the scroll.
+// made to after the scroll. The products page is measured the same way over 2,000 live products by name: its
+// one live list, narrowed on the device by the search text, against a bare list view refilled from the same
+// live query on every snapshot.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -24,9 +26,11 @@
 #include "extensions/my_date_time.h"
 #include "models/client_order_by.h"
 #include "pages/home/clients/clients_page.h"
+#include "pages/home/storage/storage_page.h"
 #include "services/database/collection_reference.h"
 #include "services/database/database.h"
 #include "shared/list/client_row_painter.h"
+#include "shared/list/product_row_painter.h"
 #include "tests/app/services/store_service_fixture.h"
 #include "utils/assets.h"
 #include "utils/local_s.h"
@@ -41,7 +45,9 @@ constexpr int kTargetRow = 500;
 const QSize kWindow(480, 800);
 const engine::DateTime kFirstCreated = engine::DateTime::utc(2024, 1, 1);
 
+const QString kProducts = QStringLiteral("stores/s1/products");
 int documents = 10000;
+int products = 2000;
 std::unique_ptr<testing::StoreServiceFixture> fixture;
 // Every rename gives a new name, over every run of every side.
 int renames = 0;
@@ -72,6 +78,32 @@ void seedClients(int count) {
                 client.address->firstLine = QStringLiteral("%1 rue Didouche Mourad, Alger").arg(i % 200);
             }
             batch.append({WriteKind::Set, kClients + u'/' + client.id, client.json().toMap()});
+        }
+        fixture->commitOutside(batch);
+    }
+}
+
+QString productId(int i) {
+    return QStringLiteral("p%1").arg(i, 5, 10, QChar('0'));
+}
+QString productName(int i) {
+    return QStringLiteral("Product %1").arg(i, 5, 10, QChar('0'));
+}
+
+// Products whose names sort as their numbers, each with a tier and a lot.
+void seedProducts(int count) {
+    for (int start = 0; start < count; start += 250) {
+        engine::db::Batch batch;
+        for (int i = start; i < std::min(count, start + 250); ++i) {
+            const Product product{.id = productId(i),
+                                  .name = productName(i),
+                                  .storeId = QStringLiteral("s1"),
+                                  .currency = QStringLiteral("DZD"),
+                                  .prices = {Price{.value = 3000 + i}},
+                                  .purchasePrices = {Price{.value = 2000, .quantity = 10 + i % 40}},
+                                  .createdAt = kFirstCreated.add(std::chrono::seconds(i)),
+                                  .isActive = true};
+            batch.append({WriteKind::Set, kProducts + u'/' + product.id, product.json().toMap()});
         }
         fixture->commitOutside(batch);
     }
@@ -163,6 +195,38 @@ private:
     bool loading = false;
 };
 
+// The products' baseline: the same one live query by name, each snapshot
+// clearing the model and filling it again with one text item per product.
+class PlainProductList {
+public:
+    PlainProductList() {
+        view.setFrameShape(QFrame::NoFrame);
+        view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view.setUniformItemSizes(true);
+        view.setModel(&model);
+        subscription = Database::instance().collection(kProducts).orderBy("name").snapshots().listen(
+            [this](const engine::db::QuerySnapshot& snapshot) { refill(snapshot); });
+    }
+
+    QListView view;
+    QStandardItemModel model;
+
+private:
+    void refill(const engine::db::QuerySnapshot& snapshot) {
+        const int scrolled = view.verticalScrollBar()->value();
+        model.clear();
+        for (const auto& document : snapshot.documents) {
+            auto* item = new QStandardItem(document.data->value("name").toString());
+            item->setSizeHint(QSize(0, ProductRowPainter::kRowHeight));
+            model.appendRow(item);
+        }
+        view.doItemsLayout();
+        view.verticalScrollBar()->setValue(scrolled);
+    }
+
+    engine::Subscription subscription;
+};
+
 // Counts the paints of a viewport over a rect, from when a condition holds.
 class PaintWatch : public QObject {
 public:
@@ -227,6 +291,36 @@ struct ListSide {
     std::function<void()> close;
 };
 
+// What a list shows of its documents, and how one of them is renamed.
+struct ListData {
+    // The name the row shows once the list is open.
+    std::function<QString(int row)> shownAt;
+    // The n-th rename of the row's document: the fields written and the name the row shows then.
+    std::function<std::pair<engine::db::Write, QString>(int row, int n)> rename;
+};
+
+ListData clientData() {
+    return {[](int row) { return QStringLiteral("Client %1").arg(row); },
+            [](int row, int n) {
+                const QString firstName = QStringLiteral("Renamed%1").arg(n);
+                const QString shown = firstName + QStringLiteral(" %1").arg(row);
+                return std::pair{engine::db::Write{WriteKind::Merge,
+                                                   kClients + u'/' + clientId(row),
+                                                   {{"firstName", firstName}, {"displayName", shown}}},
+                                 shown};
+            }};
+}
+
+ListData productData() {
+    return {&productName, [](int row, int n) {
+                // The new name keeps the product's place in the name order.
+                const QString shown = productName(row) + QStringLiteral(" renamed %1").arg(n);
+                return std::pair{
+                    engine::db::Write{WriteKind::Merge, kProducts + u'/' + productId(row), {{"name", shown}}},
+                    shown};
+            }};
+}
+
 ListSide pageSide() {
     auto page = std::make_shared<std::unique_ptr<ClientsPage>>();
     return {[page] {
@@ -244,6 +338,34 @@ ListSide pageSide() {
             }};
 }
 
+ListSide productPageSide() {
+    auto page = std::make_shared<std::unique_ptr<StoragePage>>();
+    return {[page] {
+                RouterState state;
+                state.pageKey = QStringLiteral("storage");
+                *page = std::make_unique<StoragePage>(state, nullptr, state.pageKey);
+                (*page)->resize(kWindow);
+                (*page)->show();
+            },
+            [page] { return (*page)->listView(); },
+            [page](int row) { return (*page)->model().itemAt(row).name; },
+            [page] {
+                (*page)->unmount();
+                page->reset();
+            }};
+}
+
+ListSide plainProductSide() {
+    auto list = std::make_shared<std::unique_ptr<PlainProductList>>();
+    return {[list] {
+                *list = std::make_unique<PlainProductList>();
+                (*list)->view.resize(kWindow);
+                (*list)->view.show();
+            },
+            [list] { return &(*list)->view; }, [list](int row) { return (*list)->model.item(row)->text(); },
+            [list] { list->reset(); }};
+}
+
 ListSide plainSide() {
     auto list = std::make_shared<std::unique_ptr<PlainClientList>>();
     return {[list] {
@@ -259,7 +381,7 @@ void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-void openToRow(benchmark::State& state, const std::string& name, ListSide side) {
+void openToRow(benchmark::State& state, const std::string& name, ListSide side, ListData data) {
     qint64 growth = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -270,8 +392,7 @@ void openToRow(benchmark::State& state, const std::string& name, ListSide side) 
         const bool shown = scrollUntilPainted(*side.view(), kTargetRow);
         state.PauseTiming();
         growth = heapInUse() - before;
-        const QString expected = QStringLiteral("Client %1").arg(kTargetRow);
-        const bool right = shown && side.nameAt(kTargetRow) == expected;
+        const bool right = shown && side.nameAt(kTargetRow) == data.shownAt(kTargetRow);
         side.close();
         state.ResumeTiming();
         if (!right) {
@@ -283,7 +404,7 @@ void openToRow(benchmark::State& state, const std::string& name, ListSide side) 
     heapGrowth[name] = double(growth);
 }
 
-void changeToRepaint(benchmark::State& state, ListSide side) {
+void changeToRepaint(benchmark::State& state, ListSide side, ListData data) {
     side.open();
     if (!scrollUntilPainted(*side.view(), kTargetRow)) {
         side.close();
@@ -294,19 +415,23 @@ void changeToRepaint(benchmark::State& state, ListSide side) {
     QString expected;
     PaintWatch watch(side.view()->viewport(), [&] { return side.nameAt(kTargetRow) == expected; });
     for (auto _ : state) {
-        const QString firstName = QStringLiteral("Renamed%1").arg(++renames);
-        expected = firstName + QStringLiteral(" %1").arg(kTargetRow);
+        const auto [write, shown] = data.rename(kTargetRow, ++renames);
+        expected = shown;
         watch.paints = 0;
         watch.rect = side.view()->visualRect(side.view()->model()->index(kTargetRow, 0));
-        fixture->commitOutside({{WriteKind::Merge,
-                                 kClients + u'/' + clientId(kTargetRow),
-                                 {{"firstName", firstName}, {"displayName", expected}}}});
+        fixture->commitOutside({write});
         if (!runUntil([&] { return watch.paints > 0; }, 10000)) {
             state.SkipWithError("the changed row was not repainted");
             break;
         }
     }
     side.close();
+}
+
+void printHeapRatio(const std::string& page, const std::string& plain) {
+    if (!heapGrowth.count(page) || !heapGrowth.count(plain) || heapGrowth[plain] <= 0) return;
+    std::printf("ratio %s/plain heap growth = %.2f (target <= 2; %.0f kB against %.0f kB)\n", page.c_str(),
+                heapGrowth[page] / heapGrowth[plain], heapGrowth[page] / 1024, heapGrowth[plain] / 1024);
 }
 
 }  // namespace
@@ -332,23 +457,53 @@ int main(int argc, char** argv) {
         return 1;
     }
     seedClients(documents);
+    products = std::min(products, documents);
+    seedProducts(products);
 
     const std::string open = sized("entity_list/open_to_row_500", documents);
     const std::string change = sized("entity_list/change_to_repaint", documents);
-    benchmark::RegisterBenchmark((open + "/page").c_str(),
-                                 [&](benchmark::State& state) { openToRow(state, "page", pageSide()); })
+    benchmark::RegisterBenchmark(
+        (open + "/page").c_str(),
+        [&](benchmark::State& state) { openToRow(state, "page", pageSide(), clientData()); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark((open + "/plain").c_str(),
-                                 [&](benchmark::State& state) { openToRow(state, "plain", plainSide()); })
+    benchmark::RegisterBenchmark(
+        (open + "/plain").c_str(),
+        [&](benchmark::State& state) { openToRow(state, "plain", plainSide(), clientData()); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark((change + "/page").c_str(),
-                                 [](benchmark::State& state) { changeToRepaint(state, pageSide()); })
+    benchmark::RegisterBenchmark(
+        (change + "/page").c_str(),
+        [](benchmark::State& state) { changeToRepaint(state, pageSide(), clientData()); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark((change + "/plain").c_str(),
-                                 [](benchmark::State& state) { changeToRepaint(state, plainSide()); })
+    benchmark::RegisterBenchmark(
+        (change + "/plain").c_str(),
+        [](benchmark::State& state) { changeToRepaint(state, plainSide(), clientData()); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+
+    const std::string productsOpen = sized("entity_list/products_open_to_row_500", products);
+    const std::string productsChange = sized("entity_list/products_change_to_repaint", products);
+    benchmark::RegisterBenchmark(
+        (productsOpen + "/page").c_str(),
+        [](benchmark::State& state) { openToRow(state, "products page", productPageSide(), productData()); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((productsOpen + "/plain").c_str(),
+                                 [](benchmark::State& state) {
+                                     openToRow(state, "products plain", plainProductSide(), productData());
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(
+        (productsChange + "/page").c_str(),
+        [](benchmark::State& state) { changeToRepaint(state, productPageSide(), productData()); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(
+        (productsChange + "/plain").c_str(),
+        [](benchmark::State& state) { changeToRepaint(state, plainProductSide(), productData()); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 
@@ -358,10 +513,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&summary);
     summary.printRatio("page/plain open to row 500", open + "/page", open + "/plain", 2);
     summary.printRatio("page/plain change to repaint", change + "/page", change + "/plain", 2);
-    if (heapGrowth.count("page") && heapGrowth.count("plain") && heapGrowth["plain"] > 0)
-        std::printf("ratio page/plain heap growth = %.2f (target <= 2; %.0f kB against %.0f kB)\n",
-                    heapGrowth["page"] / heapGrowth["plain"], heapGrowth["page"] / 1024,
-                    heapGrowth["plain"] / 1024);
+    printHeapRatio("page", "plain");
+    summary.printRatio("products page/plain open to row 500", productsOpen + "/page", productsOpen + "/plain",
+                       2);
+    summary.printRatio("products page/plain change to repaint", productsChange + "/page",
+                       productsChange + "/plain", 2);
+    printHeapRatio("products page", "products plain");
     benchmark::Shutdown();
     fixture.reset();
     return summary.anyFailed() ? 1 : 0;
