@@ -18,18 +18,16 @@
 #include "pages/home/clients/client_source.h"
 #include "pages/settings/settling_bar.h"
 #include "routing/navigator.h"
-#include "services/theme_colors.h"
 #include "shared/drawer_button.h"
 #include "shared/folding_fab.h"
-#include "shared/home/scan_button.h"
 #include "shared/list/list_message.h"
+#include "shared/list/list_page_parts.h"
 #include "shared/list/row_menu_gestures.h"
 #include "widgets/theme_style_sheet.h"
 
 namespace {
 
 constexpr int kClientsAppBarHeight = 56;
-constexpr int kClientsFabMargin = 16;
 // The list's progress bar fades in and out this fast.
 constexpr int kClientsProgressFadeMs = 200;
 
@@ -122,12 +120,7 @@ QWidget* ClientsPageState::makeSearchRow() {
 QWidget* ClientsPageState::makeListArea() {
     auto* area = new QWidget;
     area->setObjectName(QStringLiteral("clientsListArea"));
-    view_ = new QListView(area);
-    view_->setObjectName(QStringLiteral("clientsList"));
-    view_->setFrameShape(QFrame::NoFrame);
-    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view_->viewport()->setAutoFillBackground(false);
-    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_ = ListPageParts::listView(area, QStringLiteral("clientsList"));
     delegate_.install(view_);
     view_->setModel(&model_);
     delegate_.onActivated = [this](int row) {
@@ -147,20 +140,11 @@ QWidget* ClientsPageState::makeListArea() {
     emptyMessage_->setObjectName(QStringLiteral("clientsEmptyMessage"));
     emptyMessage_->setIcon(AppIcons::Name::personOff);
     emptyMessage_->setTextKey(QStringLiteral("Empty List"));
-    errorMessage_ = new ListMessage(ListMessage::Form::full, area);
-    errorMessage_->setObjectName(QStringLiteral("clientsErrorMessage"));
-    errorMessage_->setEmoji(QStringLiteral("🚧"));
-    errorMessage_->setColor(MaterialColors::redAccent);
-    errorMessage_->setTextKey(QStringLiteral("There is an error"));
+    errorMessage_ = ListPageParts::errorMessage(area, QStringLiteral("clientsErrorMessage"));
 
     fab_ = static_cast<FoldingFab*>(ClientsPage::floatingButton());
-    fabBox_ = new QWidget(area);
-    auto* fabLayout = new QVBoxLayout(fabBox_);
-    // Shown on narrower screens only, clear of the home shell's scan button,
-    // which stands half over the page there.
-    fabLayout->setContentsMargins(kClientsFabMargin, kClientsFabMargin, kClientsFabMargin,
-                                  kClientsFabMargin + ScanButton::kDockedSize / 2);
-    fabLayout->addWidget(fab_);
+    // Shown on narrower screens only.
+    fabBox_ = ListPageParts::fabBox(area, fab_);
 
     // One cell: the end message under the rows' last, the other messages
     // and the add button over the rows.

@@ -18,11 +18,10 @@
 #include "pages/settings/settling_bar.h"
 #include "routing/navigator.h"
 #include "services/store_service.h"
-#include "services/theme_colors.h"
 #include "shared/drawer_button.h"
 #include "shared/folding_fab.h"
-#include "shared/home/scan_button.h"
 #include "shared/list/list_message.h"
+#include "shared/list/list_page_parts.h"
 #include "shared/list/product_row_painter.h"
 #include "widgets/theme_service.h"
 #include "widgets/theme_style_sheet.h"
@@ -30,7 +29,6 @@
 namespace {
 
 constexpr int kStorageAppBarHeight = 56;
-constexpr int kStorageFabMargin = 16;
 constexpr int kStorageOrderIconSize = 24;
 // The list's progress bar fades in and out this fast.
 constexpr int kStorageProgressFadeMs = 200;
@@ -120,12 +118,7 @@ QWidget* StoragePageState::makeAppBar() {
 QWidget* StoragePageState::makeListArea() {
     auto* area = new QWidget;
     area->setObjectName(QStringLiteral("storageListArea"));
-    view_ = new QListView(area);
-    view_->setObjectName(QStringLiteral("storageList"));
-    view_->setFrameShape(QFrame::NoFrame);
-    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view_->viewport()->setAutoFillBackground(false);
-    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_ = ListPageParts::listView(area, QStringLiteral("storageList"));
     delegate_.install(view_);
     view_->setModel(&model_);
     delegate_.onActivated = [this](int row) {
@@ -140,20 +133,11 @@ QWidget* StoragePageState::makeListArea() {
     endMessage_->setColor(palette().color(QPalette::Disabled, QPalette::WindowText));
     endMessage_->setTextKey(QStringLiteral("The last product"));
     emptyColumn_ = makeEmptyColumn(area);
-    errorMessage_ = new ListMessage(ListMessage::Form::full, area);
-    errorMessage_->setObjectName(QStringLiteral("storageErrorMessage"));
-    errorMessage_->setEmoji(QStringLiteral("🚧"));
-    errorMessage_->setColor(MaterialColors::redAccent);
-    errorMessage_->setTextKey(QStringLiteral("There is an error"));
+    errorMessage_ = ListPageParts::errorMessage(area, QStringLiteral("storageErrorMessage"));
 
     fab_ = static_cast<FoldingFab*>(StoragePage::floatingButton());
-    fabBox_ = new QWidget(area);
-    auto* fabLayout = new QVBoxLayout(fabBox_);
-    // Shown on narrower screens only, clear of the home shell's scan button,
-    // which stands half over the page there.
-    fabLayout->setContentsMargins(kStorageFabMargin, kStorageFabMargin, kStorageFabMargin,
-                                  kStorageFabMargin + ScanButton::kDockedSize / 2);
-    fabLayout->addWidget(fab_);
+    // Shown on narrower screens only.
+    fabBox_ = ListPageParts::fabBox(area, fab_);
 
     // One cell: the end message under the rows' last, the other messages
     // and the add button over the rows.
