@@ -51,7 +51,7 @@ void OverlayDialog::layoutCard() {
     if (!card_->layout()) return;
     // The style sheet sets the texts' fonts and the frame: measured with them.
     card_->ensurePolished();
-    const int width = std::min(kMaxWidth, this->width() - 2 * 24);
+    const int width = std::min(maxCardWidth(), this->width() - 2 * 24);
     // The layout has the card less its frame.
     const int frame = card_->frameWidth();
     const int fitted = card_->layout()->heightForWidth(width - 2 * frame);

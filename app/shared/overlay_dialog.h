@@ -22,6 +22,8 @@ protected:
 
     // Places the card in the middle, as high as its contents.
     void layoutCard();
+    // How wide the card may grow; a dialog with a wide picture allows more.
+    virtual int maxCardWidth() const { return kMaxWidth; }
     // A click beside the card, or Escape.
     virtual void dismiss() = 0;
 

@@ -27,6 +27,7 @@
 #include "tests/screens/map_screen.h"
 #include "tests/screens/page_forms_screen.h"
 #include "tests/screens/phone_screen.h"
+#include "tests/screens/photos_screens.h"
 #include "tests/screens/pick_store_screen.h"
 #include "tests/screens/printing_settings_screen.h"
 #include "tests/screens/product_tiles_screen.h"
@@ -86,6 +87,8 @@ QList<ScreenEntry> screenCatalog() {
         flavorEditorScreen(),
         flavorDialogScreen(),
         colorPickerScreen(),
+        photosEditorScreen(),
+        photoDialogScreen(),
         rolesScreen(),
         viewProfileScreen(),
         clientsScreen(),

@@ -1,6 +1,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
@@ -10,14 +12,27 @@
 #include "pages/home/storage/flavor_dialog.h"
 #include "pages/home/storage/flavor_editor.h"
 #include "pages/home/storage/flavor_tile.h"
+#include "pages/home/storage/photo_delete_dialog.h"
+#include "pages/home/storage/photo_dialog.h"
+#include "pages/home/storage/photo_picture_area.h"
+#include "pages/home/storage/photo_strip.h"
+#include "pages/home/storage/photo_tile.h"
+#include "pages/home/storage/photos_edit.h"
+#include "plugins/cloud_database/cloud_database_bridge.h"
+#include "plugins/file_storage/file_storage_bridge.h"
+#include "plugins/sign_in/sign_in_bridge.h"
 #include "routing/page_forms/modal_barrier.h"
 #include "shared/forms/form.h"
 #include "shared/forms/form_field.h"
 #include "shared/icon_text_button.h"
+#include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
 #include "shared/toggle_switch.h"
 #include "tests/app/routing/routing_fixture.h"
+#include "tests/support/files_under.h"
 #include "tests/support/language_switch.h"
+#include "tests/support/picture_choice.h"
+#include "utils/platform_plugins.h"
 #include "widgets/theme_service.h"
 
 using namespace testing;
@@ -33,19 +48,31 @@ Product productWithStock(double stock) {
     return product;
 }
 
+Product productWithPhotos(QStringList photos) {
+    Product product{.id = "p1", .name = "CO2 5 kg", .storeId = "s1", .currency = "DZD"};
+    product.photos = std::move(photos);
+    return product;
+}
+
+// Links that name no address: their tiles show the error picture and ask nobody.
+const QStringList kThree{"photo-a", "photo-b", "photo-c"};
+
 Flavor flavor(const QString& name, double quantity, bool flag, std::optional<QColor> color = std::nullopt) {
     return Flavor{.name = name, .quantity = quantity, .storedAvailable = flag, .color = color};
 }
 
 }  // namespace
 
-// The flavors section of the product editor, in a window of
+// The flavors and photos sections of the product editor, in a window of
 // their own on a temporary back end with members of every role of "s1".
 class ProductSectionsTest : public QObject {
     Q_OBJECT
 
     LanguageSwitch language_;
     std::unique_ptr<RoutingFixture> fixture_;
+    QTemporaryDir pictures_;
+    PictureChooser chooser_;
+    RecordHolder<Product>* photoField_ = nullptr;
     std::unique_ptr<QWidget> window_;
     QList<QList<Flavor>> reported_;
 
@@ -82,6 +109,68 @@ class ProductSectionsTest : public QObject {
         });
         return shown ? found : nullptr;
     }
+    // The photos section alone in a window of that width, on a field of its own.
+    PhotosEditor* showPhotos(Product product, bool editable = true, int width = 1400) {
+        window_ = std::make_unique<QWidget>();
+        window_->resize(width, 800);
+        new ToastHost(window_.get());
+        photoField_ = new RecordHolder<Product>(std::move(product), window_.get());
+        auto* editor = new PhotosEditor(photoField_, editable, window_.get());
+        editor->setGeometry(0, 0, width, 200);
+        window_->show();
+        return QTest::qWaitForWindowExposed(window_.get()) ? editor : nullptr;
+    }
+    static PhotoDialog* dialogOf(PhotosEditor* editor) {
+        return QTest::qWaitFor([&] { return editor->dialog() && editor->dialog()->isVisible(); })
+                   ? editor->dialog()
+                   : nullptr;
+    }
+    // A picture of that size chosen in the open dialog.
+    bool pick(PhotosEditor* editor, QSize size) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(QColor(0x2196F3));
+        const QString file =
+            pictures_.filePath(QString("picture-%1x%2.png").arg(size.width()).arg(size.height()));
+        if (!picture.save(file)) return false;
+        chooser_.answer = file;
+        editor->dialog()->picture()->addButton()->click();
+        return QTest::qWaitFor([&] { return editor->dialog() && !editor->dialog()->busy(); });
+    }
+    // The product photos stored in the back end's files, as pictures.
+    QList<QImage> storedPhotos() const {
+        QList<QImage> found;
+        const QString root = fixture_->backend->folder();
+        for (const QString& file : filesUnder(root))
+            if (file.contains("stores/s1/products/p1/") && file.endsWith(".png"))
+                found << QImage(root + "/" + file);
+        return found;
+    }
+    int storedPhotoCount() const { return storedPhotos().size(); }
+    QStringList openToasts() const {
+        QStringList titles;
+        if (ToastHost* host = window_ ? window_->findChild<ToastHost*>() : nullptr)
+            for (ToastCard* card : host->cards())
+                if (auto* title = qobject_cast<QLabel*>(card->title()); title && card->item()->isOpen())
+                    titles << title->text();
+        return titles;
+    }
+    // Drags the tile at that position by dx along the strip and lets it go.
+    static void drag(PhotoStrip* strip, int position, int dx) {
+        PhotoTile* tile = strip->tiles().at(position);
+        const QPoint start = tile->rect().center();
+        const QPoint origin = tile->pos();
+        QTest::mousePress(tile, Qt::LeftButton, {}, start);
+        const int steps = 10;
+        for (int step = 1; step <= steps; ++step) {
+            // Where the pointer is, seen from the tile that follows it.
+            const QPoint at = start + QPoint(dx * step / steps, 0) - (tile->pos() - origin);
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), tile->mapToGlobal(QPointF(at)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(tile, &move);
+        }
+        QTest::mouseRelease(tile, Qt::LeftButton, {}, tile->rect().center());
+    }
+
     static void retype(QLineEdit* input, const QString& text) {
         input->setFocus();
         input->selectAll();
@@ -94,9 +183,15 @@ private slots:
         language_.use("en");
         fixture_ = std::make_unique<RoutingFixture>();
         QVERIFY(fixture_->enter("manager", "s1"));
+        Device& device = fixture_->backend->device();
+        PlatformPlugins::install({nullptr, nullptr, &device.database(), nullptr, &device.signIn(), nullptr,
+                                  &device.files(), &chooser_});
     }
     void cleanup() { window_.reset(); }
-    void cleanupTestCase() { fixture_.reset(); }
+    void cleanupTestCase() {
+        fixture_->backend->device().install();
+        fixture_.reset();
+    }
 
     // Each tile shows its flavor; the switch shows "available" (the flag
     // and some stock) and sets the flag alone.
@@ -349,6 +444,214 @@ private slots:
         // Closing the editor closes its dialog.
         delete editor;
         QTRY_VERIFY(!window_->findChild<FlavorDialog*>());
+    }
+
+    // A picked picture is stored at most 1000 wide, its proportions kept.
+    void photosAreStoredAtMost1000Wide_data() {
+        QTest::addColumn<QSize>("picked");
+        QTest::addColumn<QSize>("stored");
+        QTest::newRow("2000 by 1500") << QSize(2000, 1500) << QSize(1000, 750);
+        QTest::newRow("800 wide") << QSize(800, 600) << QSize(800, 600);
+        QTest::newRow("exactly 1000") << QSize(1000, 333) << QSize(1000, 333);
+    }
+    void photosAreStoredAtMost1000Wide() {
+        QFETCH(QSize, picked);
+        QFETCH(QSize, stored);
+        PhotosEditor* editor = showPhotos(productWithPhotos({"photo-a"}));
+        QVERIFY(editor);
+        const int before = storedPhotoCount();
+        editor->addButton()->click();
+        PhotoDialog* dialog = dialogOf(editor);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->title()->text(), MyString::tr("Add Photo"));
+        QVERIFY(!dialog->deleteButton()->isVisible());
+        QVERIFY(pick(editor, picked));
+        dialog->saveButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->dialog(), 10000);
+        const QStringList photos = photoField_->value().photos;
+        QCOMPARE(photos.size(), 2);
+        QCOMPARE(photos.first(), QString("photo-a"));
+        QCOMPARE(editor->uploads(), QSet<QString>{photos.last()});
+        QVERIFY(photos.last().contains("stores%2Fs1%2Fproducts%2Fp1%2F"));
+        QCOMPARE(editor->strip()->tiles().size(), 2);
+        const QList<QImage> files = storedPhotos();
+        QCOMPARE(files.size(), before + 1);
+        QList<QSize> sizes;
+        for (const QImage& file : files) sizes << file.size();
+        QVERIFY2(sizes.contains(stored), qPrintable(QString::number(sizes.size())));
+    }
+
+    // A dragged photo moves to the slot it is let go before; the field
+    // carries the new order for the editor's Save.
+    void draggingReordersThePhotos() {
+        PhotosEditor* editor = showPhotos(productWithPhotos(kThree));
+        QVERIFY(editor);
+        drag(editor->strip(), 0, 2 * PhotoStrip::kSlot + 40);
+        QCOMPARE(photoField_->value().photos, (QStringList{"photo-b", "photo-c", "photo-a"}));
+        QCOMPARE(editor->strip()->tiles().at(2)->link(), QString("photo-a"));
+        drag(editor->strip(), 2, -2 * PhotoStrip::kSlot - 40);
+        QCOMPARE(photoField_->value().photos, kThree);
+        // Let go where it was: nothing moves, nothing opens.
+        drag(editor->strip(), 1, 20);
+        QCOMPARE(photoField_->value().photos, kThree);
+        QVERIFY(!editor->dialog());
+
+        // The list's own report: the first to the end, the last to the front.
+        editor->reorder(0, 3);
+        QCOMPARE(photoField_->value().photos, (QStringList{"photo-b", "photo-c", "photo-a"}));
+        editor->reorder(2, 0);
+        QCOMPARE(photoField_->value().photos, kThree);
+    }
+
+    // Below manager the photos are only shown.
+    void aReadOnlyStripChangesNothing() {
+        PhotosEditor* editor = showPhotos(productWithPhotos(kThree), false);
+        QVERIFY(editor);
+        QVERIFY(!editor->addButton()->isEnabled());
+        for (PhotoTile* tile : editor->strip()->tiles()) QVERIFY(!tile->isEnabled());
+        drag(editor->strip(), 0, 2 * PhotoStrip::kSlot + 40);
+        editor->reorder(0, 3);
+        QTest::mouseClick(editor->strip()->tiles().at(1), Qt::LeftButton);
+        QCOMPARE(photoField_->value().photos, kThree);
+        QVERIFY(!editor->dialog());
+        editor->setEditable(true);
+        QVERIFY(editor->addButton()->isEnabled());
+        QVERIFY(editor->strip()->tiles().at(0)->isEnabled());
+    }
+
+    // Replacing keeps the position; the old file stays until the editor
+    // saves the product, the new one is among the uploads.
+    void aReplacedPhotoKeepsItsPlaceAndItsFile() {
+        PhotosEditor* editor = showPhotos(productWithPhotos({"photo-a"}));
+        QVERIFY(editor);
+        editor->addButton()->click();
+        QVERIFY(dialogOf(editor));
+        QVERIFY(pick(editor, QSize(300, 200)));
+        editor->dialog()->saveButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->dialog(), 10000);
+        const QString first = photoField_->value().photos.at(1);
+        photoField_->update(
+            [](const Product& p) { return p.copyWith({.photos = p.photos + QStringList{"photo-z"}}); });
+        const int stored = storedPhotoCount();
+
+        QTest::mouseClick(editor->strip()->tiles().at(1), Qt::LeftButton);
+        PhotoDialog* dialog = dialogOf(editor);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->title()->text(), MyString::tr("Edit Photo"));
+        QCOMPARE(dialog->link(), first);
+        QVERIFY(pick(editor, QSize(400, 300)));
+        dialog->saveButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->dialog(), 10000);
+        const QStringList photos = photoField_->value().photos;
+        QCOMPARE(photos.size(), 3);
+        QCOMPARE(photos.at(0), QString("photo-a"));
+        QVERIFY(photos.at(1) != first);
+        QCOMPARE(photos.at(2), QString("photo-z"));
+        QCOMPARE(editor->uploads(), (QSet<QString>{first, photos.at(1)}));
+        QCOMPARE(storedPhotoCount(), stored + 1);
+    }
+
+    // Storage refusing the upload: no entry, the failure said, the dialog
+    // open for another try.
+    void aRefusedUploadAddsNothing() {
+        QVERIFY(fixture_->enter("carrier", "s1"));
+        PhotosEditor* editor = showPhotos(productWithPhotos({"photo-a"}));
+        QVERIFY(editor);
+        const int stored = storedPhotoCount();
+        editor->addButton()->click();
+        QVERIFY(dialogOf(editor));
+        QVERIFY(pick(editor, QSize(300, 200)));
+        editor->dialog()->saveButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!openToasts().isEmpty(), 10000);
+        QTRY_VERIFY(!editor->dialog()->busy());
+        QVERIFY(editor->dialog()->isVisible());
+        QCOMPARE(photoField_->value().photos, QStringList{"photo-a"});
+        QVERIFY(editor->uploads().isEmpty());
+        QCOMPARE(storedPhotoCount(), stored);
+        QVERIFY(fixture_->enter("manager", "s1"));
+    }
+
+    // Delete is offered on desktop when editing; it asks with the photo's
+    // position from 0, and only "Delete" takes the photo out.
+    void deletingAsksWithThePosition() {
+        PhotosEditor* editor = showPhotos(productWithPhotos(kThree));
+        QVERIFY(editor);
+        QTest::mouseClick(editor->strip()->tiles().at(2), Qt::LeftButton);
+        PhotoDialog* dialog = dialogOf(editor);
+        QVERIFY(dialog);
+        QVERIFY(dialog->deleteButton()->isVisible());
+        for (const bool beside : {true, false}) {
+            dialog->deleteButton()->click();
+            QTRY_VERIFY(editor->deleteDialog() && editor->deleteDialog()->isVisible());
+            QCOMPARE(editor->deleteDialog()->title()->text(),
+                     MyString::tr("Do want to delete this photo", {{"photo", "2"}}));
+            if (beside)
+                QTest::mouseClick(editor->deleteDialog()->barrier(), Qt::LeftButton, {}, QPoint(3, 3));
+            else
+                editor->deleteDialog()->cancelButton()->click();
+            QTRY_VERIFY(!editor->deleteDialog());
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(photoField_->value().photos, kThree);
+        }
+        dialog->deleteButton()->click();
+        QTRY_VERIFY(editor->deleteDialog());
+        editor->deleteDialog()->deleteButton()->click();
+        QTRY_VERIFY(!editor->dialog());
+        QCOMPARE(photoField_->value().photos, (QStringList{"photo-a", "photo-b"}));
+
+        // Narrower than a desktop: replaced or removed, never deleted here.
+        editor = showPhotos(productWithPhotos(kThree), true, 1000);
+        QVERIFY(editor);
+        QTest::mouseClick(editor->strip()->tiles().at(0), Qt::LeftButton);
+        QVERIFY(dialogOf(editor));
+        QVERIFY(!editor->dialog()->deleteButton()->isVisible());
+    }
+
+    // Saving without a picture: the add dialog adds nothing, the edit
+    // dialog after the remove button takes the entry out; no empty link.
+    void noPictureNeverLeavesAnEmptyLink() {
+        PhotosEditor* editor = showPhotos(productWithPhotos(kThree));
+        QVERIFY(editor);
+        editor->addButton()->click();
+        QVERIFY(dialogOf(editor));
+        editor->dialog()->saveButton()->click();
+        QTRY_VERIFY(!editor->dialog());
+        QCOMPARE(photoField_->value().photos, kThree);
+
+        // Unchanged: the same link back at its place.
+        QTest::mouseClick(editor->strip()->tiles().at(1), Qt::LeftButton);
+        QVERIFY(dialogOf(editor));
+        editor->dialog()->saveButton()->click();
+        QTRY_VERIFY(!editor->dialog());
+        QCOMPARE(photoField_->value().photos, kThree);
+
+        // A pick cancelled after another drops the first one: nothing uploads.
+        const int stored = storedPhotoCount();
+        QTest::mouseClick(editor->strip()->tiles().at(1), Qt::LeftButton);
+        QVERIFY(dialogOf(editor));
+        QVERIFY(pick(editor, QSize(200, 100)));
+        chooser_.answer.reset();
+        editor->dialog()->picture()->addButton()->click();
+        QTRY_VERIFY(!editor->dialog()->busy());
+        editor->dialog()->saveButton()->click();
+        QTRY_VERIFY(!editor->dialog());
+        QCOMPARE(photoField_->value().photos, kThree);
+
+        QTest::mouseClick(editor->strip()->tiles().at(1), Qt::LeftButton);
+        QVERIFY(dialogOf(editor));
+        editor->dialog()->picture()->removeButton()->click();
+        QVERIFY(editor->dialog()->link().isEmpty());
+        editor->dialog()->saveButton()->click();
+        QTRY_VERIFY(!editor->dialog());
+        QCOMPARE(photoField_->value().photos, (QStringList{"photo-a", "photo-c"}));
+        QCOMPARE(storedPhotoCount(), stored);
+        QVERIFY(editor->uploads().isEmpty());
+
+        // Closing the section closes its dialog.
+        editor->addButton()->click();
+        QVERIFY(dialogOf(editor));
+        delete editor;
+        QTRY_VERIFY(!window_->findChild<PhotoDialog*>());
     }
 };
 
