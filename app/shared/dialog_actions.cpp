@@ -5,6 +5,9 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "shared/icon_text_button.h"
+#include "widgets/theme_style_sheet.h"
+
 DialogActions::DialogActions(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
@@ -13,6 +16,14 @@ void DialogActions::addButton(QAbstractButton* button) {
     button->setParent(this);
     buttons_ << button;
     updateGeometry();
+}
+
+IconTextButton* DialogActions::addAction(const QString& objectName) {
+    auto* button = new IconTextButton(this);
+    button->setObjectName(objectName);
+    button->setProperty(ThemeStyleSheet::kVariantProperty, QStringLiteral("text"));
+    addButton(button);
+    return button;
 }
 
 QList<QAbstractButton*> DialogActions::shown() const {

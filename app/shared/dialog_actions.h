@@ -3,6 +3,7 @@
 #include <QList>
 #include <QWidget>
 
+class IconTextButton;
 class QAbstractButton;
 
 // A dialog's action buttons at the end of its line, side by side while they
@@ -15,6 +16,8 @@ public:
     explicit DialogActions(QWidget* parent = nullptr);
 
     void addButton(QAbstractButton* button);
+    // A new text button with an icon, added at the end.
+    IconTextButton* addAction(const QString& objectName);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

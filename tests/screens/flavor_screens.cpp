@@ -1,14 +1,12 @@
 #include "tests/screens/flavor_screens.h"
 
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 #include "pages/home/storage/color_picker_dialog.h"
 #include "pages/home/storage/flavor_dialog.h"
 #include "pages/home/storage/flavor_editor.h"
 #include "shared/forms/form.h"
-#include "shared/toasts/toast_host.h"
-#include "tests/screens/screen_scroll.h"
+#include "tests/screens/section_frame.h"
 #include "tests/support/layout_audit.h"
 
 namespace {
@@ -41,21 +39,11 @@ Product sampleProduct() {
     return product;
 }
 
-// The section in a page-like frame, the frame holding the toasts and dialogs.
+// The section over the sample product.
 QWidget* framedSection(FlavorEditor** section) {
-    auto* frame = new QWidget;
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget;
-    auto* inner = new QVBoxLayout(content);
-    inner->setContentsMargins(16, 16, 16, 16);
     const Product product = sampleProduct();
-    *section = new FlavorEditor(product.flavors, {}, product, true, content);
-    inner->addWidget(*section);
-    inner->addStretch();
-    column->addWidget(screenScroll(QStringLiteral("flavor-editor"), content));
-    (new ToastHost(frame))->setProperty(LayoutAudit::kExemptProperty, true);
-    return frame;
+    *section = new FlavorEditor(product.flavors, {}, product, true);
+    return sectionFrame(QStringLiteral("flavor-editor"), *section);
 }
 
 QWidget* makeSection(ScreenFixture&) {

@@ -2,14 +2,12 @@
 
 #include <QBuffer>
 #include <QPainter>
-#include <QVBoxLayout>
 
 #include "pages/home/storage/photo_dialog.h"
 #include "pages/home/storage/photo_picture_area.h"
 #include "pages/home/storage/photos_edit.h"
 #include "services/image_cache.h"
-#include "shared/toasts/toast_host.h"
-#include "tests/screens/screen_scroll.h"
+#include "tests/screens/section_frame.h"
 #include "tests/support/layout_audit.h"
 
 namespace {
@@ -52,18 +50,10 @@ RecordHolder<Product>* sampleField(QObject* owner) {
 }
 
 QWidget* framedSection(PhotosEditor** section, bool editable) {
-    auto* frame = new QWidget;
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* content = new QWidget;
-    auto* inner = new QVBoxLayout(content);
-    inner->setContentsMargins(16, 16, 16, 16);
-    *section = new PhotosEditor(sampleField(frame), editable, content);
-    inner->addWidget(*section);
-    inner->addStretch();
-    column->addWidget(screenScroll(QStringLiteral("photos-editor"), content));
-    (new ToastHost(frame))->setProperty(LayoutAudit::kExemptProperty, true);
-    return frame;
+    RecordHolder<Product>* field = sampleField(nullptr);
+    *section = new PhotosEditor(field, editable);
+    field->setParent(*section);
+    return sectionFrame(QStringLiteral("photos-editor"), *section);
 }
 
 QWidget* makeSection(ScreenFixture&) {

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -12,6 +11,7 @@
 #include "extensions/my_string.h"
 #include "pages/home/storage/flavor_color_circle.h"
 #include "shared/dialog_actions.h"
+#include "shared/icon_text_button.h"
 #include "widgets/theme_service.h"
 #include "widgets/theme_style_sheet.h"
 
@@ -22,13 +22,6 @@ constexpr int kSwatchGap = 12;
 constexpr int kColumns = 5;
 // Room kept above and below the card when the swatches must scroll.
 constexpr int kWindowRoom = 220;
-
-QPushButton* textButton(const QString& objectName, QWidget* parent) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(objectName);
-    button->setProperty(ThemeStyleSheet::kVariantProperty, QStringLiteral("text"));
-    return button;
-}
 
 }  // namespace
 
@@ -64,9 +57,10 @@ ColorPickerDialog::ColorPickerDialog(QWidget* page)
       title_(new QLabel(card())),
       scroll_(new QScrollArea(card())),
       grid_(new QWidget),
-      save_(textButton(QStringLiteral("colorSave"), card())),
-      noColor_(textButton(QStringLiteral("colorNone"), card())),
-      cancel_(textButton(QStringLiteral("colorCancel"), card())) {
+      actions_(new DialogActions(card())),
+      save_(actions_->addAction(QStringLiteral("colorSave"))),
+      noColor_(actions_->addAction(QStringLiteral("colorNone"))),
+      cancel_(actions_->addAction(QStringLiteral("colorCancel"))) {
     setObjectName(QStringLiteral("ColorPickerDialog"));
     // A dialog that goes unanswered (its window closed) answers nothing.
     connect(this, &QObject::destroyed, [answer = answer_]() mutable { answer.complete(std::nullopt); });
@@ -97,18 +91,16 @@ ColorPickerDialog::ColorPickerDialog(QWidget* page)
     scroll_->viewport()->setAutoFillBackground(false);
     grid_->adjustSize();
 
-    connect(save_, &QPushButton::clicked, this, [this] { close(Choice{selected_}); });
-    connect(noColor_, &QPushButton::clicked, this, [this] { close(Choice{}); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { close(std::nullopt); });
+    connect(save_, &IconTextButton::clicked, this, [this] { close(Choice{selected_}); });
+    connect(noColor_, &IconTextButton::clicked, this, [this] { close(Choice{}); });
+    connect(cancel_, &IconTextButton::clicked, this, [this] { close(std::nullopt); });
 
     auto* column = new QVBoxLayout(card());
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(16);
     column->addWidget(title_);
     column->addWidget(scroll_);
-    auto* actions = new DialogActions(card());
-    for (QPushButton* button : {save_, noColor_, cancel_}) actions->addButton(button);
-    column->addWidget(actions);
+    column->addWidget(actions_);
     markSelected();
     translate();
 }

@@ -8,9 +8,10 @@
 #include "engine/async/completer.h"
 #include "shared/overlay_dialog.h"
 
+class DialogActions;
 class FlavorColorCircle;
+class IconTextButton;
 class QLabel;
-class QPushButton;
 class QScrollArea;
 
 // "Pick a color": a block of the twenty swatches a flavor may take. The
@@ -37,9 +38,9 @@ public:
 
     const QColor& selected() const { return selected_; }
     QList<FlavorColorCircle*> swatchButtons() const { return swatchButtons_; }
-    QPushButton* saveButton() const { return save_; }
-    QPushButton* noColorButton() const { return noColor_; }
-    QPushButton* cancelButton() const { return cancel_; }
+    IconTextButton* saveButton() const { return save_; }
+    IconTextButton* noColorButton() const { return noColor_; }
+    IconTextButton* cancelButton() const { return cancel_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -59,7 +60,8 @@ private:
     QScrollArea* scroll_;
     QWidget* grid_;
     QList<FlavorColorCircle*> swatchButtons_;
-    QPushButton* save_;
-    QPushButton* noColor_;
-    QPushButton* cancel_;
+    DialogActions* actions_;
+    IconTextButton* save_;
+    IconTextButton* noColor_;
+    IconTextButton* cancel_;
 };

@@ -29,13 +29,6 @@ namespace {
 
 constexpr int kColorButton = 50;
 
-IconTextButton* actionButton(const QString& objectName, QWidget* parent) {
-    auto* button = new IconTextButton(parent);
-    button->setObjectName(objectName);
-    button->setProperty(ThemeStyleSheet::kVariantProperty, QStringLiteral("text"));
-    return button;
-}
-
 }  // namespace
 
 FlavorDialog* FlavorDialog::open(QWidget* page, Flavor working, bool modifying,
@@ -57,9 +50,10 @@ FlavorDialog::FlavorDialog(Flavor working, bool modifying, std::function<double(
       availability_(new ToggleSwitch(card())),
       name_(new QLineEdit(card())),
       quantity_(new QLineEdit(card())),
-      save_(actionButton(QStringLiteral("flavorSave"), card())),
-      delete_(actionButton(QStringLiteral("flavorDelete"), card())),
-      cancel_(actionButton(QStringLiteral("flavorCancel"), card())) {
+      actions_(new DialogActions(card())),
+      save_(actions_->addAction(QStringLiteral("flavorSave"))),
+      delete_(actions_->addAction(QStringLiteral("flavorDelete"))),
+      cancel_(actions_->addAction(QStringLiteral("flavorCancel"))) {
     setObjectName(QStringLiteral("FlavorDialog"));
     // A dialog that goes unanswered (its window closed) changes nothing.
     connect(this, &QObject::destroyed, [answer = answer_]() mutable { answer.complete(Answer{}); });
@@ -116,14 +110,12 @@ FlavorDialog::FlavorDialog(Flavor working, bool modifying, std::function<double(
     content->setSpacing(16);
     content->addLayout(look);
     content->addLayout(fields, 1);
-    auto* actions = new DialogActions(card());
-    for (IconTextButton* button : {save_, delete_, cancel_}) actions->addButton(button);
     auto* column = new QVBoxLayout(card());
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(16);
     column->addWidget(title_);
     column->addLayout(content);
-    column->addWidget(actions);
+    column->addWidget(actions_);
 
     showWorking();
     translate();

@@ -7,6 +7,7 @@
 #include "models/flavor.h"
 #include "shared/overlay_dialog.h"
 
+class DialogActions;
 class FlavorColorCircle;
 class Form;
 class IconTextButton;
@@ -71,6 +72,7 @@ private:
     ToggleSwitch* availability_;
     QLineEdit* name_;
     QLineEdit* quantity_;
+    DialogActions* actions_;
     IconTextButton* save_;
     IconTextButton* delete_;
     IconTextButton* cancel_;

@@ -23,32 +23,26 @@ PhotoDeleteDialog::PhotoDeleteDialog(int position, QWidget* page)
     : OverlayDialog(QStringLiteral("/deletePhoto"), page),
       position_(position),
       title_(new QLabel(card())),
-      delete_(new IconTextButton(card())),
-      cancel_(new IconTextButton(card())) {
+      actions_(new DialogActions(card())),
+      delete_(actions_->addAction(QStringLiteral("photoDeleteConfirm"))),
+      cancel_(actions_->addAction(QStringLiteral("photoDeleteCancel"))) {
     setObjectName(QStringLiteral("PhotoDeleteDialog"));
     // A dialog that goes unanswered (its window closed) answers nothing.
     connect(this, &QObject::destroyed, [answer = answer_]() mutable { answer.complete(std::nullopt); });
     card()->setObjectName(QStringLiteral("photoDeleteCard"));
     title_->setWordWrap(true);
     title_->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
-    delete_->setObjectName(QStringLiteral("photoDeleteConfirm"));
-    cancel_->setObjectName(QStringLiteral("photoDeleteCancel"));
     const QColor primary = ThemeService::baseTheme().colors.primary;
-    for (IconTextButton* button : {delete_, cancel_})
-        button->setProperty(ThemeStyleSheet::kVariantProperty, QStringLiteral("text"));
     delete_->setIcon(AppIcons::icon(AppIcons::Name::deleteBin, primary, 20));
     cancel_->setIcon(AppIcons::icon(AppIcons::Name::cancel, primary, 20));
     connect(delete_, &IconTextButton::clicked, this, [this] { close(true); });
     connect(cancel_, &IconTextButton::clicked, this, [this] { close(false); });
 
-    auto* actions = new DialogActions(card());
-    actions->addButton(delete_);
-    actions->addButton(cancel_);
     auto* column = new QVBoxLayout(card());
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(16);
     column->addWidget(title_);
-    column->addWidget(actions);
+    column->addWidget(actions_);
     translate();
 }
 

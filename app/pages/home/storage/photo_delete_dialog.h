@@ -6,6 +6,7 @@
 #include "engine/async/completer.h"
 #include "shared/overlay_dialog.h"
 
+class DialogActions;
 class IconTextButton;
 class QLabel;
 
@@ -35,6 +36,7 @@ private:
     engine::Completer<std::optional<bool>> answer_;
     bool closing_ = false;
     QLabel* title_;
+    DialogActions* actions_;
     IconTextButton* delete_;
     IconTextButton* cancel_;
 };

@@ -17,13 +17,6 @@ namespace {
 
 constexpr int kCardMargin = 24;
 
-IconTextButton* photoAction(const QString& objectName, QWidget* parent) {
-    auto* button = new IconTextButton(parent);
-    button->setObjectName(objectName);
-    button->setProperty(ThemeStyleSheet::kVariantProperty, QStringLiteral("text"));
-    return button;
-}
-
 }  // namespace
 
 PhotoDialog* PhotoDialog::open(QWidget* page, std::optional<QString> link, bool desktop) {
@@ -40,9 +33,10 @@ PhotoDialog::PhotoDialog(std::optional<QString> link, bool desktop, QWidget* pag
       link_(link.value_or(QString())),
       title_(new QLabel(card())),
       picture_(new PhotoPictureArea(desktop, card())),
-      delete_(photoAction(QStringLiteral("photoDelete"), card())),
-      save_(photoAction(QStringLiteral("photoSave"), card())),
-      cancel_(photoAction(QStringLiteral("photoCancel"), card())) {
+      actions_(new DialogActions(card())),
+      delete_(actions_->addAction(QStringLiteral("photoDelete"))),
+      save_(actions_->addAction(QStringLiteral("photoSave"))),
+      cancel_(actions_->addAction(QStringLiteral("photoCancel"))) {
     setObjectName(QStringLiteral("PhotoDialog"));
     card()->setObjectName(QStringLiteral("photoCard"));
     title_->setObjectName(QStringLiteral("photoDialogTitle"));
@@ -55,14 +49,12 @@ PhotoDialog::PhotoDialog(std::optional<QString> link, bool desktop, QWidget* pag
     connect(save_, &IconTextButton::clicked, this, &PhotoDialog::saveRequested);
     connect(cancel_, &IconTextButton::clicked, this, &PhotoDialog::close);
 
-    auto* actions = new DialogActions(card());
-    for (IconTextButton* button : {delete_, save_, cancel_}) actions->addButton(button);
     auto* column = new QVBoxLayout(card());
     column->setContentsMargins(kCardMargin, kCardMargin, kCardMargin, 16);
     column->setSpacing(16);
     column->addWidget(title_);
     column->addWidget(picture_);
-    column->addWidget(actions);
+    column->addWidget(actions_);
     picture_->showPicture(link_, {});
     picture_->showProgress(std::nullopt, false);
     translate();

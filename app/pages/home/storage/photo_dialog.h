@@ -4,6 +4,7 @@
 
 #include "shared/overlay_dialog.h"
 
+class DialogActions;
 class IconTextButton;
 class PhotoPictureArea;
 class QLabel;
@@ -59,6 +60,7 @@ private:
     bool closing_ = false;
     QLabel* title_;
     PhotoPictureArea* picture_;
+    DialogActions* actions_;
     IconTextButton* delete_;
     IconTextButton* save_;
     IconTextButton* cancel_;
