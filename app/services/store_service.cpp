@@ -18,6 +18,7 @@
 #include "services/database/chunk_bounds.h"
 #include "services/database/collection_reference.h"
 #include "services/database/document_reference.h"
+#include "services/database/snapshot_decoder.h"
 #include "services/database/write_batch.h"
 #include "services/resp.h"
 #include "services/sample_photos.h"
@@ -412,13 +413,6 @@ DatabaseQuery orderedProducts(const QString& storeId, bool abc) {
                  abc ? DatabaseQuery::Direction::Ascending : DatabaseQuery::Direction::Descending);
 }
 
-QList<Product> productsOf(const engine::db::QuerySnapshot& snapshot) {
-    QList<Product> products;
-    for (const auto& document : snapshot.documents)
-        if (document.data) products << Product::fromJson(*document.data);
-    return products;
-}
-
 }  // namespace
 
 engine::Stream<QList<Product>> StoreService::productsStream(bool abc) {
@@ -435,7 +429,9 @@ engine::Stream<QList<Product>> StoreService::productsChank(bool abc, int limit, 
     return storeIdChanges().switchMap(
         [abc, chunk](const OptionalStore& store) -> engine::Stream<QList<Product>> {
             if (!store || !store->permission(Role::employee)) return {};
-            return boundToChunk(orderedProducts(store->id, abc), chunk).snapshots().map(productsOf);
+            return boundToChunk(orderedProducts(store->id, abc), chunk)
+                .snapshots()
+                .map(SnapshotDecoder<Product>());
         });
 }
 

@@ -89,6 +89,57 @@ private slots:
         QCOMPARE(got, names);
     }
 
+    // The live list decodes only what each snapshot changed: after every kind
+    // of change, and after a document it could not read, it still holds what
+    // a new listener reads whole.
+    void theLiveProductListFollowsEveryChange() {
+        QVERIFY(fixture->signInAs("employee"));
+        testing::StreamRecorder<ProductList> live(StoreService::productsStream());
+        QTRY_COMPARE(live.values().size(), size_t(1));
+        const auto shown = [](const ProductList& products) {
+            QStringList rows;
+            for (const Product& p : products)
+                rows << p.id + ' ' + p.name + ' ' +
+                            QString::number(p.prices.isEmpty() ? 0 : p.prices.first().value.toDouble());
+            return rows;
+        };
+        QVariantMap renamed = product("p-bravo", "Zulu", engine::DateTime::utc(2024, 3, 1)).json().toMap();
+        QVariantMap repriced = product("p-alpha", "Alpha", engine::DateTime::utc(2024, 1, 1)).json().toMap();
+        repriced["prices"] = QVariantList{Price{.value = 42, .quantity = 1}.json().toMap()};
+        QVariantMap unreadable = product("p-broken", "Broken", engine::DateTime::now()).json().toMap();
+        unreadable.remove("currency");
+        using engine::db::WriteKind;
+        const auto sameAsANewListener = [&] {
+            testing::StreamRecorder<ProductList> fresh(StoreService::productsStream());
+            QTRY_COMPARE(fresh.values().size(), size_t(1));
+            QCOMPARE(shown(live.values().back()), shown(fresh.values().back()));
+        };
+        const QList<engine::db::Batch> changes{
+            {{WriteKind::Set, "stores/s1/products/p-bravo", renamed}},
+            {{WriteKind::Set, "stores/s1/products/p-alpha", repriced}},
+            {{WriteKind::Delete, "stores/s1/products/p-charlie", {}},
+             {WriteKind::Set, "stores/s1/products/p-delta",
+              product("p-delta", "Delta", engine::DateTime::now()).json().toMap()}},
+        };
+        for (const engine::db::Batch& change : changes) {
+            const size_t heard = live.values().size();
+            fixture->commitOutside(change);
+            QTRY_COMPARE(live.values().size(), heard + 1);
+            sameAsANewListener();
+        }
+        // A document the list cannot read fails it until it is gone; the
+        // changes that came with it are not lost.
+        fixture->commitOutside({{WriteKind::Set, "stores/s1/products/p-broken", unreadable},
+                                {WriteKind::Set, "stores/s1/products/p-delta",
+                                 product("p-delta", "Echo", engine::DateTime::now()).json().toMap()}});
+        QTRY_COMPARE(live.errors().size(), size_t(1));
+        const size_t heard = live.values().size();
+        fixture->commitOutside({{WriteKind::Delete, "stores/s1/products/p-broken", {}}});
+        QTRY_COMPARE(live.values().size(), heard + 1);
+        sameAsANewListener();
+        QCOMPARE(shown(live.values().back()).join(','), "p-alpha Alpha 42,p-delta Echo 0,p-bravo Zulu 0");
+    }
+
     void aCarrierGetsClientsButNoProducts() {
         QVERIFY(fixture->signInAs("carrier"));
         testing::StreamRecorder<ProductList> products(StoreService::productsStream());
