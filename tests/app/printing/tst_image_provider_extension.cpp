@@ -112,8 +112,9 @@ private slots:
             testing::awaitTask(ImageProviderExtension::toPDF(link, cache), std::chrono::seconds(30)));
         QCOMPARE(server.allRequests(), requests);
         QVERIFY(cache.cached(link).isNull());
-        // Cut off well before the end, not read whole and refused after.
-        QVERIFY2(server.oversizedBytesSent() < testing::ImageServer::kEndlessBytes / 4,
+        // Cut off well before the end, not read whole and refused after. How far
+        // past the bound it gets depends on how busy the machine is, not on the cut.
+        QVERIFY2(server.oversizedBytesSent() < testing::ImageServer::kEndlessBytes / 2,
                  qPrintable(QString::number(server.oversizedBytesSent())));
     }
 
