@@ -452,6 +452,14 @@ QCoro::Task<std::pair<bool, std::optional<Product>>> StoreService::isProductExis
     return existsInCurrentStore<Product>(u"products"_s, std::move(productId));
 }
 
+engine::Stream<std::optional<Product>> StoreService::productStream(const QString& productId) {
+    const QString path = u"stores/%1/products/%2"_s.arg(storeIDValue().value_or(QString()), productId);
+    return db().doc(path).snapshots().map([](const engine::db::DocumentSnapshot& snapshot) {
+        if (!snapshot.data || !snapshot.data->contains(u"id"_s)) return std::optional<Product>();
+        return std::optional<Product>(Product::fromJson(*snapshot.data));
+    });
+}
+
 QCoro::Task<> StoreService::updateProduct(Product product) {
     if (product.id.isEmpty()) refuse("no a valid prouct");
     const OptionalStore store = currentStore();

@@ -87,6 +87,8 @@ public:
     static QCoro::Task<std::optional<Product>> getProductById(QString productId);
     // Read from the server: whether the document exists, and the product it holds.
     static QCoro::Task<std::pair<bool, std::optional<Product>>> isProductExist(QString productId);
+    // The product of the current store, live; none while there is no such document.
+    static engine::Stream<std::optional<Product>> productStream(const QString& productId);
     // Never writes the requested-quantity counter, which request saves keep.
     static QCoro::Task<> updateProduct(Product product);
     // Also starts the deletion of the product's photos. True once the

@@ -192,7 +192,8 @@ private slots:
                                     PageName::settings,       PageName::changeLang,
                                     PageName::mustUpdate,     PageName::aboutUs,
                                     PageName::help,           PageName::pickStore,
-                                    PageName::store,          PageName::editClient};
+                                    PageName::store,          PageName::editClient,
+                                    PageName::editProduct};
         if (built.contains(page)) return;
         if (page == PageName::statistics) {
             const auto* statistics = dynamic_cast<const StatisticsPage*>(shown.get());

@@ -9,8 +9,8 @@
 
 #include "models/flavor.h"
 #include "models/product.h"
+#include "pages/home/storage/flavor_dialog.h"
 
-class FlavorDialog;
 class FlavorTile;
 class IconTextButton;
 class QLabel;

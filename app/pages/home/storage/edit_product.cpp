@@ -1,0 +1,414 @@
+#include "pages/home/storage/edit_product.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "engine/async/detach.h"
+#include "extensions/my_string.h"
+#include "pages/home/storage/exp_date_dialog.h"
+#include "pages/home/storage/loading_bars.h"
+#include "pages/home/storage/photos_edit.h"
+#include "pages/home/storage/product_form.h"
+#include "pages/home/storage/storage_page.h"
+#include "pages/orders/orders_page.h"
+#include "routing/leave_page.h"
+#include "services/failure_text.h"
+#include "services/geo/geo_coding_service.h"
+#include "services/store_service.h"
+#include "services/upload_file_stream.h"
+#include "shared/bar_icon_button.h"
+#include "shared/duration_picker.h"
+#include "shared/forms/edit_conflict_dialog.h"
+#include "shared/forms/form.h"
+#include "shared/forms/record_save_bar.h"
+#include "shared/home/home_builder.h"
+#include "shared/home/home_tab_bar.h"
+#include "shared/home/scan_button.h"
+#include "shared/toasts/custom_banner.h"
+#include "utils/app_icons.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
+
+namespace {
+
+constexpr int kProductBarHeight = 56;
+constexpr int kProductBarButton = 44;
+constexpr std::chrono::milliseconds kProductSavedBannerDelay{200};
+// The last day the expiry picker offers: 99999999999999 ms after the epoch.
+const QDate kLastExpiryDay(5138, 11, 16);
+
+BarIconButton* productBarButton(const QString& objectName, QWidget* parent, int iconSize = 24) {
+    auto* button = new BarIconButton(kProductBarButton, iconSize, parent);
+    button->setObjectName(objectName);
+    return button;
+}
+
+QDate dayOf(const engine::DateTime& dateTime) {
+    return dateTime.toLocal().toQDateTime().date();
+}
+
+}  // namespace
+
+EditProductState::EditProductState(RouterState state, QWidget* parent)
+    : EditProductStateBase(parent), state_(std::move(state)) {
+    setObjectName(QStringLiteral("EditProduct"));
+    setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(makeAppBar());
+    error_ = new QLabel(this);
+    error_->setObjectName(QStringLiteral("productLoadError"));
+    error_->setTextFormat(Qt::PlainText);
+    error_->setAlignment(Qt::AlignCenter);
+    error_->setWordWrap(true);
+    error_->hide();
+    column->addWidget(error_, 1);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("productScroll"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->addWidget(scroll_, 1);
+    saveBar_ = new RecordSaveBar(this);
+    connect(saveBar_, &RecordSaveBar::saveRequested, this, &EditProductState::_save);
+    column->addWidget(saveBar_);
+    showLoading();
+    translate();
+    applyLook();
+}
+
+EditProductState::~EditProductState() {
+    leave();
+}
+
+QWidget* EditProductState::makeAppBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("appBar"));
+    bar->setFixedHeight(kProductBarHeight);
+    leading_ = productBarButton(QStringLiteral("productLeading"), bar, 35);
+    connect(leading_, &QToolButton::clicked, this,
+            [this] { leavePage(this, value_ ? QVariant::fromValue(value_->value()) : QVariant()); });
+    title_ = new QLabel(bar);
+    title_->setObjectName(QStringLiteral("productTitle"));
+    title_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("appBarTitle"));
+    newRequest_ = productBarButton(QStringLiteral("productNewRequest"), bar);
+    connect(newRequest_, &QToolButton::clicked, this, [this] {
+        engine::detach(OrdersPage::go2Request(MyBuildContext(this), {.prod = initProd(), .push = true}));
+    });
+    delete_ = productBarButton(QStringLiteral("productDelete"), bar);
+    // The prompt and its outcome are said in toasts; a deleted product's editor is closed there.
+    connect(delete_, &QToolButton::clicked, this, [this] {
+        if (const std::optional<Product> current = prod())
+            engine::detach(StoragePage::ask2DeleteProduct(MyBuildContext(this), *current));
+    });
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(4);
+    row->addWidget(leading_);
+    row->addWidget(title_, 1);
+    row->addWidget(newRequest_);
+    row->addWidget(delete_);
+    return bar;
+}
+
+std::optional<Product> EditProductState::initProd() const {
+    if (state_.extra.metaType() == QMetaType::fromType<Product>()) return state_.extra.value<Product>();
+    return std::nullopt;
+}
+
+std::optional<Product> EditProductState::prod() const {
+    if (!value_) return std::nullopt;
+    return value_->value();
+}
+
+bool EditProductState::enabled() const {
+    return MyBuildContext::manager();
+}
+
+QHash<QString, ClientUnitField*> EditProductState::unitControllers() const {
+    return form_ ? form_->unitControllers() : QHash<QString, ClientUnitField*>();
+}
+
+void EditProductState::initState() {
+    EditProductStateBase::initState();
+    run(loader());
+}
+
+void EditProductState::routeChanged(RouterState state) {
+    const std::optional<Product> before = prod();
+    state_ = std::move(state);
+    const std::optional<Product> passed = initProd();
+    // The desktop's list hands the open editor another product.
+    if (before && passed && passed->id != before->id) {
+        leave();
+        run(loader());
+    }
+    setState();
+}
+
+QCoro::Task<> EditProductState::loader() {
+    const int load = ++loadCount_;
+    loadError_.reset();
+    dropForm();
+    showLoading();
+    setState();
+    if (const std::optional<Product> passed = initProd()) {
+        showProduct(*passed);
+        co_return;
+    }
+    const QString id = state_.pathParameters.value(QStringLiteral("prodId"));
+    QPointer<EditProductState> self(this);
+    std::optional<Product> found;
+    std::exception_ptr failure;
+    try {
+        auto reading = StoreService::getProductById(id);
+        found = co_await std::move(reading);
+        if (!found && self) {
+            // A link to a product that is not stored opens a new one under that id.
+            auto making = newProduct(id);
+            found = co_await std::move(making);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || load != loadCount_) co_return;
+    if (failure) {
+        loadError_ = FailureText::shown(failure);
+        dropForm();
+        setState();
+        co_return;
+    }
+    showProduct(*found);
+}
+
+QCoro::Task<Product> EditProductState::newProduct(QString id) {
+    auto asking = GeoCodingService::ipCurrency();
+    const QString ipCurrency = co_await std::move(asking);
+    Product product = Product::empty(ipCurrency, id);
+    // A store without a currency of its own takes the one of the place.
+    if (product.currency.isEmpty()) product.currency = ipCurrency;
+    co_return product;
+}
+
+void EditProductState::showLoading() {
+    if (form_ || scroll_->widget()) return;
+    scroll_->setWidget(new LoadingBars);
+}
+
+void EditProductState::showProduct(const Product& product) {
+    if (QWidget* placeholder = scroll_->takeWidget()) placeholder->deleteLater();
+    value_ = new RecordHolder<Product>(product, ProductForm::fields(), this);
+    connect(value_, &RecordNotifier::changed, this, [this] { setState(); });
+    form_ = new ProductForm(value_);
+    connect(form_, &ProductForm::expirationDateTapped, this, [this] { run(_pickExpDate()); });
+    connect(form_, &ProductForm::expirationDurationTapped, this, [this] { run(pickExpDuration()); });
+    scroll_->setWidget(form_);
+    form_->refresh(enabled());
+    watchProduct(product.id);
+    setState();
+}
+
+void EditProductState::dropForm() {
+    productSubscription_.cancel();
+    deletedUploads_.clear();
+    if (QWidget* shown = scroll_->takeWidget()) shown->deleteLater();
+    form_ = nullptr;
+    if (value_) {
+        value_->deleteLater();
+        value_ = nullptr;
+    }
+}
+
+void EditProductState::watchProduct(const QString& productId) {
+    productSubscription_ = StoreService::productStream(productId).listen(
+        [this](const std::optional<Product>& remote) {
+            // Another device's save, a request done, or this one's save coming
+            // back: the fields the user left alone take it; what they typed stays.
+            if (remote && value_ && remote->id == value_->value().id) value_->applyRemote(*remote);
+        },
+        // The form keeps what it holds; the user is told the live view stopped.
+        [this](const std::exception_ptr& failure) { CustomBanner::showFailure(this, failure); });
+}
+
+QCoro::Task<> EditProductState::_pickExpDate() {
+    if (!value_ || !enabled()) co_return;
+    QPointer<EditProductState> self(this);
+    QPointer<RecordNotifier> holder(value_);
+    const std::optional<engine::DateTime> current = value_->value().expirationDate;
+    const QDate today = QDate::currentDate();
+    auto picking =
+        ExpDateDialog::pick(MyBuildContext(this), current ? dayOf(*current) : today, today, kLastExpiryDay);
+    const std::optional<QDate> day = co_await std::move(picking);
+    if (!self || !day || !holder || holder != value_) co_return;
+    const engine::DateTime midnight = engine::DateTime::local(day->year(), day->month(), day->day());
+    value_->update(
+        [midnight](const Product& product) { return product.copyWith({.expirationDate = midnight}); });
+}
+
+QCoro::Task<> EditProductState::pickExpDuration() {
+    if (!value_ || !enabled()) co_return;
+    QPointer<EditProductState> self(this);
+    QPointer<RecordNotifier> holder(value_);
+    auto picking = showDurationPicker(this, MyString::tr(QStringLiteral("Expiration Duration")),
+                                      value_->value().expirationDuration);
+    const std::optional<std::chrono::microseconds> chosen = co_await std::move(picking);
+    if (!self || !chosen || !holder || holder != value_) co_return;
+    value_->update(
+        [&chosen](const Product& product) { return product.copyWith({.expirationDuration = *chosen}); });
+}
+
+QCoro::Task<bool> EditProductState::save() {
+    if (saving_ || settling_ || !value_ || !enabled()) co_return false;
+    if (!form_->form()->validate()) {
+        CustomBanner::show(this, MyString::tr(QStringLiteral("Please fill in all required fields")),
+                           ToastificationType::warning);
+        co_return false;
+    }
+    QPointer<EditProductState> self(this);
+    if (!value_->conflicts().isEmpty()) {
+        settling_ = true;
+        auto asking = EditConflictDialog::ask(this, value_->conflicts());
+        const std::optional<EditConflictDialog::Choice> choice = co_await std::move(asking);
+        if (!self) co_return false;
+        settling_ = false;
+        // Neither answer: nothing is written and the form keeps what it holds.
+        if (!choice || !value_ || saving_) co_return false;
+        value_->settle(*choice == EditConflictDialog::Choice::keepMine);
+    }
+    saving_ = true;
+    setState();
+    QPointer<RecordNotifier> holder(value_);
+    const Product product = value_->value();
+    const Product before = value_->stored();
+    std::exception_ptr failure;
+    try {
+        // A new product's first save takes the creation time from the server's clock.
+        auto writing = StoreService::updateProduct(product);
+        co_await std::move(writing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return !failure;
+    saving_ = false;
+    if (failure) {
+        // Everything typed stays for another try, and a new product stays new.
+        CustomBanner::showFailure(this, failure);
+        setState();
+        co_return false;
+    }
+    if (holder && holder == value_) {
+        const Product stored = product.copyWith({.isNew = false});
+        value_->saved(stored);
+        value_->update([](const Product& value) { return value.copyWith({.isNew = false}); });
+        committed(before, stored);
+    }
+    setState();
+    QTimer::singleShot(kProductSavedBannerDelay, this, [this] {
+        CustomBanner::show(this, MyString::tr(QStringLiteral("Your product has been saved")),
+                           ToastificationType::success);
+    });
+    co_return true;
+}
+
+void EditProductState::_save() {
+    run([](QPointer<EditProductState> self) -> QCoro::Task<> {
+        auto saving = self->save();
+        co_await std::move(saving);
+    }(this));
+}
+
+QSet<QString> EditProductState::pendingUploads() const {
+    if (!form_) return {};
+    return form_->photos()->uploads() - deletedUploads_;
+}
+
+void EditProductState::committed(const Product& before, const Product& saved) {
+    // Photos the saved product no longer lists, and uploads it did not keep.
+    QSet<QString> dropped(before.photos.cbegin(), before.photos.cend());
+    dropped += pendingUploads();
+    for (const QString& link : saved.photos) dropped.remove(link);
+    for (const QString& link : std::as_const(dropped)) {
+        if (link.isEmpty()) continue;
+        deletedUploads_.insert(link);
+        engine::detach(UploadFileStream::delete_(link));
+    }
+}
+
+QCoro::Task<> EditProductState::cleanUPPhotos(QString productId, QSet<QString> uploads) {
+    // Read from the server: a save from this page may just have landed.
+    auto reading = StoreService::isProductExist(productId);
+    const std::pair<bool, std::optional<Product>> stored = co_await std::move(reading);
+    for (const QString& link : std::as_const(uploads)) {
+        if (stored.second && stored.second->photos.contains(link)) continue;
+        auto deleting = UploadFileStream::delete_(link);
+        co_await std::move(deleting);
+    }
+}
+
+void EditProductState::leave() {
+    productSubscription_.cancel();
+    const QSet<QString> uploads = pendingUploads();
+    if (!uploads.isEmpty() && value_) engine::detach(cleanUPPhotos(value_->value().id, uploads));
+    // Once per leave: what was handed over is not deleted again.
+    deletedUploads_ += uploads;
+}
+
+void EditProductState::dispose() {
+    leave();
+    EditProductStateBase::dispose();
+}
+
+void EditProductState::build() {
+    const std::optional<Product> passed = initProd();
+    const bool isNew = passed && passed->isNew;
+    const bool editable = enabled();
+    title_->setText(MyString::tr(isNew ? QStringLiteral("Add a Product") : QStringLiteral("Modify Product")));
+    newRequest_->setVisible(!isNew);
+    delete_->setVisible(!isNew && editable);
+    error_->setVisible(!value_ && loadError_);
+    error_->setText(loadError_.value_or(QString()));
+    scroll_->setVisible(value_ || !loadError_);
+    saveBar_->setBusy(saving_);
+    saveBar_->button()->setEnabled(editable);
+    // Over the tab bar the docked scan button rises into the page's bottom edge.
+    const HomeBuilder* home = nullptr;
+    for (QWidget* above = parentWidget(); above && !home; above = above->parentWidget())
+        home = qobject_cast<HomeBuilder*>(above);
+    saveBar_->setBottomInset(home && home->tabBar()->isVisibleTo(home) ? ScanButton::kDockedSize / 2 : 0);
+    if (form_) form_->refresh(editable);
+    applyLook();
+}
+
+void EditProductState::changeEvent(QEvent* event) {
+    EditProductStateBase::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) translate();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange) setState();
+}
+
+void EditProductState::translate() {
+    newRequest_->setToolTip(MyString::tr(QStringLiteral("New Request")));
+    delete_->setToolTip(MyString::tr(QStringLiteral("Delete")));
+}
+
+void EditProductState::applyLook() {
+    const ThemeData theme = ThemeService::baseTheme();
+    const QColor onSurface = theme.colors.onSurface;
+    const bool wide = desktop();
+    leading_->setIconSize(wide ? QSize(24, 24) : QSize(35, 35));
+    leading_->setIcon(
+        AppIcons::icon(wide ? AppIcons::Name::cancel : AppIcons::back, onSurface, wide ? 24 : 35));
+    newRequest_->setIcon(AppIcons::icon(AppIcons::Name::add, onSurface, 24));
+    delete_->setIcon(AppIcons::icon(AppIcons::Name::deleteBin, theme.colors.error, 24));
+    title_->setFont(theme.textStyle(TextStyleRole::titleLarge).font);
+}
+
+EditProduct::EditProduct(const RouterState& state, const QString& pageKey, QWidget* parent)
+    : EditProductState(state, parent), pageKey_(pageKey) {}
