@@ -19,6 +19,7 @@
 #include "tests/screens/drawer_screen.h"
 #include "tests/screens/duration_picker_screen.h"
 #include "tests/screens/edit_client_screen.h"
+#include "tests/screens/edit_product_screen.h"
 #include "tests/screens/feedback_screen.h"
 #include "tests/screens/flavor_screens.h"
 #include "tests/screens/home_shell_screen.h"
@@ -89,6 +90,7 @@ QList<ScreenEntry> screenCatalog() {
         colorPickerScreen(),
         photosEditorScreen(),
         photoDialogScreen(),
+        editProductScreen(),
         rolesScreen(),
         viewProfileScreen(),
         clientsScreen(),
