@@ -1,6 +1,5 @@
 #include "pages/home/clients/search_client_widget.h"
 
-#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,10 +14,9 @@
 #include "pages/home/clients/client_search_field.h"
 #include "pages/home/clients/client_source.h"
 #include "pages/home/clients/clients_page.h"
+#include "pages/home/picker_field_watch.h"
 #include "shared/list/client_row_painter.h"
 #include "utils/app_icons.h"
-#include "widgets/theme_service.h"
-#include "widgets/theme_style_sheet.h"
 
 SearchClientWidgetState::SearchClientWidgetState(SearchClientWidget widget, QWidget* parent)
     : SearchClientWidgetStateBase(parent),
@@ -58,6 +56,8 @@ SearchClientWidgetState::SearchClientWidgetState(SearchClientWidget widget, QWid
 }
 
 SearchClientWidgetState::~SearchClientWidgetState() {
+    // The field going tells of its focus leaving, which this no longer hears.
+    delete watch_;
     delete overlay_;
 }
 
@@ -65,7 +65,6 @@ QFrame* SearchClientWidgetState::makeCard() {
     card_ = new QFrame(this);
     card_->setObjectName(QStringLiteral("searchClientCard"));
     card_->setMinimumHeight(kFieldHeight);
-    card_->installEventFilter(this);
     // The field or the chosen tile, one of them shown. A stacked layout
     // would make the picker take every free pixel of height.
     cardLayout_ = new QVBoxLayout(card_);
@@ -74,7 +73,12 @@ QFrame* SearchClientWidgetState::makeCard() {
     // The picker stands beside other fields, narrower than the clients page's search.
     field_->label()->setWordWrap(true);
     field_->setOrder(ClientOrderBy::value(), false);
-    field_->lineEdit()->installEventFilter(this);
+    watch_ = new PickerFieldWatch(field_->lineEdit(), card_);
+    connect(watch_, &PickerFieldWatch::focusChanged, this,
+            [this](bool in) { setState([this, in] { hovered_ = focused_ = in; }); });
+    connect(watch_, &PickerFieldWatch::listWanted, this, [this] { _showOverlay(); });
+    connect(watch_, &PickerFieldWatch::hoverChanged, this,
+            [this](bool over) { setState([this, over] { hovered_ = over || focused_; }); });
     connect(field_->lineEdit(), &QLineEdit::textChanged, this, [this] { setState(); });
     connect(field_, &ClientSearchField::settledTextChanged, this, [this] { refresh(); });
     connect(field_, &ClientSearchField::dialCountryChanged, this, [this] { onDialCountry(); });
@@ -117,40 +121,9 @@ void SearchClientWidgetState::dispose() {
 }
 
 void SearchClientWidgetState::applyCardLook() {
-    const ThemeColors colors = ThemeService::baseTheme().colors;
-    const QColor background =
-        hovered_ ? ThemeStyleSheet::blend(colors.surface, colors.onSurface, 0.06) : colors.surface;
-    QColor outline = colors.primary;
-    outline.setAlphaF(0.5);
-    const QString border = focused_ ? QStringLiteral("2px solid %1").arg(outline.name(QColor::HexArgb))
-                                    : QStringLiteral("2px solid transparent");
-    // The card draws the field's outline: the text box inside has none of its own.
-    const QString sheet = QStringLiteral(
-                              "QFrame#searchClientCard { background: %1; border: %2; border-radius: %3px; }"
-                              "QFrame#searchClientCard QLineEdit { border: none; background: transparent; }")
-                              .arg(background.name(), border)
-                              .arg(kCornerRadius);
+    const QString sheet = PickerFieldWatch::cardSheet(card_->objectName(), hovered_, focused_);
     // A new sheet polishes the whole card again: only when it differs.
     if (card_->styleSheet() != sheet) card_->setStyleSheet(sheet);
-}
-
-bool SearchClientWidgetState::eventFilter(QObject* watched, QEvent* event) {
-    if (field_ && watched == field_->lineEdit()) {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-            const bool in = event->type() == QEvent::FocusIn;
-            setState([this, in] { hovered_ = focused_ = in; });
-            // Losing the focus leaves the list open. A window coming to the
-            // front hands the field its focus back: the user did not ask for the list then.
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (in && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) _showOverlay();
-        }
-        // A press in a field that kept its focus opens the list as well.
-        if (event->type() == QEvent::MouseButtonPress) _showOverlay();
-    } else if (watched == card_) {
-        if (event->type() == QEvent::Enter) setState([this] { hovered_ = true; });
-        if (event->type() == QEvent::Leave) setState([this] { hovered_ = focused_; });
-    }
-    return SearchClientWidgetStateBase::eventFilter(watched, event);
 }
 
 void SearchClientWidgetState::hideEvent(QHideEvent* event) {

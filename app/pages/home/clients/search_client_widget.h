@@ -18,6 +18,7 @@ class ClientListTile;
 class ClientOrderButton;
 class ClientSearchField;
 class QFrame;
+class PickerFieldWatch;
 class QToolButton;
 class QVBoxLayout;
 
@@ -41,7 +42,6 @@ class SearchClientWidgetState : public SearchClientWidgetStateBase {
     Q_OBJECT
 public:
     static constexpr int kFieldHeight = 75;
-    static constexpr int kCornerRadius = 16;
 
     explicit SearchClientWidgetState(SearchClientWidget widget, QWidget* parent = nullptr);
     ~SearchClientWidgetState() override;
@@ -77,7 +77,6 @@ protected:
                                             const std::optional<Client>& before) override;
     void build2() override;
     void dispose() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // A list left open would float over whatever comes in the picker's place.
     void hideEvent(QHideEvent* event) override;
 
@@ -103,5 +102,6 @@ private:
     ClientListTile* tile_ = nullptr;
     QToolButton* clearButton_ = nullptr;
     ClientOrderButton* orderButton_ = nullptr;
+    PickerFieldWatch* watch_ = nullptr;
     QPointer<ClientPickerOverlay> overlay_;
 };

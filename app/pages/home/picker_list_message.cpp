@@ -1,4 +1,4 @@
-#include "pages/home/clients/picker_list_message.h"
+#include "pages/home/picker_list_message.h"
 
 #include <QEvent>
 #include <QLabel>
