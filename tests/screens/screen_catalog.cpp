@@ -31,6 +31,7 @@
 #include "tests/screens/photos_screens.h"
 #include "tests/screens/pick_store_screen.h"
 #include "tests/screens/printing_settings_screen.h"
+#include "tests/screens/product_picker_screen.h"
 #include "tests/screens/product_tiles_screen.h"
 #include "tests/screens/roles_screen.h"
 #include "tests/screens/router_error_screen.h"
@@ -62,6 +63,7 @@ QList<ScreenEntry> screenCatalog() {
         clientPickerScreen(),
         clientPickerSearchScreen(),
         durationPickerScreen(),
+        productPickerScreen(),
         imagePickerScreen(),
         drawerScreen(),
         toastsScreen(),

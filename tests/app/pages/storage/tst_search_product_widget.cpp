@@ -1,13 +1,24 @@
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
 
 #include "extensions/my_string.h"
+#include "pages/home/picker_list_message.h"
+#include "pages/home/storage/product_picker_field.h"
+#include "pages/home/storage/product_picker_overlay.h"
+#include "pages/home/storage/search_product_widget.h"
+#include "pages/settings/settling_bar.h"
 #include "shared/duration_picker.h"
+#include "shared/max_lines_label.h"
+#include "shared/product_list_tile.h"
+#include "tests/app/routing/routing_fixture.h"
 #include "tests/support/await_task.h"
 #include "tests/support/interface_language.h"
-#include "utils/assets.h"
+#include "widgets/theme_service.h"
 
 using namespace std::chrono_literals;
 using namespace testing;
@@ -17,6 +28,57 @@ Q_DECLARE_METATYPE(Duration)
 Q_DECLARE_METATYPE(DurationDial::Unit)
 
 namespace {
+
+Product stored(const QString& id, const QString& name) {
+    return Product{.id = id,
+                   .name = name,
+                   .storeId = "s1",
+                   .currency = "DZD",
+                   .prices = {Price{.value = 1200, .quantity = 1}},
+                   .purchasePrices = {Price{.value = 800, .quantity = 10}}};
+}
+
+// 25 products: 21 names start with "Extinguisher", more than the 18 a page of
+// a 900-high window holds; one starts with a small "e".
+QList<Product> storedProducts() {
+    QList<Product> products;
+    for (int i = 0; i < 21; ++i)
+        products << stored(QStringLiteral("ex%1").arg(i, 2, 10, QChar('0')),
+                           QStringLiteral("Extinguisher %1").arg(20 - i, 2, 10, QChar('0')));
+    products << stored("bl", "Blanket") << stored("co", "CO2 Cartridge") << stored("ho", "Hose Reel")
+             << stored("st", "extinguisher stand");
+    return products;
+}
+
+engine::db::Write written(const Product& product) {
+    return {engine::db::WriteKind::Set, product.path(), product.json().toMap()};
+}
+
+// The ids of the stored products whose name starts with the prefix, by name.
+QStringList idsByName(const QString& prefix = {}) {
+    QList<Product> products = storedProducts();
+    std::ranges::sort(products, [](const Product& a, const Product& b) { return a.name < b.name; });
+    QStringList ids;
+    for (const Product& product : products)
+        if (product.name.startsWith(prefix)) ids << product.id;
+    return ids;
+}
+
+QStringList idsOf(const QList<ProductListTile*>& tiles) {
+    QStringList ids;
+    for (const ProductListTile* tile : tiles) ids << tile->product().id;
+    return ids;
+}
+
+// A press and release where the user points: on whatever widget of the
+// window lies on top there, as the window system delivers it.
+void clickOnTop(QWidget* target) {
+    QWidget* window = target->window();
+    const QPoint at = target->mapTo(window, target->rect().center());
+    QWidget* receiver = window->childAt(at);
+    QVERIFY(receiver);
+    QTest::mouseClick(receiver, Qt::LeftButton, {}, receiver->mapFrom(window, at));
+}
 
 // The picker opened over `window`, as the editors open it.
 struct OpenPicker {
@@ -31,12 +93,63 @@ OpenPicker openDurationPicker(QWidget* window, std::optional<Duration> initial) 
 
 }  // namespace
 
-// The product picker and the duration picker the product and request
-// editors share.
+// The product picker alone in a 1400 × 900 window, for an employee of "Feu
+// Stop" on a whole temporary back end holding the products above; and the
+// duration picker the product and request editors share.
 class SearchProductWidgetTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<RoutingFixture> fixture_;
     std::unique_ptr<QWidget> window_;
+    SearchProductWidgetState* picker_ = nullptr;
+    QList<std::optional<Product>> reported_;
+
+    // A fresh picker in a shown window; with `firstPage`, once its first page is in.
+    SearchProductWidgetState* makePicker(std::optional<Product> chosen = std::nullopt,
+                                         bool firstPage = true) {
+        reported_.clear();
+        window_ = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window_.get());
+        picker_ = new SearchProductWidgetState(
+            {.product = std::move(chosen),
+             .onChanged = [this](std::optional<Product> product) { reported_.append(std::move(product)); },
+             .key = "r1"},
+            window_.get());
+        layout->addWidget(picker_);
+        layout->addStretch();
+        window_->resize(1400, 900);
+        window_->show();
+        if (!QTest::qWaitForWindowExposed(window_.get())) return nullptr;
+        if (!firstPage) return picker_;
+        return QTest::qWaitFor([&] { return !picker_->isEmpty() && !picker_->loading; }, 10000) ? picker_
+                                                                                                : nullptr;
+    }
+
+    QLineEdit* line() const { return picker_->searchField()->lineEdit(); }
+
+    bool focusField() {
+        QTest::mouseClick(line(), Qt::LeftButton);
+        return QTest::qWaitFor([&] { return picker_->overlay() != nullptr; }, 5000);
+    }
+
+    void search(const QString& text) {
+        line()->clear();
+        QTest::keyClicks(line(), text);
+    }
+
+    // Waits until the open list shows these products, in this order, and no page is loading.
+    void waitForRows(const QStringList& ids) {
+        const auto shown = [&] {
+            return picker_->overlay() && idsOf(picker_->overlay()->tiles()) == ids && !picker_->loading;
+        };
+        if (!QTest::qWaitFor(shown, 10000)) {
+            QVERIFY(picker_->overlay());
+            QCOMPARE(idsOf(picker_->overlay()->tiles()), ids);
+        }
+    }
+
+    // The next page, as the list's own trigger asks it at the end of a scroll.
+    void askNextPage() { PageState::dispatchScroll(picker_, {picker_, 0, 0}); }
 
     QWidget* shownWindow() {
         window_ = std::make_unique<QWidget>();
@@ -47,13 +160,238 @@ class SearchProductWidgetTest : public QObject {
 
 private slots:
     void initTestCase() {
-        Assets::setRoot(TAVOK_SOURCE_ASSETS);
+        fixture_ = std::make_unique<RoutingFixture>();
+        engine::db::Batch batch;
+        for (const Product& product : storedProducts()) batch.append(written(product));
+        fixture_->commitOutside(batch);
+        QVERIFY(fixture_->enter("employee", "s1"));
         useInterfaceLanguage("en");
     }
 
     void cleanup() {
         window_.reset();
+        picker_ = nullptr;
         useInterfaceLanguage("en");
+    }
+
+    void cleanupTestCase() {
+        window_.reset();
+        fixture_.reset();
+    }
+
+    void focusOpensTheFirstPageByName() {
+        QVERIFY(makePicker());
+        QVERIFY(!picker_->overlay());
+        QVERIFY(focusField());
+        // trunc(900 × 1.5 / 75) products.
+        waitForRows(idsByName().mid(0, 18));
+        QVERIFY(!picker_->overlay()->emptyMessage()->isVisible());
+        QVERIFY(!picker_->overlay()->errorMessage()->isVisible());
+        QVERIFY(picker_->focused());
+        // The card opens under the field, as wide as it.
+        QWidget* field = picker_->searchField();
+        const QRect fieldRect(field->mapTo(window_.get(), QPoint()), field->size());
+        QTRY_COMPARE(picker_->overlay()->card()->geometry().top(), fieldRect.bottom() + 1);
+        QCOMPARE(picker_->overlay()->card()->geometry().left(), fieldRect.left());
+        QCOMPARE(picker_->overlay()->card()->width(), fieldRect.width());
+
+        // The second page starts after the first's last: every product once, in order.
+        askNextPage();
+        waitForRows(idsByName());
+        QTRY_VERIFY(picker_->reachedEnd);
+    }
+
+    void searchIsOnePageOfEveryMatch_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("more matches than a page") << "Ex" << idsByName("Ex");
+        QTest::newRow("case as stored") << "ext" << QStringList{"st"};
+        QTest::newRow("trimmed") << "  Hose " << QStringList{"ho"};
+    }
+
+    void searchIsOnePageOfEveryMatch() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, listed);
+        QVERIFY(makePicker());
+        QVERIFY(focusField());
+        search(typed);
+        waitForRows(listed);
+        // A further page, as the list's own trigger asks it, brings nothing more.
+        const int restarts = picker_->restarts();
+        askNextPage();
+        QTRY_VERIFY(picker_->reachedEnd);
+        QCOMPARE(idsOf(picker_->overlay()->tiles()), listed);
+        QCOMPARE(picker_->restarts(), restarts);
+    }
+
+    void choosingReportsTheProductAndEmptiesTheText() {
+        QVERIFY(makePicker());
+        QVERIFY(focusField());
+        search("Ex");
+        const QStringList matches = idsByName("Ex");
+        waitForRows(matches);
+        ProductListTile* third = picker_->overlay()->tiles().at(2);
+        QTest::mouseClick(third->card(), Qt::LeftButton);
+
+        QCOMPARE(reported_.size(), 1);
+        QVERIFY(reported_.front());
+        QCOMPARE(reported_.front()->id, matches.at(2));
+        QCOMPARE(picker_->selectedProduct()->id, matches.at(2));
+        QTRY_VERIFY(!picker_->overlay());
+        QCOMPARE(line()->text(), QString());
+        QVERIFY(picker_->chosenTile());
+        QTRY_VERIFY(picker_->chosenTile()->isVisible());
+        QCOMPARE(picker_->chosenTile()->product().id, matches.at(2));
+        QVERIFY(!picker_->chosenTile()->isSelected());
+        QVERIFY(!line()->isVisible());
+        QVERIFY(!picker_->searchField()->searchIcon()->isVisible());
+        QCOMPARE(picker_->searchField()->label()->text(), QString("Selected Product"));
+        QVERIFY(picker_->clearButton()->isVisible());
+
+        // Opened again, the list is back on the first page, the chosen card marked.
+        picker_->_showOverlay();
+        waitForRows(idsByName().mid(0, 18));
+        for (ProductListTile* tile : picker_->overlay()->tiles())
+            QCOMPARE(tile->isSelected(), tile->product().id == matches.at(2));
+
+        // Clearing brings the field back and reports none.
+        picker_->_removeOverlay();
+        QTest::mouseClick(picker_->clearButton(), Qt::LeftButton);
+        QCOMPARE(reported_.size(), 2);
+        QVERIFY(!reported_.back());
+        QVERIFY(!picker_->selectedProduct());
+        QVERIFY(!picker_->chosenTile());
+        QTRY_VERIFY(line()->isVisible());
+        QCOMPARE(picker_->searchField()->label()->text(), QString("Search above to find a product"));
+        QVERIFY(!picker_->clearButton()->isVisible());
+    }
+
+    void startsWithTheGivenProductAndReportsNothing() {
+        Product given = storedProducts().last();
+        QVERIFY(makePicker(given));
+        QVERIFY(reported_.isEmpty());
+        QTRY_VERIFY(picker_->chosenTile() && picker_->chosenTile()->isVisible());
+        QCOMPARE(picker_->chosenTile()->product().id, given.id);
+        QVERIFY(!line()->isVisible());
+        QVERIFY(picker_->clearButton()->isVisible());
+    }
+
+    void clearWithTextAndNothingChosenReportsNone() {
+        QVERIFY(makePicker());
+        QVERIFY(!picker_->clearButton()->isVisible());
+        QTest::keyClicks(line(), "Hose");
+        QVERIFY(picker_->clearButton()->isVisible());
+        picker_->_removeOverlay();
+        QTest::mouseClick(picker_->clearButton(), Qt::LeftButton);
+        QCOMPARE(line()->text(), QString());
+        QCOMPARE(reported_.size(), 1);
+        QVERIFY(!reported_.front());
+        QVERIFY(!picker_->clearButton()->isVisible());
+    }
+
+    void tapWhileOpenOnlyCloses_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("field") << "field";
+        QTest::newRow("clear button") << "clear";
+        QTest::newRow("beside the picker") << "window";
+    }
+
+    void tapWhileOpenOnlyCloses() {
+        QFETCH(QString, target);
+        QVERIFY(makePicker());
+        QVERIFY(focusField());
+        QTest::keyClicks(line(), "Hose");
+        // The one card of the search, so the press beside the list misses it.
+        waitForRows({"ho"});
+        QVERIFY(picker_->clearButton()->isVisible());
+        if (target == "field")
+            clickOnTop(line());
+        else if (target == "clear")
+            clickOnTop(picker_->clearButton());
+        else
+            QTest::mouseClick(window_->childAt(20, 880), Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(!picker_->overlay());
+        QCOMPARE(line()->text(), QString("Hose"));
+        QVERIFY(reported_.isEmpty());
+        QVERIFY(!line()->hasFocus());
+        QVERIFY(!picker_->focused());
+    }
+
+    void messagesBeforeAndInsteadOfPages_data() {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("failed");
+        // Below employee the product source never answers: the first page never comes.
+        QTest::newRow("no first page yet") << "carrier"
+                                           << "s1" << QString() << false;
+        QTest::newRow("no store to search") << "employee" << QString() << "Ex" << true;
+    }
+
+    void messagesBeforeAndInsteadOfPages() {
+        QFETCH(QString, member);
+        QFETCH(QString, store);
+        QFETCH(QString, typed);
+        QFETCH(bool, failed);
+        // The employee of "Feu Stop" again for the tests after this one, however it ends.
+        const auto restore = qScopeGuard([this] { fixture_->enter("employee", "s1"); });
+        QVERIFY(fixture_->enter(member, store));
+        QVERIFY(makePicker(std::nullopt, false));
+        QVERIFY(focusField());
+        if (!typed.isEmpty()) search(typed);
+        ProductPickerOverlay* overlay = picker_->overlay();
+        QTRY_VERIFY_WITH_TIMEOUT(overlay->emptyMessage()->isVisible(), 5000);
+        QCOMPARE(overlay->emptyMessage()->text(), QString("No products found"));
+        if (failed) {
+            QTRY_VERIFY_WITH_TIMEOUT(overlay->errorMessage()->isVisible(), 10000);
+            QCOMPARE(overlay->errorMessage()->text(), QString("There is an error"));
+            QCOMPARE(overlay->errorMessage()->color(), ThemeService::baseTheme().colors.error);
+        } else {
+            QTRY_VERIFY(overlay->progress()->waiting());
+            QVERIFY(!overlay->errorMessage()->isVisible());
+        }
+        QVERIFY(overlay->tiles().isEmpty());
+    }
+
+    void liveChangesShowInTheOpenList() {
+        QVERIFY(makePicker());
+        QVERIFY(focusField());
+        QStringList ids = idsByName().mid(0, 18);
+        waitForRows(ids);
+
+        // Added on another device, first by name; and a shown product renamed there.
+        const Product added = stored("ae", "Aerosol");
+        Product renamed = storedProducts().at(20);
+        QCOMPARE(renamed.id, QString("ex20"));
+        renamed.name = "Extinguisher 00 ABC";
+        fixture_->commitOutside({written(added), written(renamed)});
+        ids.prepend("ae");
+        ids.removeLast();
+        waitForRows(ids);
+        ProductListTile* tile = picker_->overlay()->tiles().at(ids.indexOf("ex20"));
+        QCOMPARE(tile->nameLabel()->text(), renamed.name);
+
+        fixture_->commitOutside(
+            {{engine::db::WriteKind::Delete, added.path(), {}}, written(storedProducts().at(20))});
+        waitForRows(idsByName().mid(0, 18));
+    }
+
+    void textsFollowTheLanguage_data() { addLanguageRows({"fr", "ar"}); }
+
+    void textsFollowTheLanguage() {
+        QFETCH(QString, language);
+        QVERIFY(makePicker());
+        const QString englishHint = line()->placeholderText();
+        useInterfaceLanguage(language);
+        QVERIFY(MyString::tr("Search products") != "Search products");
+        QTRY_COMPARE(line()->placeholderText(), MyString::tr("Search products"));
+        QVERIFY(line()->placeholderText() != englishHint);
+        QCOMPARE(picker_->searchField()->label()->text(), MyString::tr("Search above to find a product"));
+        QVERIFY(focusField());
+        search("Zz");
+        QTRY_VERIFY_WITH_TIMEOUT(picker_->overlay()->emptyMessage()->isVisible(), 10000);
+        QCOMPARE(picker_->overlay()->emptyMessage()->text(), MyString::tr("No products found"));
+        QCOMPARE(picker_->overlay()->layoutDirection(), directionOf(language));
     }
 
     void durationPickerStartsAtTheGivenDuration_data() {
