@@ -20,6 +20,7 @@
 #include "shared/phone_field/country_list_dialog.h"
 #include "shared/phone_field/phone_code_picker.h"
 #include "tests/app/routing/routing_fixture.h"
+#include "tests/support/click_on_top.h"
 #include "tests/support/fake_web_server.h"
 #include "tests/support/interface_language.h"
 
@@ -62,16 +63,6 @@ QStringList idsOf(const QList<Client>& clients) {
     QStringList ids;
     for (const Client& client : clients) ids << client.id;
     return ids;
-}
-
-// A press and release where the user points: on whatever widget of the
-// window lies on top there, as the window system delivers it.
-void clickOnTop(QWidget* target) {
-    QWidget* window = target->window();
-    const QPoint at = target->mapTo(window, target->rect().center());
-    QWidget* receiver = window->childAt(at);
-    QVERIFY(receiver);
-    QTest::mouseClick(receiver, Qt::LeftButton, {}, receiver->mapFrom(window, at));
 }
 
 }  // namespace

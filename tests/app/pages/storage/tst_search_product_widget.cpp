@@ -17,6 +17,7 @@
 #include "shared/product_list_tile.h"
 #include "tests/app/routing/routing_fixture.h"
 #include "tests/support/await_task.h"
+#include "tests/support/click_on_top.h"
 #include "tests/support/interface_language.h"
 #include "widgets/theme_service.h"
 
@@ -68,16 +69,6 @@ QStringList idsOf(const QList<ProductListTile*>& tiles) {
     QStringList ids;
     for (const ProductListTile* tile : tiles) ids << tile->product().id;
     return ids;
-}
-
-// A press and release where the user points: on whatever widget of the
-// window lies on top there, as the window system delivers it.
-void clickOnTop(QWidget* target) {
-    QWidget* window = target->window();
-    const QPoint at = target->mapTo(window, target->rect().center());
-    QWidget* receiver = window->childAt(at);
-    QVERIFY(receiver);
-    QTest::mouseClick(receiver, Qt::LeftButton, {}, receiver->mapFrom(window, at));
 }
 
 // The picker opened over `window`, as the editors open it.
@@ -137,15 +128,15 @@ class SearchProductWidgetTest : public QObject {
         QTest::keyClicks(line(), text);
     }
 
-    // Waits until the open list shows these products, in this order, and no page is loading.
-    void waitForRows(const QStringList& ids) {
+    // Whether the open list comes to show these products, in this order, with no page loading.
+    [[nodiscard]] bool showsRows(const QStringList& ids) {
         const auto shown = [&] {
             return picker_->overlay() && idsOf(picker_->overlay()->tiles()) == ids && !picker_->loading;
         };
-        if (!QTest::qWaitFor(shown, 10000)) {
-            QVERIFY(picker_->overlay());
-            QCOMPARE(idsOf(picker_->overlay()->tiles()), ids);
-        }
+        if (QTest::qWaitFor(shown, 10000)) return true;
+        qWarning() << "shown" << (picker_->overlay() ? idsOf(picker_->overlay()->tiles()) : QStringList())
+                   << "instead of" << ids;
+        return false;
     }
 
     // The next page, as the list's own trigger asks it at the end of a scroll.
@@ -184,7 +175,7 @@ private slots:
         QVERIFY(!picker_->overlay());
         QVERIFY(focusField());
         // trunc(900 × 1.5 / 75) products.
-        waitForRows(idsByName().mid(0, 18));
+        QVERIFY(showsRows(idsByName().mid(0, 18)));
         QVERIFY(!picker_->overlay()->emptyMessage()->isVisible());
         QVERIFY(!picker_->overlay()->errorMessage()->isVisible());
         QVERIFY(picker_->focused());
@@ -197,7 +188,7 @@ private slots:
 
         // The second page starts after the first's last: every product once, in order.
         askNextPage();
-        waitForRows(idsByName());
+        QVERIFY(showsRows(idsByName()));
         QTRY_VERIFY(picker_->reachedEnd);
     }
 
@@ -215,7 +206,7 @@ private slots:
         QVERIFY(makePicker());
         QVERIFY(focusField());
         search(typed);
-        waitForRows(listed);
+        QVERIFY(showsRows(listed));
         // A further page, as the list's own trigger asks it, brings nothing more.
         const int restarts = picker_->restarts();
         askNextPage();
@@ -229,7 +220,7 @@ private slots:
         QVERIFY(focusField());
         search("Ex");
         const QStringList matches = idsByName("Ex");
-        waitForRows(matches);
+        QVERIFY(showsRows(matches));
         ProductListTile* third = picker_->overlay()->tiles().at(2);
         QTest::mouseClick(third->card(), Qt::LeftButton);
 
@@ -250,7 +241,7 @@ private slots:
 
         // Opened again, the list is back on the first page, the chosen card marked.
         picker_->_showOverlay();
-        waitForRows(idsByName().mid(0, 18));
+        QVERIFY(showsRows(idsByName().mid(0, 18)));
         for (ProductListTile* tile : picker_->overlay()->tiles())
             QCOMPARE(tile->isSelected(), tile->product().id == matches.at(2));
 
@@ -302,7 +293,7 @@ private slots:
         QVERIFY(focusField());
         QTest::keyClicks(line(), "Hose");
         // The one card of the search, so the press beside the list misses it.
-        waitForRows({"ho"});
+        QVERIFY(showsRows({"ho"}));
         QVERIFY(picker_->clearButton()->isVisible());
         if (target == "field")
             clickOnTop(line());
@@ -357,7 +348,7 @@ private slots:
         QVERIFY(makePicker());
         QVERIFY(focusField());
         QStringList ids = idsByName().mid(0, 18);
-        waitForRows(ids);
+        QVERIFY(showsRows(ids));
 
         // Added on another device, first by name; and a shown product renamed there.
         const Product added = stored("ae", "Aerosol");
@@ -367,13 +358,13 @@ private slots:
         fixture_->commitOutside({written(added), written(renamed)});
         ids.prepend("ae");
         ids.removeLast();
-        waitForRows(ids);
+        QVERIFY(showsRows(ids));
         ProductListTile* tile = picker_->overlay()->tiles().at(ids.indexOf("ex20"));
         QCOMPARE(tile->nameLabel()->text(), renamed.name);
 
         fixture_->commitOutside(
             {{engine::db::WriteKind::Delete, added.path(), {}}, written(storedProducts().at(20))});
-        waitForRows(idsByName().mid(0, 18));
+        QVERIFY(showsRows(idsByName().mid(0, 18)));
     }
 
     void textsFollowTheLanguage_data() { addLanguageRows({"fr", "ar"}); }
