@@ -43,8 +43,8 @@ void ClientRowPainter::paint(QPainter& painter, const QRect& rect, const Client&
     RowCard::paintPicture(
         painter, avatar, client.avatar.value_or(QString()), [&](QPainter& p, const QRect& box) {
             p.drawPixmap(box.topLeft(),
-                         RowCard::emojiPicture(kClientRowHandshake, kClientRowEmojiPixels, box.size(),
-                                               state.font, text, p.device()->devicePixelRatioF()));
+                         RowCard::emojiPicture(kClientRowHandshake, kClientRowEmojiPixels, box.size(), text,
+                                               p.device()->devicePixelRatioF()));
         });
 
     // The names and the details share what is left, inset on every side.

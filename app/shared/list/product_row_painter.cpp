@@ -58,9 +58,8 @@ void ProductRowPainter::paint(QPainter& painter, const QRect& rect, const Produc
     const QRect photo = visual(QRect(rect.left() + kProductRowPadding,
                                      rect.top() + (kCardHeight - kPhotoSide) / 2, kPhotoSide, kPhotoSide));
     RowCard::paintPicture(painter, photo, product.photos.value(0), [&](QPainter& p, const QRect& box) {
-        p.drawPixmap(box.topLeft(),
-                     RowCard::emojiPicture(kProductRowPackage, kProductRowEmojiPixels, box.size(), state.font,
-                                           text, p.device()->devicePixelRatioF()));
+        p.drawPixmap(box.topLeft(), RowCard::emojiPicture(kProductRowPackage, kProductRowEmojiPixels,
+                                                          box.size(), text, p.device()->devicePixelRatioF()));
     });
 
     QFont baseFont = state.font;

@@ -9,6 +9,7 @@
 
 #include "shared/borders/progress_border_painter.h"
 #include "shared/list/row_pictures.h"
+#include "utils/app_fonts.h"
 #include "utils/app_icons.h"
 #include "widgets/theme_service.h"
 #include "widgets/theme_style_sheet.h"
@@ -102,11 +103,11 @@ void paintPicture(QPainter& painter, const QRect& box, const QString& link,
     }
 }
 
-const QPixmap& emojiPicture(const QString& emoji, int pixelSize, QSize side, const QFont& font,
-                            const QColor& colour, qreal ratio) {
+const QPixmap& emojiPicture(const QString& emoji, int pixelSize, QSize side, const QColor& colour,
+                            qreal ratio) {
     static QHash<QString, QPixmap> drawn;
     const QString key = emoji + QString::number(pixelSize) + u'x' + QString::number(side.width()) + u'x' +
-                        QString::number(side.height()) + font.key() + colour.name(QColor::HexArgb) +
+                        QString::number(side.height()) + colour.name(QColor::HexArgb) +
                         QString::number(ratio);
     auto found = drawn.constFind(key);
     if (found != drawn.constEnd()) return *found;
@@ -114,9 +115,7 @@ const QPixmap& emojiPicture(const QString& emoji, int pixelSize, QSize side, con
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
-    QFont shown = font;
-    shown.setPixelSize(pixelSize);
-    painter.setFont(shown);
+    painter.setFont(AppFonts::emojiFont(pixelSize));
     painter.setPen(colour);
     painter.drawText(QRect(QPoint(), side), Qt::AlignCenter, emoji);
     return *drawn.insert(key, picture);

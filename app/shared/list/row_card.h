@@ -30,11 +30,12 @@ void paintOutline(QPainter& painter, const QRectF& card, const TileState& state)
 void paintPicture(QPainter& painter, const QRect& box, const QString& link,
                   const std::function<void(QPainter&, const QRect&)>& placeholder);
 
-// The emoji centred in a picture of the side, drawn once for each font,
-// colour and screen: a colour emoji is decoded from its font's picture on
-// every draw, which a long list cannot afford row after row.
-const QPixmap& emojiPicture(const QString& emoji, int pixelSize, QSize side, const QFont& font,
-                            const QColor& colour, qreal ratio);
+// The emoji centred in a picture of the side, in the app's colour emoji
+// font (a row's text font may find a plain glyph of it first), drawn once
+// for each size, colour and screen: a colour emoji is decoded from its
+// font's picture on every draw, which a long list cannot afford row after row.
+const QPixmap& emojiPicture(const QString& emoji, int pixelSize, QSize side, const QColor& colour,
+                            qreal ratio);
 
 Qt::LayoutDirection directionOf(const QString& text);
 // The text broken into at most that many lines of the width, the last one
