@@ -270,47 +270,26 @@ void EditClientState::watchClient(const QString& clientId) {
 }
 
 QCoro::Task<bool> EditClientState::save() {
-    if (saving_ || settling_ || !value_ || !enabled()) co_return false;
+    if (saveState_.busy() || !value_ || !enabled()) co_return false;
     if (!form_->form()->validate()) co_return false;
     QPointer<EditClientState> self(this);
-    if (!value_->conflicts().isEmpty()) {
-        settling_ = true;
-        auto asking = EditConflictDialog::ask(this, value_->conflicts());
-        const std::optional<EditConflictDialog::Choice> choice = co_await std::move(asking);
-        if (!self) co_return false;
-        settling_ = false;
-        // Neither answer: nothing is written and the form keeps what it holds.
-        if (!choice || !value_ || saving_) co_return false;
-        value_->settle(*choice == EditConflictDialog::Choice::keepMine);
-    }
-    saving_ = true;
-    setState();
-    QPointer<RecordNotifier> holder(value_);
-    const Client client = value_->value();
-    const Client before = value_->stored();
-    std::exception_ptr failure;
-    try {
+    auto saving = saveRecord<Client>({
+        .page = this,
+        .state = saveState_,
+        .holder = [self] { return self ? self->value_ : nullptr; },
+        .changed =
+            [self] {
+                if (self) self->setState();
+            },
         // A first save takes the creation date from the server's clock.
-        auto writing = StoreService::updateClient(client, client.isNew);
-        co_await std::move(writing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return !failure;
-    saving_ = false;
-    if (failure) {
-        // Everything typed stays for another try.
-        CustomBanner::showFailure(this, failure);
-        setState();
-        co_return false;
-    }
-    if (holder && holder == value_) {
-        const Client stored = client.copyWith({.isNew = false});
-        value_->saved(stored);
-        value_->update([](const Client& value) { return value.copyWith({.isNew = false}); });
-        committed(before, stored);
-    }
-    setState();
+        .write = [](const Client& client) { return StoreService::updateClient(client, client.isNew); },
+        .committed =
+            [self](const Client& before, const Client& stored) {
+                if (self) self->committed(before, stored);
+            },
+    });
+    const bool written = co_await std::move(saving);
+    if (!self || !written) co_return written;
     QTimer::singleShot(kSavedBannerDelay, this, [this] {
         CustomBanner::show(this, MyString::tr(QStringLiteral("Client has been saved")),
                            ToastificationType::success);
@@ -434,7 +413,7 @@ void EditClientState::build() {
     error_->setVisible(!value_ && loadError_);
     error_->setText(loadError_.value_or(QString()));
     scroll_->setVisible(value_);
-    saveBar_->setBusy(saving_);
+    saveBar_->setBusy(saveState_.saving);
     // Over the tab bar the docked scan button rises into the page's bottom edge.
     const HomeBuilder* home = nullptr;
     for (QWidget* above = parentWidget(); above && !home; above = above->parentWidget())

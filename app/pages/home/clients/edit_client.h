@@ -10,6 +10,7 @@
 #include "routing/router_state.h"
 #include "services/upload_file_stream.h"
 #include "shared/forms/record_holder.h"
+#include "shared/forms/record_save.h"
 #include "shared/page_state_bases.h"
 
 class BarIconButton;
@@ -47,7 +48,7 @@ public:
     std::optional<Client> client() const;
     // Employees and above edit.
     bool enabled() const;
-    bool saving() const { return saving_; }
+    bool saving() const { return saveState_.saving; }
     bool changingAvatar() const { return avatarBusy_ || upload_.has_value(); }
     // Uploads made here that no saved client holds yet.
     const QSet<QString>& unsavedUploads() const { return unsaved_; }
@@ -95,8 +96,7 @@ private:
     // Counts the clients obtained, so a late answer for an earlier one is dropped.
     int loadCount_ = 0;
     std::optional<QString> loadError_;
-    bool saving_ = false;
-    bool settling_ = false;
+    RecordSaveState saveState_;
     bool avatarBusy_ = false;
     std::optional<UploadFileStream> upload_;
     QSet<QString> unsaved_;

@@ -266,51 +266,30 @@ QCoro::Task<> EditProductState::pickExpDuration() {
 }
 
 QCoro::Task<bool> EditProductState::save() {
-    if (saving_ || settling_ || !value_ || !enabled()) co_return false;
+    if (saveState_.busy() || !value_ || !enabled()) co_return false;
     if (!form_->form()->validate()) {
         CustomBanner::show(this, MyString::tr(QStringLiteral("Please fill in all required fields")),
                            ToastificationType::warning);
         co_return false;
     }
     QPointer<EditProductState> self(this);
-    if (!value_->conflicts().isEmpty()) {
-        settling_ = true;
-        auto asking = EditConflictDialog::ask(this, value_->conflicts());
-        const std::optional<EditConflictDialog::Choice> choice = co_await std::move(asking);
-        if (!self) co_return false;
-        settling_ = false;
-        // Neither answer: nothing is written and the form keeps what it holds.
-        if (!choice || !value_ || saving_) co_return false;
-        value_->settle(*choice == EditConflictDialog::Choice::keepMine);
-    }
-    saving_ = true;
-    setState();
-    QPointer<RecordNotifier> holder(value_);
-    const Product product = value_->value();
-    const Product before = value_->stored();
-    std::exception_ptr failure;
-    try {
+    auto saving = saveRecord<Product>({
+        .page = this,
+        .state = saveState_,
+        .holder = [self] { return self ? self->value_ : nullptr; },
+        .changed =
+            [self] {
+                if (self) self->setState();
+            },
         // A new product's first save takes the creation time from the server's clock.
-        auto writing = StoreService::updateProduct(product);
-        co_await std::move(writing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return !failure;
-    saving_ = false;
-    if (failure) {
-        // Everything typed stays for another try, and a new product stays new.
-        CustomBanner::showFailure(this, failure);
-        setState();
-        co_return false;
-    }
-    if (holder && holder == value_) {
-        const Product stored = product.copyWith({.isNew = false});
-        value_->saved(stored);
-        value_->update([](const Product& value) { return value.copyWith({.isNew = false}); });
-        committed(before, stored);
-    }
-    setState();
+        .write = [](const Product& product) { return StoreService::updateProduct(product); },
+        .committed =
+            [self](const Product& before, const Product& stored) {
+                if (self) self->committed(before, stored);
+            },
+    });
+    const bool written = co_await std::move(saving);
+    if (!self || !written) co_return written;
     QTimer::singleShot(kProductSavedBannerDelay, this, [this] {
         CustomBanner::show(this, MyString::tr(QStringLiteral("Your product has been saved")),
                            ToastificationType::success);
@@ -376,7 +355,7 @@ void EditProductState::build() {
     error_->setVisible(!value_ && loadError_);
     error_->setText(loadError_.value_or(QString()));
     scroll_->setVisible(value_ || !loadError_);
-    saveBar_->setBusy(saving_);
+    saveBar_->setBusy(saveState_.saving);
     saveBar_->button()->setEnabled(editable);
     // Over the tab bar the docked scan button rises into the page's bottom edge.
     const HomeBuilder* home = nullptr;

@@ -9,6 +9,7 @@
 #include "models/product.h"
 #include "routing/router_state.h"
 #include "shared/forms/record_holder.h"
+#include "shared/forms/record_save.h"
 #include "shared/page_state_bases.h"
 
 class BarIconButton;
@@ -45,7 +46,7 @@ public:
     std::optional<Product> prod() const;
     // Managers and above edit.
     bool enabled() const;
-    bool saving() const { return saving_; }
+    bool saving() const { return saveState_.saving; }
     // The unit menu of each shown price row, by row key ("prices-0").
     QHash<QString, ClientUnitField*> unitControllers() const;
 
@@ -95,8 +96,7 @@ private:
     // Counts the products obtained, so a late answer for an earlier one is dropped.
     int loadCount_ = 0;
     std::optional<QString> loadError_;
-    bool saving_ = false;
-    bool settling_ = false;
+    RecordSaveState saveState_;
     // Uploads of this visit already deleted by a save.
     QSet<QString> deletedUploads_;
     engine::Subscription productSubscription_;

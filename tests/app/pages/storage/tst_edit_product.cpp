@@ -598,8 +598,21 @@ private slots:
     }
 
     // A lot reduced elsewhere (a request done) shows its new quantity while
-    // the user left the lots alone; once they touched them, Save asks.
+    // the user left the lots alone; once they touched them, Save asks, and
+    // writes the user's values or the other device's as they answer.
+    void aLiveChangeKeepsWhatWasTyped_data() {
+        QTest::addColumn<bool>("keepMine");
+        QTest::addColumn<QString>("savedName");
+        QTest::addColumn<QString>("savedLots");
+        QTest::newRow("keep mine") << true << "Extincteur ABC 6 kg (neuf)"
+                                   << "800/6";
+        QTest::newRow("take theirs") << false << "Renamed elsewhere"
+                                     << "800/2";
+    }
     void aLiveChangeKeepsWhatWasTyped() {
+        QFETCH(bool, keepMine);
+        QFETCH(QString, savedName);
+        QFETCH(QString, savedLots);
         const Product stored = seed(sample("p1", "Extincteur ABC 6 kg"));
         EditProductState* page = open("manager", "/storage/p1", stored);
         QVERIFY(page);
@@ -619,9 +632,13 @@ private slots:
         page->saveBar()->button()->click();
         EditConflictDialog* asked = nullptr;
         QTRY_VERIFY((asked = window_->findChild<EditConflictDialog*>()) && asked->isVisible());
-        asked->keepMineButton()->click();
-        QTRY_COMPARE(this->stored("p1").value("name").toString(), QString("Extincteur ABC 6 kg (neuf)"));
-        QCOMPARE(listText(Product::fromJson(this->stored("p1")).purchasePrices), QString("800/6"));
+        (keepMine ? asked->keepMineButton() : asked->takeTheirsButton())->click();
+        // The form shows what was saved, and nothing is left to settle.
+        QTRY_COMPARE(page->form()->name()->text(), savedName);
+        QTRY_VERIFY(!page->saving() && page->productState()->conflicts().isEmpty());
+        QCOMPARE(row(page, PriceList::purchasePrices, 0)->quantityInput()->text(), savedLots.section('/', 1));
+        QCOMPARE(this->stored("p1").value("name").toString(), savedName);
+        QCOMPARE(listText(Product::fromJson(this->stored("p1")).purchasePrices), savedLots);
     }
 
     // The photos section only uploads. A product never saved loses every
