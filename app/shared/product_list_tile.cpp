@@ -66,6 +66,7 @@ ProductListTile::ProductListTile(Product product, Options options, QWidget* pare
         longPressed_ = true;
         if (options_.onLongPress) options_.onLongPress();
     });
+    translate();
     applyColours();
 }
 
@@ -100,8 +101,7 @@ QWidget* ProductListTile::buildColumn() {
     layout->setSpacing(4);
 
     if (!product_.prices.isEmpty()) {
-        const Price& price = product_.prices.first();
-        priceTag_ = new QLabel(PriceFormater::shown(product_.currency, price.value, price.unit));
+        priceTag_ = new QLabel;
         layout->addWidget(priceTag_, 0, Qt::AlignLeading);
     }
     divider_ = new QFrame;
@@ -115,7 +115,7 @@ QWidget* ProductListTile::buildColumn() {
     QFont bold = name_->font();
     bold.setBold(true);
     name_->setFont(bold);
-    expiryLabel_ = new QLabel(MyString::tr("Expiration Date"));
+    expiryLabel_ = new QLabel;
     QFont small = expiryLabel_->font();
     small.setPixelSize(std::max(9, small.pixelSize() > 0 ? small.pixelSize() - 2 : 11));
     expiryLabel_->setFont(small);
@@ -124,13 +124,10 @@ QWidget* ProductListTile::buildColumn() {
     layout->addLayout(nameRow);
 
     auto* quantityRow = new QHBoxLayout;
-    quantity_ = new QLabel(MyString::tr("The quantity") + QLatin1Char(' ') +
-                           NumExtensions::format(product_.quantity()));
+    quantity_ = new QLabel;
     const QString date = product_.expirationDateFormatter();
     chip_ = new QLabel(date.isEmpty() ? QStringLiteral("-") : date);
     chip_->setWordWrap(false);
-    if (product_.expirationDate)
-        chip_->setToolTip(ExpirationStatus::formatedRemainingDays(*product_.expirationDate));
     quantityRow->addWidget(quantity_, 1);
     quantityRow->addWidget(chip_, 0, Qt::AlignTrailing);
     layout->addLayout(quantityRow);
@@ -172,6 +169,19 @@ void ProductListTile::applyColours() {
 void ProductListTile::changeEvent(QEvent* event) {
     TileCard::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) applyColours();
+    if (event->type() == QEvent::LanguageChange) translate();
+}
+
+void ProductListTile::translate() {
+    if (priceTag_) {
+        const Price& price = product_.prices.first();
+        priceTag_->setText(PriceFormater::shown(product_.currency, price.value, price.unit));
+    }
+    expiryLabel_->setText(MyString::tr("Expiration Date"));
+    quantity_->setText(MyString::tr("The quantity") + QLatin1Char(' ') +
+                       NumExtensions::format(product_.quantity()));
+    if (product_.expirationDate)
+        chip_->setToolTip(ExpirationStatus::formatedRemainingDays(*product_.expirationDate));
 }
 
 bool ProductListTile::eventFilter(QObject* watched, QEvent* event) {

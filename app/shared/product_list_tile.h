@@ -63,6 +63,8 @@ private:
     QWidget* buildPhotoBox();
     QWidget* buildColumn();
     void applyColours();
+    // The texts that follow the interface language.
+    void translate();
 
     Product product_;
     Options options_;

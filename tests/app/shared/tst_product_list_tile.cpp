@@ -10,6 +10,7 @@
 
 #include "extensions/my_string.h"
 #include "services/image_cache.h"
+#include "services/interface_locale.h"
 #include "shared/borders/animated_border.h"
 #include "shared/cached_net_image.h"
 #include "shared/max_lines_label.h"
@@ -17,6 +18,7 @@
 #include "shared/product_list_tile.h"
 #include "tests/support/app_services_fixture.h"
 #include "tests/support/image_server.h"
+#include "tests/support/language_switch.h"
 #include "tests/support/temporary_backend.h"
 #include "utils/assets.h"
 #include "widgets/theme_service.h"
@@ -86,6 +88,8 @@ class ProductListTileTest : public QObject {
         window_->show();
         return tile;
     }
+
+    testing::LanguageSwitch languages;
 
 private slots:
     void initTestCase() {
@@ -161,6 +165,24 @@ private slots:
         QVERIFY2(withPrice->quantityLabel()->text().endsWith(QStringLiteral(" 6.50")),
                  qPrintable(withPrice->quantityLabel()->text()));
         QCOMPARE(withPrice->nameLabel()->text(), priced.name);
+    }
+
+    // A tile on screen when the interface language changes says its words,
+    // and writes its price, in the new language.
+    void itsWordsFollowTheLanguage() {
+        languages.use("en");
+        const Product product = productExpiringIn(10);
+        ProductListTile* tile = show(product);
+        QVERIFY(tile->quantityLabel()->text().startsWith("The quantity "));
+        languages.use("fr");
+        // As the app does on every change of the interface language.
+        InterfaceLocale::apply(LocalS::locale().value());
+        QTRY_VERIFY2(tile->quantityLabel()->text().startsWith(QStringLiteral("La quantité ")),
+                     qPrintable(tile->quantityLabel()->text()));
+        QCOMPARE(tile->priceTag()->text(),
+                 MyString::isolate(product.prices.first().formated(product.currency)));
+        languages.use("en");
+        InterfaceLocale::apply(LocalS::locale().value());
     }
 
     void longNamesStopAtTwoLines() {
