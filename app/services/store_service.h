@@ -140,7 +140,9 @@ public:
     };
     // Saves the request and its product's stock figures in one batch; managers
     // only. A request being finished is saved only while the stored one still
-    // has the status of `previous`, and with its product's reduced lots.
+    // has the status of `previous`, and with its product's reduced lots; else
+    // it is refused as already moved on. A stored request whose product was
+    // deleted is saved without touching any product.
     static QCoro::Task<> updateReq(std::optional<ProductRequest> previous, ProductRequest req,
                                    UpdateReqFlags flags);
     static QCoro::Task<> updateReq(std::optional<ProductRequest> previous, ProductRequest req) {

@@ -132,6 +132,13 @@ QCoro::Task<ProductRequest> withLocals(ProductRequest request, Store store, bool
     co_return request.copyWith(attached);
 }
 
+// Whether the request's product document is stored; unreadable counts as stored.
+QCoro::Task<bool> productExists(QString path) {
+    auto reading = StoreService::db().doc(path).get();
+    const engine::db::DocumentSnapshot snapshot = co_await std::move(reading);
+    co_return snapshot.data && !snapshot.data->isEmpty();
+}
+
 // The difference of two quantities, kept whole when both are.
 QVariant quantityStep(const Number& now, const Number& before) {
     if (now.isInteger() && before.isInteger())
@@ -220,27 +227,38 @@ QCoro::Task<> StoreService::updateReq(std::optional<ProductRequest> previous, Pr
     const auto signedIn = AuthService::userStream().value();
     const bool managerByUser = signedIn && *signedIn && (*signedIn)->permission();
     if (!store || !managerByUser || !store->permission(Role::manager)) refuse("no permission");
-    if (!req.prod()) refuse("no product found");
     if (!flags.createdAtNow && !previous) refuse("no previous request");
+    // A stored request whose product was deleted still moves on, without
+    // counters to keep; one whose product exists must carry it.
+    const QString productPath = u"stores/%1/products/%2"_s.arg(req.storeId, req.productId);
+    if (!req.prod()) {
+        bool withProduct = flags.createdAtNow;
+        if (!withProduct) {
+            auto checking = productExists(productPath);
+            withProduct = co_await std::move(checking);
+        }
+        if (withProduct) refuse("no product found");
+    }
 
-    const Product& product = *req.prod();
     const bool finishing = flags.doneDate || (req.status == RequestStatus::done && previous &&
                                               previous->status != RequestStatus::done);
     QVariantMap request =
         req.json(flags.acceptDate, flags.createdAtNow, flags.doneDate, flags.refusedDate).toMap();
-    QVariantMap stock{
-        {u"db_quantity"_s,
-         quantityStep(req.quantity(), flags.createdAtNow ? Number(0) : previous->quantity())},
-        {u"stockValue"_s, product.stockValue()},
-        {u"quantity"_s, product.quantity()},
-    };
-    // Finishing takes the quantity off a lot: the lots go with the figures made from them.
-    if (finishing) stock.insert(u"purchasePrices"_s, product.json().value(u"purchasePrices"_s));
 
     WriteBatch batch = db().batch();
     if (flags.renewId && !flags.renewId->isEmpty())
         batch.update(db().doc(requestsPath(store->id) + u'/' + *flags.renewId), {{u"doneExpiring"_s, true}});
-    batch.update(db().doc(u"stores/%1/products/%2"_s.arg(req.storeId, req.productId)), stock);
+    if (const std::shared_ptr<Product>& product = req.prod()) {
+        QVariantMap stock{
+            {u"db_quantity"_s,
+             quantityStep(req.quantity(), flags.createdAtNow ? Number(0) : previous->quantity())},
+            {u"stockValue"_s, product->stockValue()},
+            {u"quantity"_s, product->quantity()},
+        };
+        // Finishing takes the quantity off a lot: the lots go with the figures made from them.
+        if (finishing) stock.insert(u"purchasePrices"_s, product->json().value(u"purchasePrices"_s));
+        batch.update(db().doc(productPath), stock);
+    }
     const DocumentReference document = db().doc(req.path());
     if (flags.createdAtNow) {
         batch.set(document, request, DocumentReference::SetMode::Merge);
@@ -252,8 +270,15 @@ QCoro::Task<> StoreService::updateReq(std::optional<ProductRequest> previous, Pr
         if (finishing) precondition.insert(u"status"_s, previous->status.name());
         batch.update(document, request, precondition);
     }
-    auto committing = batch.commit();
-    co_await std::move(committing);
+    bool movedOn = false;
+    try {
+        auto committing = batch.commit();
+        co_await std::move(committing);
+    } catch (const engine::db::DatabaseError& error) {
+        if (!finishing || error.code() != engine::db::ErrorCode::FailedPrecondition) throw;
+        movedOn = true;
+    }
+    if (movedOn) refuse("This request has already moved on");
 }
 
 QCoro::Task<bool> StoreService::deleteReq(ProductRequest req) {

@@ -557,10 +557,37 @@ private slots:
         write({{WriteKind::Update, requestPath("r1"), {{"status", storedNow}}}});
         const QVariantMap productBefore = stored(kProductPath);
         const QVariantMap requestBefore = stored(requestPath("r1"));
-        QCOMPARE(databaseFailureOf(StoreService::updateReq(previous, finished(previous), {.doneDate = true})),
-                 ErrorCode::FailedPrecondition);
+        QCOMPARE(failureOf(StoreService::updateReq(previous, finished(previous), {.doneDate = true})),
+                 "This request has already moved on");
         QCOMPARE(stored(kProductPath), productBefore);
         QCOMPARE(stored(requestPath("r1")), requestBefore);
+    }
+
+    // A request whose product was deleted still moves on: the batch leaves
+    // the missing product alone instead of failing on it.
+    void requestsOfADeletedProductMoveOn_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("accept") << int(RequestStatus::pending) << int(RequestStatus::preparing);
+        QTest::newRow("done") << int(RequestStatus::preparing) << int(RequestStatus::done);
+        QTest::newRow("refuse") << int(RequestStatus::delivering) << int(RequestStatus::refused);
+    }
+    void requestsOfADeletedProductMoveOn() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        store({request("r1", RequestStatus::Value(from), 3)});
+        write({{WriteKind::Delete, kProductPath, {}}});
+        const ProductRequest previous = ProductRequest::fromJson(stored(requestPath("r1")));
+        const ProductRequest moved = previous.copyWith({.status = RequestStatus::Value(to)});
+
+        QCOMPARE(failureOf(StoreService::updateReq(previous, moved,
+                                                   {.acceptDate = to == RequestStatus::preparing,
+                                                    .doneDate = to == RequestStatus::done,
+                                                    .refusedDate = to == RequestStatus::refused})),
+                 "");
+        QCOMPARE(stored(requestPath("r1")).value("status"),
+                 QVariant(RequestStatus(RequestStatus::Value(to)).name()));
+        QVERIFY(stored(kProductPath).isEmpty());
     }
 
     // The back end checks what a write expects, field by field.

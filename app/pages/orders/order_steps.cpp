@@ -1,0 +1,116 @@
+#include "pages/orders/order_steps.h"
+
+namespace OrderSteps {
+
+namespace {
+
+// The lot's quantity less q, kept whole when both are.
+Number less(const Number& quantity, const Number& q) {
+    if (quantity.isInteger() && q.isInteger()) return Number(quantity.integer() - q.integer());
+    return Number(quantity.toDouble() - q.toDouble());
+}
+
+}  // namespace
+
+QList<RequestStatus> availableSteps(const ProductRequest& req) {
+    QList<RequestStatus> steps;
+    for (const RequestStatus& status : RequestStatus::values())
+        if (status != RequestStatus::delivering || req.location) steps << status;
+    return steps;
+}
+
+int getStepIndex(const ProductRequest& req, RequestStatus status) {
+    return int(availableSteps(req).indexOf(status));
+}
+
+StepState stepState(const ProductRequest& req, RequestStatus step) {
+    if (req.status == RequestStatus::refused) {
+        if (step == RequestStatus::refused) return StepState::error;
+        return step == RequestStatus::pending ? StepState::complete : StepState::disabled;
+    }
+    if (int(step) < int(req.status)) return StepState::complete;
+    return step == req.status ? StepState::indexed : StepState::disabled;
+}
+
+bool isActive(const ProductRequest& req, RequestStatus step) {
+    if (req.status == RequestStatus::refused)
+        return step == RequestStatus::pending || step == RequestStatus::refused;
+    return int(step) <= int(req.status);
+}
+
+std::optional<RequestStatus> forwardStatus(const ProductRequest& req, RequestStatus step) {
+    switch (step) {
+        case RequestStatus::pending:
+            return RequestStatus::preparing;
+        case RequestStatus::preparing:
+            return req.location ? RequestStatus::delivering : RequestStatus::done;
+        case RequestStatus::delivering:
+            return RequestStatus::done;
+        case RequestStatus::done:
+        case RequestStatus::refused:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<Product> takeStock(const Product& product, const Number& quantity) {
+    if (product.purchasePrices.isEmpty()) return std::nullopt;
+    Product reduced = product;
+    qsizetype lot = 0;
+    for (qsizetype i = 0; i < reduced.purchasePrices.size(); ++i) {
+        if (reduced.purchasePrices[i].quantity.toDouble() >= quantity.toDouble()) {
+            lot = i;
+            break;
+        }
+    }
+    Price& taken = reduced.purchasePrices[lot];
+    taken.quantity = less(taken.quantity, quantity);
+    return reduced;
+}
+
+std::optional<ProductRequest> renewalCopy(const ProductRequest& old, const std::shared_ptr<Product>& product,
+                                          const engine::DateTime& now) {
+    ProductRequest copy = old;
+    if (product) {
+        const double q = old.quantity().toDouble();
+        const auto firstLot = [&]() -> std::optional<Price> {
+            for (const Price& lot : product->purchasePrices)
+                if (lot.quantity.toDouble() <= q) return lot;
+            for (const Price& lot : product->purchasePrices)
+                if (lot.quantity.toDouble() > 0) return lot;
+            return std::nullopt;
+        }();
+        if (!firstLot || product->prices.isEmpty()) return std::nullopt;
+        copy.purchasePrice = *firstLot;
+        copy.price = product->prices.first();
+        for (const Price& tier : product->prices)
+            if (tier.quantity.toDouble() <= q) {
+                copy.price = tier;
+                break;
+            }
+        if (!copy.flavor)
+            for (const Flavor& flavor : product->flavors)
+                if (flavor.available()) {
+                    copy.flavor = flavor;
+                    break;
+                }
+        copy = copy.copyWith({.prod = product});
+    }
+    const ProductRequest::Duration validity = product && product->expirationDuration
+                                                  ? *product->expirationDuration
+                                                  : old.expirationDate.difference(old.createdAt);
+    copy.id = QStringLiteral("new");
+    copy.isNew = true;
+    copy.createdAt = now;
+    copy.status = RequestStatus::pending;
+    copy.expirationDate = now.add(validity);
+    // A renewal starts its own life: none of the old progress or reminders.
+    copy.acceptDate.reset();
+    copy.doneDate.reset();
+    copy.refusedDate.reset();
+    copy.doneExpiring = false;
+    copy.sms = RequestSMS{};
+    return copy;
+}
+
+}  // namespace OrderSteps
