@@ -138,6 +138,7 @@ void ProductListTile::applyColours() {
     const ThemeColors colours = ThemeService::baseTheme().colors;
     auto* surface = static_cast<RoundedSurface*>(card());
     surface->colour = options_.cardColor.value_or(colours.surface);
+    surface->side = options_.shapeSide;
     surface->update();
     auto* frame = static_cast<RoundedSurface*>(photoBox_);
     frame->colour = colours.background;

@@ -29,6 +29,8 @@ struct ProductListTileOptions {
     qreal elevation = 5;
     // A small round photo instead of the large rounded one.
     bool smallPhoto = false;
+    // The colour of a thin outline round the card; none: no outline.
+    std::optional<QColor> shapeSide;
 };
 
 // The card of one product in lists and pickers: its photo, first sale price,

@@ -1,10 +1,179 @@
 #pragma once
 
-#include "pages/placeholder_page.h"
+#include <qcoro/qcorotask.h>
+#include <QList>
+#include <QString>
+#include <optional>
 
-// The request page (path parameter "orderId"). Not built yet.
-class OrderPage : public PlaceholderPage {
+#include "engine/async/completer.h"
+#include "engine/async/resettable_completer.h"
+#include "models/client.h"
+#include "models/product.h"
+#include "models/product_request.h"
+#include "models/request_status.h"
+#include "pages/orders/order_steps.h"
+#include "routing/router_state.h"
+#include "shared/page_state_bases.h"
+#include "utils/value_notifier.h"
+
+class ClientListTile;
+class OrderAppBar;
+class OrderLinkPanel;
+class OrderTotalHeader;
+class ProductListTile;
+class ProgressRing;
+class QFrame;
+class QScrollArea;
+class QStackedLayout;
+class QVBoxLayout;
+
+// One request of the current store, where staff move it through its life:
+// its total, client and product, its link with a QR code, and the status
+// steps whose current one carries the buttons that move it on. The request
+// is followed live, so a change made on another computer shows at once; a
+// request the route brings along shows before the first live value.
+class OrderPageState : public OrderPageStateBase {
+    Q_OBJECT
 public:
-    OrderPage(const RouterState& state, const QString& pageKey)
-        : PlaceholderPage(PageName::order, "OrderPage", pageKey, state) {}
+    // The app bar folds from its expanded height to its collapsed one over
+    // the first kFoldDistance pixels of scrolling.
+    static constexpr int kExpandedBarHeight = 110;
+    static constexpr int kCollapsedBarHeight = 56;
+    static constexpr int kFoldDistance = 54;
+    static constexpr int kStickyHeaderHeight = 56;
+
+    explicit OrderPageState(RouterState state, QWidget* parent = nullptr);
+    ~OrderPageState() override;
+
+    // ---- Route data -------------------------------------------------------
+
+    // The request's id, from the path.
+    QString orderId() const;
+    const RouterState& routerState() const { return state_; }
+    // New route data for the page that stays: another order id starts over.
+    void routeChanged(RouterState state);
+
+    // ---- What the page knows ------------------------------------------------
+
+    const std::optional<ProductRequest>& req() const { return req_; }
+    const std::optional<Client>& client() const { return client_; }
+    const std::optional<Product>& prod() const { return prod_; }
+    int stepIndex() const { return stepIndex_; }
+    // Completed with the first request the page knows; a ring until then.
+    const engine::ResettableCompleter<ProductRequest>& reqReady() const { return reqReady_; }
+    // How far the header has folded, 0 to 1.
+    const ValueNotifier<double>& scrollShrink() const { return scrollShrink_; }
+    // The load or status action that runs; the step buttons wait on it.
+    const engine::Completer<void>& actionFuture() const { return actionFuture_; }
+    bool busy() const { return !actionFuture_.isCompleted(); }
+    bool qrExpanded() const;
+
+    // ---- Operations ---------------------------------------------------------
+
+    // (Re)starts the page from the route data.
+    void _initState();
+    // Loads the request's missing product and then its client; a failed
+    // read ends it there and reaches the caller.
+    QCoro::Task<> loadProductAndClient();
+    // The scroll offset folds the header.
+    void listenToScroll(double offset);
+    void qrSiwtch();
+
+    // The steps of the shown request and how each is drawn.
+    QList<RequestStatus> availableSteps() const;
+    int getStepIndex(RequestStatus status) const;
+    OrderSteps::StepState stepState(RequestStatus status) const;
+    bool isActive(RequestStatus status) const;
+
+    // The status actions: each returns at once and leaves its work in
+    // actionFuture. Without a client they only ask to wait for it; a
+    // refused or failed write is said in a banner.
+    void acceptFun();
+    void refusedFun();
+    void deliveringFun();
+    void doneFun();
+    // Opens the request editor on a pending copy of a done or refused request.
+    void renew();
+
+    // ---- Parts, for the checks that look at them ----------------------------
+
+    ProgressRing* progressRing() const { return ring_; }
+    OrderAppBar* appBar() const { return appBar_; }
+    OrderTotalHeader* totalHeader() const { return totalHeader_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+    // Null while no client, or no product, is known.
+    ClientListTile* clientTile() const { return clientTile_; }
+    ProductListTile* productTile() const { return productTile_; }
+    OrderLinkPanel* linkPanel() const { return linkPanel_; }
+    // The card that holds the status steps.
+    QFrame* stepsCard() const { return stepsCard_; }
+
+signals:
+    // A status action wrote the request with its new status. The live
+    // request brings it to this page; a board beside it may follow.
+    void statusMoved(const ProductRequest& req);
+
+protected:
+    NamedStreams streams() override;
+    void onChnage(const QString& name, const std::any& next) override;
+    bool onScrollNotification(const ScrollNotification& notification) override;
+    void initState() override;
+    void build() override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct StatusMove;
+    void startAction(const StatusMove& move);
+    QCoro::Task<> runAction(StatusMove move, engine::Completer<void> work);
+    // Waits on a read as the step buttons' busy state, unless an action holds it.
+    template <class T>
+    QCoro::Task<T> asActionFuture(QCoro::Task<T> work);
+    void loadInBackground();
+    void buildCards();
+    // Another request's content starts afresh: no cards, the code closed, at the top.
+    void resetContent();
+    void resetCards();
+    void close();
+    // The request as the print button hands it: with the current store.
+    ProductRequest printable() const;
+
+    RouterState state_;
+    std::optional<ProductRequest> req_;
+    std::optional<Client> client_;
+    std::optional<Product> prod_;
+    // The reads answered that the record is gone: the request moves on without it.
+    bool clientMissing_ = false;
+    bool prodMissing_ = false;
+    int stepIndex_ = 0;
+    engine::ResettableCompleter<ProductRequest> reqReady_;
+    ValueNotifier<double> scrollShrink_{0.0};
+    engine::Completer<void> actionFuture_;
+    bool actionRunning_ = false;
+
+    QStackedLayout* stack_ = nullptr;
+    ProgressRing* ring_ = nullptr;
+    OrderAppBar* appBar_ = nullptr;
+    OrderTotalHeader* totalHeader_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QVBoxLayout* cards_ = nullptr;
+    ClientListTile* clientTile_ = nullptr;
+    ProductListTile* productTile_ = nullptr;
+    OrderLinkPanel* linkPanel_ = nullptr;
+    QFrame* stepsCard_ = nullptr;
+    // What the cards were made from, so a live value that changes nothing keeps them.
+    QString shownClientId_;
+    quint64 shownProductHash_ = 0;
+};
+
+// The page of the request's route.
+class OrderPage : public OrderPageState, public RoutedContent {
+    Q_OBJECT
+public:
+    OrderPage(const RouterState& state, const QString& pageKey, QWidget* parent = nullptr);
+
+    const QString& pageKey() const { return pageKey_; }
+    void didUpdateRouterState(const RouterState& state) override { routeChanged(state); }
+
+private:
+    QString pageKey_;
 };

@@ -54,6 +54,8 @@ public:
     const Client& client() const;
     // Rebuilt in place, no new widgets.
     void setClient(Client client);
+    // The request a reminder from this card is about, in request mode.
+    void setRequest(std::optional<ProductRequest> req) { options_.req = std::move(req); }
     // While a reminder sent from this tile runs.
     bool busy() const { return busy_; }
 

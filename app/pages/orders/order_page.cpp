@@ -1,0 +1,436 @@
+#include "pages/orders/order_page.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <QVariantMap>
+#include <algorithm>
+
+#include "engine/async/detach.h"
+#include "extensions/price_formater.h"
+#include "pages/home/clients/client_list_tile.h"
+#include "pages/orders/order_app_bar.h"
+#include "pages/orders/order_link_panel.h"
+#include "pages/orders/order_total_header.h"
+#include "pages/orders/orders_page.h"
+#include "printing/printing_button.h"
+#include "printing/printing_service.h"
+#include "routing/leave_page.h"
+#include "services/store_service.h"
+#include "shared/product_list_tile.h"
+#include "shared/progress_ring.h"
+#include "shared/toasts/custom_banner.h"
+#include "utils/stable_hash.h"
+#include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
+
+namespace {
+
+constexpr int kCardsSide = 16;
+constexpr int kCardsGap = 8;
+// Room under the last step, so it can be scrolled clear of the window's edge.
+constexpr int kCardsTail = 80;
+
+const QString kReqStream = QStringLiteral("req");
+
+// The entry of the route's extra map, when it holds a value of that type.
+template <class T>
+std::optional<T> extraEntry(const QVariantMap& extra, const QString& key) {
+    const QVariant value = extra.value(key);
+    if (value.metaType() != QMetaType::fromType<T>()) return std::nullopt;
+    return value.value<T>();
+}
+
+quint64 productHash(const Product& product) {
+    return StableHash::ofValue(product.json().toMap());
+}
+
+}  // namespace
+
+OrderPageState::OrderPageState(RouterState state, QWidget* parent)
+    : OrderPageStateBase(parent), state_(std::move(state)) {
+    setObjectName(QStringLiteral("OrderPage"));
+    setAutoFillBackground(true);
+    actionFuture_.complete();
+
+    stack_ = new QStackedLayout(this);
+    auto* waiting = new QWidget(this);
+    auto* centre = new QVBoxLayout(waiting);
+    ring_ = new ProgressRing(36, waiting);
+    ring_->setObjectName(QStringLiteral("orderProgress"));
+    centre->addWidget(ring_, 0, Qt::AlignCenter);
+    stack_->addWidget(waiting);
+
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("orderContent"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* printing = new PrintingButton(orderId(), [this] {
+        // Handed over by value: the list is ready before the button asks again.
+        const QList<ProductRequest> requests =
+            req_ ? QList<ProductRequest>{printable()} : QList<ProductRequest>();
+        return [](QList<ProductRequest> list) -> QCoro::Task<QList<ProductRequest>> {
+            co_return list;
+        }(requests);
+    });
+    appBar_ = new OrderAppBar(printing, content);
+    connect(appBar_, &OrderAppBar::closeRequested, this, &OrderPageState::close);
+    connect(appBar_, &OrderAppBar::renewRequested, this, &OrderPageState::renew);
+    connect(appBar_, &OrderAppBar::deleteRequested, this, [this] {
+        if (!req_) return;
+        run([](QPointer<OrderPageState> self, ProductRequest req) -> QCoro::Task<> {
+            auto asking = OrdersPage::ask2DeleteReq(MyBuildContext(self), std::move(req));
+            const bool deleted = co_await self->whileMounted(std::move(asking));
+            if (deleted && self) self->close();
+        }(this, *req_));
+    });
+    connect(appBar_, &OrderAppBar::editRequested, this, [this] {
+        if (req_) engine::detach(OrdersPage::go2Request(MyBuildContext(this), {.req = *req_}));
+    });
+    column->addWidget(appBar_);
+    totalHeader_ = new OrderTotalHeader(content);
+    column->addWidget(totalHeader_);
+
+    scroll_ = new QScrollArea(content);
+    scroll_->setObjectName(QStringLiteral("orderScroll"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("orderBody"));
+    cards_ = new QVBoxLayout(body);
+    cards_->setContentsMargins(kCardsSide, kCardsGap, kCardsSide, 0);
+    cards_->setSpacing(0);
+    linkPanel_ = new OrderLinkPanel(body);
+    connect(linkPanel_, &OrderLinkPanel::toggleRequested, this, &OrderPageState::qrSiwtch);
+    stepsCard_ = new QFrame(body);
+    stepsCard_->setObjectName(QStringLiteral("orderStepsCard"));
+    ThemeStyleSheet::setStyleProperty(stepsCard_, ThemeStyleSheet::kRoleProperty, QStringLiteral("card"));
+    new QVBoxLayout(stepsCard_);
+    // The client's and the product's cards go first once they are known.
+    cards_->addSpacing(kCardsGap);
+    cards_->addSpacing(kCardsGap);
+    cards_->addWidget(linkPanel_);
+    cards_->addSpacing(kCardsGap);
+    cards_->addWidget(stepsCard_);
+    cards_->addSpacing(kCardsTail);
+    cards_->addStretch(1);
+    scroll_->setWidget(body);
+    column->addWidget(scroll_, 1);
+    // The bar's shadow falls on what scrolls under it.
+    totalHeader_->raise();
+    stack_->addWidget(content);
+
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        PageState::dispatchScroll(scroll_,
+                                  {scroll_, double(value), double(scroll_->verticalScrollBar()->maximum())});
+    });
+    scrollShrink_.addListener([this] {
+        appBar_->setShrink(scrollShrink_.value());
+        totalHeader_->setShrink(scrollShrink_.value());
+    });
+}
+
+OrderPageState::~OrderPageState() = default;
+
+QString OrderPageState::orderId() const {
+    return state_.pathParameters.value(QStringLiteral("orderId"));
+}
+
+bool OrderPageState::qrExpanded() const {
+    return linkPanel_->expanded();
+}
+
+void OrderPageState::initState() {
+    _initState();
+    OrderPageStateBase::initState();
+}
+
+void OrderPageState::_initState() {
+    // The documents the print button opens need the fonts and the store's
+    // logo, also when no list of requests loaded them.
+    engine::detach(PrintingService::instance().loadFont());
+    PrintingService::instance().loadStoreLogo();
+
+    prod_.reset();
+    client_.reset();
+    prodMissing_ = clientMissing_ = false;
+    cleanStreams();
+    reqReady_.reset();
+
+    // An extra that is no map brings nothing.
+    const QVariantMap extra =
+        state_.extra.metaType() == QMetaType::fromType<QVariantMap>() ? state_.extra.toMap() : QVariantMap();
+    client_ = extraEntry<Client>(extra, QStringLiteral("client"));
+    prod_ = extraEntry<Product>(extra, QStringLiteral("prod"));
+    std::optional<ProductRequest> passed = extraEntry<ProductRequest>(extra, kReqStream);
+    if (passed) {
+        if (!client_ && passed->client()) client_ = *passed->client();
+        if (!prod_ && passed->prod()) prod_ = *passed->prod();
+        if (!passed->client() && client_) passed = passed->copyWith({.client = client_});
+        if (!passed->prod() && prod_) passed = passed->copyWith({.prod = std::make_shared<Product>(*prod_)});
+    }
+    req_ = passed;
+    if (!passed) {
+        setState();
+        return;
+    }
+    if (!req_->store()) req_->setStore(store);
+    stepIndex_ = getStepIndex(req_->status);
+    setState();
+    if (!reqReady_.isCompleted()) reqReady_.complete(*req_);
+}
+
+void OrderPageState::routeChanged(RouterState state) {
+    state_ = std::move(state);
+    const QString id = orderId();
+    // The same request under a new location (another query, the same
+    // request handed again) keeps the page as it is.
+    if (!id.isEmpty() && (!req_ || req_->id != id)) {
+        appBar_->printingButton()->setObjectName(id);
+        _initState();
+        listen2Streams();
+        resetContent();
+    }
+    setState();
+}
+
+void OrderPageState::resetContent() {
+    resetCards();
+    linkPanel_->setExpanded(false);
+    scroll_->verticalScrollBar()->setValue(0);
+}
+
+OrderPageState::NamedStreams OrderPageState::streams() {
+    const QString id = orderId();
+    const QString linkStore = state_.queryParameter(QStringLiteral("store"));
+    // The request of the current store, followed anew whenever the store
+    // changes; nothing without a store, or when the link was made for another one.
+    const engine::Stream<ProductRequest> live = StoreService::store().stream().switchMap(
+        [id, linkStore](const std::optional<Store>& current) -> engine::Stream<ProductRequest> {
+            if (!current || (!linkStore.isEmpty() && linkStore != current->id)) return {};
+            return StoreService::getRequestStream(id);
+        });
+    return {{kReqStream, live.map([](const ProductRequest& req) { return std::any(req); })}};
+}
+
+void OrderPageState::onChnage(const QString& name, const std::any& next) {
+    const ProductRequest* value = name == kReqStream ? std::any_cast<ProductRequest>(&next) : nullptr;
+    if (value) {
+        // The loaded product and client stay only while the request still names them.
+        const QString productId = value->productId;
+        const bool sameProduct = req_ && req_->productId == productId && prod_ && prod_->id == productId &&
+                                 req_->prod() && req_->prod()->id == productId;
+        if (!sameProduct) prod_.reset();
+        const QString clientId = value->clientId;
+        const bool sameClient = req_ && req_->clientId == clientId && client_ && client_->id == clientId &&
+                                req_->client() && req_->client()->id == clientId;
+        if (!sameClient) client_.reset();
+
+        ProductRequest shown = *value;
+        if (!shown.client() && client_) shown = shown.copyWith({.client = client_});
+        if (!shown.prod() && prod_) shown = shown.copyWith({.prod = std::make_shared<Product>(*prod_)});
+        if (!shown.store()) shown.setStore(store);
+        req_ = shown;
+        loadInBackground();
+        if (!reqReady_.isCompleted()) reqReady_.complete(shown);
+        stepIndex_ = getStepIndex(shown.status);
+    }
+    OrderPageStateBase::onChnage(name, next);
+}
+
+template <class T>
+QCoro::Task<T> OrderPageState::asActionFuture(QCoro::Task<T> work) {
+    // A status action holds the busy state for its whole run.
+    std::optional<engine::Completer<void>> held;
+    if (!actionRunning_ && actionFuture_.isCompleted()) {
+        held = engine::Completer<void>();
+        actionFuture_ = *held;
+        setState();
+    }
+    QPointer<OrderPageState> self(this);
+    std::exception_ptr failure;
+    std::optional<T> value;
+    try {
+        value = co_await std::move(work);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (held) {
+        held->complete();
+        if (self) self->setState();
+    }
+    if (!self || !self->mounted()) throw PageGone();
+    if (failure) std::rethrow_exception(failure);
+    co_return std::move(*value);
+}
+
+QCoro::Task<> OrderPageState::loadProductAndClient() {
+    QPointer<OrderPageState> self(this);
+    if (req_ && !req_->prod()) {
+        const QString productId = req_->productId;
+        auto reading = asActionFuture(StoreService::getProductById(productId));
+        const std::optional<Product> found = co_await std::move(reading);
+        // A live value of another product meanwhile brings its own read.
+        if (self->req_ && self->req_->productId == productId && !self->req_->prod()) {
+            self->prodMissing_ = !found;
+            if (found) {
+                self->prod_ = found;
+                self->req_ = self->req_->copyWith({.prod = std::make_shared<Product>(*found)});
+            }
+        }
+    }
+    if (self->req_ && !self->req_->client()) {
+        const QString clientId = self->req_->clientId;
+        auto reading = self->asActionFuture(StoreService::getClient(clientId, self->req_->storeId));
+        const std::optional<Client> found = co_await std::move(reading);
+        if (self->req_ && self->req_->clientId == clientId && !self->req_->client()) {
+            self->clientMissing_ = !found;
+            if (found) {
+                self->client_ = found;
+                self->req_ = self->req_->copyWith({.client = found});
+            }
+        }
+    }
+    self->setState();
+}
+
+void OrderPageState::loadInBackground() {
+    run([](QPointer<OrderPageState> self) -> QCoro::Task<> {
+        std::exception_ptr failure;
+        try {
+            auto loading = self->loadProductAndClient();
+            co_await std::move(loading);
+        } catch (const PageGone&) {
+            throw;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // The card stays out; the user hears why.
+        if (failure && self) CustomBanner::showFailure(self, failure);
+    }(this));
+}
+
+void OrderPageState::listenToScroll(double offset) {
+    scrollShrink_.setValue(std::clamp(offset, 0.0, double(kFoldDistance)) / kFoldDistance);
+}
+
+bool OrderPageState::onScrollNotification(const ScrollNotification& notification) {
+    if (notification.source == scroll_) listenToScroll(notification.pixels);
+    return false;
+}
+
+void OrderPageState::qrSiwtch() {
+    linkPanel_->setExpanded(!linkPanel_->expanded());
+}
+
+QList<RequestStatus> OrderPageState::availableSteps() const {
+    return req_ ? OrderSteps::availableSteps(*req_) : QList<RequestStatus>();
+}
+
+int OrderPageState::getStepIndex(RequestStatus status) const {
+    return req_ ? OrderSteps::getStepIndex(*req_, status) : -1;
+}
+
+OrderSteps::StepState OrderPageState::stepState(RequestStatus status) const {
+    return req_ ? OrderSteps::stepState(*req_, status) : OrderSteps::StepState::disabled;
+}
+
+bool OrderPageState::isActive(RequestStatus status) const {
+    return req_ && OrderSteps::isActive(*req_, status);
+}
+
+ProductRequest OrderPageState::printable() const {
+    ProductRequest shown = *req_;
+    if (!shown.store()) shown.setStore(store);
+    return shown;
+}
+
+void OrderPageState::close() {
+    leavePage(this, req_ ? QVariant::fromValue(*req_) : QVariant());
+}
+
+void OrderPageState::build() {
+    const bool showing = reqReady_.isCompleted() && req_;
+    stack_->setCurrentIndex(showing ? 1 : 0);
+    if (!showing) return;
+    ProductRequest shown = *req_;
+    appBar_->setDesktop(MyBuildContext(this).desktop());
+    appBar_->setTotal(shown.formatedTotal());
+    totalHeader_->setTotal(PriceFormater::format(shown.currency, shown.total()));
+    const RequestStatus status = shown.status;
+    const bool finished = status == RequestStatus::done || status == RequestStatus::refused;
+    const bool pending = status == RequestStatus::pending;
+    appBar_->setActions(
+        {.renew = finished && MyBuildContext::safeRole() > Role::client, .remove = pending, .edit = pending});
+    buildCards();
+}
+
+void OrderPageState::buildCards() {
+    const ThemeColors colours = ThemeService::baseTheme().colors;
+    if (!client_) {
+        delete clientTile_;
+        clientTile_ = nullptr;
+        shownClientId_.clear();
+    } else if (clientTile_ && shownClientId_ == client_->id) {
+        clientTile_->setClient(*client_);
+        clientTile_->setRequest(req_);
+    } else {
+        delete clientTile_;
+        ClientListTile::Options options;
+        options.order = true;
+        options.circle = true;
+        options.req = req_;
+        options.widgetMargin = QMargins();
+        options.shapeSide = colours.border;
+        clientTile_ = new ClientListTile(*client_, options);
+        clientTile_->setObjectName(QStringLiteral("orderClient"));
+        cards_->insertWidget(0, clientTile_);
+        shownClientId_ = client_->id;
+    }
+
+    const quint64 productNow = prod_ ? productHash(*prod_) : 0;
+    if (!prod_) {
+        delete productTile_;
+        productTile_ = nullptr;
+    } else if (!productTile_ || productNow != shownProductHash_) {
+        delete productTile_;
+        ProductListTile::Options options;
+        options.smallPhoto = true;
+        options.elevation = 5;
+        options.shapeSide = colours.border;
+        productTile_ = new ProductListTile(*prod_, options);
+        productTile_->setObjectName(QStringLiteral("orderProduct"));
+        // After the client's card and the space under it.
+        cards_->insertWidget(clientTile_ ? 2 : 1, productTile_);
+    }
+    shownProductHash_ = productNow;
+
+    linkPanel_->setLink(req_->qrUrl(), req_->displayCode());
+}
+
+void OrderPageState::changeEvent(QEvent* event) {
+    OrderPageStateBase::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        // The cards take their outline colour when made: new ones in the new look.
+        resetCards();
+        setState();
+    }
+}
+
+void OrderPageState::resetCards() {
+    delete clientTile_;
+    clientTile_ = nullptr;
+    delete productTile_;
+    productTile_ = nullptr;
+    shownClientId_.clear();
+    shownProductHash_ = 0;
+}
+
+OrderPage::OrderPage(const RouterState& state, const QString& pageKey, QWidget* parent)
+    : OrderPageState(state, parent), pageKey_(pageKey) {}
