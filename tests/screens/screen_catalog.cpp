@@ -26,6 +26,7 @@
 #include "tests/screens/images_screen.h"
 #include "tests/screens/invite_screen.h"
 #include "tests/screens/map_screen.h"
+#include "tests/screens/order_page_screen.h"
 #include "tests/screens/page_forms_screen.h"
 #include "tests/screens/phone_screen.h"
 #include "tests/screens/photos_screens.h"
@@ -93,6 +94,7 @@ QList<ScreenEntry> screenCatalog() {
         photosEditorScreen(),
         photoDialogScreen(),
         editProductScreen(),
+        orderPageScreen(),
         rolesScreen(),
         viewProfileScreen(),
         clientsScreen(),

@@ -21,6 +21,7 @@ constexpr int kOrderBackIcon = 35;
 constexpr int kOrderBarSide = 16;
 // How far "Total Amount" rises as it comes in.
 constexpr int kCaptionRise = 10;
+constexpr int kTotalBottomGap = 4;
 
 BarIconButton* orderBarButton(const QString& objectName, QWidget* parent) {
     auto* button = new BarIconButton(kOrderBarButton, kOrderBarIcon, parent);
@@ -44,7 +45,7 @@ OrderAppBar::OrderAppBar(PrintingButton* printing, QWidget* parent) : QWidget(pa
     setAutoFillBackground(true);
     setFixedHeight(kExpandedHeight);
 
-    // Under the row: the total slides up beneath it as the bar folds.
+    // Under the row: the total rises beneath it as the bar folds.
     expanded_ = new QWidget(this);
     expanded_->setObjectName(QStringLiteral("orderBarTotal"));
     caption_ = new QLabel(expanded_);
@@ -58,7 +59,6 @@ OrderAppBar::OrderAppBar(PrintingButton* printing, QWidget* parent) : QWidget(pa
 
     row_ = new QWidget(this);
     row_->setObjectName(QStringLiteral("orderBarRow"));
-    row_->setAutoFillBackground(true);
     leading_ = orderBarButton(QStringLiteral("orderLeading"), row_);
     connect(leading_, &QToolButton::clicked, this, &OrderAppBar::closeRequested);
     title_ = new QLabel(row_);
@@ -166,15 +166,17 @@ void OrderAppBar::showTitle(bool shown) {
 }
 
 void OrderAppBar::placeExpanded() {
+    // The total sits at the foot of the expanded bar and rises with the fold,
+    // fading, behind the row: the tall Arabic faces need more than the space under the row.
     const int fold = kExpandedHeight - kCollapsedHeight;
-    expanded_->setGeometry(0, kCollapsedHeight - qRound(fold * shrink_), width(), fold);
+    expanded_->setGeometry(0, -qRound(fold * shrink_), width(), kExpandedHeight);
     const int captionHeight = caption_->sizeHint().height();
     const int totalHeight = total_->sizeHint().height();
-    const int free = std::max(0, fold - captionHeight - totalHeight);
+    const int top = std::max(0, kExpandedHeight - kTotalBottomGap - captionHeight - totalHeight);
     const int rise = qRound((1 - captionEntrance_) * kCaptionRise);
     const int textWidth = std::max(0, width() - 2 * kOrderBarSide);
-    caption_->setGeometry(kOrderBarSide, free / 2 + rise, textWidth, captionHeight);
-    total_->setGeometry(kOrderBarSide, free / 2 + captionHeight, textWidth, totalHeight);
+    caption_->setGeometry(kOrderBarSide, top + rise, textWidth, captionHeight);
+    total_->setGeometry(kOrderBarSide, top + captionHeight, textWidth, totalHeight);
     row_->setGeometry(0, 0, width(), kCollapsedHeight);
     row_->raise();
 }
@@ -211,11 +213,9 @@ void OrderAppBar::translate() {
 void OrderAppBar::applyLook() {
     const ThemeData theme = ThemeService::baseTheme();
     const ThemeColors& colours = theme.colors;
-    for (QWidget* surface : {static_cast<QWidget*>(this), row_}) {
-        QPalette palette = surface->palette();
-        palette.setColor(QPalette::Window, colours.background);
-        surface->setPalette(palette);
-    }
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colours.background);
+    setPalette(palette);
     // A cross in a circle beside the board; the back arrow where the page stands alone.
     leading_->setIconSize(desktop_ ? QSize(kOrderBarIcon, kOrderBarIcon)
                                    : QSize(kOrderBackIcon, kOrderBackIcon));

@@ -59,7 +59,8 @@ OrderLinkPanel::OrderLinkPanel(QWidget* parent) : TileCard(new RoundedSurface, f
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(8);
     row->addWidget(copy_);
-    row->addWidget(code_, 1);
+    row->addWidget(code_);
+    row->addStretch(1);
     row->addWidget(qrButton_);
 
     body_ = new QWidget(card());
@@ -128,6 +129,9 @@ void OrderLinkPanel::copyAndShare() {
 }
 
 bool OrderLinkPanel::eventFilter(QObject* watched, QEvent* event) {
+    // The row takes the press, so its release comes back to it.
+    if (watched == header_ && event->type() == QEvent::MouseButtonPress)
+        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
     if (watched == header_ && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && header_->rect().contains(mouse->position().toPoint())) {
@@ -140,7 +144,7 @@ bool OrderLinkPanel::eventFilter(QObject* watched, QEvent* event) {
 
 void OrderLinkPanel::changeEvent(QEvent* event) {
     TileCard::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) applyLook();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange) applyLook();
 }
 
 void OrderLinkPanel::applyLook() {

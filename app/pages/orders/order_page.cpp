@@ -23,7 +23,6 @@
 #include "services/store_service.h"
 #include "shared/product_list_tile.h"
 #include "shared/progress_ring.h"
-#include "shared/toasts/custom_banner.h"
 #include "utils/stable_hash.h"
 #include "widgets/theme_service.h"
 #include "widgets/theme_style_sheet.h"
@@ -84,8 +83,8 @@ OrderPageState::OrderPageState(RouterState state, QWidget* parent)
     connect(appBar_, &OrderAppBar::deleteRequested, this, [this] {
         if (!req_) return;
         run([](QPointer<OrderPageState> self, ProductRequest req) -> QCoro::Task<> {
-            auto asking = OrdersPage::ask2DeleteReq(MyBuildContext(self), std::move(req));
-            const bool deleted = co_await self->whileMounted(std::move(asking));
+            auto asking = self->whileMounted(OrdersPage::ask2DeleteReq(MyBuildContext(self), std::move(req)));
+            const bool deleted = co_await std::move(asking);
             if (deleted && self) self->close();
         }(this, *req_));
     });
@@ -301,19 +300,9 @@ QCoro::Task<> OrderPageState::loadProductAndClient() {
 }
 
 void OrderPageState::loadInBackground() {
-    run([](QPointer<OrderPageState> self) -> QCoro::Task<> {
-        std::exception_ptr failure;
-        try {
-            auto loading = self->loadProductAndClient();
-            co_await std::move(loading);
-        } catch (const PageGone&) {
-            throw;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        // The card stays out; the user hears why.
-        if (failure && self) CustomBanner::showFailure(self, failure);
-    }(this));
+    // A failed read leaves its card out and goes to the error guard's log:
+    // the page says nothing (a carrier may not read products, say).
+    run(loadProductAndClient());
 }
 
 void OrderPageState::listenToScroll(double offset) {

@@ -95,8 +95,8 @@ QCoro::Task<> OrderPageState::runAction(StatusMove move, engine::Completer<void>
             if (reduced) next = next.copyWith({.prod = std::make_shared<Product>(*reduced)});
         }
         if (!movedOn && !noLot) {
-            auto writing = StoreService::updateReq(previous, next, move.flags);
-            co_await self->whileMounted(std::move(writing));
+            auto writing = self->whileMounted(StoreService::updateReq(previous, next, move.flags));
+            co_await std::move(writing);
             written = next;
         }
     } catch (const PageGone&) {
