@@ -19,6 +19,7 @@ constexpr int kOrderBarButton = 44;
 constexpr int kOrderBarIcon = 24;
 constexpr int kOrderBackIcon = 35;
 constexpr int kOrderBarSide = 16;
+constexpr int kOrderRowSide = 8;
 // How far "Total Amount" rises as it comes in.
 constexpr int kCaptionRise = 10;
 constexpr int kTotalBottomGap = 4;
@@ -79,7 +80,7 @@ OrderAppBar::OrderAppBar(PrintingButton* printing, QWidget* parent) : QWidget(pa
     connect(edit_, &QToolButton::clicked, this, &OrderAppBar::editRequested);
 
     auto* row = new QHBoxLayout(row_);
-    row->setContentsMargins(8, 0, 8, 0);
+    row->setContentsMargins(kOrderRowSide, 0, kOrderRowSide, 0);
     row->setSpacing(4);
     row->addWidget(leading_);
     row->addWidget(title_, 1);
@@ -94,6 +95,8 @@ OrderAppBar::OrderAppBar(PrintingButton* printing, QWidget* parent) : QWidget(pa
         titleOpacity_ = value.toDouble();
         applyTextColours();
     });
+    // Faded out, the title leaves the row to the total rising under it.
+    connect(&titleFade_, &QVariantAnimation::finished, this, [this] { title_->setVisible(titleShown_); });
     captionAnimation_.setDuration(kCaptionEntranceMs);
     captionAnimation_.setStartValue(0.0);
     captionAnimation_.setEndValue(1.0);
@@ -104,6 +107,11 @@ OrderAppBar::OrderAppBar(PrintingButton* printing, QWidget* parent) : QWidget(pa
         applyTextColours();
     });
 
+    // Hidden, the title keeps its room: the actions stay at the end.
+    QSizePolicy titlePolicy = title_->sizePolicy();
+    titlePolicy.setRetainSizeWhenHidden(true);
+    title_->setSizePolicy(titlePolicy);
+    title_->hide();
     setActions({});
     translate();
     applyLook();
@@ -159,6 +167,7 @@ void OrderAppBar::setDesktop(bool desktop) {
 void OrderAppBar::showTitle(bool shown) {
     if (shown == titleShown_) return;
     titleShown_ = shown;
+    if (shown) title_->show();
     titleFade_.stop();
     titleFade_.setStartValue(titleOpacity_);
     titleFade_.setEndValue(shown ? 1.0 : 0.0);
@@ -166,17 +175,24 @@ void OrderAppBar::showTitle(bool shown) {
 }
 
 void OrderAppBar::placeExpanded() {
-    // The total sits at the foot of the expanded bar and rises with the fold,
-    // fading, behind the row: the tall Arabic faces need more than the space under the row.
+    // The total sits at the foot of the expanded bar and rises, fading, with
+    // the fold. The tall Arabic faces need more than the space under the row:
+    // the total then starts beside the way out, never over it.
     const int fold = kExpandedHeight - kCollapsedHeight;
     expanded_->setGeometry(0, -qRound(fold * shrink_), width(), kExpandedHeight);
-    const int captionHeight = caption_->sizeHint().height();
-    const int totalHeight = total_->sizeHint().height();
-    const int top = std::max(0, kExpandedHeight - kTotalBottomGap - captionHeight - totalHeight);
-    const int rise = qRound((1 - captionEntrance_) * kCaptionRise);
-    const int textWidth = std::max(0, width() - 2 * kOrderBarSide);
-    caption_->setGeometry(kOrderBarSide, top + rise, textWidth, captionHeight);
-    total_->setGeometry(kOrderBarSide, top + captionHeight, textWidth, totalHeight);
+    const QSize caption = caption_->sizeHint();
+    const QSize total = total_->sizeHint();
+    const int top = std::max(0, kExpandedHeight - kTotalBottomGap - caption.height() - total.height());
+    const int start =
+        top < kCollapsedHeight ? kOrderRowSide + kOrderBarButton + kOrderBarSide / 2 : kOrderBarSide;
+    const int room = std::max(0, width() - start - kOrderBarSide);
+    const bool leftToRight = layoutDirection() == Qt::LeftToRight;
+    const auto place = [&](QLabel* label, QSize size, int y) {
+        const int w = std::min(room, size.width());
+        label->setGeometry(leftToRight ? start : width() - start - w, y, w, size.height());
+    };
+    place(caption_, caption, top + qRound((1 - captionEntrance_) * kCaptionRise));
+    place(total_, total, top + caption.height());
     row_->setGeometry(0, 0, width(), kCollapsedHeight);
     row_->raise();
 }
