@@ -340,6 +340,53 @@ private slots:
         if (handed) QCOMPARE(page->req()->status, RequestStatus(RequestStatus::pending));
     }
 
+    // The board opens another request where one is open: the page shows it
+    // afresh, its code closed, and follows it live, whether the router makes
+    // a new page or hands the open one the new route.
+    void anotherRequestTakesThePagesPlace_data() {
+        QTest::addColumn<bool>("sameWidget");
+        QTest::newRow("a new page") << false;
+        QTest::newRow("new route data") << true;
+    }
+    void anotherRequestTakesThePagesPlace() {
+        QFETCH(bool, sameWidget);
+        ProductRequest other = request(RequestStatus::preparing);
+        other.id = "r2";
+        changeOutside({set(other.path(), other.json().toMap())});
+        OrderPageState* page = openLoaded("manager");
+        QVERIFY(page);
+        page->qrSiwtch();
+        QVERIFY(page->qrExpanded());
+        page->scrollArea()->verticalScrollBar()->setValue(20);
+
+        const QVariantMap extra{{"req", QVariant::fromValue(other)}};
+        if (sameWidget) {
+            RouterState state;
+            state.name = "order";
+            state.uri = QUrl("/orders/r2");
+            state.pathParameters.insert("orderId", "r2");
+            state.extra = extra;
+            static_cast<OrderPage*>(page)->didUpdateRouterState(state);
+        } else {
+            RoutingService::router()->go("/orders/r2", extra);
+        }
+        OrderPageState* shown = nullptr;
+        QTRY_VERIFY((shown = window_->findChild<OrderPageState*>()) && shown->isVisible() && shown->req() &&
+                    shown->req()->id == "r2");
+        QCOMPARE(shown == page, sameWidget);
+        QVERIFY(!shown->qrExpanded());
+        QCOMPARE(shown->scrollArea()->verticalScrollBar()->value(), 0);
+        QTRY_VERIFY(loaded(shown));
+        QCOMPARE(shown->linkPanel()->codeLabel()->text(), other.displayCode());
+        QCOMPARE(shown->appBar()->printingButton()->objectName(), QString("r2"));
+        changeOutside({update(other.path(), {{"status", "refused"}})});
+        QTRY_COMPARE(shown->req()->status.name(), QString("refused"));
+        // The first request's changes no longer reach it.
+        changeOutside({update(kRequestPath, {{"status", "preparing"}})});
+        QTest::qWait(200);
+        QCOMPARE(shown->req()->id, QString("r2"));
+    }
+
     // ---- The app bar -------------------------------------------------------
 
     void theActionsFollowTheStatus_data() {
