@@ -3,6 +3,7 @@
 # ./tools/dev.sh test             installs what is missing, builds, runs every test
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 
 command=${1:-}
 case "$command" in
@@ -26,4 +27,4 @@ if [ "$command" = run ]; then
     exec "$build/tavok" "$@"
 fi
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error --parallel "$(nproc)"
+"$root/tools/run_ctest.sh"

@@ -3,6 +3,7 @@
 #                       UndefinedBehaviorSanitizer (leaks included) and runs them
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 
 bash tools/packages.sh
 build=${TAVOK_SANITIZE_BUILD_DIR:-build-sanitize}
@@ -16,4 +17,4 @@ cd "$build"
 export ASAN_OPTIONS="detect_leaks=1:strict_init_order=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$PWD/../tools/leak_suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error --parallel "$(nproc)"
+"$root/tools/run_ctest.sh"

@@ -142,7 +142,9 @@ public:
     // only. A request being finished is saved only while the stored one still
     // has the status of `previous`, and with its product's reduced lots; else
     // it is refused as already moved on. A stored request whose product was
-    // deleted is saved without touching any product.
+    // deleted is saved without touching any product. A request moved to
+    // another product moves its quantity from the old product's counter of
+    // requested quantity to the new one's.
     static QCoro::Task<> updateReq(std::optional<ProductRequest> previous, ProductRequest req,
                                    UpdateReqFlags flags);
     static QCoro::Task<> updateReq(std::optional<ProductRequest> previous, ProductRequest req) {

@@ -240,6 +240,17 @@ QCoro::Task<> StoreService::updateReq(std::optional<ProductRequest> previous, Pr
         if (withProduct) refuse("no product found");
     }
 
+    // A request moved to another product takes its quantity off the old
+    // product's counter, when that product is still there.
+    const bool productChanged = !flags.createdAtNow && previous->productId != req.productId;
+    const QString previousProductPath =
+        productChanged ? u"stores/%1/products/%2"_s.arg(previous->storeId, previous->productId) : QString();
+    bool previousProductStored = false;
+    if (productChanged && !previous->productId.isEmpty()) {
+        auto checking = productExists(previousProductPath);
+        previousProductStored = co_await std::move(checking);
+    }
+
     const bool finishing = flags.doneDate || (req.status == RequestStatus::done && previous &&
                                               previous->status != RequestStatus::done);
     QVariantMap request =
@@ -248,10 +259,13 @@ QCoro::Task<> StoreService::updateReq(std::optional<ProductRequest> previous, Pr
     WriteBatch batch = db().batch();
     if (flags.renewId && !flags.renewId->isEmpty())
         batch.update(db().doc(requestsPath(store->id) + u'/' + *flags.renewId), {{u"doneExpiring"_s, true}});
+    if (previousProductStored)
+        batch.update(db().doc(previousProductPath),
+                     {{u"db_quantity"_s, quantityStep(Number(0), previous->quantity())}});
     if (const std::shared_ptr<Product>& product = req.prod()) {
+        const Number countedBefore = flags.createdAtNow || productChanged ? Number(0) : previous->quantity();
         QVariantMap stock{
-            {u"db_quantity"_s,
-             quantityStep(req.quantity(), flags.createdAtNow ? Number(0) : previous->quantity())},
+            {u"db_quantity"_s, quantityStep(req.quantity(), countedBefore)},
             {u"stockValue"_s, product->stockValue()},
             {u"quantity"_s, product->quantity()},
         };

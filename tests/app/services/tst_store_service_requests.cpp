@@ -446,6 +446,43 @@ private slots:
         QCOMPARE(stored(requestPath("r1")).value("quantity"), QVariant(after));
     }
 
+    // The quantity goes with the request from one product's counter to the
+    // other's; a deleted old product has no counter to keep.
+    void aRequestMovedToAnotherProductMovesItsQuantity_data() {
+        QTest::addColumn<qlonglong>("before");
+        QTest::addColumn<qlonglong>("after");
+        QTest::addColumn<bool>("oldProductDeleted");
+        QTest::newRow("same quantity") << 2LL << 2LL << false;
+        QTest::newRow("2 to 5") << 2LL << 5LL << false;
+        QTest::newRow("the old product deleted") << 2LL << 5LL << true;
+    }
+    void aRequestMovedToAnotherProductMovesItsQuantity() {
+        QFETCH(qlonglong, before);
+        QFETCH(qlonglong, after);
+        QFETCH(bool, oldProductDeleted);
+        const QString otherPath = "stores/s1/products/p2";
+        Product other = extinguisher();
+        other.id = "p2";
+        QVariantMap otherDocument = other.json().toMap();
+        otherDocument.insert("db_quantity", 4LL);
+        write({{WriteKind::Set, otherPath, otherDocument}});
+        store({request("r1", RequestStatus::pending, before)});
+        if (oldProductDeleted) write({{WriteKind::Delete, kProductPath, {}}});
+        const ProductRequest previous = loaded("r1");
+        ProductRequest moved =
+            previous.copyWith({.prod = std::make_shared<Product>(other), .productId = "p2"});
+        moved.setQuantity(after);
+
+        QCOMPARE(failureOf(StoreService::updateReq(previous, moved)), "");
+
+        QCOMPARE(stored(otherPath).value("db_quantity"), QVariant(4 + after));
+        if (oldProductDeleted)
+            QVERIFY(stored(kProductPath).isEmpty());
+        else
+            QCOMPARE(stored(kProductPath).value("db_quantity"), QVariant(kOrderedBefore - before));
+        QCOMPARE(stored(requestPath("r1")).value("productId"), QVariant("p2"));
+    }
+
     void newRequestIsStampedAndRenewsTheOldOne() {
         store({request("old", RequestStatus::done)});
         ProductRequest renewal = request("new", RequestStatus::pending, 2);

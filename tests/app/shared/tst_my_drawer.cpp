@@ -34,8 +34,11 @@ class MyDrawerTest : public QObject {
 
     static QString path() { return RoutingService::router()->currentLocation().path(); }
 
-    // A fresh router at the location in a shown window: the drawer it puts around its pages.
-    MyDrawer* showDrawer(const QString& location, int width = 1400) {
+    // A fresh router at the location in a shown window: the drawer it puts
+    // around its pages. A page outside the drawer's set (the sign-in page, the
+    // store picker of a member of no store) gets none from the router: the
+    // drawer then stands alone beside it.
+    MyDrawer* showDrawer(const QString& location, int width = 1400, bool outsideTheSet = false) {
         window.reset();
         RoutingService::reset();
         GoRouter& router = RoutingService::createRoute(location);
@@ -47,9 +50,11 @@ class MyDrawerTest : public QObject {
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
         if (!QTest::qWaitFor([] { return RoutingService::currentPage().has_value(); }, 5000)) return nullptr;
-        // A page outside the drawer's set (the store picker of a member of no
-        // store) gets none from the router: the drawer then stands alone.
-        if (!MyDrawer::current()) layout->addWidget(new MyDrawer(new QWidget()));
+        // A page of the set may show first while the guards still run.
+        if (outsideTheSet) {
+            if (!QTest::qWaitFor([] { return !MyDrawer::current(); }, 5000)) return nullptr;
+            layout->addWidget(new MyDrawer(new QWidget()));
+        }
         if (!QTest::qWaitFor([] { return MyDrawer::current() && MyDrawer::current()->buildCount() > 0; },
                              5000))
             return nullptr;
@@ -112,7 +117,7 @@ private slots:
         QFETCH(QString, store);
         QFETCH(QStringList, entries);
         QVERIFY(fixture->enter(who, store));
-        MyDrawer* drawer = showDrawer("/");
+        MyDrawer* drawer = showDrawer("/", 1400, store.isEmpty());
         QVERIFY(drawer);
         QTRY_COMPARE(titles(drawer->sidePanel()), entries);
         for (PageListTile* tile : drawer->sidePanel()->tiles()) QTRY_VERIFY(tile->isVisible());
@@ -134,16 +139,18 @@ private slots:
     void theBranchRootIsSelected_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<int>("selected");
-        QTest::newRow("orders list") << "/orders" << int(PageName::orders);
-        QTest::newRow("a request under orders") << "/orders/abc/def" << int(PageName::orders);
-        QTest::newRow("a client") << "/clients/c1" << int(PageName::clients);
-        QTest::newRow("settings") << "/settings" << int(PageName::settings);
+        QTest::addColumn<bool>("alone");  // a page shown without the drawer around it
+        QTest::newRow("orders list") << "/orders" << int(PageName::orders) << false;
+        QTest::newRow("a request under orders") << "/orders/abc/def" << int(PageName::orders) << false;
+        QTest::newRow("a client") << "/clients/c1" << int(PageName::clients) << false;
+        QTest::newRow("settings") << "/settings" << int(PageName::settings) << true;
     }
     void theBranchRootIsSelected() {
         QFETCH(QString, location);
         QFETCH(int, selected);
+        QFETCH(bool, alone);
         QVERIFY(fixture->enter("owner", "s1"));
-        MyDrawer* drawer = showDrawer(location);
+        MyDrawer* drawer = showDrawer(location, 1400, alone);
         QVERIFY(drawer);
         QTRY_COMPARE(path(), location);
         const auto selectedPages = [drawer] {
@@ -337,7 +344,7 @@ private slots:
                       {{"email", fixture->emails.value("owner")}}});
         fixture->commitOutside(email);
         QVERIFY(fixture->enter("", ""));
-        MyDrawer* drawer = showDrawer("/signIn");
+        MyDrawer* drawer = showDrawer("/signIn", 1400, true);
         QVERIFY(drawer);
         DrawerUserHeader* header = drawer->sidePanel()->header();
         QTRY_COMPARE(header->name(), QString("Tavok Quilm"));
