@@ -44,6 +44,18 @@ std::optional<T> extraEntry(const QVariantMap& extra, const QString& key) {
     return value.value<T>();
 }
 
+// The request's total as the page shows it; a product left without any sale
+// tier prices it with the tier it was stored with.
+QString totalText(ProductRequest req) {
+    if (const std::shared_ptr<Product>& product = req.prod();
+        product && product->prices.isEmpty() && product->offerPrice.isEmpty()) {
+        Product priced = *product;
+        priced.prices = {req.price};
+        req = req.copyWith({.prod = std::make_shared<Product>(priced)});
+    }
+    return PriceFormater::format(req.currency, req.total());
+}
+
 quint64 productHash(const Product& product) {
     return StableHash::ofValue(product.json().toMap());
 }
@@ -348,11 +360,11 @@ void OrderPageState::build() {
     const bool showing = reqReady_.isCompleted() && req_;
     stack_->setCurrentIndex(showing ? 1 : 0);
     if (!showing) return;
-    ProductRequest shown = *req_;
     appBar_->setDesktop(MyBuildContext(this).desktop());
-    appBar_->setTotal(shown.formatedTotal());
-    totalHeader_->setTotal(PriceFormater::format(shown.currency, shown.total()));
-    const RequestStatus status = shown.status;
+    const QString total = totalText(*req_);
+    appBar_->setTotal(total);
+    totalHeader_->setTotal(total);
+    const RequestStatus status = req_->status;
     const bool finished = status == RequestStatus::done || status == RequestStatus::refused;
     const bool pending = status == RequestStatus::pending;
     appBar_->setActions(

@@ -316,6 +316,7 @@ private slots:
         QCOMPARE(page->productTile()->product().id, QString("p1"));
         QCOMPARE(page->stepIndex(), 1);
         QCOMPARE(page->appBar()->totalLabel()->text(), ProductRequest(*page->req()).formatedTotal());
+        QCOMPARE(page->appBar()->totalLabel()->text(), PriceFormater::format("DZD", 21000));
         QCOMPARE(page->linkPanel()->codeLabel()->text(), page->req()->displayCode());
     }
 
@@ -385,6 +386,18 @@ private slots:
         changeOutside({update(kRequestPath, {{"status", "preparing"}})});
         QTest::qWait(200);
         QCOMPARE(shown->req()->id, QString("r2"));
+    }
+
+    // A product left without sale prices: the request keeps the price it was
+    // stored with, in both of the page's totals.
+    void aProductWithoutPricesShowsTheStoredTotal() {
+        Product unpriced = extinguisher();
+        unpriced.prices.clear();
+        seed(request(RequestStatus::pending), unpriced);
+        OrderPageState* page = openLoaded("manager");
+        QVERIFY(page);
+        QCOMPARE(page->appBar()->totalLabel()->text(), PriceFormater::format("DZD", 21000));
+        QCOMPARE(page->totalHeader()->totalLabel()->text(), PriceFormater::format("DZD", 21000));
     }
 
     // ---- The app bar -------------------------------------------------------
