@@ -1,5 +1,6 @@
 #include <ZXing/ReadBarcode.h>
 
+#include <QClipboard>
 #include <QLabel>
 #include <QProcess>
 #include <QScrollArea>
@@ -27,6 +28,7 @@
 #include "shared/product_list_tile.h"
 #include "shared/progress_ring.h"
 #include "shared/qr_code_view.h"
+#include "shared/share_dialog.h"
 #include "shared/toasts/custom_banner.h"
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
@@ -798,6 +800,14 @@ private slots:
         QTest::mouseClick(page->linkPanel()->qrButton(), Qt::LeftButton);
         QVERIFY(!page->qrExpanded());
         QTRY_COMPARE(page->linkPanel()->openness(), 0.0);
+
+        // The copy button puts the link on the clipboard, then offers to share it.
+        page->linkPanel()->copyButton()->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), page->req()->qrUrl());
+        ShareDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = window_->findChild<ShareDialog*>()) && dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QString("Share Link"));
+        dialog->closeButton()->click();
     }
 
     // The print button opens this request's certificate and invoice with
