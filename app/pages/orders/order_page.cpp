@@ -81,57 +81,15 @@ OrderPageState::OrderPageState(RouterState state, QWidget* parent)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* printing = new PrintingButton(orderId(), [this] {
-        // Handed over by value: the list is ready before the button asks again.
-        const QList<ProductRequest> requests =
-            req_ ? QList<ProductRequest>{printable()} : QList<ProductRequest>();
-        return [](QList<ProductRequest> list) -> QCoro::Task<QList<ProductRequest>> {
-            co_return list;
-        }(requests);
-    });
-    appBar_ = new OrderAppBar(printing, content);
-    connect(appBar_, &OrderAppBar::closeRequested, this, &OrderPageState::close);
-    connect(appBar_, &OrderAppBar::renewRequested, this, &OrderPageState::renew);
-    connect(appBar_, &OrderAppBar::deleteRequested, this, [this] {
-        if (!req_) return;
-        run([](QPointer<OrderPageState> self, ProductRequest req) -> QCoro::Task<> {
-            auto asking = self->whileMounted(OrdersPage::ask2DeleteReq(MyBuildContext(self), std::move(req)));
-            const bool deleted = co_await std::move(asking);
-            if (deleted && self) self->close();
-        }(this, *req_));
-    });
-    connect(appBar_, &OrderAppBar::editRequested, this, [this] {
-        if (req_) engine::detach(OrdersPage::go2Request(MyBuildContext(this), {.req = *req_}));
-    });
-    column->addWidget(appBar_);
+    column->addWidget(makeAppBar(content));
     totalHeader_ = new OrderTotalHeader(content);
     column->addWidget(totalHeader_);
-
     scroll_ = new QScrollArea(content);
     scroll_->setObjectName(QStringLiteral("orderScroll"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* body = new QWidget;
-    body->setObjectName(QStringLiteral("orderBody"));
-    cards_ = new QVBoxLayout(body);
-    cards_->setContentsMargins(kCardsSide, kCardsGap, kCardsSide, 0);
-    cards_->setSpacing(0);
-    linkPanel_ = new OrderLinkPanel(body);
-    connect(linkPanel_, &OrderLinkPanel::toggleRequested, this, &OrderPageState::qrSiwtch);
-    stepsCard_ = new QFrame(body);
-    stepsCard_->setObjectName(QStringLiteral("orderStepsCard"));
-    ThemeStyleSheet::setStyleProperty(stepsCard_, ThemeStyleSheet::kRoleProperty, QStringLiteral("card"));
-    new QVBoxLayout(stepsCard_);
-    // The client's and the product's cards go first once they are known.
-    cards_->addSpacing(kCardsGap);
-    cards_->addSpacing(kCardsGap);
-    cards_->addWidget(linkPanel_);
-    cards_->addSpacing(kCardsGap);
-    cards_->addWidget(stepsCard_);
-    cards_->addSpacing(kCardsTail);
-    cards_->addStretch(1);
-    scroll_->setWidget(body);
+    scroll_->setWidget(makeBody());
     column->addWidget(scroll_, 1);
     // The bar's shadow falls on what scrolls under it.
     totalHeader_->raise();
@@ -148,6 +106,59 @@ OrderPageState::OrderPageState(RouterState state, QWidget* parent)
 }
 
 OrderPageState::~OrderPageState() = default;
+
+OrderAppBar* OrderPageState::makeAppBar(QWidget* parent) {
+    auto* printing = new PrintingButton(orderId(), [this] {
+        const QList<ProductRequest> requests =
+            req_ ? QList<ProductRequest>{printable()} : QList<ProductRequest>();
+        // The list is the coroutine's own copy.
+        return [](QList<ProductRequest> list) -> QCoro::Task<QList<ProductRequest>> {
+            co_return list;
+        }(requests);
+    });
+    appBar_ = new OrderAppBar(printing, parent);
+    connect(appBar_, &OrderAppBar::closeRequested, this, &OrderPageState::close);
+    connect(appBar_, &OrderAppBar::renewRequested, this, &OrderPageState::renew);
+    connect(appBar_, &OrderAppBar::deleteRequested, this, [this] {
+        if (!req_) return;
+        run([](QPointer<OrderPageState> self, ProductRequest req) -> QCoro::Task<> {
+            auto asking = self->whileMounted(OrdersPage::ask2DeleteReq(MyBuildContext(self), std::move(req)));
+            const bool deleted = co_await std::move(asking);
+            if (deleted && self) self->close();
+        }(this, *req_));
+    });
+    connect(appBar_, &OrderAppBar::editRequested, this, [this] {
+        if (req_) engine::detach(OrdersPage::go2Request(MyBuildContext(this), {.req = *req_}));
+    });
+    return appBar_;
+}
+
+QWidget* OrderPageState::makeBody() {
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("orderBody"));
+    auto* cards = new QVBoxLayout(body);
+    cards->setContentsMargins(kCardsSide, kCardsGap, kCardsSide, 0);
+    cards->setSpacing(0);
+    // The client's and the product's cards, once they are known.
+    clientSlot_ = new QVBoxLayout;
+    productSlot_ = new QVBoxLayout;
+    linkPanel_ = new OrderLinkPanel(body);
+    connect(linkPanel_, &OrderLinkPanel::toggleRequested, this, &OrderPageState::qrSiwtch);
+    stepsCard_ = new QFrame(body);
+    stepsCard_->setObjectName(QStringLiteral("orderStepsCard"));
+    ThemeStyleSheet::setStyleProperty(stepsCard_, ThemeStyleSheet::kRoleProperty, QStringLiteral("card"));
+    new QVBoxLayout(stepsCard_);
+    cards->addLayout(clientSlot_);
+    cards->addSpacing(kCardsGap);
+    cards->addLayout(productSlot_);
+    cards->addSpacing(kCardsGap);
+    cards->addWidget(linkPanel_);
+    cards->addSpacing(kCardsGap);
+    cards->addWidget(stepsCard_);
+    cards->addSpacing(kCardsTail);
+    cards->addStretch(1);
+    return body;
+}
 
 QString OrderPageState::orderId() const {
     return state_.pathParameters.value(QStringLiteral("orderId"));
@@ -391,7 +402,7 @@ void OrderPageState::buildCards() {
         options.shapeSide = colours.border;
         clientTile_ = new ClientListTile(*client_, options);
         clientTile_->setObjectName(QStringLiteral("orderClient"));
-        cards_->insertWidget(0, clientTile_);
+        clientSlot_->addWidget(clientTile_);
         shownClientId_ = client_->id;
     }
 
@@ -407,8 +418,7 @@ void OrderPageState::buildCards() {
         options.shapeSide = colours.border;
         productTile_ = new ProductListTile(*prod_, options);
         productTile_->setObjectName(QStringLiteral("orderProduct"));
-        // After the client's card and the space under it.
-        cards_->insertWidget(clientTile_ ? 2 : 1, productTile_);
+        productSlot_->addWidget(productTile_);
     }
     shownProductHash_ = productNow;
 

@@ -122,6 +122,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    OrderAppBar* makeAppBar(QWidget* parent);
+    QWidget* makeBody();
     struct StatusMove;
     void startAction(const StatusMove& move);
     QCoro::Task<> runAction(StatusMove move, engine::Completer<void> work);
@@ -155,7 +157,8 @@ private:
     OrderAppBar* appBar_ = nullptr;
     OrderTotalHeader* totalHeader_ = nullptr;
     QScrollArea* scroll_ = nullptr;
-    QVBoxLayout* cards_ = nullptr;
+    QVBoxLayout* clientSlot_ = nullptr;
+    QVBoxLayout* productSlot_ = nullptr;
     ClientListTile* clientTile_ = nullptr;
     ProductListTile* productTile_ = nullptr;
     OrderLinkPanel* linkPanel_ = nullptr;

@@ -20,7 +20,7 @@ struct OrderPageState::StatusMove {
 
 namespace {
 
-// Whether a request standing at `from` offers the move to `to`.
+// Whether the request, at its status, offers the move to `to`.
 bool offers(const ProductRequest& req, RequestStatus to) {
     if (to == RequestStatus::refused)
         return req.status == RequestStatus::pending || req.status == RequestStatus::preparing ||
