@@ -56,25 +56,25 @@ QString RequestStatus::tr(const Translator* translator) const {
     return MyString::tr(dateKey(), {}, translator);
 }
 
-std::optional<QString> RequestStatus::orderByValue(const ProductRequest& request) const {
-    std::optional<engine::DateTime> date;
+std::optional<engine::DateTime> RequestStatus::date(const ProductRequest& request) const {
     switch (value_) {
         case pending:
-            date = request.createdAt;
-            break;
+            return request.createdAt;
         case preparing:
         case delivering:
-            date = request.acceptDate;
-            break;
+            return request.acceptDate;
         case done:
-            date = request.doneDate;
-            break;
+            return request.doneDate;
         case refused:
-            date = request.refusedDate;
-            break;
+            return request.refusedDate;
     }
-    if (!date) return std::nullopt;
-    return MyDateTime::formatDate(*date);
+    return std::nullopt;
+}
+
+std::optional<QString> RequestStatus::orderByValue(const ProductRequest& request) const {
+    const std::optional<engine::DateTime> shown = date(request);
+    if (!shown) return std::nullopt;
+    return MyDateTime::formatDate(*shown);
 }
 
 QDebug operator<<(QDebug debug, RequestStatus status) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "engine/date_time.h"
+
 class ProductRequest;
 class Translator;
 
@@ -29,7 +31,9 @@ public:
     QString icon() const;
     // The label of the status's date, in the given (else the interface) language.
     QString tr(const Translator* translator = nullptr) const;
-    // The request's date of this status in the short date form; absent when unset.
+    // The request's date of this status (delivering shares the accept date); absent when unset.
+    std::optional<engine::DateTime> date(const ProductRequest& request) const;
+    // That date in the short date form; absent when unset.
     std::optional<QString> orderByValue(const ProductRequest& request) const;
 
 private:

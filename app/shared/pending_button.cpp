@@ -38,6 +38,11 @@ void PendingButton::setLabel(const QString& label) {
     update();
 }
 
+void PendingButton::setLabelKey(const char* key) {
+    defaultLabelKey_ = key;
+    setLabel({});
+}
+
 QString PendingButton::shownLabel() const {
     return label_.isEmpty() ? MyString::tr(QString::fromLatin1(defaultLabelKey_)) : label_;
 }

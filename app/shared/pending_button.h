@@ -20,6 +20,9 @@ public:
     void setAction(Action action) { action_ = std::move(action); }
     // An empty label shows the translated default.
     void setLabel(const QString& label);
+    // Shows the key's translation in place of the default, following the
+    // interface language.
+    void setLabelKey(const char* key);
     QString label() const { return label_; }
     // The text on the button now: the label or the translated default.
     QString shownLabel() const;

@@ -1,8 +1,6 @@
 #include "tests/screens/map_screen.h"
 
-#include <QBuffer>
 #include <QLabel>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -10,7 +8,7 @@
 #include "services/image_cache.h"
 #include "shared/map/map_tile_layer.h"
 #include "shared/map/map_view.h"
-#include "shared/map/web_mercator.h"
+#include "tests/screens/seeded_tiles.h"
 #include "utils/app_icons.h"
 
 namespace {
@@ -20,34 +18,6 @@ constexpr int kZoom = 14;
 // Tiles seeded around the camera: more than the largest window shows.
 constexpr int kSeededColumns = 12;
 constexpr int kSeededRows = 8;
-
-// A tile that reads as a town plan: land, a few streets, a park.
-QByteArray plan(const TileId& tile) {
-    QImage image(WebMercator::kTileSize, WebMercator::kTileSize, QImage::Format_RGB32);
-    image.fill(QColor(0xf2, 0xef, 0xe9));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if ((tile.x + tile.y) % 3 == 0) painter.fillRect(40, 150, 90, 70, QColor(0xc8, 0xe6, 0xb4));
-    painter.setPen(QPen(Qt::white, 9));
-    painter.drawLine(0, 64, 256, 80);
-    painter.drawLine(96 + tile.x % 3 * 20, 0, 120, 256);
-    painter.setPen(QPen(QColor(0xf7, 0xd4, 0x8c), 12));
-    painter.drawLine(0, 200 - tile.y % 2 * 40, 256, 190);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-void seedAroundCamera() {
-    MapTileLayer& layer = MapTileLayer::instance();
-    const QPoint middle = WebMercator::tileOf(WebMercator::project(kAlgiers, kZoom));
-    for (int y = middle.y() - kSeededRows / 2; y < middle.y() + kSeededRows / 2; ++y)
-        for (int x = middle.x() - kSeededColumns / 2; x < middle.x() + kSeededColumns / 2; ++x)
-            layer.insert({kZoom, x, y}, plan({kZoom, x, y}));
-}
 
 QWidget* mapPage(MapView* map) {
     auto* page = new QWidget;
@@ -60,7 +30,7 @@ QWidget* mapPage(MapView* map) {
 }
 
 QWidget* seededMap(ScreenFixture&) {
-    seedAroundCamera();
+    seedTilesAround(kAlgiers, kZoom, kSeededColumns, kSeededRows);
     auto* map = new MapView;
     map->setCamera(kAlgiers, kZoom);
     auto* pin = new QLabel;

@@ -27,6 +27,7 @@
 #include "tests/screens/invite_screen.h"
 #include "tests/screens/map_screen.h"
 #include "tests/screens/order_page_screen.h"
+#include "tests/screens/order_steps_screen.h"
 #include "tests/screens/page_forms_screen.h"
 #include "tests/screens/phone_screen.h"
 #include "tests/screens/photos_screens.h"
@@ -81,6 +82,12 @@ QList<ScreenEntry> screenCatalog() {
         addressPickerScreen(),
         deliveryMapScreen(),
         mapViewScreen(),
+        orderStepsScreen(OrderStepsShot::pending),
+        orderStepsScreen(OrderStepsShot::preparing),
+        orderStepsScreen(OrderStepsShot::delivering),
+        orderStepsScreen(OrderStepsShot::done),
+        orderStepsScreen(OrderStepsShot::refused),
+        orderStepsScreen(OrderStepsShot::busy),
         statisticsScreen(),
         statisticsCardsScreen(),
         statisticsBannersScreen(),
