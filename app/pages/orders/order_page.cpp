@@ -15,6 +15,7 @@
 #include "pages/home/clients/client_list_tile.h"
 #include "pages/orders/order_app_bar.h"
 #include "pages/orders/order_link_panel.h"
+#include "pages/orders/order_status_steps.h"
 #include "pages/orders/order_total_header.h"
 #include "pages/orders/orders_page.h"
 #include "printing/printing_button.h"
@@ -147,7 +148,14 @@ QWidget* OrderPageState::makeBody() {
     stepsCard_ = new QFrame(body);
     stepsCard_->setObjectName(QStringLiteral("orderStepsCard"));
     ThemeStyleSheet::setStyleProperty(stepsCard_, ThemeStyleSheet::kRoleProperty, QStringLiteral("card"));
-    new QVBoxLayout(stepsCard_);
+    steps_ = new OrderStatusSteps(stepsCard_);
+    connect(steps_, &OrderStatusSteps::acceptRequested, this, &OrderPageState::acceptFun);
+    connect(steps_, &OrderStatusSteps::refuseRequested, this, &OrderPageState::refusedFun);
+    connect(steps_, &OrderStatusSteps::deliverRequested, this, &OrderPageState::deliveringFun);
+    connect(steps_, &OrderStatusSteps::doneRequested, this, &OrderPageState::doneFun);
+    auto* stepsLayout = new QVBoxLayout(stepsCard_);
+    stepsLayout->setContentsMargins(0, 0, 0, 0);
+    stepsLayout->addWidget(steps_);
     cards->addLayout(clientSlot_);
     cards->addSpacing(kCardsGap);
     cards->addLayout(productSlot_);
@@ -423,6 +431,9 @@ void OrderPageState::buildCards() {
     shownProductHash_ = productNow;
 
     linkPanel_->setLink(req_->qrUrl(), req_->displayCode());
+    // Made anew only when the request's stored content changed.
+    steps_->setRequest(*req_, store);
+    steps_->setBusy(busy());
 }
 
 void OrderPageState::changeEvent(QEvent* event) {

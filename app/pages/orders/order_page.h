@@ -19,6 +19,7 @@
 class ClientListTile;
 class OrderAppBar;
 class OrderLinkPanel;
+class OrderStatusSteps;
 class OrderTotalHeader;
 class ProductListTile;
 class ProgressRing;
@@ -107,6 +108,7 @@ public:
     OrderLinkPanel* linkPanel() const { return linkPanel_; }
     // The card that holds the status steps.
     QFrame* stepsCard() const { return stepsCard_; }
+    OrderStatusSteps* steps() const { return steps_; }
 
 signals:
     // A status action wrote the request with its new status. The live
@@ -163,6 +165,7 @@ private:
     ProductListTile* productTile_ = nullptr;
     OrderLinkPanel* linkPanel_ = nullptr;
     QFrame* stepsCard_ = nullptr;
+    OrderStatusSteps* steps_ = nullptr;
     // What the cards were made from, so a live value that changes nothing keeps them.
     QString shownClientId_;
     quint64 shownProductHash_ = 0;

@@ -19,12 +19,14 @@
 #include "pages/orders/order_app_bar.h"
 #include "pages/orders/order_link_panel.h"
 #include "pages/orders/order_page.h"
+#include "pages/orders/order_status_steps.h"
 #include "pages/orders/order_total_header.h"
 #include "printing/printer_icon_button.h"
 #include "printing/printing_button.h"
 #include "printing/printing_service.h"
 #include "services/resp.h"
 #include "shared/icon_text_button.h"
+#include "shared/pending_button.h"
 #include "shared/product_list_tile.h"
 #include "shared/progress_ring.h"
 #include "shared/qr_code_view.h"
@@ -446,6 +448,7 @@ private slots:
         QTRY_VERIFY(scroll->maximum() >= OrderPageState::kFoldDistance + 10);
         QCOMPARE(page->appBar()->height(), 110);
         QCOMPARE(page->totalHeader()->height(), 0);
+        const int stepsMade = page->steps()->buildCount();
 
         scroll->setValue(27);
         QTRY_COMPARE(page->appBar()->height(), 83);
@@ -466,6 +469,8 @@ private slots:
         QCOMPARE(page->appBar()->height(), 110);
         QVERIFY(!page->appBar()->titleShown());
         QTRY_COMPARE(page->appBar()->titleOpacity(), 0.0);
+        // Folding leaves the steps as they were made.
+        QCOMPARE(page->steps()->buildCount(), stepsMade);
     }
 
     // ---- Status actions ------------------------------------------------------
@@ -491,13 +496,18 @@ private slots:
         QVERIFY(page);
         QSignalSpy moved(page, &OrderPageState::statusMoved);
 
-        page->doneFun();
+        PendingButton* done = page->steps()->firstButton();
+        QCOMPARE(done->shownLabel(), QString("Done"));
+        QTest::mouseClick(done, Qt::LeftButton);
         QVERIFY(page->busy());
+        // The buttons wait with it.
+        QTRY_VERIFY(page->steps()->busy() && done->waiting());
         QTRY_VERIFY(!page->busy());
         QCOMPARE(moved.size(), 1);
         QCOMPARE(storedStatus(), QString("done"));
         QVERIFY(stored(kRequestPath).value("doneDate").canConvert<engine::Timestamp>());
         if (presses == 2) {
+            // As a press on steps not yet showing the finished request.
             page->doneFun();
             QTRY_VERIFY(errorSaid(window_.get(), "This request has already moved on"));
             QTRY_VERIFY(!page->busy());
@@ -577,24 +587,21 @@ private slots:
 
     // Below manager every status button ends without effect and says why.
     void staffBelowManagerMoveNothing_data() {
-        QTest::addColumn<QString>("who");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("action");
-        QTest::newRow("employee accepts") << "employee" << int(RequestStatus::pending) << "accept";
-        QTest::newRow("employee delivers") << "employee" << int(RequestStatus::preparing) << "deliver";
-        QTest::newRow("employee refuses") << "employee" << int(RequestStatus::delivering) << "refuse";
+        QTest::addColumn<bool>("first");
+        QTest::newRow("accept") << int(RequestStatus::pending) << true;
+        QTest::newRow("deliver") << int(RequestStatus::preparing) << true;
+        QTest::newRow("refuse") << int(RequestStatus::delivering) << false;
     }
     void staffBelowManagerMoveNothing() {
-        QFETCH(QString, who);
         QFETCH(int, status);
-        QFETCH(QString, action);
+        QFETCH(bool, first);
         seed(request(RequestStatus::Value(status), true));
         const QVariantMap before = stored(kRequestPath);
-        OrderPageState* page = openLoaded(who);
+        OrderPageState* page = openLoaded("employee");
         QVERIFY(page);
-        if (action == "accept") page->acceptFun();
-        if (action == "deliver") page->deliveringFun();
-        if (action == "refuse") page->refusedFun();
+        QTest::mouseClick(first ? page->steps()->firstButton() : page->steps()->secondButton(),
+                          Qt::LeftButton);
         QTRY_VERIFY(errorSaid(window_.get(), "no permission"));
         QTRY_VERIFY(!page->busy());
         QCOMPARE(stored(kRequestPath), before);
@@ -604,23 +611,26 @@ private slots:
     void theActionsMoveTheRequestOn_data() {
         QTest::addColumn<int>("from");
         QTest::addColumn<bool>("deliveryPlace");
-        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("pressed");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("stamped");
-        QTest::newRow("accept") << int(RequestStatus::pending) << false << "accept"
+        QTest::newRow("accept") << int(RequestStatus::pending) << false << "Accept"
                                 << "preparing"
                                 << "acceptDate";
-        QTest::newRow("deliver") << int(RequestStatus::preparing) << true << "deliver"
+        QTest::newRow("refuse while pending") << int(RequestStatus::pending) << false << "Refuse"
+                                              << "refused"
+                                              << "refusedDate";
+        QTest::newRow("deliver") << int(RequestStatus::preparing) << true << "Deliver"
                                  << "delivering"
                                  << "";
-        QTest::newRow("refuse while delivering") << int(RequestStatus::delivering) << true << "refuse"
+        QTest::newRow("refuse while delivering") << int(RequestStatus::delivering) << true << "Refuse"
                                                  << "refused"
                                                  << "refusedDate";
     }
     void theActionsMoveTheRequestOn() {
         QFETCH(int, from);
         QFETCH(bool, deliveryPlace);
-        QFETCH(QString, action);
+        QFETCH(QString, pressed);
         QFETCH(QString, to);
         QFETCH(QString, stamped);
         seed(request(RequestStatus::Value(from), deliveryPlace));
@@ -628,9 +638,11 @@ private slots:
         const QVariantMap productBefore = stored(kProductPath);
         OrderPageState* page = openLoaded("admin");
         QVERIFY(page);
-        if (action == "accept") page->acceptFun();
-        if (action == "deliver") page->deliveringFun();
-        if (action == "refuse") page->refusedFun();
+        PendingButton* button = nullptr;
+        for (PendingButton* shown : {page->steps()->firstButton(), page->steps()->secondButton()})
+            if (shown && shown->shownLabel() == pressed) button = shown;
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
         QTRY_COMPARE(page->req()->status.name(), to);
         QCOMPARE(storedStatus(), to);
         const QVariantMap after = stored(kRequestPath);
@@ -709,9 +721,13 @@ private slots:
         OrderPageState* page = openLoaded("manager");
         QVERIFY(page);
         QCOMPARE(page->stepIndex(), 0);
+        const int stepsMade = page->steps()->buildCount();
         changeOutside({update(kRequestPath, {{"status", "preparing"}})});
         QTRY_COMPARE(page->req()->status, RequestStatus(RequestStatus::preparing));
         QCOMPARE(page->stepIndex(), 1);
+        // The steps move to the new status: its button finishes the request.
+        QTRY_COMPARE(page->steps()->buildCount(), stepsMade + 1);
+        QCOMPARE(page->steps()->firstButton()->shownLabel(), QString("Done"));
         QTRY_VERIFY(!page->appBar()->deleteButton()->isVisibleTo(page->appBar()));
 
         changeOutside({erase(kRequestPath)});
