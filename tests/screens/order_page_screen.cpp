@@ -4,15 +4,30 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "interceptors/web_service_settings.h"
 #include "pages/orders/order_app_bar.h"
 #include "pages/orders/order_link_panel.h"
+#include "pages/orders/order_map.h"
 #include "pages/orders/order_page.h"
+#include "pages/orders/order_status_steps.h"
+#include "shared/map/map_view.h"
 #include "shared/toasts/toast_host.h"
 #include "tests/screens/in_home_shell.h"
 #include "tests/screens/screen_fixture.h"
+#include "tests/screens/seeded_tiles.h"
 #include "tests/support/layout_audit.h"
 
 namespace {
+
+const LatLng kDeliveryPlace{35.6971, -0.6308};
+
+// The store of the fixture has no place of its own: the map closes in on the
+// delivery place, whose tiles are at hand, so no tile server is asked.
+void seedDeliveryTiles() {
+    WebServiceSettings::setValues(QMap<QString, QString>{
+        {QStringLiteral("services/mapTiles"), QStringLiteral("http://127.0.0.1:9/{z}/{x}/{y}.png")}});
+    seedTilesAround(kDeliveryPlace, int(MapView::kMaxZoom), 8, 6);
+}
 
 // A request of the fixture in the status, under an id of its own: the page
 // shows what it is handed, and no live value replaces it.
@@ -26,7 +41,7 @@ ProductRequest shownRequest(ScreenFixture& fixture, RequestStatus status) {
     if (int(status) >= int(RequestStatus::preparing) && status != RequestStatus::refused)
         req.acceptDate = engine::DateTime::local(2026, 3, 3, 10, 15);
     if (status == RequestStatus::delivering)
-        req.location = Address{.geopoint = {35.6971, -0.6308},
+        req.location = Address{.geopoint = {kDeliveryPlace.latitude, kDeliveryPlace.longitude},
                                .place_id = 11,
                                .display_name = QStringLiteral("12 Rue Larbi Ben M'hidi, Oran")};
     if (status == RequestStatus::done) {
@@ -60,7 +75,10 @@ QWidget* orderPage(const std::optional<ProductRequest>& req) {
 }
 
 ScreenFactory inStatus(RequestStatus status) {
-    return [status](ScreenFixture& fixture) { return orderPage(shownRequest(fixture, status)); };
+    return [status](ScreenFixture& fixture) {
+        if (status == RequestStatus::delivering) seedDeliveryTiles();
+        return orderPage(shownRequest(fixture, status));
+    };
 }
 
 OrderPageState* pageIn(QWidget* screen) {
@@ -71,6 +89,13 @@ OrderPageState* pageIn(QWidget* screen) {
 bool shown(QWidget* screen) {
     OrderPageState* page = pageIn(screen);
     return page && page->buildCount() > 0 && page->req() && page->clientTile() && page->productTile();
+}
+
+// The delivery map has settled on its place.
+bool mapShown(QWidget* screen) {
+    if (!shown(screen)) return false;
+    const OrderMapState* map = pageIn(screen)->steps()->deliveryMap();
+    return map && map->firstFrameCompleter.isCompleted() && !map->map()->animating();
 }
 
 // Scrolled until the app bar has folded.
@@ -102,7 +127,7 @@ ScreenEntry orderPageScreen() {
                       waiting, std::chrono::seconds(10)};
     entry.states = {{QStringLiteral("pending"), inStatus(RequestStatus::pending), shown},
                     {QStringLiteral("preparing"), inStatus(RequestStatus::preparing), shown},
-                    {QStringLiteral("delivering"), inStatus(RequestStatus::delivering), shown},
+                    {QStringLiteral("delivering"), inStatus(RequestStatus::delivering), mapShown},
                     {QStringLiteral("done"), inStatus(RequestStatus::done), shown},
                     {QStringLiteral("refused"), inStatus(RequestStatus::refused), shown},
                     {QStringLiteral("collapsed"), inStatus(RequestStatus::done), folded},

@@ -180,6 +180,8 @@ void OrderAppBar::placeExpanded() {
     // the total then starts beside the way out, never over it.
     const int fold = kExpandedHeight - kCollapsedHeight;
     expanded_->setGeometry(0, -qRound(fold * shrink_), width(), kExpandedHeight);
+    // Folded all the way, the total has faded out and leaves the row alone.
+    expanded_->setVisible(shrink_ < 1);
     const QSize caption = caption_->sizeHint();
     const QSize total = total_->sizeHint();
     const int top = std::max(0, kExpandedHeight - kTotalBottomGap - caption.height() - total.height());

@@ -22,6 +22,7 @@
 #include "printing/printing_service.h"
 #include "routing/leave_page.h"
 #include "services/store_service.h"
+#include "shared/home/home_builder.h"
 #include "shared/product_list_tile.h"
 #include "shared/progress_ring.h"
 #include "utils/stable_hash.h"
@@ -77,7 +78,8 @@ OrderPageState::OrderPageState(RouterState state, QWidget* parent)
     centre->addWidget(ring_, 0, Qt::AlignCenter);
     stack_->addWidget(waiting);
 
-    auto* content = new QWidget(this);
+    content_ = new QWidget(this);
+    QWidget* content = content_;
     content->setObjectName(QStringLiteral("orderContent"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -380,6 +382,8 @@ void OrderPageState::build() {
     stack_->setCurrentIndex(showing ? 1 : 0);
     if (!showing) return;
     appBar_->setDesktop(MyBuildContext(this).desktop());
+    // Nothing scrolls under the scan button docked over the tab bar.
+    content_->layout()->setContentsMargins(0, 0, 0, HomeBuilder::dockedInset(this));
     const QString total = totalText(*req_);
     appBar_->setTotal(total);
     totalHeader_->setTotal(total);

@@ -156,6 +156,7 @@ private:
 
     QStackedLayout* stack_ = nullptr;
     ProgressRing* ring_ = nullptr;
+    QWidget* content_ = nullptr;
     OrderAppBar* appBar_ = nullptr;
     OrderTotalHeader* totalHeader_ = nullptr;
     QScrollArea* scroll_ = nullptr;

@@ -85,6 +85,14 @@ void HomeBuilder::setRouterState(const RouterState& state) {
     setState();
 }
 
+int HomeBuilder::dockedInset(const QWidget* page) {
+    const HomeBuilder* home = nullptr;
+    for (QWidget* above = page ? page->parentWidget() : nullptr; above && !home;
+         above = above->parentWidget())
+        home = qobject_cast<HomeBuilder*>(above);
+    return home && home->tabBar()->isVisibleTo(home) ? ScanButton::kDockedSize / 2 : 0;
+}
+
 QWidget* HomeBuilder::floatKey() {
     return homeFloatKey();
 }

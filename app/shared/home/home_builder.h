@@ -40,6 +40,9 @@ public:
     // The scan button of the home shell on screen: the control the scanner
     // page grows out of. Null while there is none.
     static QWidget* floatKey();
+    // How far the docked scan button rises into the foot of a page of this
+    // shell over its tab bar; 0 for a page outside a shell or without the bar.
+    static int dockedInset(const QWidget* page);
 
     // The tabs the signed-in user's role may open, in order; all four when
     // there is no role (no store or nobody signed in).

@@ -29,8 +29,6 @@
 #include "shared/forms/form.h"
 #include "shared/forms/record_save_bar.h"
 #include "shared/home/home_builder.h"
-#include "shared/home/home_tab_bar.h"
-#include "shared/home/scan_button.h"
 #include "shared/image_cropper.h"
 #include "shared/image_viewer.h"
 #include "shared/my_image_picker.h"
@@ -415,10 +413,7 @@ void EditClientState::build() {
     scroll_->setVisible(value_);
     saveBar_->setBusy(saveState_.saving);
     // Over the tab bar the docked scan button rises into the page's bottom edge.
-    const HomeBuilder* home = nullptr;
-    for (QWidget* above = parentWidget(); above && !home; above = above->parentWidget())
-        home = qobject_cast<HomeBuilder*>(above);
-    saveBar_->setBottomInset(home && home->tabBar()->isVisibleTo(home) ? ScanButton::kDockedSize / 2 : 0);
+    saveBar_->setBottomInset(HomeBuilder::dockedInset(this));
     if (value_) {
         form_->refresh(editable);
         form_->avatar()->showPicture(value_->value().avatar, avatarBusy_,

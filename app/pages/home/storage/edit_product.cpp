@@ -29,8 +29,6 @@
 #include "shared/forms/form.h"
 #include "shared/forms/record_save_bar.h"
 #include "shared/home/home_builder.h"
-#include "shared/home/home_tab_bar.h"
-#include "shared/home/scan_button.h"
 #include "shared/toasts/custom_banner.h"
 #include "utils/app_icons.h"
 #include "widgets/theme_service.h"
@@ -358,10 +356,7 @@ void EditProductState::build() {
     saveBar_->setBusy(saveState_.saving);
     saveBar_->button()->setEnabled(editable);
     // Over the tab bar the docked scan button rises into the page's bottom edge.
-    const HomeBuilder* home = nullptr;
-    for (QWidget* above = parentWidget(); above && !home; above = above->parentWidget())
-        home = qobject_cast<HomeBuilder*>(above);
-    saveBar_->setBottomInset(home && home->tabBar()->isVisibleTo(home) ? ScanButton::kDockedSize / 2 : 0);
+    saveBar_->setBottomInset(HomeBuilder::dockedInset(this));
     if (form_) form_->refresh(editable);
     applyLook();
 }
