@@ -259,10 +259,13 @@ void OrderPageState::onChnage(const QString& name, const std::any& next) {
         const bool sameProduct = req_ && req_->productId == productId && prod_ && prod_->id == productId &&
                                  req_->prod() && req_->prod()->id == productId;
         if (!sameProduct) prod_.reset();
+        // What a read found missing is asked again for another record.
+        if (req_ && req_->productId != productId) prodMissing_ = false;
         const QString clientId = value->clientId;
         const bool sameClient = req_ && req_->clientId == clientId && client_ && client_->id == clientId &&
                                 req_->client() && req_->client()->id == clientId;
         if (!sameClient) client_.reset();
+        if (req_ && req_->clientId != clientId) clientMissing_ = false;
 
         ProductRequest shown = *value;
         if (!shown.client() && client_) shown = shown.copyWith({.client = client_});

@@ -7,6 +7,7 @@
 #include "../routing/routing_fixture.h"
 #include "host/single_instance.h"
 #include "pages/auth/reset_password_page.h"
+#include "pages/orders/order_page.h"
 #include "pages/placeholder_page.h"
 #include "plugins/cloud_database/cloud_database_bridge.h"
 #include "plugins/deep_links/deep_links_plugin_impl.h"
@@ -81,6 +82,12 @@ class DynamicLinkServiceTest : public QObject {
     PlaceholderPage* shown(PageName page) const {
         for (auto* placeholder : window->findChildren<PlaceholderPage*>())
             if (placeholder->page() == page && placeholder->isVisible()) return placeholder;
+        return nullptr;
+    }
+    // The request page on screen.
+    OrderPage* shownOrder() const {
+        for (auto* order : window->findChildren<OrderPage*>())
+            if (order->isVisible()) return order;
         return nullptr;
     }
 
@@ -218,7 +225,7 @@ private slots:
         const RouterState state = RoutingService::currentRoute()->state;
         QCOMPARE(state.pathParameters, (QMap<QString, QString>{{"orderId", "abc"}}));
         QCOMPARE(state.queryParameter("status"), "done");
-        QTRY_VERIFY(shown(PageName::order));
+        QTRY_VERIFY(shownOrder());
     }
 
     // The listing link names no page of the app: its invitation is recorded where the member is.

@@ -10,6 +10,7 @@
 #include "mixin/my_build_context.h"
 #include "pages/home/clients/clients_page.h"
 #include "pages/home/storage/storage_page.h"
+#include "pages/orders/order_page.h"
 #include "pages/orders/orders_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/settings/settings_page.h"
@@ -205,6 +206,12 @@ private slots:
             const auto* clients = dynamic_cast<const ClientsPage*>(shown.get());
             QVERIFY(clients);
             QCOMPARE(clients->pageKey(), "key-" + segment);
+            return;
+        }
+        if (page == PageName::order) {
+            const auto* order = dynamic_cast<const OrderPage*>(shown.get());
+            QVERIFY(order);
+            QCOMPARE(order->pageKey(), "key-" + segment);
             return;
         }
         if (page == PageName::storage) {

@@ -8,6 +8,7 @@
 #include "app_router_window.h"
 #include "mixin/page_state.h"
 #include "pages/home/clients/edit_client.h"
+#include "pages/orders/order_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/settings/about_us_page.h"
 #include "pages/settings/help_page.h"
@@ -63,6 +64,12 @@ class RoutingServiceTest : public QObject {
     PlaceholderPage* shown(PageName page) const {
         for (auto* placeholder : window->findChildren<PlaceholderPage*>())
             if (placeholder->page() == page && placeholder->isVisible()) return placeholder;
+        return nullptr;
+    }
+    // The request page on screen.
+    OrderPage* shownOrder() const {
+        for (auto* order : window->findChildren<OrderPage*>())
+            if (order->isVisible()) return order;
         return nullptr;
     }
     // A built page of that class, shown on screen.
@@ -263,14 +270,14 @@ private slots:
         QPointer<PlaceholderPage> list = shown(PageName::orders);
 
         RoutingService::router()->go("/orders/abc");
-        QTRY_VERIFY(shown(PageName::order));
+        QTRY_VERIFY(shownOrder());
         // The same list page, with the request beside it.
         QCOMPARE(shown(PageName::orders), list.data());
-        QVERIFY(list->isAncestorOf(shown(PageName::order)));
+        QVERIFY(list->isAncestorOf(shownOrder()));
         QVERIFY(!window->findChild<QWidget*>("OrdersAddButton")->isVisible());
 
         RoutingService::router()->go("/orders");
-        QTRY_VERIFY(!shown(PageName::order));
+        QTRY_VERIFY(!shownOrder());
         QTRY_VERIFY(window->findChild<QWidget*>("OrdersAddButton")->isVisible());
         QCOMPARE(shown(PageName::orders), list.data());
     }
@@ -278,7 +285,7 @@ private slots:
     void aNarrowWindowShowsTheDetailAlone() {
         QVERIFY(fixture->enter("owner", "s1"));
         open("/orders/abc", 900);
-        QTRY_VERIFY(shown(PageName::order));
+        QTRY_VERIFY(shownOrder());
         QVERIFY(!shown(PageName::orders));
     }
 

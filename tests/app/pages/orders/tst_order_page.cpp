@@ -438,6 +438,44 @@ private slots:
         QCOMPARE(bar->printingButton()->objectName(), QString("r1"));
     }
 
+    // A pending request is edited in the request editor, and deleted after
+    // a "Yes", which closes its page; the way out returns the request.
+    void thePendingRequestsActionsAndTheWayOut_data() {
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("edit") << "edit"
+                              << "/orders/r1/r1" << true;
+        QTest::newRow("delete") << "delete"
+                                << "/orders" << false;
+        QTest::newRow("close") << "close"
+                               << "/orders" << true;
+    }
+    void thePendingRequestsActionsAndTheWayOut() {
+        QFETCH(QString, pressed);
+        QFETCH(QString, location);
+        QFETCH(bool, stored);
+        OrderPageState* page = openLoaded("manager");
+        QVERIFY(page);
+        OrderAppBar* bar = page->appBar();
+        if (pressed == "edit") QTest::mouseClick(bar->editButton(), Qt::LeftButton);
+        if (pressed == "close") QTest::mouseClick(bar->leadingButton(), Qt::LeftButton);
+        if (pressed == "delete") {
+            QTest::mouseClick(bar->deleteButton(), Qt::LeftButton);
+            const QString question =
+                QString("Do you want to delete the request %1?").arg(page->req()->displayCode());
+            ToastCard* card = nullptr;
+            QTRY_VERIFY((card = toastTitled(window_.get(), question)));
+            QTest::mouseClick(card->closeButton(), Qt::LeftButton);
+        }
+        QTRY_COMPARE(currentPath(), location);
+        QTRY_COMPARE(fixture_->storedDocument(kRequestPath).has_value(), stored);
+        if (pressed == "edit")
+            QCOMPARE(
+                RoutingService::currentRoute()->state.extra.toMap().value("req").value<ProductRequest>().id,
+                QString("r1"));
+    }
+
     // The first 54 pixels fold the bar and raise the total's own bar.
     void scrollingFoldsTheAppBar() {
         seed(request(RequestStatus::pending));
