@@ -40,7 +40,7 @@ std::pair<PageName, PageName::NavigationOptions> OrdersPage::requestLocation(con
     return {options.edit ? PageName::editRequest : PageName::order, navigation};
 }
 
-QCoro::Task<std::optional<ProductRequest>> OrdersPage::go2Request(const MyBuildContext& context,
+QCoro::Task<std::optional<ProductRequest>> OrdersPage::go2Request(MyBuildContext context,
                                                                   RequestOptions options) {
     auto [page, navigation] = requestLocation(options);
     if (options.push || context.mobile()) {
@@ -53,7 +53,7 @@ QCoro::Task<std::optional<ProductRequest>> OrdersPage::go2Request(const MyBuildC
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> OrdersPage::ask2DeleteReq(const MyBuildContext& context, ProductRequest req) {
+QCoro::Task<bool> OrdersPage::ask2DeleteReq(MyBuildContext context, ProductRequest req) {
     const QString question =
         MyString::tr(QStringLiteral("Do want to delete this request"), requestParams(req));
     auto asking =
@@ -64,7 +64,7 @@ QCoro::Task<bool> OrdersPage::ask2DeleteReq(const MyBuildContext& context, Produ
     co_return deleted;
 }
 
-QCoro::Task<bool> OrdersPage::_deleteReq(const MyBuildContext& context, ProductRequest req) {
+QCoro::Task<bool> OrdersPage::_deleteReq(MyBuildContext context, ProductRequest req) {
     const QString done = MyString::tr(QStringLiteral("the request is deleted"), requestParams(req));
     auto deleting = StoreService::deleteReq(std::move(req));
     if (!co_await std::move(deleting)) co_return false;

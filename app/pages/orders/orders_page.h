@@ -38,15 +38,17 @@ public:
     // there is none. Pushed when asked or on a mobile-class screen, and then
     // completes with the request the page closes with; otherwise the router
     // goes there and it completes at once with nothing.
-    static QCoro::Task<std::optional<ProductRequest>> go2Request(const MyBuildContext& context,
+    static QCoro::Task<std::optional<ProductRequest>> go2Request(MyBuildContext context,
                                                                  RequestOptions options);
     // Where go2Request leads: the page, its path and query parameters, its extra.
     static std::pair<PageName, PageName::NavigationOptions> requestLocation(const RequestOptions& options);
 
+    // The three take the context by value: they use it after they first
+    // wait, when a caller's temporary is long gone.
     // Asks in an error toast whether to delete the request and, on "Yes",
     // deletes it. True only when the request was deleted: the timer, a
     // dismissal or a refused delete answer false and leave the page as it is.
-    static QCoro::Task<bool> ask2DeleteReq(const MyBuildContext& context, ProductRequest req);
+    static QCoro::Task<bool> ask2DeleteReq(MyBuildContext context, ProductRequest req);
     // Deletes the request and says how it went; the store service shows a refusal itself.
-    static QCoro::Task<bool> _deleteReq(const MyBuildContext& context, ProductRequest req);
+    static QCoro::Task<bool> _deleteReq(MyBuildContext context, ProductRequest req);
 };
