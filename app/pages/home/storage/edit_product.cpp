@@ -206,7 +206,7 @@ void EditProductState::dropForm() {
 }
 
 void EditProductState::watchProduct(const QString& productId) {
-    // Another device's save and a request done reach it too.
+    // Saves elsewhere and requests done reach the fields the user left alone.
     load_.follow(StoreService::productStream(productId));
 }
 
