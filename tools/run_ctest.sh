@@ -8,6 +8,6 @@ QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error --parallel 
 status=$?
 if [ "$status" -ne 0 ] && [ -f Testing/Temporary/LastTest.log ]; then
     echo "---- the failed checks once more"
-    grep -a -E -A6 "^(FAIL!|XPASS|QFATAL|==[0-9]+==ERROR|.*runtime error:)" Testing/Temporary/LastTest.log | tail -n 60
+    grep -a -E -A6 "^(FAIL!|XPASS|QFATAL|Received signal|==[0-9]+==ERROR|.*runtime error:)" Testing/Temporary/LastTest.log | tail -n 60
 fi
 exit "$status"

@@ -21,7 +21,6 @@
 #include "pages/orders/orders_page.h"
 #include "routing/leave_page.h"
 #include "routing/page_name.h"
-#include "services/failure_text.h"
 #include "services/geo/geo_coding_service.h"
 #include "services/store_service.h"
 #include "shared/bar_icon_button.h"
@@ -80,7 +79,15 @@ BarIconButton* clientBarButton(const QString& objectName, QWidget* parent, int i
 }  // namespace
 
 EditClientState::EditClientState(RouterState state, QWidget* parent)
-    : EditClientStateBase(parent), state_(std::move(state)) {
+    : EditClientStateBase(parent),
+      state_(std::move(state)),
+      load_({.page = this,
+             .holder = [this] { return value_; },
+             .drop = [this] { dropForm(); },
+             // The spinner stands for the form while there is none.
+             .loading = {},
+             .show = [this](const Client& client) { showClient(client); },
+             .changed = [this] { setState(); }}) {
     setObjectName(QStringLiteral("EditClient"));
     setAutoFillBackground(true);
     // Asked once: the phone input of every client shown here starts on it.
@@ -180,11 +187,9 @@ void EditClientState::initState() {
 }
 
 void EditClientState::routeChanged(RouterState state) {
-    const std::optional<Client> before = client();
     state_ = std::move(state);
-    const std::optional<Client> passed = initClient();
     // The desktop's list hands the open editor another client.
-    if (before && passed && passed->id != before->id) {
+    if (load_.handsOver(initClient())) {
         leave();
         run(obtainClient());
     }
@@ -192,36 +197,16 @@ void EditClientState::routeChanged(RouterState state) {
 }
 
 QCoro::Task<> EditClientState::obtainClient() {
-    const int load = ++loadCount_;
-    loadError_.reset();
-    dropForm();
-    setState();
-    if (const std::optional<Client> passed = initClient()) {
-        showClient(*passed);
-        co_return;
-    }
     const QString id = state_.pathParameters.value(QStringLiteral("clientId"));
-    if (id.isEmpty() || id == QStringLiteral("new")) {
-        showClient(Client::empty());
-        co_return;
-    }
-    QPointer<EditClientState> self(this);
-    std::optional<Client> found;
-    std::exception_ptr failure;
-    try {
-        auto reading = StoreService::getClient(id);
-        found = co_await std::move(reading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || load != loadCount_) co_return;
-    if (failure) {
-        loadError_ = FailureText::shown(failure);
-        setState();
-        co_return;
-    }
-    // A link to a client that is not stored opens a new one under that id.
-    showClient(found ? *found : Client::empty(id));
+    std::optional<Client> known = initClient();
+    if (!known && (id.isEmpty() || id == QStringLiteral("new"))) known = Client::empty();
+    return load_.obtain({
+        .known = std::move(known),
+        .id = id,
+        .read = [](const QString& clientId) { return StoreService::getClient(clientId); },
+        // A link to a client that is not stored opens a new one under that id.
+        .create = [](QString clientId) -> QCoro::Task<Client> { co_return Client::empty(clientId); },
+    });
 }
 
 void EditClientState::showClient(const Client& client) {
@@ -242,7 +227,6 @@ void EditClientState::showClient(const Client& client) {
 }
 
 void EditClientState::dropForm() {
-    clientSubscription_.cancel();
     upload_.reset();
     avatarBusy_ = false;
     if (form_) {
@@ -257,14 +241,7 @@ void EditClientState::dropForm() {
 }
 
 void EditClientState::watchClient(const QString& clientId) {
-    clientSubscription_ = StoreService::clientStream(clientId).listen(
-        [this](const std::optional<Client>& remote) {
-            // Another device's save, or this one's coming back: the fields the
-            // user left alone take it; what they typed stays.
-            if (remote && value_ && remote->id == value_->value().id) value_->applyRemote(*remote);
-        },
-        // The form keeps what it holds; the user is told the live view stopped.
-        [this](const std::exception_ptr& failure) { CustomBanner::showFailure(this, failure); });
+    load_.follow(StoreService::clientStream(clientId));
 }
 
 QCoro::Task<bool> EditClientState::save() {
@@ -389,7 +366,7 @@ QCoro::Task<> EditClientState::cleanUPPhotos(QString clientId, QSet<QString> upl
 }
 
 void EditClientState::leave() {
-    clientSubscription_.cancel();
+    load_.stop();
     if (!unsaved_.isEmpty() && value_) engine::detach(cleanUPPhotos(value_->value().id, unsaved_));
     unsaved_.clear();
 }
@@ -407,9 +384,10 @@ void EditClientState::build() {
     newRequest_->setVisible(!isNew && editable && value_);
     delete_->setVisible(MyBuildContext::manager() && value_);
     share_->setVisible(value_);
-    spinner_->setVisible(!value_ && !loadError_);
-    error_->setVisible(!value_ && loadError_);
-    error_->setText(loadError_.value_or(QString()));
+    const std::optional<QString>& loadError = load_.error();
+    spinner_->setVisible(!value_ && !loadError);
+    error_->setVisible(!value_ && loadError);
+    error_->setText(loadError.value_or(QString()));
     scroll_->setVisible(value_);
     saveBar_->setBusy(saveState_.saving);
     // Over the tab bar the docked scan button rises into the page's bottom edge.

@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "engine/async/completer.h"
-#include "engine/async/subscription.h"
 #include "models/client.h"
 #include "routing/router_state.h"
 #include "services/upload_file_stream.h"
 #include "shared/forms/record_holder.h"
+#include "shared/forms/record_load.h"
 #include "shared/forms/record_save.h"
 #include "shared/page_state_bases.h"
 
@@ -93,14 +93,11 @@ private:
 
     RouterState state_;
     engine::Completer<QString> country_;
-    // Counts the clients obtained, so a late answer for an earlier one is dropped.
-    int loadCount_ = 0;
-    std::optional<QString> loadError_;
+    RecordLoad<Client> load_;
     RecordSaveState saveState_;
     bool avatarBusy_ = false;
     std::optional<UploadFileStream> upload_;
     QSet<QString> unsaved_;
-    engine::Subscription clientSubscription_;
 
     RecordHolder<Client>* value_ = nullptr;
     ClientForm* form_ = nullptr;

@@ -19,7 +19,6 @@
 #include "pages/home/storage/storage_page.h"
 #include "pages/orders/orders_page.h"
 #include "routing/leave_page.h"
-#include "services/failure_text.h"
 #include "services/geo/geo_coding_service.h"
 #include "services/store_service.h"
 #include "services/upload_file_stream.h"
@@ -55,7 +54,14 @@ QDate dayOf(const engine::DateTime& dateTime) {
 }  // namespace
 
 EditProductState::EditProductState(RouterState state, QWidget* parent)
-    : EditProductStateBase(parent), state_(std::move(state)) {
+    : EditProductStateBase(parent),
+      state_(std::move(state)),
+      load_({.page = this,
+             .holder = [this] { return value_; },
+             .drop = [this] { dropForm(); },
+             .loading = [this] { showLoading(); },
+             .show = [this](const Product& product) { showProduct(product); },
+             .changed = [this] { setState(); }}) {
     setObjectName(QStringLiteral("EditProduct"));
     setAutoFillBackground(true);
     auto* column = new QVBoxLayout(this);
@@ -141,11 +147,9 @@ void EditProductState::initState() {
 }
 
 void EditProductState::routeChanged(RouterState state) {
-    const std::optional<Product> before = prod();
     state_ = std::move(state);
-    const std::optional<Product> passed = initProd();
     // The desktop's list hands the open editor another product.
-    if (before && passed && passed->id != before->id) {
+    if (load_.handsOver(initProd())) {
         leave();
         run(loader());
     }
@@ -153,38 +157,13 @@ void EditProductState::routeChanged(RouterState state) {
 }
 
 QCoro::Task<> EditProductState::loader() {
-    const int load = ++loadCount_;
-    loadError_.reset();
-    dropForm();
-    showLoading();
-    setState();
-    if (const std::optional<Product> passed = initProd()) {
-        showProduct(*passed);
-        co_return;
-    }
-    const QString id = state_.pathParameters.value(QStringLiteral("prodId"));
-    QPointer<EditProductState> self(this);
-    std::optional<Product> found;
-    std::exception_ptr failure;
-    try {
-        auto reading = StoreService::getProductById(id);
-        found = co_await std::move(reading);
-        if (!found && self) {
-            // A link to a product that is not stored opens a new one under that id.
-            auto making = newProduct(id);
-            found = co_await std::move(making);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || load != loadCount_) co_return;
-    if (failure) {
-        loadError_ = FailureText::shown(failure);
-        dropForm();
-        setState();
-        co_return;
-    }
-    showProduct(*found);
+    return load_.obtain({
+        .known = initProd(),
+        .id = state_.pathParameters.value(QStringLiteral("prodId")),
+        .read = [](const QString& id) { return StoreService::getProductById(id); },
+        // A link to a product that is not stored opens a new one under that id.
+        .create = [this](const QString& id) { return newProduct(id); },
+    });
 }
 
 QCoro::Task<Product> EditProductState::newProduct(QString id) {
@@ -215,7 +194,6 @@ void EditProductState::showProduct(const Product& product) {
 }
 
 void EditProductState::dropForm() {
-    productSubscription_.cancel();
     deletedUploads_.clear();
     if (QWidget* shown = scroll_->takeWidget()) shown->deleteLater();
     form_ = nullptr;
@@ -226,14 +204,8 @@ void EditProductState::dropForm() {
 }
 
 void EditProductState::watchProduct(const QString& productId) {
-    productSubscription_ = StoreService::productStream(productId).listen(
-        [this](const std::optional<Product>& remote) {
-            // Another device's save, a request done, or this one's save coming
-            // back: the fields the user left alone take it; what they typed stays.
-            if (remote && value_ && remote->id == value_->value().id) value_->applyRemote(*remote);
-        },
-        // The form keeps what it holds; the user is told the live view stopped.
-        [this](const std::exception_ptr& failure) { CustomBanner::showFailure(this, failure); });
+    // Saves elsewhere and requests done reach the fields the user left alone.
+    load_.follow(StoreService::productStream(productId));
 }
 
 QCoro::Task<> EditProductState::_pickExpDate() {
@@ -331,7 +303,7 @@ QCoro::Task<> EditProductState::cleanUPPhotos(QString productId, QSet<QString> u
 }
 
 void EditProductState::leave() {
-    productSubscription_.cancel();
+    load_.stop();
     const QSet<QString> uploads = pendingUploads();
     if (!uploads.isEmpty() && value_) engine::detach(cleanUPPhotos(value_->value().id, uploads));
     // Once per leave: what was handed over is not deleted again.
@@ -350,9 +322,10 @@ void EditProductState::build() {
     title_->setText(MyString::tr(isNew ? QStringLiteral("Add a Product") : QStringLiteral("Modify Product")));
     newRequest_->setVisible(!isNew);
     delete_->setVisible(!isNew && editable);
-    error_->setVisible(!value_ && loadError_);
-    error_->setText(loadError_.value_or(QString()));
-    scroll_->setVisible(value_ || !loadError_);
+    const std::optional<QString>& loadError = load_.error();
+    error_->setVisible(!value_ && loadError);
+    error_->setText(loadError.value_or(QString()));
+    scroll_->setVisible(value_ || !loadError);
     saveBar_->setBusy(saveState_.saving);
     saveBar_->button()->setEnabled(editable);
     // Over the tab bar the docked scan button rises into the page's bottom edge.

@@ -5,10 +5,10 @@
 #include <QSet>
 #include <optional>
 
-#include "engine/async/subscription.h"
 #include "models/product.h"
 #include "routing/router_state.h"
 #include "shared/forms/record_holder.h"
+#include "shared/forms/record_load.h"
 #include "shared/forms/record_save.h"
 #include "shared/page_state_bases.h"
 
@@ -93,13 +93,10 @@ private:
     void applyLook();
 
     RouterState state_;
-    // Counts the products obtained, so a late answer for an earlier one is dropped.
-    int loadCount_ = 0;
-    std::optional<QString> loadError_;
+    RecordLoad<Product> load_;
     RecordSaveState saveState_;
     // Uploads of this visit already deleted by a save.
     QSet<QString> deletedUploads_;
-    engine::Subscription productSubscription_;
 
     RecordHolder<Product>* value_ = nullptr;
     ProductForm* form_ = nullptr;
