@@ -36,12 +36,8 @@ class QVBoxLayout;
 class OrderPageState : public OrderPageStateBase {
     Q_OBJECT
 public:
-    // The app bar folds from its expanded height to its collapsed one over
-    // the first kFoldDistance pixels of scrolling.
-    static constexpr int kExpandedBarHeight = 110;
-    static constexpr int kCollapsedBarHeight = 56;
+    // The first pixels of scrolling, over which the app bar folds from 110 to 56.
     static constexpr int kFoldDistance = 54;
-    static constexpr int kStickyHeaderHeight = 56;
 
     explicit OrderPageState(RouterState state, QWidget* parent = nullptr);
     ~OrderPageState() override;
