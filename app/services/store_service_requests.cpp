@@ -253,6 +253,9 @@ QCoro::Task<> StoreService::updateReq(std::optional<ProductRequest> previous, Pr
 
     const bool finishing = flags.doneDate || (req.status == RequestStatus::done && previous &&
                                               previous->status != RequestStatus::done);
+    // A request the caller saw done was finished already: its stock is taken.
+    if (flags.doneDate && previous && previous->status == RequestStatus::done)
+        refuse("This request has already moved on");
     QVariantMap request =
         req.json(flags.acceptDate, flags.createdAtNow, flags.doneDate, flags.refusedDate).toMap();
 

@@ -586,12 +586,14 @@ private slots:
         QTest::addColumn<QString>("storedNow");
         QTest::newRow("refused meanwhile") << "refused";
         QTest::newRow("already done") << "done";
+        QTest::newRow("seen done") << "";
     }
     void finishingNeedsTheStatusThePageSaw() {
         QFETCH(QString, storedNow);
-        store({request("r1", RequestStatus::delivering, 3)});
+        // Empty: the caller itself saw the request done, and finishes it again.
+        store({request("r1", storedNow.isEmpty() ? RequestStatus::done : RequestStatus::delivering, 3)});
         const ProductRequest previous = loaded("r1");
-        write({{WriteKind::Update, requestPath("r1"), {{"status", storedNow}}}});
+        if (!storedNow.isEmpty()) write({{WriteKind::Update, requestPath("r1"), {{"status", storedNow}}}});
         const QVariantMap productBefore = stored(kProductPath);
         const QVariantMap requestBefore = stored(requestPath("r1"));
         QCOMPARE(failureOf(StoreService::updateReq(previous, finished(previous), {.doneDate = true})),
