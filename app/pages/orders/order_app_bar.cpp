@@ -30,7 +30,7 @@ BarIconButton* orderBarButton(const QString& objectName, QWidget* parent) {
     return button;
 }
 
-QString withAlpha(QColor colour, double opacity) {
+QString barTextStyle(QColor colour, double opacity) {
     colour.setAlphaF(std::clamp(opacity, 0.0, 1.0));
     return QStringLiteral("QLabel { color: rgba(%1, %2, %3, %4); }")
         .arg(colour.red())
@@ -261,8 +261,8 @@ void OrderAppBar::applyLook() {
 
 void OrderAppBar::applyTextColours() {
     const ThemeColors colours = ThemeService::baseTheme().colors;
-    title_->setStyleSheet(withAlpha(colours.onSurface, titleOpacity_));
+    title_->setStyleSheet(barTextStyle(colours.onSurface, titleOpacity_));
     const double expanded = 1 - shrink_;
-    caption_->setStyleSheet(withAlpha(colours.hint, captionEntrance_ * expanded));
-    total_->setStyleSheet(withAlpha(colours.primary, expanded));
+    caption_->setStyleSheet(barTextStyle(colours.hint, captionEntrance_ * expanded));
+    total_->setStyleSheet(barTextStyle(colours.primary, expanded));
 }
