@@ -3,7 +3,7 @@
 #include "pages/orders/orders_page.h"
 #include "shared/home/home_builder.h"
 
-QCoro::Task<> HomeBuilder::newRequest(const MyBuildContext& context) {
+QCoro::Task<> HomeBuilder::newRequest(MyBuildContext context) {
     OrdersPage::RequestOptions options;
     options.push = true;
     auto opening = OrdersPage::go2Request(context, std::move(options));

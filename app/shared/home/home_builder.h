@@ -60,7 +60,7 @@ public:
                                 std::optional<PageName> pageName = std::nullopt);
     // Pushes the editor of a new request the way every screen opens a
     // request; written with the request board (pages/orders), above this layer.
-    static QCoro::Task<> newRequest(const MyBuildContext& context);
+    static QCoro::Task<> newRequest(MyBuildContext context);
 
 protected:
     void firstFrame() override;

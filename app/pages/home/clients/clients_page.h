@@ -121,14 +121,16 @@ public:
     // Opens the editor of the client, or of a new one. On mobile screens it
     // is pushed and this completes with the client it closes with; elsewhere
     // the router goes there and this completes at once with nothing.
-    static QCoro::Task<std::optional<Client>> go2Client(const MyBuildContext& context,
+    static QCoro::Task<std::optional<Client>> go2Client(MyBuildContext context,
                                                         std::optional<Client> client = std::nullopt);
+    // The context is taken by value here and by the page opener: they use
+    // it after they first wait, when a caller's temporary is gone.
     // Asks in an error toast whether to delete the client. True once a
     // confirmed delete succeeded; false when it was not confirmed or failed
     // (the failure is shown), so the caller's page stays.
-    static QCoro::Task<bool> ask2DeleteClient(Client client, const MyBuildContext& context);
+    static QCoro::Task<bool> ask2DeleteClient(Client client, MyBuildContext context);
     // Deletes the client; says so in a success toast. The service shows a refusal.
-    static QCoro::Task<bool> _deleteClient(Client client, const MyBuildContext& context);
+    static QCoro::Task<bool> _deleteClient(Client client, MyBuildContext context);
     // "Add client": opens the editor of a new client. Its label folds with scrollPos.
     static QPushButton* floatingButton();
     // How far the add buttons' labels show: 1 at the top of a list, 0 from

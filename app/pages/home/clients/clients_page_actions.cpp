@@ -25,7 +25,7 @@ void ClientsPageState::showQrShareClient(const MyBuildContext& context, Client c
     ClientShareSheet::open(const_cast<QWidget*>(context.widget()), client);
 }
 
-QCoro::Task<std::optional<Client>> ClientsPage::go2Client(const MyBuildContext& context,
+QCoro::Task<std::optional<Client>> ClientsPage::go2Client(MyBuildContext context,
                                                           std::optional<Client> client) {
     const Client opened = client ? *client : Client::empty(StoreService::newClientId());
     PageName::NavigationOptions navigation;
@@ -42,7 +42,7 @@ QCoro::Task<std::optional<Client>> ClientsPage::go2Client(const MyBuildContext& 
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> ClientsPage::ask2DeleteClient(Client client, const MyBuildContext& context) {
+QCoro::Task<bool> ClientsPage::ask2DeleteClient(Client client, MyBuildContext context) {
     QPointer<const QWidget> widget(context.widget());
     auto asking = CustomBanner::confirm(
         widget, MyString::tr("Do want to delete this client", {{"client", client.displayName()}}),
@@ -54,7 +54,7 @@ QCoro::Task<bool> ClientsPage::ask2DeleteClient(Client client, const MyBuildCont
     co_return deleted;
 }
 
-QCoro::Task<bool> ClientsPage::_deleteClient(Client client, const MyBuildContext& context) {
+QCoro::Task<bool> ClientsPage::_deleteClient(Client client, MyBuildContext context) {
     QPointer<const QWidget> widget(context.widget());
     const QString name = client.displayName();
     auto deleting = StoreService::deleteClient(std::move(client));

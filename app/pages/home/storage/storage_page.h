@@ -118,15 +118,17 @@ public:
     // mobile screens it is pushed and this completes with the product it
     // closes with; elsewhere the router goes there and this completes at once
     // with nothing.
-    static QCoro::Task<std::optional<Product>> go2Product(const MyBuildContext& context,
+    static QCoro::Task<std::optional<Product>> go2Product(MyBuildContext context,
                                                           std::optional<Product> prod = std::nullopt);
+    // The context is taken by value here and by the page opener: they use
+    // it after they first wait, when a caller's temporary is gone.
     // Asks in an error toast whether to delete the product. True once a
     // confirmed delete succeeded; false when it was not confirmed or failed
     // (the service shows the failure), so the asking page stays.
-    static QCoro::Task<bool> ask2DeleteProduct(const MyBuildContext& context, Product product);
+    static QCoro::Task<bool> ask2DeleteProduct(MyBuildContext context, Product product);
     // Deletes the product; once it is gone, leaves the page of the context
     // and says so in an information toast.
-    static QCoro::Task<bool> _deleteProduct(const MyBuildContext& context, Product product);
+    static QCoro::Task<bool> _deleteProduct(MyBuildContext context, Product product);
     // "Add product": opens the editor of a new product. Its label folds with scrollPos.
     static QPushButton* floatingButton();
     // How far the add buttons' labels show: 1 at the top of the list, 0 from

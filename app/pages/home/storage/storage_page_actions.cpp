@@ -14,7 +14,7 @@
 #include "utils/app_icons.h"
 #include "widgets/theme_service.h"
 
-QCoro::Task<std::optional<Product>> StoragePage::go2Product(const MyBuildContext& context,
+QCoro::Task<std::optional<Product>> StoragePage::go2Product(MyBuildContext context,
                                                             std::optional<Product> prod) {
     QPointer<const QWidget> widget(context.widget());
     if (!prod) {
@@ -41,7 +41,7 @@ QCoro::Task<std::optional<Product>> StoragePage::go2Product(const MyBuildContext
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> StoragePage::ask2DeleteProduct(const MyBuildContext& context, Product product) {
+QCoro::Task<bool> StoragePage::ask2DeleteProduct(MyBuildContext context, Product product) {
     QPointer<const QWidget> widget(context.widget());
     auto asking = CustomBanner::confirm(
         widget, MyString::tr("Do want to delete this product", {{"prod", product.name}}),
@@ -53,7 +53,7 @@ QCoro::Task<bool> StoragePage::ask2DeleteProduct(const MyBuildContext& context, 
     co_return deleted;
 }
 
-QCoro::Task<bool> StoragePage::_deleteProduct(const MyBuildContext& context, Product product) {
+QCoro::Task<bool> StoragePage::_deleteProduct(MyBuildContext context, Product product) {
     QPointer<const QWidget> widget(context.widget());
     const QString name = product.name;
     auto deleting = StoreService::deleteProduct(std::move(product));
