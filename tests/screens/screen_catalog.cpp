@@ -20,6 +20,7 @@
 #include "tests/screens/duration_picker_screen.h"
 #include "tests/screens/edit_client_screen.h"
 #include "tests/screens/edit_product_screen.h"
+#include "tests/screens/edit_request_screen.h"
 #include "tests/screens/feedback_screen.h"
 #include "tests/screens/flavor_screens.h"
 #include "tests/screens/home_shell_screen.h"
@@ -102,6 +103,7 @@ QList<ScreenEntry> screenCatalog() {
         photoDialogScreen(),
         editProductScreen(),
         orderPageScreen(),
+        editRequestScreen(),
         rolesScreen(),
         viewProfileScreen(),
         clientsScreen(),

@@ -18,9 +18,11 @@
 #include "pages/orders/order_status_steps.h"
 #include "pages/orders/order_total_header.h"
 #include "pages/orders/orders_page.h"
+#include "pages/orders/request_total.h"
 #include "printing/printing_button.h"
 #include "printing/printing_service.h"
 #include "routing/leave_page.h"
+#include "routing/route_extra.h"
 #include "services/store_service.h"
 #include "shared/home/home_builder.h"
 #include "shared/product_list_tile.h"
@@ -37,26 +39,6 @@ constexpr int kCardsGap = 8;
 constexpr int kCardsTail = 80;
 
 const QString kReqStream = QStringLiteral("req");
-
-// The entry of the route's extra map, when it holds a value of that type.
-template <class T>
-std::optional<T> extraEntry(const QVariantMap& extra, const QString& key) {
-    const QVariant value = extra.value(key);
-    if (value.metaType() != QMetaType::fromType<T>()) return std::nullopt;
-    return value.value<T>();
-}
-
-// The request's total as the page shows it; a product left without any sale
-// tier prices it with the tier it was stored with.
-QString totalText(ProductRequest req) {
-    if (const std::shared_ptr<Product>& product = req.prod();
-        product && product->prices.isEmpty() && product->offerPrice.isEmpty()) {
-        Product priced = *product;
-        priced.prices = {req.price};
-        req = req.copyWith({.prod = std::make_shared<Product>(priced)});
-    }
-    return PriceFormater::format(req.currency, req.total());
-}
 
 quint64 productHash(const Product& product) {
     return StableHash::ofValue(product.json().toMap());
@@ -198,9 +180,9 @@ void OrderPageState::_initState() {
     // An extra that is no map brings nothing.
     const QVariantMap extra =
         state_.extra.metaType() == QMetaType::fromType<QVariantMap>() ? state_.extra.toMap() : QVariantMap();
-    client_ = extraEntry<Client>(extra, QStringLiteral("client"));
-    prod_ = extraEntry<Product>(extra, QStringLiteral("prod"));
-    std::optional<ProductRequest> passed = extraEntry<ProductRequest>(extra, kReqStream);
+    client_ = routeExtraEntry<Client>(extra, QStringLiteral("client"));
+    prod_ = routeExtraEntry<Product>(extra, QStringLiteral("prod"));
+    std::optional<ProductRequest> passed = routeExtraEntry<ProductRequest>(extra, kReqStream);
     if (passed) {
         if (!client_ && passed->client()) client_ = *passed->client();
         if (!prod_ && passed->prod()) prod_ = *passed->prod();
@@ -387,7 +369,7 @@ void OrderPageState::build() {
     appBar_->setDesktop(MyBuildContext(this).desktop());
     // Nothing scrolls under the scan button docked over the tab bar.
     content_->layout()->setContentsMargins(0, 0, 0, HomeBuilder::dockedInset(this));
-    const QString total = totalText(*req_);
+    const QString total = PriceFormater::format(req_->currency, requestTotal(*req_));
     appBar_->setTotal(total);
     totalHeader_->setTotal(total);
     const RequestStatus status = req_->status;

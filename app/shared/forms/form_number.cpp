@@ -10,6 +10,14 @@ std::optional<double> FormNumber::parse(const QString& text) {
     return value;
 }
 
+std::optional<Number> FormNumber::number(const QString& text) {
+    const std::optional<double> parsed = parse(text);
+    if (!parsed) return std::nullopt;
+    bool whole = false;
+    const qlonglong integer = text.trimmed().toLongLong(&whole);
+    return whole ? Number(integer) : Number(*parsed);
+}
+
 QString FormNumber::boundText(double bound) {
     // 15 significant digits drop the noise of sums such as 0.7 * 3.
     return QString::number(bound, 'g', 15);

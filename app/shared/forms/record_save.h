@@ -2,12 +2,14 @@
 
 #include <qcoro/qcorotask.h>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <exception>
 #include <functional>
 #include <optional>
 #include <utility>
 
+#include "extensions/my_string.h"
 #include "shared/forms/edit_conflict_dialog.h"
 #include "shared/forms/record_holder.h"
 #include "shared/toasts/custom_banner.h"
@@ -33,6 +35,8 @@ struct RecordSave {
     std::function<QCoro::Task<>(T)> write;
     // What was stored before this save, and what is stored now.
     std::function<void(const T& before, const T& stored)> committed;
+    // When set, a refused write says this translation key instead of its own text.
+    QString failureKey{};
 };
 
 // The steps the record editors share: the fields changed both here and
@@ -71,7 +75,10 @@ QCoro::Task<bool> saveRecord(RecordSave<T> save) {
     if (!page) co_return !failure;
     save.state.saving = false;
     if (failure) {
-        CustomBanner::showFailure(save.page, failure);
+        if (save.failureKey.isEmpty())
+            CustomBanner::showFailure(save.page, failure);
+        else
+            CustomBanner::showError(save.page, MyString::tr(save.failureKey));
         save.changed();
         co_return false;
     }

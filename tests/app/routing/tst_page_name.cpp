@@ -10,6 +10,7 @@
 #include "mixin/my_build_context.h"
 #include "pages/home/clients/clients_page.h"
 #include "pages/home/storage/storage_page.h"
+#include "pages/orders/edit_request_page.h"
 #include "pages/orders/order_page.h"
 #include "pages/orders/orders_page.h"
 #include "pages/placeholder_page.h"
@@ -212,6 +213,12 @@ private slots:
             const auto* order = dynamic_cast<const OrderPage*>(shown.get());
             QVERIFY(order);
             QCOMPARE(order->pageKey(), "key-" + segment);
+            return;
+        }
+        if (page == PageName::editRequest) {
+            const auto* editor = dynamic_cast<const EditRequestPage*>(shown.get());
+            QVERIFY(editor);
+            QCOMPARE(editor->pageKey(), "key-" + segment);
             return;
         }
         if (page == PageName::storage) {

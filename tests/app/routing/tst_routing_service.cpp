@@ -8,6 +8,7 @@
 #include "app_router_window.h"
 #include "mixin/page_state.h"
 #include "pages/home/clients/edit_client.h"
+#include "pages/orders/edit_request_page.h"
 #include "pages/orders/order_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/settings/about_us_page.h"
@@ -249,8 +250,8 @@ private slots:
         QCOMPARE(RoutingService::currentPage(), PageName::editRequest);
         QCOMPARE(RoutingService::currentPage(-2), PageName::order);
         QCOMPARE(RoutingService::currentPage(1), PageName::orders);
-        QTRY_VERIFY(shown(PageName::editRequest));
-        QCOMPARE(shown(PageName::editRequest)->routerState()->pathParameters, state.pathParameters);
+        QTRY_VERIFY(shownPage<EditRequestPage>());
+        QCOMPARE(shownPage<EditRequestPage>()->routerState().pathParameters, state.pathParameters);
     }
 
     void aClientCannotOpenARequestByItsLink() {

@@ -19,15 +19,6 @@
 
 namespace {
 
-// "12" stays a whole number; "12.5" is a decimal.
-std::optional<Number> numberOf(const QString& text) {
-    const std::optional<double> parsed = FormNumber::parse(text);
-    if (!parsed) return std::nullopt;
-    bool whole = false;
-    const qlonglong integer = text.trimmed().toLongLong(&whole);
-    return whole ? Number(integer) : Number(*parsed);
-}
-
 // The text an input shows for the number, unless it already reads as it.
 // The filter is for typing: a copied offer below 0 shows as it is, for its
 // rule to refuse at Save.
@@ -53,10 +44,10 @@ PriceRow::PriceRow(const QString& rowKey, QWidget* parent)
     setObjectName(rowKey);
     unit_->combo()->setObjectName(rowKey + QStringLiteral("-unit"));
     connect(value_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (const std::optional<Number> value = numberOf(text)) change({.value = *value});
+        if (const std::optional<Number> value = FormNumber::number(text)) change({.value = *value});
     });
     connect(quantity_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (const std::optional<Number> quantity = numberOf(text)) change({.quantity = *quantity});
+        if (const std::optional<Number> quantity = FormNumber::number(text)) change({.quantity = *quantity});
     });
     connect(unit_, &ClientUnitField::unitChanged, this, [this](const QString& name) {
         change(name.isEmpty() ? Price::Changes{.forceUnitNull = true} : Price::Changes{.unit = name});
