@@ -21,6 +21,7 @@
 #include "shared/bar_icon_button.h"
 #include "shared/duration_picker.h"
 #include "shared/forms/form.h"
+#include "shared/forms/record_body.h"
 #include "shared/forms/record_save_bar.h"
 #include "shared/home/home_builder.h"
 #include "shared/progress_ring.h"
@@ -73,18 +74,9 @@ EditRequestPageState::EditRequestPageState(RouterState state, QWidget* parent)
     column->addWidget(makeAppBar());
     spinner_ = new ProgressRing(36, this);
     column->addWidget(spinner_, 1, Qt::AlignCenter);
-    error_ = new QLabel(this);
-    error_->setObjectName(QStringLiteral("requestLoadError"));
-    error_->setTextFormat(Qt::PlainText);
-    error_->setAlignment(Qt::AlignCenter);
-    error_->setWordWrap(true);
-    error_->hide();
+    error_ = recordLoadError(QStringLiteral("requestLoadError"), this);
     column->addWidget(error_, 1);
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("requestScroll"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_ = recordFormScroll(QStringLiteral("requestScroll"), this);
     scroll_->hide();
     column->addWidget(scroll_, 1);
     saveBar_ = new RequestSaveBar(this);

@@ -309,7 +309,8 @@ void RequestForm::chooseProduct(const std::optional<Product>& product) {
 void RequestForm::setQuantity(Number quantity, const QString& text) {
     quantityShown_ = quantity.toDouble();
     if (!text.isNull()) rewrite(quantity_, text);
-    value_->replace(repriced(value_->value(), [&quantity](ProductRequest& req) { req.setQuantity(quantity); }));
+    value_->replace(
+        repriced(value_->value(), [&quantity](ProductRequest& req) { req.setQuantity(quantity); }));
 }
 
 void RequestForm::stepQuantity(bool up) {

@@ -26,6 +26,7 @@
 #include "shared/bar_icon_button.h"
 #include "shared/forms/edit_conflict_dialog.h"
 #include "shared/forms/form.h"
+#include "shared/forms/record_body.h"
 #include "shared/forms/record_save_bar.h"
 #include "shared/home/home_builder.h"
 #include "shared/image_cropper.h"
@@ -100,18 +101,9 @@ EditClientState::EditClientState(RouterState state, QWidget* parent)
     column->addWidget(makeAppBar());
     spinner_ = new ProgressRing(36, this);
     column->addWidget(spinner_, 1, Qt::AlignCenter);
-    error_ = new QLabel(this);
-    error_->setObjectName(QStringLiteral("clientLoadError"));
-    error_->setTextFormat(Qt::PlainText);
-    error_->setAlignment(Qt::AlignCenter);
-    error_->setWordWrap(true);
-    error_->hide();
+    error_ = recordLoadError(QStringLiteral("clientLoadError"), this);
     column->addWidget(error_, 1);
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("clientScroll"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_ = recordFormScroll(QStringLiteral("clientScroll"), this);
     scroll_->hide();
     column->addWidget(scroll_, 1);
     saveBar_ = new RecordSaveBar(this);

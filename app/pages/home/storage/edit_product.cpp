@@ -26,6 +26,7 @@
 #include "shared/duration_picker.h"
 #include "shared/forms/edit_conflict_dialog.h"
 #include "shared/forms/form.h"
+#include "shared/forms/record_body.h"
 #include "shared/forms/record_save_bar.h"
 #include "shared/home/home_builder.h"
 #include "shared/toasts/custom_banner.h"
@@ -68,18 +69,9 @@ EditProductState::EditProductState(RouterState state, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(makeAppBar());
-    error_ = new QLabel(this);
-    error_->setObjectName(QStringLiteral("productLoadError"));
-    error_->setTextFormat(Qt::PlainText);
-    error_->setAlignment(Qt::AlignCenter);
-    error_->setWordWrap(true);
-    error_->hide();
+    error_ = recordLoadError(QStringLiteral("productLoadError"), this);
     column->addWidget(error_, 1);
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("productScroll"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_ = recordFormScroll(QStringLiteral("productScroll"), this);
     column->addWidget(scroll_, 1);
     saveBar_ = new RecordSaveBar(this);
     connect(saveBar_, &RecordSaveBar::saveRequested, this, &EditProductState::_save);

@@ -110,7 +110,8 @@ private slots:
 
         fill(page, AccountPagesFixture::kPassword, "second-Passw0rd", "second-Passw0rd");
         page->submitButton()->click();
-        QTRY_VERIFY(fixture->toastWith("Password changed successfully"));
+        // The new password is hashed first, which takes seconds on a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->toastWith("Password changed successfully"), 20000);
         QTRY_VERIFY(!AuthService::uid());
         QTRY_COMPARE(AccountPagesFixture::path(), QStringLiteral("/signIn"));
         awaitTask(AuthService::emailSignIn(email, "second-Passw0rd"));
@@ -132,7 +133,8 @@ private slots:
 
         fill(page, "", "set-Passw0rd", "set-Passw0rd");
         page->submitButton()->click();
-        QTRY_VERIFY(fixture->toastWith("Password changed successfully"));
+        // The new password is hashed first, which takes seconds on a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->toastWith("Password changed successfully"), 20000);
         QTRY_VERIFY(!AuthService::uid());
         awaitTask(AuthService::emailSignIn(email, "set-Passw0rd"));
         QTRY_VERIFY(AuthService::uid());
