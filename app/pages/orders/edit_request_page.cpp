@@ -420,6 +420,8 @@ void EditRequestPageState::applyLook() {
     cancel_->setVisible(desktop());
     back_->setVisible(!desktop());
     cancel_->setIcon(AppIcons::icon(AppIcons::Name::cancel, theme.colors.onSurface, 24));
+    cancel_->setToolTip(MyString::tr(QStringLiteral("Cancel")));
+    cancel_->setAccessibleName(cancel_->toolTip());
     title_->setFont(theme.textStyle(TextStyleRole::titleLarge).font);
 }
 
