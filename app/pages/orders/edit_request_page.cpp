@@ -164,7 +164,8 @@ QCoro::Task<std::optional<ProductRequest>> EditRequestPageState::obtainRequest(E
     if (route.isNew()) co_return newRequest(route);
     if (!route.initRequest) {
         auto reading = StoreService::getRequest(route.requestId);
-        co_return co_await std::move(reading);
+        std::optional<ProductRequest> found = co_await std::move(reading);
+        co_return found;
     }
     ProductRequest passed = *route.initRequest;
     if (!passed.client()) {
