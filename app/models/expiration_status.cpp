@@ -45,8 +45,9 @@ ExpirationStatus ExpirationStatus::status(const DateTime& expiryDate, std::optio
     return stable;
 }
 
-QString ExpirationStatus::formatedRemainingDays(const DateTime& expiryDate) {
-    const DateTime now = DateTime::now();
+QString ExpirationStatus::formatedRemainingDays(const DateTime& expiryDate,
+                                                std::optional<DateTime> reference) {
+    const DateTime now = reference.value_or(DateTime::now());
     if (now.isAfter(expiryDate)) return MyString::tr("It has expired") + QStringLiteral(" ☠️");
     const auto remaining =
         std::chrono::microseconds(expiryDate.microsecondsSinceEpoch() - now.microsecondsSinceEpoch());

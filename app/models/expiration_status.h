@@ -24,8 +24,10 @@ public:
     // Days are fixed spans of 86,400 seconds.
     static ExpirationStatus status(const engine::DateTime& expiryDate,
                                    std::optional<engine::DateTime> reference = std::nullopt);
-    // The time left before the expiry date, in words of the interface language.
-    static QString formatedRemainingDays(const engine::DateTime& expiryDate);
+    // The time left before the expiry date, in words of the interface language,
+    // against the reference time (now by default).
+    static QString formatedRemainingDays(const engine::DateTime& expiryDate,
+                                         std::optional<engine::DateTime> reference = std::nullopt);
 
     // The stage after this one; absent after expired.
     std::optional<ExpirationStatus> next() const;

@@ -7,7 +7,7 @@
 
 #include "extensions/my_string.h"
 #include "extensions/price_formater.h"
-#include "pages/orders/request_total.h"
+#include "models/request_total.h"
 #include "widgets/theme_service.h"
 #include "widgets/theme_style_sheet.h"
 

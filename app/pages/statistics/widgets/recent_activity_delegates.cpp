@@ -8,9 +8,9 @@
 #include "extensions/my_date_time.h"
 #include "pages/statistics/widgets/activity_badge.h"
 #include "pages/statistics/widgets/recent_activity_model.h"
-#include "pages/statistics/widgets/sms_stack.h"
 #include "pages/statistics/widgets/statistics_style.h"
 #include "shared/emoji_icon_data.h"
+#include "shared/sms_stack.h"
 #include "utils/app_fonts.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include "pages/orders/orders_page.h"
 #include "pages/statistics/widgets/recent_activity_delegates.h"
 #include "pages/statistics/widgets/recent_activity_model.h"
-#include "pages/statistics/widgets/sms_stack.h"
 #include "pages/statistics/widgets/statistics_style.h"
 #include "routing/my_route_observer.h"
 #include "routing/routing_service.h"
+#include "shared/sms_stack.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pages/orders/request_total.h"
+#include "models/request_total.h"
 
 #include <memory>
 
