@@ -36,6 +36,7 @@
 #include "tests/screens/printing_settings_screen.h"
 #include "tests/screens/product_picker_screen.h"
 #include "tests/screens/product_tiles_screen.h"
+#include "tests/screens/request_cards_screen.h"
 #include "tests/screens/roles_screen.h"
 #include "tests/screens/router_error_screen.h"
 #include "tests/screens/settings_screens.h"
@@ -62,6 +63,7 @@ QList<ScreenEntry> screenCatalog() {
         avatarsScreen(),
         productTilesScreen(),
         clientRowsScreen(),
+        requestCardsScreen(),
         clientTileScreen(),
         clientPickerScreen(),
         clientPickerSearchScreen(),

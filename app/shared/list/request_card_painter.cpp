@@ -29,6 +29,7 @@ constexpr int kRequestCardGap = 12;
 constexpr int kRequestCardEmojiPixels = 22;
 constexpr int kRequestCardSmallPixels = 10;
 constexpr int kRequestCardLabelPixels = 11;
+constexpr int kRequestCardEmojiLabelPixels = 13;
 constexpr int kRequestCardChipRadius = 8;
 constexpr int kRequestCardShimmerMs = 1200;
 const QString kRequestCardHandshake = QStringLiteral("🤝");
@@ -96,7 +97,7 @@ RequestCardLayout requestCardLayout(const QRect& rect) {
 
 QRect requestCardChipIn(const RequestCardLayout& layout, const ProductRequest& req) {
     const QFontMetrics metrics(requestCardChipFont());
-    const int width = std::min(layout.dates.width() / 2 + 24,
+    const int width = std::min(std::max(0, layout.dates.width() - layout.dateRowHeight - 4),
                                metrics.horizontalAdvance(MyDateTime::formatDate(req.expirationDate)) + 8);
     const int height = std::min(layout.dateRowHeight, metrics.height() + 2);
     return QRect(layout.dates.right() + 1 - width, layout.dates.top() + (layout.dateRowHeight - height) / 2,
@@ -245,7 +246,7 @@ void RequestCardPainter::paint(QPainter& painter, const QRect& rect, const Produ
         const QRect& column = layout.upperRight;
         const QString total = PriceFormater::shown(req.currency, requestTotal(req));
         const QString unit = req.price.unit ? MyString::tr(*req.price.unit) : QString();
-        const QString quantity = NumExtensions::format(req.quantity()) + u' ' + unit;
+        const QString quantity = (NumExtensions::format(req.quantity()) + u' ' + unit).trimmed();
         int top = column.top();
         painter.setFont(hintFont);
         painter.setPen(colours.hint);
@@ -301,9 +302,13 @@ void RequestCardPainter::paint(QPainter& painter, const QRect& rect, const Produ
         const QFont labelFont = requestCardFont(kRequestCardLabelPixels);
         const QFont valueFont = requestCardChipFont();
         const QFontMetrics valueMetrics(valueFont);
+        // A date takes what it needs at the end; the label the rest, an emoji its square.
+        const int dateWidth = valueMetrics.horizontalAdvance(MyDateTime::formatDate(req.createdAt)) + 8;
+        const int labelWidth =
+            desktop ? std::max(0, layout.dates.width() - dateWidth - 4) : layout.dateRowHeight;
         const auto label = [&](int row, const QString& words, const QString& emoji) {
-            const QRect box(layout.dates.left(), layout.dates.top() + row * layout.dateRowHeight,
-                            layout.dates.width() / 2, layout.dateRowHeight);
+            const QRect box(layout.dates.left(), layout.dates.top() + row * layout.dateRowHeight, labelWidth,
+                            layout.dateRowHeight);
             if (desktop) {
                 painter.setFont(labelFont);
                 painter.setPen(colours.hint);
@@ -312,14 +317,15 @@ void RequestCardPainter::paint(QPainter& painter, const QRect& rect, const Produ
                                    startSide, interface);
             } else {
                 const QSize side(layout.dateRowHeight, layout.dateRowHeight);
-                painter.drawPixmap(visual(QRect(box.topLeft(), side)).topLeft(),
-                                   RowCard::emojiPicture(emoji, kRequestCardLabelPixels, side, text, ratio));
+                painter.drawPixmap(
+                    visual(QRect(box.topLeft(), side)).topLeft(),
+                    RowCard::emojiPicture(emoji, kRequestCardEmojiLabelPixels, side, text, ratio));
             }
         };
         const auto value = [&](int row, const QString& date) {
-            const QRect box(layout.dates.left() + layout.dates.width() / 2,
+            const QRect box(layout.dates.left() + labelWidth + 4,
                             layout.dates.top() + row * layout.dateRowHeight,
-                            layout.dates.width() - layout.dates.width() / 2, layout.dateRowHeight);
+                            std::max(0, layout.dates.width() - labelWidth - 4), layout.dateRowHeight);
             painter.setFont(valueFont);
             painter.setPen(text);
             RowCard::paintLine(painter, visual(box),
