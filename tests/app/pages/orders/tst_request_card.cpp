@@ -238,6 +238,22 @@ private slots:
         QCOMPARE(card.records().readsStarted(), 4);
     }
 
+    // A read the back end refuses (the client of a store the user is not in)
+    // ends like one that finds nothing: the card shows the request's own name.
+    void aRefusedReadLeavesTheRequestsOwnName() {
+        seed(true, true);
+        const ProductRequest elsewhere = stored().copyWith({.storeId = QStringLiteral("not-a-member")});
+        RequestCard card(elsewhere);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QTRY_VERIFY_WITH_TIMEOUT(!card.records().reading() && card.records().readsStarted() == 2, 5000);
+        const RequestCardRecords::Card shown = card.records().card(elsewhere);
+        QCOMPARE(shown.client, RequestCardRecords::Read::missing);
+        QCOMPARE(shown.product, RequestCardRecords::Read::found);
+        QCOMPARE(RequestCard::openOptions(shown).req->displayName, QStringLiteral("Nadia Kaci"));
+        QVERIFY(!card.grab().isNull());
+    }
+
     // The stack is a box of its size whatever the number of reminders; the
     // circles past it still show beside it.
     void theReminderStackKeepsItsSize_data() {
