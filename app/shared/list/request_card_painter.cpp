@@ -140,6 +140,10 @@ QString RequestCardPainter::expiryHint(const ProductRequest& req, const engine::
     return ExpirationStatus::formatedRemainingDays(req.expirationDate, now);
 }
 
+QString RequestCardPainter::totalText(const ProductRequest& req) {
+    return PriceFormater::shown(req.currency, requestTotal(req));
+}
+
 QString RequestCardPainter::displayText(const ProductRequest& req) {
     return req.displayCode() + u' ' + req.displayName.simplified();
 }
@@ -244,7 +248,7 @@ void RequestCardPainter::paint(QPainter& painter, const QRect& rect, const Produ
         const QFontMetrics hintMetrics(hintFont);
         const QFontMetrics figureMetrics(figureFont);
         const QRect& column = layout.upperRight;
-        const QString total = PriceFormater::shown(req.currency, requestTotal(req));
+        const QString total = totalText(req);
         const QString unit = req.price.unit ? MyString::tr(*req.price.unit) : QString();
         const QString quantity = (NumExtensions::format(req.quantity()) + u' ' + unit).trimmed();
         int top = column.top();

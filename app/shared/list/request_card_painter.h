@@ -36,6 +36,9 @@ public:
     static QRect expiryChip(const QRect& rect, const ProductRequest& req, Qt::LayoutDirection direction);
     // What hovering the chip says: the time left, or that it has expired.
     static QString expiryHint(const ProductRequest& req, const engine::DateTime& now);
+    // The request's total in its currency, in decimal; a product left without
+    // any sale tier is priced with the tier the request was stored with.
+    static QString totalText(const ProductRequest& req);
     // The texts a list of requests gives its model.
     static QString displayText(const ProductRequest& req);
     // Whether two versions of a request paint alike (a request's == compares ids only).

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "extensions/my_string.h"
+#include "extensions/price_formater.h"
 #include "pages/orders/components/request_card.h"
 #include "pages/statistics/widgets/recent_activity_table.h"
 #include "shared/list/entity_list_model.h"
@@ -188,6 +189,52 @@ private slots:
         QHelpEvent onCode(QEvent::ToolTip, QPoint(30, 20), card.mapToGlobal(QPoint(30, 20)));
         QApplication::sendEvent(&card, &onCode);
         QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    // The total in decimal at the tier for the quantity; a product left without
+    // tiers, or none at all, prices with the tier the request was stored with.
+    void theTotalIsPricedInDecimal_data() {
+        QTest::addColumn<QList<Price>>("tiers");
+        QTest::addColumn<bool>("withProduct");
+        QTest::addColumn<double>("total");
+        const QList<Price> tiers{Price{.value = 3000, .quantity = 1}, Price{.value = 2500, .quantity = 2}};
+        QTest::newRow("the product's tier for 2.5") << tiers << true << 6250.0;
+        QTest::newRow("a product without tiers") << QList<Price>() << true << 83.33;
+        QTest::newRow("no product") << QList<Price>() << false << 83.33;
+    }
+    void theTotalIsPricedInDecimal() {
+        QFETCH(QList<Price>, tiers);
+        QFETCH(bool, withProduct);
+        QFETCH(double, total);
+        ProductRequest req = stored();
+        req.price = Price{.value = 33.33, .quantity = 1};
+        req.setQuantity(2.5);
+        if (withProduct) {
+            Product product = extinguisher();
+            product.prices = tiers;
+            req = req.copyWith({.prod = std::make_shared<Product>(product)});
+        }
+        // 33.33 x 2.5 = 83.325, half away from zero.
+        QCOMPARE(RequestCardPainter::totalText(req), PriceFormater::shown("DZD", total));
+    }
+
+    // Words label the dates above 1296 wide, emoji up to it, whatever the card's own width.
+    void theLabelsFollowTheWindowsClass() {
+        const auto cardIn = [](int windowWidth) {
+            QWidget window;
+            window.resize(windowWidth, 300);
+            RequestCard card(loaded(), false, nullptr, &window);
+            card.setGeometry(0, 0, kCardWidth, RequestCardPainter::kRowHeight);
+            window.show();
+            if (!QTest::qWaitForWindowExposed(&window)) return QImage();
+            return card.grab().toImage();
+        };
+        const QImage narrow = cardIn(800);
+        QVERIFY(!narrow.isNull());
+        QCOMPARE(cardIn(1296), narrow);
+        const QImage desktop = cardIn(1297);
+        QVERIFY(desktop != narrow);
+        QCOMPARE(cardIn(1600), desktop);
     }
 
     // A request whose client or product is gone still shows, with what its
