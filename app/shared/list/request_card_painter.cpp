@@ -287,7 +287,8 @@ void RequestCardPainter::paint(QPainter& painter, const QRect& rect, const Produ
         paintPart(layout.client, client ? client->avatar.value_or(QString()) : QString(),
                   kRequestCardHandshake, phone, name, reading, nameRoom);
         if (reminded && !reading) {
-            const int nameWidth = std::min(nameRoom, lineMetrics.horizontalAdvance(name));
+            const int nameWidth =
+                lineMetrics.horizontalAdvance(lineMetrics.elidedText(name, Qt::ElideRight, nameRoom));
             const int linesTop = layout.client.top() +
                                  (layout.client.height() - smallMetrics.height() - lineMetrics.height()) / 2;
             const int nameMiddle = linesTop + smallMetrics.height() + lineMetrics.height() / 2;
