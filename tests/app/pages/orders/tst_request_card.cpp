@@ -367,6 +367,8 @@ private slots:
         const QImage alone = list.card.grab().toImage().convertToFormat(QImage::Format_ARGB32);
         const QRect differing = differenceOf(fromList, alone);
         QVERIFY2(differing.isEmpty(), qPrintable(QDebug::toString(differing)));
+        // Requests that carry their client and product read nothing.
+        QCOMPARE(list.records->readsStarted(), 0);
     }
 
     // Right to left, the card is the mirror image: the chip at the left, the code at the right.
