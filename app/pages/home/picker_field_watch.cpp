@@ -38,14 +38,17 @@ bool PickerFieldWatch::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-QString PickerFieldWatch::cardSheet(const QString& cardName, bool hovered, bool focused) {
+QString PickerFieldWatch::cardSheet(const QString& cardName, bool hovered, bool focused,
+                                    std::optional<QColor> restOutline) {
     const ThemeColors colors = ThemeService::baseTheme().colors;
     const QColor background =
         hovered ? ThemeStyleSheet::blend(colors.surface, colors.onSurface, 0.06) : colors.surface;
     QColor outline = colors.primary;
     outline.setAlphaF(0.5);
-    const QString border = focused ? QStringLiteral("2px solid %1").arg(outline.name(QColor::HexArgb))
-                                   : QStringLiteral("2px solid transparent");
+    const QString border =
+        focused ? QStringLiteral("2px solid %1").arg(outline.name(QColor::HexArgb))
+                : QStringLiteral("2px solid %1")
+                      .arg(restOutline ? restOutline->name(QColor::HexArgb) : QStringLiteral("transparent"));
     // The card draws the field's outline: the text box inside has none of its own.
     return QStringLiteral(
                "QFrame#%1 { background: %2; border: %3; border-radius: %4px; }"

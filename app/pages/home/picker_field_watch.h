@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -14,8 +16,10 @@ class PickerFieldWatch : public QObject {
 public:
     PickerFieldWatch(QWidget* field, QWidget* card);
 
-    // The card's look: the hover background, and the primary outline while focused.
-    static QString cardSheet(const QString& cardName, bool hovered, bool focused);
+    // The card's look: the hover background, and the primary outline while
+    // focused; out of focus the rest outline, none without one.
+    static QString cardSheet(const QString& cardName, bool hovered, bool focused,
+                             std::optional<QColor> restOutline = std::nullopt);
 
 signals:
     void focusChanged(bool in);

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTransform>
+#include <utility>
 
 #include "extensions/my_string.h"
 #include "utils/app_icons.h"
@@ -32,7 +33,15 @@ ClientOrderButton::ClientOrderButton(QWidget* parent) : QToolButton(parent), men
     menuDelay_.setSingleShot(true);
     menuDelay_.setInterval(QApplication::doubleClickInterval());
     connect(&menuDelay_, &QTimer::timeout, this, &ClientOrderButton::openMenu);
-    connect(this, &QToolButton::clicked, this, [this] { menuDelay_.start(); });
+    connect(this, &QToolButton::clicked, this, [this] {
+        if (!std::exchange(longPressed_, false)) menuDelay_.start();
+    });
+    longPress_.setSingleShot(true);
+    longPress_.setInterval(kLongPressMs);
+    connect(&longPress_, &QTimer::timeout, this, [this] {
+        longPressed_ = true;
+        flip();
+    });
     fillMenu();
     applyIcon();
 }
@@ -66,6 +75,19 @@ void ClientOrderButton::mouseDoubleClickEvent(QMouseEvent* event) {
     menuDelay_.stop();
     if (event->button() == Qt::LeftButton) flip();
     event->accept();
+}
+
+void ClientOrderButton::mousePressEvent(QMouseEvent* event) {
+    longPressed_ = false;
+    if (flipOnLongPress_ && event->button() == Qt::LeftButton) longPress_.start();
+    QToolButton::mousePressEvent(event);
+}
+
+void ClientOrderButton::mouseReleaseEvent(QMouseEvent* event) {
+    longPress_.stop();
+    QToolButton::mouseReleaseEvent(event);
+    // Released off the button, no click came to take the mark.
+    if (!rect().contains(event->position().toPoint())) longPressed_ = false;
 }
 
 void ClientOrderButton::changeEvent(QEvent* event) {

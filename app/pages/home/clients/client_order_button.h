@@ -11,7 +11,8 @@ class QMenu;
 // direction is descending, whose menu lists the four orders with the current
 // one marked "📉" or "📈". Picking the current order flips the direction;
 // picking another makes it the app-wide order and keeps the direction. A
-// double click flips the direction. The direction belongs to this button
+// double click (and, where the list asks for it, a long press) flips the
+// direction. The direction belongs to this button
 // alone (ascending at first) and is not kept across runs.
 class ClientOrderButton : public QToolButton {
     Q_OBJECT
@@ -27,6 +28,10 @@ public:
     // Opens the menu under the button.
     void openMenu();
 
+    // A press held this long flips the direction too, where the list asks for it.
+    static constexpr int kLongPressMs = 500;
+    void setFlipOnLongPress(bool on) { flipOnLongPress_ = on; }
+
     // "📉" when descending, "📈" otherwise.
     static QString directionEmoji(bool descending);
 
@@ -36,6 +41,8 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -46,4 +53,8 @@ private:
     QMenu* menu_;
     // A single click opens the menu once no second click followed it.
     QTimer menuDelay_;
+    bool flipOnLongPress_ = false;
+    QTimer longPress_;
+    // The click that ends a long press opens no menu.
+    bool longPressed_ = false;
 };

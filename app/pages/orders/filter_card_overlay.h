@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPropertyAnimation>
+#include <QWidget>
+#include <functional>
+
+class QFrame;
+class QGraphicsOpacityEffect;
+
+// A card shown over the whole window: a clear layer covers the window and a
+// press on it, outside the card, dismisses the card; presses on the card stay
+// with it. The card fades and slides in, easing out.
+class FilterCardOverlay : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kEnterMs = 250;
+    static constexpr int kSlide = 12;
+
+    // The card's top-left corner in the window and its width; it is as high as its content.
+    FilterCardOverlay(QWidget* window, QPoint at, int width);
+
+    std::function<void()> onDismissed;
+
+    QFrame* card() const { return card_; }
+    // Fits the card to its content again.
+    void fitCard();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QPoint at_;
+    QFrame* card_;
+    QGraphicsOpacityEffect* fade_;
+    QPropertyAnimation fadeIn_;
+    QPropertyAnimation slideIn_;
+};
