@@ -3,46 +3,14 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "interceptors/web_service_settings.h"
 #include "models/client_order_by.h"
 #include "pages/home/clients/client_search_field.h"
 #include "pages/home/clients/search_client_widget.h"
-#include "services/store_service.h"
 #include "tests/screens/hostile_names.h"
+#include "tests/screens/picker_clients.h"
 #include "tests/screens/screen_fixture.h"
-#include "tests/support/temporary_backend.h"
 
 namespace {
-
-Client pickerClient(const char* id, const QString& first, const QString& last, const char* phone) {
-    return Client{.id = QString::fromLatin1(id),
-                  .storeID = QString::fromLatin1(HostileNames::kStoreId),
-                  .firstName = first,
-                  .lastName = last,
-                  .phoneNumber = QString::fromLatin1(phone),
-                  .createdAt = engine::DateTime::utc(2025, 6, 1)};
-}
-
-const Client kLongArabic = pickerClient("p-long-ar", QStringLiteral("عبد الرحمن محمد الأمين"),
-                                        QStringLiteral("بن عبد القادر بوزيدي التلمساني"), "+213550777888");
-const Client kLongFrench = pickerClient("p-long-fr", QStringLiteral("Marie-Charlotte Éléonore"),
-                                        QStringLiteral("de La Rochefoucauld-Montmorency"), "+213661777999");
-
-// The hostile names' store with clients of long and hostile names, written once.
-void seedPickerClients(ScreenFixture& fixture) {
-    static bool seeded = false;
-    if (seeded) return;
-    engine::db::Batch batch;
-    QList<Client> clients = HostileNames::clients();
-    clients << kLongArabic << kLongFrench;
-    for (Client client : clients) {
-        client.storeID = QString::fromLatin1(HostileNames::kStoreId);
-        batch.append({engine::db::WriteKind::Set, "stores/" + client.storeID + "/clients/" + client.id,
-                      client.json().toMap()});
-    }
-    fixture.backend().commitPastTheRules(batch);
-    seeded = true;
-}
 
 // The picker at the top of a form's width, as the request editor holds it.
 class ClientPickerStage : public QWidget {
@@ -68,10 +36,8 @@ SearchClientWidgetState* pickerOf(QWidget* screen) {
 }
 
 QWidget* makeStage(ScreenFixture& fixture, std::optional<Client> chosen) {
-    // Nothing answers there: the dial code starts from Algeria, the lookup's own default.
-    WebServiceSettings::setValues(QMap<QString, QString>{
-        {QStringLiteral("services/ipGeolocation"), QStringLiteral("http://127.0.0.1:9")}});
-    seedPickerClients(fixture);
+    PickerClients::withoutAddressLookup();
+    PickerClients::seed(fixture);
     return HostileNames::asOwner(fixture, [&] { return new ClientPickerStage(std::move(chosen)); });
 }
 
@@ -106,11 +72,11 @@ QWidget* makeStageInOrder(ScreenFixture& fixture, ClientOrderBy order) {
 
 ScreenEntry clientPickerScreen() {
     ScreenEntry entry{QStringLiteral("client-picker"),
-                      [](ScreenFixture& fixture) { return makeStage(fixture, kLongFrench); }, loaded,
-                      std::chrono::seconds(10)};
+                      [](ScreenFixture& fixture) { return makeStage(fixture, PickerClients::longFrench()); },
+                      loaded, std::chrono::seconds(10)};
     entry.states = {
-        {QStringLiteral("arabic"), [](ScreenFixture& fixture) { return makeStage(fixture, kLongArabic); },
-         loaded},
+        {QStringLiteral("arabic"),
+         [](ScreenFixture& fixture) { return makeStage(fixture, PickerClients::longArabic()); }, loaded},
         {QStringLiteral("open"), [](ScreenFixture& fixture) { return makeStage(fixture, std::nullopt); },
          [](QWidget* screen) { return openedWith(screen, {}); }},
         {QStringLiteral("empty"), [](ScreenFixture& fixture) { return makeStage(fixture, std::nullopt); },

@@ -29,6 +29,7 @@
 #include "tests/screens/map_screen.h"
 #include "tests/screens/order_page_screen.h"
 #include "tests/screens/order_steps_screen.h"
+#include "tests/screens/orders_filter_screen.h"
 #include "tests/screens/page_forms_screen.h"
 #include "tests/screens/phone_screen.h"
 #include "tests/screens/photos_screens.h"
@@ -67,6 +68,7 @@ QList<ScreenEntry> screenCatalog() {
         clientTileScreen(),
         clientPickerScreen(),
         clientPickerSearchScreen(),
+        ordersFilterScreen(),
         durationPickerScreen(),
         productPickerScreen(),
         imagePickerScreen(),

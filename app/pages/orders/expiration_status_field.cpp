@@ -63,8 +63,6 @@ ExpirationStatusField::ExpirationStatusField(QWidget* parent)
     clear_->setObjectName(QStringLiteral("clearExpirationStatusButton"));
     clear_->setAutoRaise(true);
     clear_->setFixedSize(32, 32);
-    clear_->setText(AppIcons::text(AppIcons::Name::close));
-    clear_->setFont(AppIcons::font(18));
     connect(clear_, &QToolButton::clicked, this, [this] {
         if (onChanged) onChanged(std::nullopt);
     });
@@ -174,6 +172,7 @@ void ExpirationStatusField::translate() {
     const QString text = status_ ? status_->toolTip() : MyString::tr("Select Expiration Date Status");
     value_->setText(kStageSkull + u' ' + text);
     clear_->setToolTip(MyString::tr("Clear"));
+    clear_->setIcon(AppIcons::icon(AppIcons::Name::close, colours.secondaryText, 18));
     QColor outline = colours.onSurface;
     outline.setAlphaF(0.3);
     setStyleSheet(QStringLiteral("QFrame#expirationStatusField { border: 1px solid %1; border-radius: 12px; }"

@@ -20,6 +20,8 @@ FilterCardOverlay::FilterCardOverlay(QWidget* window, QPoint at, int width)
     card_->setFixedWidth(width);
     setGeometry(window->rect());
     window->installEventFilter(this);
+    // The card follows its content: a client chosen, a label wrapping anew.
+    card_->installEventFilter(this);
 
     card_->setGraphicsEffect(fade_);
     // Effects do not nest: the picker's list inside fades with one of its own.
@@ -54,6 +56,7 @@ void FilterCardOverlay::fitCard() {
 
 bool FilterCardOverlay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    if (watched == card_ && event->type() == QEvent::LayoutRequest && isVisible()) fitCard();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -87,8 +87,7 @@ QWidget* FilterSearchClientWidgetState::makeSuffix() {
     clearButton_->setObjectName(QStringLiteral("clearFilterClientButton"));
     clearButton_->setAutoRaise(true);
     clearButton_->setFixedSize(kSuffixWidth, kSuffixWidth);
-    clearButton_->setText(AppIcons::text(AppIcons::Name::close));
-    clearButton_->setFont(AppIcons::font(20));
+    clearButton_->setIconSize({20, 20});
     connect(clearButton_, &QToolButton::clicked, this, [this] { clear(); });
     orderButton_ = new ClientOrderButton(suffix_);
     orderButton_->setFixedSize(kSuffixWidth, kSuffixWidth);
@@ -133,6 +132,8 @@ void FilterSearchClientWidgetState::build2() {
     clearButton_->setVisible(clearable);
     orderButton_->setVisible(!clearable);
     clearButton_->setToolTip(MyString::tr("Clear"));
+    clearButton_->setIcon(
+        AppIcons::icon(AppIcons::Name::close, ThemeService::baseTheme().colors.onSurface, 20));
     if (tile_ && selectedClient_ && tileOnDesktop_ != desktop()) showChosen();
     QColor rest = ThemeService::baseTheme().colors.onSurface;
     rest.setAlphaF(0.5);
@@ -198,7 +199,10 @@ void FilterSearchClientWidgetState::showChosen() {
     delete tile_;
     tile_ = new FilterClientListTile(*selectedClient_, options, card_);
     tile_->setObjectName(QStringLiteral("chosenFilterClientTile"));
-    tile_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // As high as its name's lines ask at the card's width.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    tile_->setSizePolicy(policy);
     content_->addWidget(tile_);
     field_->hide();
 }

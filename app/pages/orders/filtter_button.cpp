@@ -70,6 +70,8 @@ FiltterButtonState::FiltterButtonState(FiltterButton widget, QWidget* parent)
     badge_->setAlignment(Qt::AlignCenter);
     badge_->setFixedSize(kFiltterBadgeSide, kFiltterBadgeSide);
     badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // It stands over the button's corner on purpose.
+    badge_->setProperty("layoutAuditExempt", true);
     build();
 }
 

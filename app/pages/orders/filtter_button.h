@@ -1,17 +1,16 @@
 #pragma once
 
+#include <QLabel>
 #include <QPointer>
+#include <QToolButton>
 #include <functional>
 
 #include "models/orders_filter.h"
+#include "pages/orders/expiration_status_field.h"
+#include "pages/orders/filter_card_overlay.h"
+#include "pages/orders/filter_search_client_widget.h"
 #include "shared/page_state_bases.h"
-
-class ExpirationStatusField;
-class FilterCardOverlay;
-class FilterSearchClientWidgetState;
-class QLabel;
-class QToolButton;
-class SaveButton;
+#include "shared/save_button.h"
 
 // The request board's filter button, as the board places it: keyed by the
 // applied filter's hash, so each newly applied filter gets a fresh state.

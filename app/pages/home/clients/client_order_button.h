@@ -12,8 +12,8 @@ class QMenu;
 // one marked "📉" or "📈". Picking the current order flips the direction;
 // picking another makes it the app-wide order and keeps the direction. A
 // double click (and, where the list asks for it, a long press) flips the
-// direction. The direction belongs to this button
-// alone (ascending at first) and is not kept across runs.
+// direction. The direction belongs to this button alone (ascending at first)
+// and is not kept across runs.
 class ClientOrderButton : public QToolButton {
     Q_OBJECT
 public:
