@@ -1,9 +1,11 @@
 #include "pages/orders/filter_search_client_widget.h"
 
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPropertyAnimation>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -95,6 +97,7 @@ QWidget* FilterSearchClientWidgetState::makeSuffix() {
     connect(orderButton_, &ClientOrderButton::changed, this, [this] { onOrderChanged(); });
     layout->addWidget(clearButton_);
     layout->addWidget(orderButton_);
+    clearButton_->hide();
     return suffix_;
 }
 
@@ -127,10 +130,7 @@ engine::Stream<QList<Client>> FilterSearchClientWidgetState::getStream(int size,
 
 void FilterSearchClientWidgetState::build2() {
     field_->setOrder(ClientOrderBy::value(), descending());
-    // One control at a time: clearing while there is something to clear, else ordering.
-    const bool clearable = !field_->lineEdit()->text().isEmpty() || selectedClient_;
-    clearButton_->setVisible(clearable);
-    orderButton_->setVisible(!clearable);
+    showSuffixControl(!field_->lineEdit()->text().isEmpty() || selectedClient_);
     clearButton_->setToolTip(MyString::tr("Clear"));
     clearButton_->setIcon(
         AppIcons::icon(AppIcons::Name::close, ThemeService::baseTheme().colors.onSurface, 20));
@@ -145,6 +145,24 @@ void FilterSearchClientWidgetState::build2() {
     overlay_->setSelectedId(selectedClient_ ? std::optional(selectedClient_->id) : std::nullopt);
     const bool noFirstPage = chunks.empty() || chunks.front().isEmpty();
     overlay_->setStatus({.loading = loading, .failed = error, .empty = noFirstPage});
+}
+
+void FilterSearchClientWidgetState::showSuffixControl(bool clearable) {
+    QWidget* incoming = clearable ? static_cast<QWidget*>(clearButton_) : orderButton_;
+    QWidget* outgoing = clearable ? static_cast<QWidget*>(orderButton_) : clearButton_;
+    if (!incoming->isHidden() && outgoing->isHidden()) return;
+    outgoing->hide();
+    incoming->show();
+    // The control that comes fades in where the other was.
+    auto* effect = new QGraphicsOpacityEffect(incoming);
+    incoming->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", incoming);
+    fade->setDuration(kSuffixFadeMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    connect(fade, &QPropertyAnimation::finished, incoming,
+            [incoming] { incoming->setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void FilterSearchClientWidgetState::dispose() {

@@ -41,6 +41,7 @@ public:
     static constexpr int kRowHeight = 40;
     static constexpr int kSuffixWidth = 40;
     static constexpr int kSuffixWidthWithDialCode = 100;
+    static constexpr int kSuffixFadeMs = 500;
 
     explicit FilterSearchClientWidgetState(FilterSearchClientWidget widget, QWidget* parent = nullptr);
     ~FilterSearchClientWidgetState() override;
@@ -82,6 +83,8 @@ private:
     QWidget* makeSuffix();
     void showChosen();
     void showField();
+    // One control at the field's end: clearing while there is something to clear, else ordering.
+    void showSuffixControl(bool clearable);
     void onOrderChanged();
 
     FilterSearchClientWidget widget_;
