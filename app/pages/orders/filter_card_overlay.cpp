@@ -7,9 +7,10 @@
 
 #include "widgets/theme_style_sheet.h"
 
-FilterCardOverlay::FilterCardOverlay(QWidget* window, QPoint at, int width)
+FilterCardOverlay::FilterCardOverlay(QWidget* window, Placement placement, int width)
     : QWidget(window),
-      at_(at),
+      placement_(std::move(placement)),
+      at_(placement_()),
       card_(new QFrame(this)),
       fade_(new QGraphicsOpacityEffect(card_)),
       fadeIn_(fade_, "opacity"),
@@ -55,7 +56,12 @@ void FilterCardOverlay::fitCard() {
 }
 
 bool FilterCardOverlay::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    if (watched == parent() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        at_ = placement_();
+        if (slideIn_.state() == QAbstractAnimation::Running) slideIn_.setEndValue(at_);
+        card_->move(at_);
+    }
     if (watched == card_ && event->type() == QEvent::LayoutRequest && isVisible()) fitCard();
     return QWidget::eventFilter(watched, event);
 }

@@ -16,8 +16,12 @@ public:
     static constexpr int kEnterMs = 250;
     static constexpr int kSlide = 12;
 
-    // The card's top-left corner in the window and its width; it is as high as its content.
-    FilterCardOverlay(QWidget* window, QPoint at, int width);
+    // Where the card's top-left corner lies in the window, asked again when
+    // the window changes size.
+    using Placement = std::function<QPoint()>;
+
+    // The card as wide as given and as high as its content.
+    FilterCardOverlay(QWidget* window, Placement placement, int width);
 
     std::function<void()> onDismissed;
 
@@ -30,6 +34,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    Placement placement_;
     QPoint at_;
     QFrame* card_;
     QGraphicsOpacityEffect* fade_;

@@ -134,7 +134,8 @@ void FiltterButtonState::showOverlay() {
     build();
     if (cardEntry_) return;
     QWidget* window = this->window();
-    cardEntry_ = new FilterCardOverlay(window, cardPosition(window), kCardWidth);
+    cardEntry_ = new FilterCardOverlay(
+        window, [this, window] { return cardPosition(window); }, kCardWidth);
     cardEntry_->onDismissed = [this] { removeOverlay(); };
     cardBuilder(cardEntry_);
     refreshCard();

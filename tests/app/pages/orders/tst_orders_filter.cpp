@@ -287,6 +287,10 @@ private slots:
         QVERIFY(openCard());
         QTRY_COMPARE(button_->cardEntry()->card()->geometry().left(), 0);
         QVERIFY(button_->cardEntry()->card()->geometry().right() < 600);
+        // Widened to a desktop with the card open, it moves to the button's other side.
+        window_->resize(1400, 800);
+        const int buttonLeft = button_->button()->mapTo(window_.get(), QPoint()).x();
+        QTRY_COMPARE(button_->cardEntry()->card()->geometry().left(), buttonLeft + 25);
     }
 
     void cardEditsAndSaveHandsTheFilterBack() {
