@@ -10,7 +10,7 @@
 FilterCardOverlay::FilterCardOverlay(QWidget* window, Placement placement, int width)
     : QWidget(window),
       placement_(std::move(placement)),
-      at_(placement_()),
+      at_(placement_().value_or(QPoint())),
       card_(new QFrame(this)),
       fade_(new QGraphicsOpacityEffect(card_)),
       fadeIn_(fade_, "opacity"),
@@ -58,7 +58,7 @@ void FilterCardOverlay::fitCard() {
 bool FilterCardOverlay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parent() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
-        at_ = placement_();
+        at_ = placement_().value_or(at_);
         if (slideIn_.state() == QAbstractAnimation::Running) slideIn_.setEndValue(at_);
         card_->move(at_);
     }

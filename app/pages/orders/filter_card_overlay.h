@@ -3,6 +3,7 @@
 #include <QPropertyAnimation>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QFrame;
 class QGraphicsOpacityEffect;
@@ -17,8 +18,8 @@ public:
     static constexpr int kSlide = 12;
 
     // Where the card's top-left corner lies in the window, asked again when
-    // the window changes size.
-    using Placement = std::function<QPoint()>;
+    // the window changes size; none leaves the card where it is.
+    using Placement = std::function<std::optional<QPoint>()>;
 
     // The card as wide as given and as high as its content.
     FilterCardOverlay(QWidget* window, Placement placement, int width);

@@ -134,8 +134,14 @@ void FiltterButtonState::showOverlay() {
     build();
     if (cardEntry_) return;
     QWidget* window = this->window();
+    // The card may outlive this state by a moment (it goes later): it then stays put.
     cardEntry_ = new FilterCardOverlay(
-        window, [this, window] { return cardPosition(window); }, kCardWidth);
+        window,
+        [self = QPointer<FiltterButtonState>(this), window]() -> std::optional<QPoint> {
+            if (!self) return std::nullopt;
+            return self->cardPosition(window);
+        },
+        kCardWidth);
     cardEntry_->onDismissed = [this] { removeOverlay(); };
     cardBuilder(cardEntry_);
     refreshCard();
