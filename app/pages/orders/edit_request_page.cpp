@@ -236,7 +236,6 @@ void EditRequestPageState::showRequest(const ProductRequest& req) {
 }
 
 void EditRequestPageState::dropForm() {
-    load_.stop();
     if (QWidget* shown = scroll_->takeWidget()) shown->deleteLater();
     form_ = nullptr;
     if (value_) {
