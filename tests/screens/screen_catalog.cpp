@@ -29,6 +29,7 @@
 #include "tests/screens/map_screen.h"
 #include "tests/screens/order_page_screen.h"
 #include "tests/screens/order_steps_screen.h"
+#include "tests/screens/orders_board_screen.h"
 #include "tests/screens/orders_filter_screen.h"
 #include "tests/screens/page_forms_screen.h"
 #include "tests/screens/phone_screen.h"
@@ -69,6 +70,7 @@ QList<ScreenEntry> screenCatalog() {
         clientPickerScreen(),
         clientPickerSearchScreen(),
         ordersFilterScreen(),
+        ordersBoardScreen(),
         durationPickerScreen(),
         productPickerScreen(),
         imagePickerScreen(),

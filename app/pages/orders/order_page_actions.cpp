@@ -125,6 +125,8 @@ QCoro::Task<> OrderPageState::runAction(StatusMove move, engine::Completer<void>
             self, MyString::tr(QStringLiteral("The product has no purchase price to take the stock from")));
     } else if (written) {
         emit self->statusMoved(*written);
+        // Beside the board, the board follows the request to its new tab.
+        if (OrdersPageState* board = OrdersPageState::of(self)) board->selectedRequest(*written);
     }
 }
 

@@ -209,6 +209,12 @@ private slots:
             QCOMPARE(clients->pageKey(), "key-" + segment);
             return;
         }
+        if (page == PageName::orders) {
+            const auto* board = dynamic_cast<const OrdersPage*>(shown.get());
+            QVERIFY(board);
+            QCOMPARE(board->pageKey(), "key-" + segment);
+            return;
+        }
         if (page == PageName::order) {
             const auto* order = dynamic_cast<const OrderPage*>(shown.get());
             QVERIFY(order);
@@ -398,17 +404,17 @@ private slots:
         languages_.use("ar");
         QTRY_COMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
         const std::unique_ptr<QWidget> content(
-            PageName(PageName::orders).child(MyBuildContext(), stateAt(u"/orders"_s, u"orders"_s)));
+            PageName(PageName::home).child(MyBuildContext(), stateAt(u"/"_s, u"home"_s)));
         content->show();
         QVERIFY(QTest::qWaitForWindowExposed(content.get()));
-        QCOMPARE(labelTexts(*content), QStringList({u"الطلبات"_s, u"غير متوفرة بعد"_s}));
+        QCOMPARE(labelTexts(*content), QStringList({u"الرئيسية"_s, u"غير متوفرة بعد"_s}));
         QTRY_COMPARE(content->layoutDirection(), Qt::RightToLeft);
         const std::unique_ptr<QPushButton> add(OrdersPage::floatingButton());
         QCOMPARE(add->text(), u"إضافة طلب"_s);
 
         // A change of language while the page is shown reaches it too.
         languages_.use("fr");
-        QTRY_COMPARE(labelTexts(*content), QStringList({u"Commandes"_s, u"Pas encore disponible"_s}));
+        QTRY_COMPARE(labelTexts(*content), QStringList({u"Accueil"_s, u"Pas encore disponible"_s}));
         QTRY_COMPARE(content->layoutDirection(), Qt::LeftToRight);
         const std::unique_ptr<QPushButton> addProduct(StoragePage::floatingButton());
         QCOMPARE(addProduct->text(), u"Ajouter un produit"_s);

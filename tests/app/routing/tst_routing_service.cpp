@@ -10,6 +10,7 @@
 #include "pages/home/clients/edit_client.h"
 #include "pages/orders/edit_request_page.h"
 #include "pages/orders/order_page.h"
+#include "pages/orders/orders_page.h"
 #include "pages/placeholder_page.h"
 #include "pages/settings/about_us_page.h"
 #include "pages/settings/help_page.h"
@@ -264,30 +265,30 @@ private slots:
     void theDesktopKeepsTheListBesideItsDetail() {
         QVERIFY(fixture->enter("owner", "s1"));
         open("/orders");
-        QTRY_VERIFY(shown(PageName::orders));
+        QTRY_VERIFY(shownPage<OrdersPage>());
         // No request open: the list's "add" button in the free half.
         QTRY_VERIFY(window->findChild<QWidget*>("OrdersAddButton") &&
                     window->findChild<QWidget*>("OrdersAddButton")->isVisible());
-        QPointer<PlaceholderPage> list = shown(PageName::orders);
+        QPointer<OrdersPage> list = shownPage<OrdersPage>();
 
         RoutingService::router()->go("/orders/abc");
         QTRY_VERIFY(shownOrder());
         // The same list page, with the request beside it.
-        QCOMPARE(shown(PageName::orders), list.data());
+        QCOMPARE(shownPage<OrdersPage>(), list.data());
         QVERIFY(list->isAncestorOf(shownOrder()));
         QVERIFY(!window->findChild<QWidget*>("OrdersAddButton")->isVisible());
 
         RoutingService::router()->go("/orders");
         QTRY_VERIFY(!shownOrder());
         QTRY_VERIFY(window->findChild<QWidget*>("OrdersAddButton")->isVisible());
-        QCOMPARE(shown(PageName::orders), list.data());
+        QCOMPARE(shownPage<OrdersPage>(), list.data());
     }
 
     void aNarrowWindowShowsTheDetailAlone() {
         QVERIFY(fixture->enter("owner", "s1"));
         open("/orders/abc", 900);
         QTRY_VERIFY(shownOrder());
-        QVERIFY(!shown(PageName::orders));
+        QVERIFY(!shownPage<OrdersPage>());
     }
 
     void branchStacksSurviveTabSwitches() {

@@ -1,0 +1,445 @@
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+#include "pages/orders/filtter_button.h"
+#include "pages/orders/order_page.h"
+#include "pages/orders/order_status_steps.h"
+#include "pages/orders/orders_page.h"
+#include "pages/orders/status_orders.h"
+#include "pages/orders/status_tab_bar.h"
+#include "routing/my_route_observer.h"
+#include "routing/routing_service.h"
+#include "shared/list/list_message.h"
+#include "shared/pending_button.h"
+#include "shared/progress_ring.h"
+#include "shared/toasts/custom_banner.h"
+#include "tests/app/pages/roles/staff_page_fixture.h"
+#include "tests/app/routing/app_router_window.h"
+#include "tests/backend/writes.h"
+#include "tests/support/await_task.h"
+#include "tests/support/language_switch.h"
+#include "utils/assets.h"
+
+using namespace testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+Product boardProduct() {
+    return Product{.id = "p1",
+                   .name = "ABC 6 kg",
+                   .storeId = "s1",
+                   .currency = "DZD",
+                   .prices = {Price{.value = 3000, .quantity = 1}},
+                   .purchasePrices = {Price{.value = 2000, .quantity = 50}},
+                   .expirationDuration = std::chrono::hours(24 * 365)};
+}
+
+Client boardClient(const QString& id, const QString& first) {
+    return Client{
+        .id = id, .storeID = "s1", .firstName = first, .lastName = "Kaci", .phoneNumber = "+213770123456"};
+}
+
+// A request of the status for the client, its dates `day` days into 2026,
+// so a later day lists first.
+ProductRequest boardRequest(const QString& id, RequestStatus status, const QString& clientId, int day,
+                            bool deliveryPlace = false) {
+    ProductRequest made;
+    made.id = id;
+    made.productId = "p1";
+    made.storeId = "s1";
+    made.clientId = clientId;
+    made.currency = "DZD";
+    made.displayName = clientId == "c1" ? "Nadia Kaci" : "Amine Kaci";
+    made.status = status;
+    made.price = Price{.value = 3000, .quantity = 1};
+    made.purchasePrice = Price{.value = 2000, .quantity = 50};
+    made.setQuantity(2);
+    const engine::DateTime at = engine::DateTime::utc(2026, 1, 1).add(std::chrono::hours(24 * day));
+    made.createdAt = at;
+    made.expirationDate = at.add(std::chrono::hours(24 * 365));
+    if (status != RequestStatus::pending && status != RequestStatus::refused) made.acceptDate = at;
+    if (status == RequestStatus::done) made.doneDate = at;
+    if (status == RequestStatus::refused) made.refusedDate = at;
+    if (deliveryPlace) made.location = Address{.geopoint = {35.69, -0.63}, .place_id = 3};
+    return made;
+}
+
+QStringList idsOf(const QList<ProductRequest>& requests) {
+    QStringList ids;
+    for (const ProductRequest& req : requests) ids << req.id;
+    return ids;
+}
+
+}  // namespace
+
+// The request board in the app's router on a whole temporary back end with a
+// member of every role; a second computer of the store changes requests.
+class OrdersPageTest : public QObject {
+    Q_OBJECT
+
+    LanguageSwitch language_;
+    std::unique_ptr<StaffPageFixture> fixture_;
+    std::unique_ptr<QWidget> window_;
+    QStringList seeded_;
+
+    void seed(const QList<ProductRequest>& requests) {
+        engine::db::Batch batch{set("stores/s1/products/p1", boardProduct().json().toMap()),
+                                set("stores/s1/clients/c1", boardClient("c1", "Nadia").json().toMap()),
+                                set("stores/s1/clients/c2", boardClient("c2", "Amine").json().toMap())};
+        for (ProductRequest req : requests) {
+            batch.append(set("stores/s1/requests/" + req.id, req.json().toMap()));
+            seeded_ << req.id;
+        }
+        fixture_->commitOutside(batch);
+    }
+
+    // The board at the location for the member, once its current tab has listed.
+    OrdersPageState* open(const QString& who, const QString& location = "/orders", int width = 1400,
+                          int height = 900) {
+        if (!fixture_->enter(who, "s1")) return nullptr;
+        window_ = showAppRouter(window_, location, width);
+        window_->resize(width, height);
+        OrdersPageState* board = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                board = window_->findChild<OrdersPageState*>();
+                return board && board->isVisible() && board->statusOrderSatate() &&
+                       settled(board->statusOrderSatate());
+            },
+            10000);
+        return shown ? board : nullptr;
+    }
+    // The list has its pages and shows them all.
+    static bool settled(StatusOrdersState* list) {
+        return list->arrivedChunks() > 0 && !list->loading && list->model().rowCount() == list->count();
+    }
+    static QStringList shownIds(StatusOrdersState* list) {
+        QStringList ids;
+        for (int row = 0; row < list->model().rowCount(); ++row) ids << list->model().idAt(row);
+        return ids;
+    }
+    // Scrolls to the end of the list until its end is reached.
+    static bool scrollToEnd(StatusOrdersState* list) {
+        QScrollBar* bar = list->listView()->verticalScrollBar();
+        return QTest::qWaitFor(
+            [&] {
+                if (!list->loading) bar->setValue(bar->maximum());
+                return list->reachedEnd && settled(list);
+            },
+            10000);
+    }
+    // The board shows the status's tab, listed.
+    static StatusOrdersState* showTab(OrdersPageState* board, RequestStatus status) {
+        board->moveToStatus(status);
+        StatusOrdersState* list = board->statusOrders(status);
+        return list && QTest::qWaitFor([&] { return list->isVisible() && settled(list); }, 10000) ? list
+                                                                                                  : nullptr;
+    }
+    void setRole(const QString& who, const QString& role) {
+        const QString uid = fixture_->uids.value(who);
+        fixture_->commitOutside({update("stores/s1", {{"employees." + uid, role}}),
+                                 update("users/" + uid, {{"stores.s1", role}})});
+    }
+    static QString currentPath() {
+        return RoutingService::router() ? RoutingService::router()->currentLocation().path() : QString();
+    }
+
+private slots:
+    void initTestCase() {
+        fixture_ = std::make_unique<StaffPageFixture>();
+        Assets::setRoot(TAVOK_BUILT_ASSETS);
+        language_.use("en");
+    }
+    void cleanupTestCase() {
+        window_.reset();
+        RoutingService::reset();
+        fixture_.reset();
+    }
+    void cleanup() {
+        CustomBanner::dismissAll();
+        window_.reset();
+        RoutingService::reset();
+        fixture_->resetStaff();
+        engine::db::Batch batch;
+        for (const QString& id : std::exchange(seeded_, {})) batch.append(erase("stores/s1/requests/" + id));
+        fixture_->commitOutside(batch);
+    }
+
+    // The tabs the role sees, and the one the "status" query names.
+    void theTabsFollowTheRoleAndTheQuery_data() {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("current");
+        QTest::newRow("carrier, done: the second of three") << "carrier"
+                                                            << "done" << 3 << 1;
+        QTest::newRow("carrier, delivering: the first") << "carrier"
+                                                        << "delivering" << 3 << 0;
+        QTest::newRow("carrier, pending has no tab: the first") << "carrier"
+                                                                << "pending" << 3 << 0;
+        QTest::newRow("carrier, no query: delivering") << "carrier"
+                                                       << "" << 3 << 0;
+        QTest::newRow("employee, no query: pending") << "employee"
+                                                     << "" << 5 << 0;
+        QTest::newRow("manager, ref: refused") << "manager"
+                                               << "ref" << 5 << 4;
+        QTest::newRow("manager, a name no status has: the first") << "manager"
+                                                                  << "shipped" << 5 << 0;
+        QTest::newRow("owner, DONE in capitals") << "owner"
+                                                 << "DONE" << 5 << 3;
+    }
+    void theTabsFollowTheRoleAndTheQuery() {
+        QFETCH(QString, who);
+        QFETCH(QString, query);
+        QFETCH(int, tabs);
+        QFETCH(int, current);
+        seed({boardRequest("t1", RequestStatus::done, "c1", 1)});
+        OrdersPageState* board = open(who, query.isEmpty() ? "/orders" : "/orders?status=" + query);
+        QVERIFY(board);
+        QCOMPARE(board->tabCount(), tabs);
+        QCOMPARE(board->currentIndex(), current);
+        QCOMPARE(board->tabBar()->tabText(0), tabs == 3 ? "Delivering" : "Pending");
+        QCOMPARE(board->statusOrderSatate()->status(), board->currentStatus());
+    }
+
+    // Dropped from employee to carrier with the board open on its last tab:
+    // three tabs, the index clamped to the last of them.
+    void aRoleDropClampsTheTabs() {
+        OrdersPageState* board = open("employee", "/orders?status=refused");
+        QVERIFY(board);
+        QCOMPARE(board->currentIndex(), 4);
+        setRole("employee", "carrier");
+        QTRY_COMPARE(board->tabCount(), 3);
+        QCOMPARE(board->currentIndex(), 2);
+        QCOMPARE(board->currentStatus(), RequestStatus(RequestStatus::refused));
+        QTRY_VERIFY(board->statusOrderSatate() && board->statusOrderSatate()->isVisible());
+        QVERIFY(!board->addButton()->isVisible());
+    }
+
+    // Pages of a small window, the whole list loaded: a client chosen in the
+    // filter lists exactly that client's requests, newest first, each once;
+    // clearing the filter brings every request back.
+    void aClientFilterNarrowsEveryLoadedPage() {
+        QList<ProductRequest> requests;
+        for (int i = 0; i < 24; ++i)
+            requests << boardRequest(QStringLiteral("f%1").arg(i, 2, 10, QChar('0')), RequestStatus::done,
+                                     i % 3 == 0 ? "c1" : "c2", i);
+        seed(requests);
+        OrdersPageState* board = open("manager", "/orders?status=done", 1400, 600);
+        QVERIFY(board);
+        StatusOrdersState* list = board->statusOrderSatate();
+        QVERIFY(scrollToEnd(list));
+        QVERIFY(list->arrivedChunks() > 2);
+        QStringList everyId;
+        for (int i = 23; i >= 0; --i) everyId << QStringLiteral("f%1").arg(i, 2, 10, QChar('0'));
+        QCOMPARE(shownIds(list), everyId);
+
+        const int restarts = list->restarts();
+        board->filterSubject.add(OrdersFilter{.client = boardClient("c1", "Nadia")});
+        QTRY_VERIFY(list->restarts() > restarts && settled(list));
+        QVERIFY(scrollToEnd(list));
+        QStringList nadias;
+        for (int i = 21; i >= 0; i -= 3) nadias << QStringLiteral("f%1").arg(i, 2, 10, QChar('0'));
+        QCOMPARE(shownIds(list), nadias);
+        QCOMPARE(board->filterButton()->widget().appliedFilter.count(), 1);
+
+        board->filterSubject.add(OrdersFilter{});
+        QTRY_VERIFY(list->restarts() > restarts + 1 && settled(list));
+        QVERIFY(scrollToEnd(list));
+        QCOMPARE(shownIds(list), everyId);
+    }
+
+    // The "History" of a client: the board opens on the done tab with the
+    // client's requests only; one opened from the statistics moves to the
+    // tab its query names.
+    void theHistoryAndTheStatisticsOpenTheRightTab() {
+        seed({boardRequest("h1", RequestStatus::done, "c1", 1),
+              boardRequest("h2", RequestStatus::done, "c2", 2),
+              boardRequest("h3", RequestStatus::pending, "c1", 3)});
+        OrdersPageState* board = open("manager", "/");
+        QVERIFY(!board);
+        QVERIFY(window_);
+        RoutingService::routeObserver().force(PageName::clients);
+        RoutingService::router()->go(
+            "/orders?status=done&client=c1",
+            QVariantMap{{"client", QVariant::fromValue(boardClient("c1", "Nadia"))}});
+        QTRY_VERIFY((board = window_->findChild<OrdersPageState*>()) && board->isVisible());
+        QTRY_COMPARE(board->currentStatus(), RequestStatus(RequestStatus::done));
+        StatusOrdersState* list = board->statusOrderSatate();
+        QTRY_VERIFY(settled(list) && list->filter().client);
+        QTRY_COMPARE(shownIds(list), QStringList{"h1"});
+        QCOMPARE(RoutingService::routeObserver().last(), PageName(PageName::orders));
+
+        board->moveToStatus(RequestStatus::pending);
+        RoutingService::routeObserver().force(PageName::statistics);
+        RoutingService::router()->go("/orders?status=done&date=2");
+        QTRY_COMPARE(board->currentStatus(), RequestStatus(RequestStatus::done));
+        QCOMPARE(RoutingService::routeObserver().last(), PageName(PageName::orders));
+        // Arrived once: another update leaves the tab where the user puts it.
+        board->moveToStatus(RequestStatus::pending);
+        RoutingService::router()->go("/orders?status=done&date=3");
+        QTest::qWait(200);
+        QCOMPARE(board->currentStatus(), RequestStatus(RequestStatus::pending));
+    }
+
+    // Moved to preparing on another computer, a request leaves the pending
+    // tab and enters the preparing one while both are open.
+    void aStatusChangedElsewhereMovesBetweenTabs() {
+        seed({boardRequest("m1", RequestStatus::pending, "c1", 1),
+              boardRequest("m2", RequestStatus::pending, "c2", 2),
+              boardRequest("m3", RequestStatus::preparing, "c1", 3)});
+        OrdersPageState* board = open("manager");
+        QVERIFY(board);
+        StatusOrdersState* pending = board->statusOrderSatate();
+        QCOMPARE(shownIds(pending), (QStringList{"m2", "m1"}));
+        StatusOrdersState* preparing = showTab(board, RequestStatus::preparing);
+        QVERIFY(preparing);
+        QCOMPARE(shownIds(preparing), QStringList{"m3"});
+        board->moveToStatus(RequestStatus::pending);
+
+        fixture_->commitOutside({set("stores/s1/requests/m1",
+                                     boardRequest("m1", RequestStatus::preparing, "c1", 10).json().toMap())});
+        QTRY_COMPARE(shownIds(pending), QStringList{"m2"});
+        QTRY_COMPARE(shownIds(preparing), (QStringList{"m1", "m3"}));
+    }
+
+    // Beside the board, a status action on the open request moves the board
+    // to the new status's tab, and the open request's card stands selected;
+    // a refused action leaves the tab where it was.
+    void aStatusActionBesideTheBoardMovesItsTab_data() {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("accept") << "admin" << int(RequestStatus::pending) << "Accept"
+                                << int(RequestStatus::preparing);
+        QTest::newRow("refuse") << "manager" << int(RequestStatus::pending) << "Refuse"
+                                << int(RequestStatus::refused);
+        QTest::newRow("deliver") << "owner" << int(RequestStatus::preparing) << "Deliver"
+                                 << int(RequestStatus::delivering);
+        QTest::newRow("done") << "admin" << int(RequestStatus::delivering) << "Done"
+                              << int(RequestStatus::done);
+        QTest::newRow("refused to an employee")
+            << "employee" << int(RequestStatus::pending) << "Accept" << int(RequestStatus::pending);
+    }
+    void aStatusActionBesideTheBoardMovesItsTab() {
+        QFETCH(QString, who);
+        QFETCH(int, from);
+        QFETCH(QString, pressed);
+        QFETCH(int, tab);
+        const RequestStatus status = RequestStatus::Value(from);
+        seed({boardRequest("a1", status, "c1", 1, true)});
+        OrdersPageState* board = open(who, "/orders?status=" + status.name());
+        QVERIFY(board);
+        QCOMPARE(board->currentStatus(), status);
+        RoutingService::router()->go("/orders/a1");
+        OrderPageState* page = nullptr;
+        QTRY_VERIFY((page = window_->findChild<OrderPageState*>()) && page->isVisible() && page->req() &&
+                    page->clientTile() && !page->busy());
+        QVERIFY(board->isAncestorOf(page));
+        StatusOrdersState* list = board->statusOrderSatate();
+        QCOMPARE(list->orderId(), "a1");
+        QVERIFY(list->delegate().isSelected(list->model().itemAt(0)));
+        QVERIFY(list->selected().isEmpty());
+
+        PendingButton* button = nullptr;
+        for (PendingButton* shown : {page->steps()->firstButton(), page->steps()->secondButton()})
+            if (shown && shown->shownLabel() == pressed) button = shown;
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(!page->busy());
+        QTRY_COMPARE(board->currentStatus(), RequestStatus(RequestStatus::Value(tab)));
+        if (tab == from) {
+            QTest::qWait(200);
+            QCOMPARE(board->currentStatus(), status);
+        }
+    }
+
+    // Printing takes the current tab's chosen requests in the order chosen,
+    // each with its client and product; nothing chosen and nothing open
+    // prints nothing; another tab's choice is not printed; the open request
+    // joins the choice and stays in it.
+    void printingTakesTheChoiceInOrder() {
+        seed({boardRequest("p1", RequestStatus::pending, "c1", 1),
+              boardRequest("p2", RequestStatus::pending, "c2", 2),
+              boardRequest("p3", RequestStatus::pending, "c1", 3),
+              boardRequest("q1", RequestStatus::preparing, "c2", 4)});
+        OrdersPageState* board = open("manager");
+        QVERIFY(board);
+        StatusOrdersState* pending = board->statusOrderSatate();
+        QCOMPARE(shownIds(pending), (QStringList{"p3", "p2", "p1"}));
+        QVERIFY(awaitTask(board->printingSelection()).isEmpty());
+
+        // Chosen with a double click, then a held press, in that order.
+        QListView* view = pending->listView();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                           view->visualRect(pending->model().index(2, 0)).center());
+        QTRY_COMPARE(pending->selected(), QStringList{"p1"});
+        const QPoint first = view->visualRect(pending->model().index(0, 0)).center();
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, first);
+        QTRY_COMPARE(pending->selected(), (QStringList{"p1", "p3"}));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, first);
+        QTest::qWait(500);
+        QCOMPARE(currentPath(), "/orders");
+
+        const QList<ProductRequest> printed = awaitTask(board->printingSelection());
+        QCOMPARE(idsOf(printed), (QStringList{"p1", "p3"}));
+        for (const ProductRequest& req : printed) {
+            QVERIFY(req.client() && req.client()->id == req.clientId);
+            QVERIFY(req.prod() && req.prod()->id == "p1");
+        }
+
+        // Another tab prints its own choice only.
+        StatusOrdersState* preparing = showTab(board, RequestStatus::preparing);
+        QVERIFY(preparing);
+        QVERIFY(awaitTask(board->printingSelection()).isEmpty());
+
+        // The open request joins the choice of the current tab and stays there.
+        board->moveToStatus(RequestStatus::pending);
+        RoutingService::router()->go("/orders/p2");
+        QTRY_COMPARE(board->orderId(), "p2");
+        QCOMPARE(idsOf(awaitTask(board->printingSelection())), (QStringList{"p1", "p3", "p2"}));
+        QCOMPARE(pending->selected(), (QStringList{"p1", "p3", "p2"}));
+
+        QTest::mouseClick(board->clearSelectionButton(), Qt::LeftButton);
+        QVERIFY(pending->selected().isEmpty());
+    }
+
+    // A click opens the request beside the board once no second click came.
+    void aClickOpensTheRequest() {
+        seed({boardRequest("o1", RequestStatus::pending, "c1", 1)});
+        OrdersPageState* board = open("manager");
+        QVERIFY(board);
+        StatusOrdersState* list = board->statusOrderSatate();
+        QListView* view = list->listView();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(list->model().index(0, 0)).center());
+        QTRY_COMPARE(currentPath(), "/orders/o1");
+        QVERIFY(list->selected().isEmpty());
+    }
+
+    // A tab without requests says so once it has loaded; a short last page
+    // says it is the last.
+    void theListSaysWhenItIsEmptyOrAtItsEnd() {
+        seed({boardRequest("e1", RequestStatus::pending, "c1", 1)});
+        OrdersPageState* board = open("manager");
+        QVERIFY(board);
+        StatusOrdersState* pending = board->statusOrderSatate();
+        QTRY_VERIFY(pending->endMessage()->isVisible());
+        QVERIFY(!pending->emptyMessage()->isVisible());
+        StatusOrdersState* refused = showTab(board, RequestStatus::refused);
+        QVERIFY(refused);
+        QTRY_VERIFY(refused->emptyMessage()->isVisible());
+        QCOMPARE(refused->emptyMessage()->textLabel()->text(), "You have no requests");
+        QVERIFY(!refused->endMessage()->isVisible());
+        QVERIFY(!refused->progressRing()->isVisible());
+    }
+};
+
+QTEST_MAIN(OrdersPageTest)
+#include "tst_orders_page.moc"
