@@ -1,5 +1,6 @@
 #include "printing/printing_button.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -8,6 +9,7 @@
 #include <QShortcut>
 #include <QStringList>
 #include <QWidgetAction>
+#include <utility>
 
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
@@ -37,6 +39,13 @@ const MenuEntry kEntries[] = {
 
 const QKeySequence kPrintShortcut(Qt::CTRL | Qt::Key_P);
 
+// How many widgets stand above this one.
+int printingTreeDepth(const QWidget* widget) {
+    int depth = 0;
+    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) ++depth;
+    return depth;
+}
+
 }  // namespace
 
 PrintingButton::PrintingButton(const QString& key, Callback callback, QWidget* parent)
@@ -54,8 +63,11 @@ PrintingButton::PrintingButton(const QString& key, Callback callback, QWidget* p
     layout->addWidget(button_);
     // The shortcut the menu shows works wherever the button's window is active.
     shortcut_->setContext(Qt::WindowShortcut);
-    connect(shortcut_, &QShortcut::activated, this, [this] {
-        if (!button_->busy()) choose(QString::fromLatin1(kInspectionCertificate));
+    connect(shortcut_, &QShortcut::activated, this, &PrintingButton::printFromShortcut);
+    // Qt hands an ambiguous shortcut to one of its owners, whichever: that
+    // one picks the button that prints.
+    connect(shortcut_, &QShortcut::activatedAmbiguously, this, [this] {
+        if (PrintingButton* chosen = nearestToFocus()) chosen->printFromShortcut();
     });
     connect(button_, &QToolButton::clicked, this,
             [this] { choose(QString::fromLatin1(kInspectionCertificate)); });
@@ -100,6 +112,32 @@ void PrintingButton::openMenuAt(const QPoint& globalPosition) {
     QMenu* menu = makeMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPosition);
+}
+
+void PrintingButton::printFromShortcut() {
+    if (!button_->busy()) choose(QString::fromLatin1(kInspectionCertificate));
+}
+
+PrintingButton* PrintingButton::nearestToFocus() const {
+    const QWidget* focus = QApplication::focusWidget();
+    PrintingButton* chosen = nullptr;
+    std::pair<int, int> chosenRank{-2, -1};
+    for (PrintingButton* candidate : window()->findChildren<PrintingButton*>()) {
+        if (!candidate->isVisible()) continue;
+        // Nearer is where the button's branch meets the focus lower down; with
+        // the focus in neither branch, the button deepest in the window prints:
+        // the open request's, not the list's around it.
+        const QWidget* meeting = candidate;
+        while (meeting && focus && meeting != focus && !meeting->isAncestorOf(focus))
+            meeting = meeting->parentWidget();
+        const std::pair<int, int> rank{meeting && focus ? printingTreeDepth(meeting) : -1,
+                                       printingTreeDepth(candidate)};
+        if (rank > chosenRank) {
+            chosen = candidate;
+            chosenRank = rank;
+        }
+    }
+    return chosen;
 }
 
 void PrintingButton::choose(const QString& value) {

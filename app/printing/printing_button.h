@@ -16,7 +16,9 @@ class QShortcut;
 
 // The printer button of the request pages: a press (or Ctrl+P in its window)
 // opens the inspection-certificate preview of the requests its owner hands
-// over; its menu also offers the invoice and the proforma invoice.
+// over; its menu also offers the invoice and the proforma invoice. Where two
+// stand in one window (the board and the request open beside it), Ctrl+P
+// prints from the one nearest the keyboard focus.
 class PrintingButton : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +47,9 @@ protected:
 
 private:
     void openMenuAt(const QPoint& globalPosition);
+    void printFromShortcut();
+    // Of the printing buttons in this one's window, the one Ctrl+P prints from.
+    PrintingButton* nearestToFocus() const;
     void choose(const QString& value);
 
     PrinterIconButton* button_;

@@ -170,7 +170,8 @@ void StatusOrdersState::build2() {
     const bool nothing = isEmpty();
     ring_->setVisible(loading && nothing);
     endMessage_->setVisible(!loading && !nothing && reachedEnd);
-    emptyMessage_->setVisible(!loading && nothing);
+    // A failed list says so alone, in place of the empty message.
+    emptyMessage_->setVisible(!loading && nothing && !error);
     errorMessage_->setVisible(!loading && error);
     errorMessage_->setColor(ThemeColors::of(Resp::dark()).error);
     view_->viewport()->update();

@@ -11,6 +11,8 @@
 #include "pages/orders/orders_page.h"
 #include "pages/orders/status_orders.h"
 #include "pages/orders/status_tab_bar.h"
+#include "printing/printer_icon_button.h"
+#include "printing/printing_button.h"
 #include "routing/my_route_observer.h"
 #include "routing/routing_service.h"
 #include "shared/list/list_message.h"
@@ -408,6 +410,51 @@ private slots:
 
         QTest::mouseClick(board->clearSelectionButton(), Qt::LeftButton);
         QVERIFY(pending->selected().isEmpty());
+    }
+
+    // With the request open beside the board, Ctrl+P prints from the half
+    // that has the focus, press after press.
+    void ctrlPPrintsFromTheFocusedHalf_data() {
+        QTest::addColumn<bool>("boardFocused");
+        QTest::newRow("the board") << true;
+        QTest::newRow("the request") << false;
+    }
+    void ctrlPPrintsFromTheFocusedHalf() {
+        QFETCH(bool, boardFocused);
+        seed({boardRequest("k1", RequestStatus::pending, "c1", 1)});
+        OrdersPageState* board = open("manager");
+        QVERIFY(board);
+        RoutingService::router()->go("/orders/k1");
+        OrderPageState* page = nullptr;
+        QTRY_VERIFY((page = window_->findChild<OrderPageState*>()) && page->isVisible() && page->req() &&
+                    page->steps() && page->steps()->firstButton());
+        PrintingButton* pageButton = page->findChild<PrintingButton*>();
+        QVERIFY(pageButton && pageButton != board->printingButton());
+        int boardAsked = 0;
+        int pageAsked = 0;
+        // Nothing to print: only who was asked counts.
+        const auto counting = [](int& asked) {
+            return [&asked] {
+                ++asked;
+                return []() -> QCoro::Task<QList<ProductRequest>> { co_return {}; }();
+            };
+        };
+        board->printingButton()->callback = counting(boardAsked);
+        pageButton->callback = counting(pageAsked);
+
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QWidget* focused = boardFocused ? static_cast<QWidget*>(board->statusOrderSatate()->listView())
+                                        : page->steps()->firstButton();
+        focused->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
+        for (int press = 1; press <= 2; ++press) {
+            QTest::keyClick(focused, Qt::Key_P, Qt::ControlModifier);
+            QTRY_COMPARE(boardAsked + pageAsked, press);
+            QTRY_VERIFY(!board->printingButton()->button()->busy() && !pageButton->button()->busy());
+        }
+        QCOMPARE(boardAsked, boardFocused ? 2 : 0);
+        QCOMPARE(pageAsked, boardFocused ? 0 : 2);
     }
 
     // A click opens the request beside the board once no second click came.
