@@ -18,12 +18,15 @@ public:
     const ItemPainter<T>& itemPainter() const { return *painter_; }
 
 protected:
+    // The row's item by reference, not copied through a QVariant; none outside an EntityListModel<T>.
+    static const T* itemOf(const QModelIndex& index) {
+        const auto* model = dynamic_cast<const EntityListModel<T>*>(index.model());
+        return model ? &model->itemAt(index.row()) : nullptr;
+    }
+
     void paintRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                   const TileState& state) const override {
-        // The item by reference, not copied through a QVariant.
-        const auto* model = dynamic_cast<const EntityListModel<T>*>(index.model());
-        if (!model) return;
-        painter_->paint(*painter, option.rect, model->itemAt(index.row()), state);
+        if (const T* item = itemOf(index)) painter_->paint(*painter, option.rect, *item, state);
     }
 
 private:

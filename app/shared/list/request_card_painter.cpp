@@ -162,7 +162,9 @@ void RequestCardPainter::paint(QPainter& painter, const QRect& rect, const Produ
     const ThemeColors colours = ThemeService::baseTheme().colors;
     const QColor text = state.palette.color(QPalette::Text);
     const qreal ratio = painter.device()->devicePixelRatioF();
-    if (state.flash == TileState::Flash::added) painter.setOpacity(0.3 + 0.7 * state.progress);
+    // A row that is still entering comes with its own opacity: the flash fades within it.
+    const qreal opacity = painter.opacity();
+    if (state.flash == TileState::Flash::added) painter.setOpacity(opacity * (0.3 + 0.7 * state.progress));
     // Laid out left to right, then mirrored for right to left.
     const auto visual = [&](const QRect& logical) {
         return QStyle::visualRect(state.direction, rect, logical);
@@ -356,7 +358,7 @@ void RequestCardPainter::paint(QPainter& painter, const QRect& rect, const Produ
         }
     }
 
-    painter.setOpacity(1);
+    painter.setOpacity(opacity);
     RowCard::paintOutline(painter, QRectF(layout.card), state);
     painter.restore();
 }

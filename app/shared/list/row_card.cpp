@@ -55,14 +55,14 @@ void paintCard(QPainter& painter, const QRectF& card, const TileState& state) {
 void paintOutline(QPainter& painter, const QRectF& card, const TileState& state) {
     const ThemeColors colours = ThemeService::baseTheme().colors;
     if (state.selected) {
-        // The outline as it stands at rest: half in the primary, half in the secondary colour.
+        // Half in the primary, half in the secondary colour, split where the turn has come.
         BorderSide side;
         side.color = colours.primary;
         side.width = kRowCardOutline;
         painter.save();
         painter.translate(card.topLeft());
         ProgressBorderPainter(
-            ProgressBorder(side, BorderRadius::circular(kRadius), 0, 0.5, colours.secondary))
+            ProgressBorder(side, BorderRadius::circular(kRadius), state.turn, 0.5, colours.secondary))
             .paint(painter, card.size(), state.direction);
         painter.restore();
     } else if (state.focused) {
@@ -72,6 +72,12 @@ void paintOutline(QPainter& painter, const QRectF& card, const TileState& state)
         painter.drawRoundedRect(card.adjusted(1, 1, -1, -1), kRadius, kRadius);
         painter.restore();
     }
+}
+
+qreal outlineTurnAt(qint64 ms) {
+    // The remainder kept positive, for a clock before its epoch.
+    const qint64 into = ((ms % kOutlineTurnMs) + kOutlineTurnMs) % kOutlineTurnMs;
+    return qreal(into) / kOutlineTurnMs;
 }
 
 void paintPicture(QPainter& painter, const QRect& box, const QString& link,

@@ -16,13 +16,17 @@
 namespace RowCard {
 
 constexpr qreal kRadius = 16;
+// One turn of a turning outline.
+constexpr int kOutlineTurnMs = 5000;
 
 // How strongly the primary colour tints the card for the pointer and a flash.
 qreal tint(const TileState& state);
 // The card's shadow under its lower edge, then the card, tinted.
 void paintCard(QPainter& painter, const QRectF& card, const TileState& state);
-// The two-colour outline of a selected row, or the focus ring.
+// The two-colour outline of a selected row, split at the state's turn, or the focus ring.
 void paintOutline(QPainter& painter, const QRectF& card, const TileState& state);
+// The turn of an outline that goes round once every kOutlineTurnMs on a clock in milliseconds.
+qreal outlineTurnAt(qint64 ms);
 
 // The picture at the link covering the rounded box on the page's colour: a
 // broken-picture icon when it failed, and until it has come (or without a

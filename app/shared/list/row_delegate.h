@@ -47,11 +47,11 @@ protected:
     virtual void paintRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                           const TileState& state) const = 0;
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     // The view while it is one: a view being destroyed still sends events
     // from its parts once only its QWidget part is left.
     QAbstractItemView* view() const;
+
+private:
     bool viewportEvent(QEvent* event);
     bool viewEvent(QEvent* event);
     void setPressed(const QModelIndex& index);

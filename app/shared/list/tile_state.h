@@ -17,6 +17,9 @@ struct TileState {
     Flash flash = Flash::none;
     // How far the flash has run, 0 to 1.
     qreal progress = 1;
+    // Where the split of a selected row's two-colour outline stands, as a
+    // fraction of its length: turning it round makes the outline turn.
+    qreal turn = 0;
     Qt::LayoutDirection direction = Qt::LeftToRight;
     QPalette palette;
     QFont font;

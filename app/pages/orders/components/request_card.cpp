@@ -3,10 +3,21 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolTip>
+#include <algorithm>
 
 #include "engine/async/detach.h"
+#include "shared/list/row_card.h"
 #include "shared/text/plain_tool_tip.h"
+
+namespace {
+
+// About sixty frames a second while the card enters, thirty while only its outline turns.
+constexpr int kRequestCardEntranceFrameMs = 16;
+constexpr int kRequestCardTurnFrameMs = 33;
+
+}  // namespace
 
 RequestCard::RequestCard(ProductRequest req, bool selected, std::shared_ptr<RequestCardRecords> records,
                          QWidget* parent)
@@ -28,6 +39,16 @@ RequestCard::RequestCard(ProductRequest req, bool selected, std::shared_ptr<Requ
         held_ = true;
         if (onLongPress) onLongPress();
     });
+    connect(&frames_, &QTimer::timeout, this, &RequestCard::nextFrame);
+}
+
+bool RequestCard::entering() const {
+    return !shownAt_ || entranceAt(clockMs()) < 1;
+}
+
+qreal RequestCard::entranceAt(qint64 now) const {
+    if (!shownAt_) return 0;
+    return std::clamp(qreal(now - *shownAt_) / kEntranceMs, 0.0, 1.0);
 }
 
 ProductRequest RequestCard::request() const {
@@ -71,6 +92,34 @@ bool RequestCard::event(QEvent* event) {
     else
         QToolTip::hideText();
     return true;
+}
+
+void RequestCard::showEvent(QShowEvent* event) {
+    PaintedTile::showEvent(event);
+    if (!shownAt_) shownAt_ = clockMs();
+}
+
+void RequestCard::paintEvent(QPaintEvent*) {
+    const qint64 now = clockMs();
+    const qreal entered = entranceAt(now);
+    TileState shown = state();
+    if (shown.selected) shown.turn = RowCard::outlineTurnAt(now);
+    if (entered < 1 || shown.selected) {
+        frames_.setInterval(entered < 1 ? kRequestCardEntranceFrameMs : kRequestCardTurnFrameMs);
+        if (!frames_.isActive()) frames_.start();
+    }
+    QPainter painter(this);
+    if (entered < 1) {
+        painter.setOpacity(entered);
+        painter.translate(0, (1 - entered) * height() / 10.0);
+    }
+    painter_->paint(painter, rect(), req_, shown);
+}
+
+// A frame while the card moves and shows; the last one paints it at rest.
+void RequestCard::nextFrame() {
+    update();
+    if (!isVisible() || (!isSelected() && !entering())) frames_.stop();
 }
 
 void RequestCard::mousePressEvent(QMouseEvent* event) {

@@ -3,22 +3,27 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "models/product_request.h"
 #include "pages/orders/orders_page.h"
+#include "shared/list/entity_list_model.h"
 #include "shared/list/painted_tile.h"
 #include "shared/list/request_card_painter.h"
 #include "shared/list/request_card_records.h"
 
 // One request as the board's card standing alone, painted as the board's
 // rows are. A tap opens the request's page with the client and product the
-// card has; a double tap and a long press run the actions given. A list of
-// cards paints them with RequestCardPainter over its model and opens a row
-// with RequestCard::open, sharing one RequestCardRecords.
+// card has; a double tap and a long press run the actions given. It fades in
+// sliding up when first shown, and while selected its two-colour outline
+// turns. A list of cards paints them with RequestRowDelegate over its model
+// and opens a row with RequestCard::open, sharing one RequestCardRecords.
 class RequestCard : public PaintedTile {
     Q_OBJECT
 public:
     static constexpr int kLongPressMs = 500;
+    // Fade in + slide up from a tenth of the height, evenly.
+    static constexpr int kEntranceMs = 300;
 
     // Reads its client and product into records, its own when none are given.
     explicit RequestCard(ProductRequest req, bool selected = false,
@@ -26,6 +31,11 @@ public:
 
     std::function<void()> onDoubleTap;
     std::function<void()> onLongPress;
+    // The clock of the entrance and of the turning outline, in milliseconds.
+    std::function<qint64()> clockMs = EntityListModelBase::clockMs;
+
+    // True until the entrance that its first show starts has ended.
+    bool entering() const;
 
     // The request as the card has it now, carrying what was read.
     ProductRequest request() const;
@@ -40,6 +50,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -47,6 +59,9 @@ protected:
 
 private:
     void tapped();
+    // How far the entrance has come at the time, 0 to 1.
+    qreal entranceAt(qint64 now) const;
+    void nextFrame();
 
     ProductRequest req_;
     std::shared_ptr<RequestCardRecords> records_;
@@ -56,4 +71,7 @@ private:
     QTimer hold_;
     QPoint pressedAt_;
     bool held_ = false;
+    std::optional<qint64> shownAt_;
+    // Repaints while the card enters or its outline turns.
+    QTimer frames_;
 };

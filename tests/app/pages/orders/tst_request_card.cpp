@@ -10,8 +10,8 @@
 #include "pages/orders/components/request_card.h"
 #include "pages/statistics/widgets/recent_activity_table.h"
 #include "shared/list/entity_list_model.h"
-#include "shared/list/painter_row_delegate.h"
 #include "shared/list/request_card_painter.h"
+#include "shared/list/request_row_delegate.h"
 #include "shared/sms_stack.h"
 #include "shared/text/plain_tool_tip.h"
 #include "tests/app/pages/roles/staff_page_fixture.h"
@@ -91,6 +91,9 @@ struct RequestList {
         auto* layout = new QHBoxLayout(&page);
         layout->setContentsMargins(0, 0, 0, 0);
         model.setRows(requests);
+        delegate.isSelected = [this](const ProductRequest& req) { return selected.contains(req.id); };
+        delegate.clockMs = [this] { return now; };
+        card.clockMs = [this] { return now; };
         delegate.install(&view);
         view.setModel(&model);
         view.setFrameShape(QFrame::NoFrame);
@@ -102,10 +105,12 @@ struct RequestList {
         page.resize(2 * kCardWidth, 400);
     }
 
+    // One clock for the list and the card, which the test moves.
+    qint64 now = 0;
+    QSet<QString> selected;
     std::shared_ptr<RequestCardRecords> records = std::make_shared<RequestCardRecords>();
     EntityListModel<ProductRequest> model{nullptr, RequestCardPainter::samePainting};
-    PainterRowDelegate<ProductRequest> delegate{std::make_shared<RequestCardPainter>(records),
-                                                RequestCardPainter::kRowHeight};
+    RequestRowDelegate delegate{std::make_shared<RequestCardPainter>(records)};
     QWidget page;
     QListView view{&page};
     RequestCard card{loaded(), false, records, &page};
@@ -117,6 +122,20 @@ QRect differenceOf(const QImage& a, const QImage& b) {
         for (int x = 0; x < a.width(); ++x)
             if (a.pixel(x, y) != b.pixel(x, y)) differing |= QRect(x, y, 1, 1);
     return differing;
+}
+
+// Shows the card and waits until it has come in.
+bool showEntered(RequestCard& card) {
+    card.show();
+    return QTest::qWaitForWindowExposed(&card) && QTest::qWaitFor([&] { return !card.entering(); });
+}
+
+// How many lines from the top show one colour only: nothing of the card there.
+int emptyLinesOnTop(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0)) return y;
+    return image.height();
 }
 
 // The colour inside the chip, beside the date it holds.
@@ -175,8 +194,7 @@ private slots:
         records->clock = [now] { return now; };
         RequestCard card(req, false, records);
         card.setFixedWidth(kCardWidth);
-        card.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QVERIFY(showEntered(card));
 
         const QRect chip = RequestCardPainter::expiryChip(card.rect(), req, Qt::LeftToRight);
         QCOMPARE(chipColour(card.grab().toImage(), chip), colour);
@@ -226,7 +244,8 @@ private slots:
             RequestCard card(loaded(), false, nullptr, &window);
             card.setGeometry(0, 0, kCardWidth, RequestCardPainter::kRowHeight);
             window.show();
-            if (!QTest::qWaitForWindowExposed(&window)) return QImage();
+            if (!QTest::qWaitForWindowExposed(&window) || !QTest::qWaitFor([&] { return !card.entering(); }))
+                return QImage();
             return card.grab().toImage();
         };
         const QImage narrow = cardIn(800);
@@ -341,24 +360,31 @@ private slots:
         if (reminders > 1) QVERIFY(paintedIn(past) > (reminders - 1) * SmsStack::kStep);
     }
 
-    // The list's row and the card alone are one drawing, selected or not, either direction.
+    // The list's row and the card alone are one drawing, selected or not (the
+    // outline turned as far in both), either direction.
     void theListAndTheCardPaintTheSamePixels_data() {
         QTest::addColumn<Qt::LayoutDirection>("direction");
         QTest::addColumn<bool>("selected");
-        QTest::newRow("left to right") << Qt::LeftToRight << false;
-        QTest::newRow("left to right, selected") << Qt::LeftToRight << true;
-        QTest::newRow("right to left") << Qt::RightToLeft << false;
-        QTest::newRow("right to left, selected") << Qt::RightToLeft << true;
+        QTest::addColumn<qint64>("ms");
+        QTest::newRow("left to right") << Qt::LeftToRight << false << qint64(1000);
+        QTest::newRow("left to right, selected") << Qt::LeftToRight << true << qint64(1000);
+        QTest::newRow("left to right, selected, turned") << Qt::LeftToRight << true << qint64(3100);
+        QTest::newRow("right to left") << Qt::RightToLeft << false << qint64(1000);
+        QTest::newRow("right to left, selected") << Qt::RightToLeft << true << qint64(1000);
+        QTest::newRow("right to left, selected, turned") << Qt::RightToLeft << true << qint64(3100);
     }
     void theListAndTheCardPaintTheSamePixels() {
         QFETCH(Qt::LayoutDirection, direction);
         QFETCH(bool, selected);
+        QFETCH(qint64, ms);
         RequestList list({loaded(RequestStatus::pending).copyWith({.id = QStringLiteral("r0")}), loaded()},
                          direction);
         list.card.setSelected(selected);
-        if (selected) list.view.selectionModel()->select(list.model.index(1, 0), QItemSelectionModel::Select);
+        if (selected) list.selected = {QStringLiteral("r1")};
         list.page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list.page));
+        // Past the card's entrance.
+        list.now = ms;
         const QRect row = list.view.visualRect(list.model.index(1, 0));
         QCOMPARE(row.size(), QSize(kCardWidth, RequestCardPainter::kRowHeight));
         QCOMPARE(list.card.size(), row.size());
@@ -369,6 +395,34 @@ private slots:
         QVERIFY2(differing.isEmpty(), qPrintable(QDebug::toString(differing)));
         // Requests that carry their client and product read nothing.
         QCOMPARE(list.records->readsStarted(), 0);
+    }
+
+    // Shown for the first time, the card fades in over 300 ms rising from a
+    // tenth of its height, evenly; selected, its outline turns once in 5 s.
+    void theCardEntersAndItsOutlineTurns() {
+        qint64 now = 10'000;
+        RequestCard card(loaded(), true);
+        card.clockMs = [&] { return now; };
+        card.setFixedWidth(kCardWidth);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QVERIFY(card.entering());
+        const auto shownAfter = [&](qint64 ms) {
+            now = 10'000 + ms;
+            return card.grab().toImage();
+        };
+        QCOMPARE(emptyLinesOnTop(shownAfter(0)), RequestCardPainter::kRowHeight);
+        const QImage halfway = shownAfter(RequestCard::kEntranceMs / 2);
+        QCOMPARE(emptyLinesOnTop(halfway), RequestCardPainter::kRowHeight / 20);
+        const QImage in = shownAfter(RequestCard::kEntranceMs);
+        QVERIFY(!card.entering());
+        QCOMPARE(emptyLinesOnTop(in), 0);
+        QVERIFY(halfway != in);
+        // The outline a whole turn later is where it was; half a turn later it is not.
+        QCOMPARE(shownAfter(RequestCard::kEntranceMs + 5000), in);
+        QVERIFY(shownAfter(RequestCard::kEntranceMs + 2500) != in);
+        card.setSelected(false);
+        QCOMPARE(shownAfter(RequestCard::kEntranceMs + 2500), shownAfter(RequestCard::kEntranceMs));
     }
 
     // Right to left, the card is the mirror image: the chip at the left, the code at the right.
@@ -382,8 +436,7 @@ private slots:
             RequestCard card(req, false, records);
             card.setLayoutDirection(direction);
             card.setFixedWidth(kCardWidth);
-            card.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&card));
+            QVERIFY(showEntered(card));
             images[direction] = card.grab().toImage();
         }
         const QRect rect(0, 0, kCardWidth, RequestCardPainter::kRowHeight);
