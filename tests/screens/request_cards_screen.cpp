@@ -4,9 +4,9 @@
 #include <QListView>
 
 #include "shared/list/entity_list_model.h"
-#include "shared/list/painter_row_delegate.h"
 #include "shared/list/request_card_painter.h"
 #include "shared/list/request_card_records.h"
+#include "shared/list/request_row_delegate.h"
 #include "tests/screens/screen_fixture.h"
 
 namespace {
@@ -100,10 +100,11 @@ public:
         view_->setMaximumWidth(720);
         model_.setDisplayText(RequestCardPainter::displayText);
         model_.setRows(requests);
+        delegate_.isSelected = [selected](const ProductRequest&) { return selected; };
+        // A fixed moment: the selected outlines a tenth of a turn on, the same in every render.
+        delegate_.clockMs = [] { return qint64(RequestRowDelegate::kTurnMs / 10); };
         delegate_.install(view_);
         view_->setModel(&model_);
-        view_->setSelectionMode(QAbstractItemView::MultiSelection);
-        if (selected) view_->selectAll();
         connect(records_.get(), &RequestCardRecords::changed, view_->viewport(),
                 qOverload<>(&QWidget::update));
         layout->addWidget(view_, 1);
@@ -115,8 +116,7 @@ public:
 private:
     std::shared_ptr<RequestCardRecords> records_ = std::make_shared<RequestCardRecords>();
     EntityListModel<ProductRequest> model_{this, RequestCardPainter::samePainting};
-    PainterRowDelegate<ProductRequest> delegate_{std::make_shared<RequestCardPainter>(records_),
-                                                 RequestCardPainter::kRowHeight, this};
+    RequestRowDelegate delegate_{std::make_shared<RequestCardPainter>(records_), this};
     QListView* view_;
 };
 
