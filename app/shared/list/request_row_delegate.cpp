@@ -91,9 +91,10 @@ void RequestRowDelegate::paintRow(QPainter* painter, const QStyleOptionViewItem&
 
 void RequestRowDelegate::keepMoving(const QModelIndex& index) const {
     if (!moving_.contains(index)) moving_.append(index);
-    const bool entering = !entering_.isEmpty();
-    frames_.setInterval(entering ? kRequestRowEntryFrameMs : kRequestRowTurnFrameMs);
-    if (!frames_.isActive()) frames_.start();
+    const int interval = entering_.isEmpty() ? kRequestRowTurnFrameMs : kRequestRowEntryFrameMs;
+    // A new interval restarts the timer: painting must not keep putting the next frame off.
+    if (frames_.isActive() && frames_.interval() == interval) return;
+    frames_.start(interval);
 }
 
 // Each frame repaints the moving rows that show; a row that came to rest is
@@ -116,8 +117,9 @@ void RequestRowDelegate::repaintMoving() {
         list->viewport()->update(rect);
         if (!selected(*req) && entryAt(req->id, now) >= 1) moving_.removeAt(i);
     }
+    const int interval = entering_.isEmpty() ? kRequestRowTurnFrameMs : kRequestRowEntryFrameMs;
     if (moving_.isEmpty())
         frames_.stop();
-    else
-        frames_.setInterval(entering_.isEmpty() ? kRequestRowTurnFrameMs : kRequestRowEntryFrameMs);
+    else if (frames_.interval() != interval)
+        frames_.setInterval(interval);
 }

@@ -104,10 +104,10 @@ void RequestCard::paintEvent(QPaintEvent*) {
     const qreal entered = entranceAt(now);
     TileState shown = state();
     if (shown.selected) shown.turn = RowCard::outlineTurnAt(now);
-    if (entered < 1 || shown.selected) {
-        frames_.setInterval(entered < 1 ? kRequestCardEntranceFrameMs : kRequestCardTurnFrameMs);
-        if (!frames_.isActive()) frames_.start();
-    }
+    const int interval = entered < 1 ? kRequestCardEntranceFrameMs : kRequestCardTurnFrameMs;
+    // A new interval restarts the timer: painting must not keep putting the next frame off.
+    if ((entered < 1 || shown.selected) && !(frames_.isActive() && frames_.interval() == interval))
+        frames_.start(interval);
     QPainter painter(this);
     if (entered < 1) {
         painter.setOpacity(entered);
