@@ -55,8 +55,14 @@ OrdersPageState* boardIn(QWidget* screen) {
 bool boardListed(QWidget* screen) {
     OrdersPageState* board = boardIn(screen);
     StatusOrdersState* list = board ? board->statusOrderSatate() : nullptr;
-    return list && list->isVisible() && list->arrivedChunks() > 0 && !list->loading &&
-           list->model().rowCount() == list->count() && list->count() > 0;
+    if (!list || !list->isVisible() || list->arrivedChunks() == 0 || list->loading ||
+        list->model().rowCount() != list->count() || list->count() == 0)
+        return false;
+    // Every card has come in.
+    const RequestRowDelegate& rows = list->delegate();
+    for (int row = 0; row < list->model().rowCount(); ++row)
+        if (rows.entryAt(list->model().idAt(row), rows.clockMs()) < 1) return false;
+    return true;
 }
 
 // The done tab with two cards chosen, in the order chosen.

@@ -168,6 +168,11 @@ void StatusOrdersState::open(int row) {
 void StatusOrdersState::build2() {
     model_.follow(chunks, restarts());
     const bool nothing = isEmpty();
+    // The first cards of a list, and of a list started again, come in one after another.
+    if (!nothing && enteredRestart_ != restarts()) {
+        enteredRestart_ = restarts();
+        delegate_.enterFromNow();
+    }
     ring_->setVisible(loading && nothing);
     endMessage_->setVisible(!loading && !nothing && reachedEnd);
     // A failed list says so alone, in place of the empty message.

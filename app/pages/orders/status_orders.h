@@ -96,4 +96,6 @@ private:
     // A click opens its row once it is clear no double click follows.
     QTimer openWait_;
     QString openingId_;
+    // The start of the list whose cards last came in one after another.
+    int enteredRestart_ = -1;
 };
