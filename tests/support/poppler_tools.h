@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -56,6 +57,21 @@ public:
             found.append({name, match.captured(2), match.captured(4) == QLatin1String("yes")});
         }
         return found;
+    }
+
+    // The pictures the file holds, as pdfimages lists them: width and
+    // height of each (a picture's transparency mask is not counted apart).
+    QList<QSize> pictures() const {
+        QList<QSize> sizes;
+        const QStringList lines =
+            run("pdfimages", {QStringLiteral("-list"), path()}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Two heading lines; then page, num, type, width, height, ...
+        for (const QString& line : lines.mid(2)) {
+            const QStringList columns = line.simplified().split(QLatin1Char(' '));
+            if (columns.value(2) == QLatin1String("image"))
+                sizes << QSize(columns.value(3).toInt(), columns.value(4).toInt());
+        }
+        return sizes;
     }
 
     // The text of every page, as pdftotext gives it.

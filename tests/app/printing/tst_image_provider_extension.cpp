@@ -1,7 +1,6 @@
 #include <QBuffer>
 #include <QNetworkAccessManager>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,25 +25,6 @@ QByteArray pngOf(QSize size, bool withAlpha) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-// The pictures pdfimages finds in the file: width and height of each.
-QList<QSize> embeddedPictures(const testing::PopplerFile& pdf) {
-    QProcess process;
-    process.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf.path()});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        throw std::runtime_error("pdfimages failed");
-    QList<QSize> sizes;
-    const QStringList lines =
-        QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    // Two heading lines; then page, num, type, width, height, ...
-    for (const QString& line : lines.mid(2)) {
-        const QStringList columns = line.simplified().split(' ');
-        // A picture with transparency comes with its mask ("smask"): one picture.
-        if (columns.value(2) == QLatin1String("image"))
-            sizes << QSize(columns.value(3).toInt(), columns.value(4).toInt());
-    }
-    return sizes;
 }
 
 }  // namespace
@@ -72,7 +52,7 @@ private slots:
 
         PdfDocument document;
         document.addPage(PdfPage({}, pdfImage(logo, {.height = 30})));
-        QCOMPARE(embeddedPictures(testing::PopplerFile(document.save())), QList<QSize>{QSize(64, 48)});
+        QCOMPARE(testing::PopplerFile(document.save()).pictures(), QList<QSize>{QSize(64, 48)});
     }
 
     void transparencyIsKept() {

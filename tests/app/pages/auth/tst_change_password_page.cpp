@@ -104,6 +104,8 @@ private slots:
         QVERIFY(page->busy());
         QVERIFY(!page->submitButton()->isEnabled());
         QTRY_VERIFY(!page->busy());
+        // The button comes back with the page's next build.
+        QTRY_VERIFY(page->submitButton()->isEnabled());
         QCOMPARE(fixture->toastTexts().size(), 1);
         QVERIFY(AuthService::uid());
         QCOMPARE(page->passwordInput()->text(), "second-Passw0rd");

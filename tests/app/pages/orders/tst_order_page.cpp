@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QLabel>
-#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -132,22 +131,6 @@ QStringList qrCodesIn(QWidget* widget, bool lightOnDark) {
          ZXing::ReadBarcodes(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode)))
         texts << QString::fromStdString(result.text());
     return texts;
-}
-
-// The sizes of the pictures a PDF holds, as "WxH".
-QStringList pictureSizes(const QByteArray& pdf) {
-    const PopplerFile file(pdf);
-    QProcess lister;
-    lister.start("pdfimages", {"-list", file.path()});
-    lister.waitForFinished(20000);
-    QStringList sizes;
-    const QStringList lines =
-        QString::fromUtf8(lister.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    for (const QString& line : lines.mid(2)) {
-        const QStringList columns = line.simplified().split(' ');
-        if (columns.size() > 4) sizes << columns[3] + 'x' + columns[4];
-    }
-    return sizes;
 }
 
 QImage storeLogoPicture() {
@@ -897,7 +880,7 @@ private slots:
         const PopplerFile file(*preview->bytes());
         QVERIFY(file.text().contains("Feu Stop"));
         QVERIFY(file.text().contains(ProductRequest(request(RequestStatus::pending)).displayCode()));
-        QVERIFY(pictureSizes(*preview->bytes()).contains("40x30"));
+        QVERIFY(file.pictures().contains(QSize(40, 30)));
         changeOutside({update("stores/s1", {{"logo", QVariant::fromValue(nullptr)}})});
     }
 };

@@ -1,10 +1,13 @@
+#include <QBuffer>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QUrlQuery>
 #include <QtTest>
 #include <memory>
 
+#include "pages/documents/pdf_preview_page.h"
 #include "pages/orders/filtter_button.h"
 #include "pages/orders/order_page.h"
 #include "pages/orders/order_status_steps.h"
@@ -13,6 +16,7 @@
 #include "pages/orders/status_tab_bar.h"
 #include "printing/printer_icon_button.h"
 #include "printing/printing_button.h"
+#include "printing/printing_service.h"
 #include "routing/my_route_observer.h"
 #include "routing/routing_service.h"
 #include "shared/list/list_message.h"
@@ -23,7 +27,9 @@
 #include "tests/app/routing/app_router_window.h"
 #include "tests/backend/writes.h"
 #include "tests/support/await_task.h"
+#include "tests/support/image_server.h"
 #include "tests/support/language_switch.h"
+#include "tests/support/poppler_tools.h"
 #include "utils/assets.h"
 
 using namespace testing;
@@ -69,6 +75,17 @@ ProductRequest boardRequest(const QString& id, RequestStatus status, const QStri
     if (status == RequestStatus::refused) made.refusedDate = at;
     if (deliveryPlace) made.location = Address{.geopoint = {35.69, -0.63}, .place_id = 3};
     return made;
+}
+
+// The store's logo as the picture server hands it out.
+QByteArray boardLogoPng() {
+    QImage logo(QSize(40, 30), QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    return bytes;
 }
 
 QStringList idsOf(const QList<ProductRequest>& requests) {
@@ -455,6 +472,64 @@ private slots:
         }
         QCOMPARE(boardAsked, boardFocused ? 2 : 0);
         QCOMPARE(pageAsked, boardFocused ? 0 : 2);
+    }
+
+    // Two days before its expiry a request is listed under the critical
+    // stage of the filter, while its card shows it expired.
+    void aRequestTwoDaysFromExpiryIsCriticalInTheFilter() {
+        const engine::DateTime now = engine::DateTime::now();
+        ProductRequest soon = boardRequest("x1", RequestStatus::done, "c1", 1);
+        soon.expirationDate = now.add(std::chrono::hours(49));
+        ProductRequest later = boardRequest("x2", RequestStatus::done, "c2", 2);
+        later.expirationDate = now.add(std::chrono::hours(24 * 20));
+        seed({soon, later});
+        OrdersPageState* board = open("manager", "/orders?status=done");
+        QVERIFY(board);
+        StatusOrdersState* list = board->statusOrderSatate();
+        QCOMPARE(shownIds(list), (QStringList{"x2", "x1"}));
+        const int restarts = list->restarts();
+        board->filterSubject.add(OrdersFilter{.status = ExpirationStatus::critical});
+        QTRY_VERIFY(list->restarts() > restarts && settled(list));
+        QCOMPARE(shownIds(list), QStringList{"x1"});
+        QCOMPARE(list->records().card(list->model().itemAt(0)).stage, ExpirationStatus::expired);
+    }
+
+    // Printed from the board, the chosen requests' certificate carries the
+    // store's logo, which the status list loaded.
+    void printingFromTheBoardCarriesTheStoreLogo() {
+        ImageServer pictures(boardLogoPng());
+        QVERIFY(fixture_->enter("manager", "s1"));
+        fixture_->commitOutside({update("stores/s1", {{"logo", pictures.url("/picture.png")}})});
+        QVERIFY(QTest::qWaitFor([] {
+            const auto store = StoreService::store().value().value_or(std::nullopt);
+            return store && store->logo;
+        }));
+        const auto noLogo = qScopeGuard([&] {
+            fixture_->commitOutside({update("stores/s1", {{"logo", QVariant::fromValue(nullptr)}})});
+        });
+        seed({boardRequest("g1", RequestStatus::pending, "c1", 1),
+              boardRequest("g2", RequestStatus::pending, "c2", 2)});
+        PrintingService::instance().storeLogo.reset();
+        OrdersPageState* board = open("manager");
+        QVERIFY(board);
+        QTRY_VERIFY(PrintingService::instance().storeLogo.value().has_value());
+        StatusOrdersState* list = board->statusOrderSatate();
+        QCOMPARE(shownIds(list), (QStringList{"g2", "g1"}));
+        list->toggleSelected(list->model().itemAt(1));
+        list->toggleSelected(list->model().itemAt(0));
+
+        awaitTask(board->printingButton()->onItemSelected(PrintingButton::kInspectionCertificate));
+        QTRY_COMPARE(RoutingService::currentPage(), PageName(PageName::certPdfPreview));
+        QCOMPARE(QUrlQuery(RoutingService::router()->currentLocation())
+                     .queryItemValue("reqIDs", QUrl::FullyDecoded),
+                 "g1,g2");
+        PdfPreviewPage* preview = nullptr;
+        QTRY_VERIFY((preview = window_->findChild<PdfPreviewPage*>()));
+        QTRY_VERIFY_WITH_TIMEOUT(!preview->loading() && preview->bytes(), 20000);
+        const PopplerFile file(*preview->bytes());
+        for (const ProductRequest& req : list->model().items())
+            QVERIFY(file.text().contains(req.displayCode()));
+        QVERIFY(file.pictures().contains(QSize(40, 30)));
     }
 
     // A click opens the request beside the board once no second click came.

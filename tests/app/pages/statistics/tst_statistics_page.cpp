@@ -9,6 +9,7 @@
 
 #include "extensions/my_date_time.h"
 #include "extensions/num_extensions.h"
+#include "pages/orders/orders_page.h"
 #include "pages/statistics/date_range_dialog.h"
 #include "pages/statistics/ratio_grid_layout.h"
 #include "pages/statistics/statistics_header.h"
@@ -270,6 +271,10 @@ private slots:
         QTRY_COMPARE(path(), PageName(PageName::orders).route());
         QCOMPARE(QUrlQuery(RoutingService::router()->currentLocation()).queryItemValue("status"),
                  QString("done"));
+        // The board stands on its done tab.
+        OrdersPageState* board = nullptr;
+        QTRY_VERIFY((board = window_->findChild<OrdersPageState*>()) && board->isVisible());
+        QTRY_COMPARE(board->currentStatus(), RequestStatus(RequestStatus::done));
     }
 
     // Narrow, no drawer stands beside the page: the header's menu button slides it in.
@@ -315,11 +320,19 @@ private slots:
         window_->resize(1440, 900);
         QTRY_VERIFY(table->table()->isVisible());
         table->onOpen = &RecentActivityTable::go2Req;
-        const QRect first =
-            table->table()->visualRect(table->table()->model()->index(0, RecentActivityModel::customer));
-        QTest::mouseClick(table->table()->viewport(), Qt::LeftButton, {}, first.center());
+        const auto* rows = static_cast<const RecentActivityModel*>(table->table()->model());
+        int refused = 0;
+        while (refused < rows->rowCount() && rows->request(refused).id != "r-refused") ++refused;
+        QVERIFY(refused < rows->rowCount());
+        const QRect row = table->table()->visualRect(rows->index(refused, RecentActivityModel::customer));
+        QTest::mouseClick(table->table()->viewport(), Qt::LeftButton, {}, row.center());
         QTRY_COMPARE(RoutingService::currentPage(), std::optional<PageName>(PageName::order));
-        QVERIFY(path().contains("r-pending"));
+        QVERIFY(path().contains("r-refused"));
+        // Beside the board, on the tab of the request's status.
+        OrdersPageState* board = nullptr;
+        QTRY_VERIFY((board = window_->findChild<OrdersPageState*>()) && board->isVisible());
+        QTRY_COMPARE(board->currentStatus(), RequestStatus(RequestStatus::refused));
+        QCOMPARE(board->orderId(), "r-refused");
     }
 };
 
