@@ -1,6 +1,8 @@
 #include "extensions/my_date_time.h"
 
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/values/field_value.h"
 #include "extensions/iso_date_parser.h"
@@ -32,6 +34,21 @@ engine::Timestamp MyDateTime::toTimestamp(const DateTime& dateTime) {
     return engine::Timestamp::fromMicrosecondsSinceEpoch(dateTime.microsecondsSinceEpoch());
 }
 
+namespace {
+
+// The formatter of the pattern in the interface language, made once per
+// thread: making an ICU formatter costs far more than formatting, and lists
+// format dates row after row; a formatter is not shared between threads.
+DateFormater formaterInLanguage(const QString& pattern) {
+    thread_local std::map<std::pair<QString, QString>, DateFormater> made;
+    const std::pair<QString, QString> key{pattern, LocalS::languageCode()};
+    auto found = made.find(key);
+    if (found == made.end()) found = made.emplace(key, DateFormater(key.first, key.second)).first;
+    return found->second;
+}
+
+}  // namespace
+
 QString MyDateTime::formatDate(const DateTime& dateTime) {
     return MyString::toArabicNumbers(dateFormater().format(dateTime));
 }
@@ -49,19 +66,19 @@ QString MyDateTime::formatedGraphHoure(const DateTime& dateTime) {
 }
 
 DateFormater MyDateTime::dateFormater() {
-    return DateFormater("dd-MM-yyyy", LocalS::languageCode());
+    return formaterInLanguage(QStringLiteral("dd-MM-yyyy"));
 }
 
 DateFormater MyDateTime::timeFormater() {
-    return DateFormater(QStringLiteral("HH:mm:ss \U0001F552 dd-MM-yyyy"), LocalS::languageCode());
+    return formaterInLanguage(QStringLiteral("HH:mm:ss \U0001F552 dd-MM-yyyy"));
 }
 
 DateFormater MyDateTime::graphFormaterDay() {
-    return DateFormater("dd MMM", LocalS::languageCode());
+    return formaterInLanguage(QStringLiteral("dd MMM"));
 }
 
 DateFormater MyDateTime::graphFormaterHoure() {
-    return DateFormater("HH:mm", LocalS::languageCode());
+    return formaterInLanguage(QStringLiteral("HH:mm"));
 }
 
 bool MyDateTime::isSameDayDate(const DateTime& dateTime, const DateTime& other) {

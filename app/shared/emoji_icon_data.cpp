@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QTextLayout>
 #include <stdexcept>
 
@@ -46,6 +47,11 @@ QCoro::Task<QImage> EmojiIconData::emojiToImage() const {
 }
 
 QPixmap EmojiIconData::pixmap(const QString& emoji, int size, qreal devicePixelRatio) {
+    // A colour emoji is decoded from its font's picture on every draw: each
+    // is drawn once per size and screen.
+    const QString key = QStringLiteral("emojiIcon:%1:%2:%3").arg(emoji).arg(size).arg(devicePixelRatio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) return cached;
     QPixmap canvas(QSize(size, size) * devicePixelRatio);
     canvas.setDevicePixelRatio(devicePixelRatio);
     canvas.fill(Qt::transparent);
@@ -53,5 +59,7 @@ QPixmap EmojiIconData::pixmap(const QString& emoji, int size, qreal devicePixelR
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setFont(AppFonts::emojiFont(size));
     painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, emoji);
+    painter.end();
+    QPixmapCache::insert(key, canvas);
     return canvas;
 }

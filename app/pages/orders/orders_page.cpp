@@ -90,7 +90,7 @@ QWidget* OrdersPageState::makeBoard() {
     grid->addWidget(fabBox_, 0, 0, Qt::AlignBottom | Qt::AlignTrailing);
     column->addWidget(area, 1);
 
-    connect(tabBar_, &QTabBar::currentChanged, views_, &QStackedWidget::setCurrentIndex);
+    connect(tabBar_, &QTabBar::currentChanged, this, &OrdersPageState::showTab);
     return board;
 }
 
@@ -184,23 +184,38 @@ void OrdersPageState::selectedRequest(const ProductRequest& req) {
 }
 
 void OrdersPageState::makeLists(const QList<RequestStatus>& statuses, int index) {
-    for (const QPointer<StatusOrdersState>& list : std::as_const(lists_)) {
-        if (!list) continue;
-        list->unmount();
-        views_->removeWidget(list);
-        list->deleteLater();
+    while (views_->count() > 0) {
+        QWidget* tab = views_->widget(0);
+        if (auto* list = tab->findChild<StatusOrdersState*>()) list->unmount();
+        views_->removeWidget(tab);
+        tab->deleteLater();
     }
     lists_.clear();
     statuses_ = statuses;
+    const QSignalBlocker quiet(tabBar_);
     tabBar_->setStatuses(statuses);
-    for (const RequestStatus status : statuses) {
-        auto* list = new StatusOrdersState(status);
-        views_->addWidget(list);
-        lists_.append(list);
+    // Each tab's list is made when the tab first shows.
+    for (qsizetype i = 0; i < statuses.size(); ++i) {
+        auto* tab = new QWidget;
+        auto* holder = new QVBoxLayout(tab);
+        holder->setContentsMargins(0, 0, 0, 0);
+        views_->addWidget(tab);
+        lists_.append(nullptr);
     }
     const int current = std::clamp(index, 0, int(statuses.size()) - 1);
     tabBar_->setCurrentIndex(current);
-    views_->setCurrentIndex(current);
+    showTab(current);
+}
+
+void OrdersPageState::showTab(int index) {
+    if (index < 0 || index >= lists_.size()) return;
+    if (!lists_[index]) {
+        QWidget* tab = views_->widget(index);
+        auto* list = new StatusOrdersState(statuses_[index], tab);
+        tab->layout()->addWidget(list);
+        lists_[index] = list;
+    }
+    views_->setCurrentIndex(index);
 }
 
 void OrdersPageState::setRouterState(const RouterState& state, bool created) {
@@ -329,7 +344,9 @@ void OrdersPageState::build() {
     drawer_->setVisible(!onDesktop);
     fabBox_->setVisible(!onDesktop && MyBuildContext::safeRole() >= Role::employee);
     detailHalf_->setVisible(onDesktop);
-    setBackgroundRole(onDesktop ? QPalette::Base : QPalette::Window);
+    // A role set again still says the palette changed, which builds the page again.
+    const QPalette::ColorRole background = onDesktop ? QPalette::Base : QPalette::Window;
+    if (backgroundRole() != background) setBackgroundRole(background);
     // The bar's sides take equal room: the title stays in the middle.
     barGrid_->setColumnMinimumWidth(0, actionsSlot_->sizeHint().width());
     barGrid_->setColumnMinimumWidth(2, leadingSlot_->sizeHint().width());
@@ -338,11 +355,6 @@ void OrdersPageState::build() {
 bool OrdersPageState::onScrollNotification(const ScrollNotification& notification) {
     if (!desktop()) OrdersPage::scrollPos().add(std::clamp(1 - notification.pixels / 200, 0.0, 1.0));
     return true;
-}
-
-void OrdersPageState::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange) setState();
-    OrdersPageStateBase::changeEvent(event);
 }
 
 OrdersPage::OrdersPage(const RouterState& state, QWidget* detail, const QString& pageKey)

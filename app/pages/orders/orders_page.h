@@ -91,12 +91,12 @@ protected:
     void build() override;
     void dispose() override;
     bool onScrollNotification(const ScrollNotification& notification) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* makeBoard();
     QWidget* makeAppBar();
     void makeLists(const QList<RequestStatus>& statuses, int index);
+    void showTab(int index);
     void placeFilterButton();
     void onFilterSaved(const OrdersFilter& filter);
     void clearCurrentSelection();

@@ -48,6 +48,7 @@ void ListMessage::setTextKey(const QString& key) {
 }
 
 void ListMessage::setColor(const QColor& color) {
+    if (color == color_) return;
     color_ = color;
     apply();
 }

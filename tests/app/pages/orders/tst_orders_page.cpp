@@ -224,6 +224,11 @@ private slots:
         QCOMPARE(board->currentIndex(), current);
         QCOMPARE(board->tabBar()->tabText(0), tabs == 3 ? "Delivering" : "Pending");
         QCOMPARE(board->statusOrderSatate()->status(), board->currentStatus());
+        // Left alone, the board builds no more.
+        QTest::qWait(100);
+        const int builds = board->buildCount();
+        QTest::qWait(300);
+        QCOMPARE(board->buildCount(), builds);
     }
 
     // Dropped from employee to carrier with the board open on its last tab:
