@@ -6,7 +6,9 @@
 // client's name changing in the back end to its row repainted; heap growth is taken from before the list is
 // made to after the scroll. The products page is measured the same way over 2,000 live products by name: its
 // one live list, narrowed on the device by the search text, against a bare list view refilled from the same
-// live query on every snapshot.
+// live query on every snapshot. The request board is measured over 5,000 done requests and a few preparing
+// ones: from making it to its done tab painted with its first page, and from one done request moved to
+// preparing by another device until both tabs show the move (bench/board_spans.h).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -21,7 +23,10 @@
 #include <map>
 #include <memory>
 
+#include "bench/board_requests.h"
+#include "bench/board_spans.h"
 #include "bench/document_counts.h"
+#include "bench/list_waits.h"
 #include "bench/ratio_summary.h"
 #include "extensions/my_date_time.h"
 #include "models/client_order_by.h"
@@ -31,6 +36,7 @@
 #include "services/database/database.h"
 #include "shared/list/client_row_painter.h"
 #include "shared/list/product_row_painter.h"
+#include "shared/list/request_card_painter.h"
 #include "tests/app/services/store_service_fixture.h"
 #include "utils/assets.h"
 #include "utils/local_s.h"
@@ -48,15 +54,12 @@ const engine::DateTime kFirstCreated = engine::DateTime::utc(2024, 1, 1);
 const QString kProducts = QStringLiteral("stores/s1/products");
 int documents = 10000;
 int products = 2000;
+int requests = 5000;
 std::unique_ptr<testing::StoreServiceFixture> fixture;
 // Every rename gives a new name, over every run of every side.
 int renames = 0;
 // Heap growth in bytes of each side's last open, for the summary.
 std::map<std::string, double> heapGrowth;
-
-qint64 heapInUse() {
-    return qint64(mallinfo2().uordblks);
-}
 
 QString clientId(int i) {
     return QStringLiteral("c%1").arg(i, 5, 10, QChar('0'));
@@ -107,6 +110,33 @@ void seedProducts(int count) {
         }
         fixture->commitOutside(batch);
     }
+}
+
+// Done requests a minute apart, each for a client and a product of the
+// store, and a few preparing ones.
+void seedRequests(int count) {
+    for (int start = 0; start < count; start += 250) {
+        engine::db::Batch batch;
+        for (int i = start; i < std::min(count, start + 250); ++i) {
+            ProductRequest request =
+                board_requests::done(i, clientId(i % documents), productId(i % products));
+            batch.append(
+                {WriteKind::Set, board_requests::kCollection + u'/' + request.id, request.json().toMap()});
+        }
+        fixture->commitOutside(batch);
+    }
+    engine::db::Batch batch;
+    for (int i = 0; i < board_requests::kPreparing; ++i) {
+        ProductRequest request = board_requests::preparing(i, clientId(i), productId(i));
+        batch.append(
+            {WriteKind::Set, board_requests::kCollection + u'/' + request.id, request.json().toMap()});
+    }
+    fixture->commitOutside(batch);
+}
+
+// The first page a board's tab asks for: rows of a window and a half.
+int boardPageSize() {
+    return std::max(1, int(kWindow.height() * 1.5 / RequestCardPainter::kRowHeight));
 }
 
 // A chunk of the clients by creation time, from a cursor (included) and up
@@ -227,46 +257,6 @@ private:
     engine::Subscription subscription;
 };
 
-// Counts the paints of a viewport over a rect, from when a condition holds.
-class PaintWatch : public QObject {
-public:
-    PaintWatch(QWidget* viewport, std::function<bool()> ready)
-        : viewport_(viewport), ready_(std::move(ready)) {
-        viewport_->installEventFilter(this);
-    }
-    ~PaintWatch() override {
-        if (viewport_) viewport_->removeEventFilter(this);
-    }
-
-    QRect rect;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && static_cast<QPaintEvent*>(event)->region().intersects(rect) &&
-            ready_())
-            ++paints;
-        return false;
-    }
-
-private:
-    QPointer<QWidget> viewport_;
-    std::function<bool()> ready_;
-};
-
-// Runs the loop until done() holds; a timer keeps the wait from sleeping on.
-bool runUntil(const std::function<bool()>& done, int limitMs = 120000) {
-    QTimer wake;
-    wake.start(50);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.elapsed() > limitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
 // Pages down as a user flinging to the end would, until the row is painted.
 bool scrollUntilPainted(QListView& view, int row) {
     QScrollBar* bar = view.verticalScrollBar();
@@ -377,10 +367,6 @@ ListSide plainSide() {
             [list] { list->reset(); }};
 }
 
-void settle() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
-
 void openToRow(benchmark::State& state, const std::string& name, ListSide side, ListData data) {
     qint64 growth = 0;
     for (auto _ : state) {
@@ -448,8 +434,9 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     fixture = std::make_unique<testing::StoreServiceFixture>();
-    // The page's texts in English, and the order both sides read in.
-    Assets::setRoot(TAVOK_SOURCE_ASSETS);
+    // The assets as the app reads them (the pages' texts in English, the
+    // board's document fonts), and the order both sides read in.
+    Assets::setRoot(TAVOK_BUILT_ASSETS);
     LocalS::translationLoader(QLocale(QLocale::English));
     ClientOrderBy::storeValue().add(ClientOrderBy::createdAt);
     if (!fixture->signInAs(QStringLiteral("owner"))) {
@@ -459,6 +446,8 @@ int main(int argc, char** argv) {
     seedClients(documents);
     products = std::min(products, documents);
     seedProducts(products);
+    requests = std::min(requests, documents);
+    seedRequests(requests);
 
     const std::string open = sized("entity_list/open_to_row_500", documents);
     const std::string change = sized("entity_list/change_to_repaint", documents);
@@ -507,6 +496,42 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 
+    const std::string boardOpened = sized("entity_list/board_open", requests);
+    const std::string boardChanged = sized("entity_list/board_status_change", requests);
+    const QString newestDone = board_requests::doneId(requests - 1);
+    benchmark::RegisterBenchmark((boardOpened + "/page").c_str(),
+                                 [newestDone](benchmark::State& state) {
+                                     boardOpen(state, boardPageSide(kWindow), boardPageSize(), newestDone,
+                                               heapGrowth["board page"]);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((boardOpened + "/plain").c_str(),
+                                 [newestDone](benchmark::State& state) {
+                                     boardOpen(state, plainBoardSide(kWindow, boardPageSize()),
+                                               boardPageSize(), newestDone, heapGrowth["board plain"]);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    // The newest done request heads the done tab; it moves to preparing and back.
+    const ProductRequest moved = board_requests::done(requests - 1, clientId((requests - 1) % documents),
+                                                      productId((requests - 1) % products));
+    const auto commit = [](const engine::db::Batch& batch) { fixture->commitOutside(batch); };
+    benchmark::RegisterBenchmark((boardChanged + "/page").c_str(),
+                                 [moved, commit](benchmark::State& state) {
+                                     boardStatusChange(state, boardPageSide(kWindow), boardPageSize(), moved,
+                                                       commit);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((boardChanged + "/plain").c_str(),
+                                 [moved, commit](benchmark::State& state) {
+                                     boardStatusChange(state, plainBoardSide(kWindow, boardPageSize()),
+                                                       boardPageSize(), moved, commit);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioSummary summary;
@@ -519,6 +544,9 @@ int main(int argc, char** argv) {
     summary.printRatio("products page/plain change to repaint", productsChange + "/page",
                        productsChange + "/plain", 2);
     printHeapRatio("products page", "products plain");
+    summary.printRatio("board page/plain open", boardOpened + "/page", boardOpened + "/plain", 2);
+    summary.printRatio("board page/plain status change", boardChanged + "/page", boardChanged + "/plain", 2);
+    printHeapRatio("board page", "board plain");
     benchmark::Shutdown();
     fixture.reset();
     return summary.anyFailed() ? 1 : 0;
