@@ -14,11 +14,8 @@
 
 #include <QApplication>
 #include <QListView>
-#include <QPaintEvent>
-#include <QPointer>
 #include <QScrollBar>
 #include <QStandardItemModel>
-#include <QTimer>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -118,19 +115,14 @@ void seedRequests(int count) {
     for (int start = 0; start < count; start += 250) {
         engine::db::Batch batch;
         for (int i = start; i < std::min(count, start + 250); ++i) {
-            ProductRequest request =
-                board_requests::done(i, clientId(i % documents), productId(i % products));
-            batch.append(
-                {WriteKind::Set, board_requests::kCollection + u'/' + request.id, request.json().toMap()});
+            batch.append(board_requests::storing(
+                board_requests::done(i, clientId(i % documents), productId(i % products))));
         }
         fixture->commitOutside(batch);
     }
     engine::db::Batch batch;
-    for (int i = 0; i < board_requests::kPreparing; ++i) {
-        ProductRequest request = board_requests::preparing(i, clientId(i), productId(i));
-        batch.append(
-            {WriteKind::Set, board_requests::kCollection + u'/' + request.id, request.json().toMap()});
-    }
+    for (int i = 0; i < board_requests::kPreparing; ++i)
+        batch.append(board_requests::storing(board_requests::preparing(i, clientId(i), productId(i))));
     fixture->commitOutside(batch);
 }
 

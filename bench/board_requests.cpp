@@ -6,6 +6,7 @@ namespace board_requests {
 
 namespace {
 
+const QString kCollection = QStringLiteral("stores/s1/requests");
 const engine::DateTime kFirstDate = engine::DateTime::utc(2025, 1, 1);
 
 ProductRequest boardRequest(const QString& id, RequestStatus status, const QString& clientId,
@@ -52,6 +53,10 @@ ProductRequest movedToPreparing(ProductRequest request, int n) {
     request.doneDate.reset();
     request.acceptDate = kFirstDate.add(std::chrono::hours(24 * 365) + std::chrono::seconds(n));
     return request;
+}
+
+engine::db::Write storing(ProductRequest request) {
+    return {engine::db::WriteKind::Set, kCollection + u'/' + request.id, request.json().toMap()};
 }
 
 }  // namespace board_requests

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "engine/database/write.h"
 #include "models/product_request.h"
 
 // The request board's data: done requests with a doneDate a minute apart
@@ -9,7 +10,6 @@
 // done request moved back to preparing, as another device would move it.
 namespace board_requests {
 
-inline const QString kCollection = QStringLiteral("stores/s1/requests");
 // How many preparing requests the board starts with.
 constexpr int kPreparing = 5;
 
@@ -21,5 +21,7 @@ ProductRequest preparing(int i, const QString& clientId, const QString& productI
 // The request moved to preparing by its n-th move: accepted after every
 // other preparing request, so it heads that list.
 ProductRequest movedToPreparing(ProductRequest request, int n);
+// The write that stores the request whole, as another device would.
+engine::db::Write storing(ProductRequest request);
 
 }  // namespace board_requests

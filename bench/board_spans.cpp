@@ -28,11 +28,6 @@ bool boardShowsId(const EntityListModel<ProductRequest>& model, const QString& i
     return false;
 }
 
-engine::db::Write boardWrite(ProductRequest request) {
-    return {engine::db::WriteKind::Set, board_requests::kCollection + u'/' + request.id,
-            request.json().toMap()};
-}
-
 }  // namespace
 
 BoardSide boardPageSide(QSize window) {
@@ -140,13 +135,13 @@ void boardStatusChange(benchmark::State& state, const BoardSide& side, int pageS
     watch.rect = kWholeViewport;
     for (auto _ : state) {
         watch.paints = 0;
-        commit({boardWrite(board_requests::movedToPreparing(request, ++boardMoves))});
+        commit({board_requests::storing(board_requests::movedToPreparing(request, ++boardMoves))});
         if (!runUntil([&] { return watch.paints > 0 && side.shows(kPreparing, id); }, 10000)) {
             state.SkipWithError("the moved request did not change tabs");
             break;
         }
         state.PauseTiming();
-        commit({boardWrite(request)});
+        commit({board_requests::storing(request)});
         const bool back =
             runUntil([&] { return side.shows(kDone, id) && !side.shows(kPreparing, id); }, 10000);
         settle();
