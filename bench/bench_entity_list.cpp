@@ -35,6 +35,7 @@
 #include "shared/list/product_row_painter.h"
 #include "shared/list/request_card_painter.h"
 #include "tests/app/services/store_service_fixture.h"
+#include "utils/app_fonts.h"
 #include "utils/assets.h"
 #include "utils/local_s.h"
 
@@ -429,6 +430,10 @@ int main(int argc, char** argv) {
     // The assets as the app reads them (the pages' texts in English, the
     // board's document fonts), and the order both sides read in.
     Assets::setRoot(TAVOK_BUILT_ASSETS);
+    // The fonts registered before anything is timed, as the app has them once
+    // it runs: no side's first open pays for reading them.
+    AppFonts::load();
+    AppFonts::addEmojiFont();
     LocalS::translationLoader(QLocale(QLocale::English));
     ClientOrderBy::storeValue().add(ClientOrderBy::createdAt);
     if (!fixture->signInAs(QStringLiteral("owner"))) {
