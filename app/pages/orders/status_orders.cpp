@@ -179,7 +179,12 @@ void StatusOrdersState::build2() {
     emptyMessage_->setVisible(!loading && nothing && !error);
     errorMessage_->setVisible(!loading && error);
     errorMessage_->setColor(ThemeColors::of(Resp::dark()).error);
+}
+
+void StatusOrdersState::didChangeDependencies() {
+    // The cards speak the new language, take the new theme or direction.
     view_->viewport()->update();
+    StatusOrdersStateBase::didChangeDependencies();
 }
 
 bool StatusOrdersState::onNotification(const ScrollNotification& notification) {

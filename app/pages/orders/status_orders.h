@@ -70,6 +70,7 @@ protected:
     void initState() override;
     void firstFrame() override;
     void build2() override;
+    void didChangeDependencies() override;
     bool onNotification(const ScrollNotification& notification) override;
     void dispose() override;
 
