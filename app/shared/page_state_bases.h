@@ -48,7 +48,8 @@ using HomeBuilderStateBase = DoubleClickExit<AppState<FirstFrameMixin<Responsive
 // Clients and products.
 using HomePageStateBase = FirstFrameMixin<ResponsiveMxin<UserMixin<PageState>>>;
 using ClientsPageStateBase = UserMixin<StoreMixin<ResponsiveMxin<StreamListMixin<Client>>>>;
-using SearchClientWidgetStateBase = StoreMixin<ResponsiveMxin<StreamListMixin<Client>>>;
+// Both client pickers: the request editor's and the board filter's.
+using ClientPickerStateBase = StoreMixin<ResponsiveMxin<StreamListMixin<Client>>>;
 using EditClientStateBase = UserMixin<ResponsiveMxin<StoreMixin<PageState>>>;
 using StoragePageStateBase = DoubleClickExit<AppState<ResponsiveMxin<StreamListMixin<Product>>>>;
 using SearchProductWidgetStateBase = StoreMixin<ResponsiveMxin<StreamListMixin<Product>>>;
@@ -59,7 +60,6 @@ using BarcodeScannerPageStateBase = FirstFrameMixin<PageState>;
 // Requests.
 using OrdersPageStateBase = UserMixin<ResponsiveMxin<PageState>>;
 using StatusOrdersStateBase = ResponsiveMxin<StreamListMixin<ProductRequest>>;
-using FilterSearchClientWidgetStateBase = StoreMixin<ResponsiveMxin<StreamListMixin<Client>>>;
 using FiltterButtonStateBase = ResponsiveMxin<PageState>;
 using OrderPageStateBase = StoreMixin<StreamsMixin<PageState>>;
 using EditRequestPageStateBase = StoreMixin<ResponsiveMxin<PageState>>;
@@ -96,7 +96,7 @@ static_assert(mixin_chain::eachOnce<MyDrawerStateBase>);
 static_assert(mixin_chain::eachOnce<HomeBuilderStateBase>);
 static_assert(mixin_chain::eachOnce<HomePageStateBase>);
 static_assert(mixin_chain::eachOnce<ClientsPageStateBase>);
-static_assert(mixin_chain::eachOnce<SearchClientWidgetStateBase>);
+static_assert(mixin_chain::eachOnce<ClientPickerStateBase>);
 static_assert(mixin_chain::eachOnce<EditClientStateBase>);
 static_assert(mixin_chain::eachOnce<StoragePageStateBase>);
 static_assert(mixin_chain::eachOnce<SearchProductWidgetStateBase>);
@@ -105,7 +105,6 @@ static_assert(mixin_chain::eachOnce<PhotosEditorStateBase>);
 static_assert(mixin_chain::eachOnce<BarcodeScannerPageStateBase>);
 static_assert(mixin_chain::eachOnce<OrdersPageStateBase>);
 static_assert(mixin_chain::eachOnce<StatusOrdersStateBase>);
-static_assert(mixin_chain::eachOnce<FilterSearchClientWidgetStateBase>);
 static_assert(mixin_chain::eachOnce<FiltterButtonStateBase>);
 static_assert(mixin_chain::eachOnce<OrderPageStateBase>);
 static_assert(mixin_chain::eachOnce<EditRequestPageStateBase>);
