@@ -50,7 +50,7 @@ void FilterSearchClientWidgetState::makeCard() {
     fieldSlot_->addWidget(field_);
     row->addLayout(fieldSlot_, 1);
     row->addWidget(makeSuffix(), 0, Qt::AlignVCenter);
-    watchField();
+    watchSearchField();
 }
 
 QWidget* FilterSearchClientWidgetState::makeSuffix() {

@@ -4,14 +4,12 @@
 
 class FilterClientListTile;
 
-// The client search of the request board's filter; the filter button keeps its key.
-using FilterSearchClientWidget = ClientPickerWidget;
-
-// The client picker in a compact form: one outlined card holding the search
-// field, or the chosen client's compact card, and at its end one control at a
-// time: the clear button while there is text or a chosen client, else the
-// order button. The list under the field, its source, order and dial code
-// are the client picker's; its rows are compact cards 40 high.
+// The client search of the request board's filter, in a compact form: one
+// outlined card holding the search field, or the chosen client's compact
+// card, and at its end one control at a time: the clear button while there is
+// text or a chosen client, else the order button. The list under the field,
+// its source, order and dial code are the client picker's; its rows are
+// compact cards 40 high.
 class FilterSearchClientWidgetState : public ClientPickerState {
     Q_OBJECT
 public:

@@ -15,7 +15,7 @@
 #include "pages/home/picker_field_watch.h"
 
 ClientPickerState::ClientPickerState(ClientPickerWidget widget, ClientPickerRows rows, QWidget* parent)
-    : ClientPickerStateBase(parent),
+    : PickerState(parent),
       selectedClient_(widget.client),
       widget_(std::move(widget)),
       rows_(this, std::move(rows.samePainting)),
@@ -29,9 +29,8 @@ ClientPickerState::ClientPickerState(ClientPickerWidget widget, ClientPickerRows
 }
 
 ClientPickerState::~ClientPickerState() {
-    // The field going tells of its focus leaving, which this no longer hears.
-    delete watch_;
-    delete overlay_;
+    // The list shows this picker's rows, which go before its base does.
+    closeForGood();
 }
 
 void ClientPickerState::makeField() {
@@ -41,13 +40,8 @@ void ClientPickerState::makeField() {
     field_->setOrder(ClientOrderBy::value(), false);
 }
 
-void ClientPickerState::watchField() {
-    watch_ = new PickerFieldWatch(field_->lineEdit(), card_);
-    connect(watch_, &PickerFieldWatch::focusChanged, this,
-            [this](bool in) { setState([this, in] { hovered_ = focused_ = in; }); });
-    connect(watch_, &PickerFieldWatch::listWanted, this, [this] { _showOverlay(); });
-    connect(watch_, &PickerFieldWatch::hoverChanged, this,
-            [this](bool over) { setState([this, over] { hovered_ = over || focused_; }); });
+void ClientPickerState::watchSearchField() {
+    watchField(field_->lineEdit(), card_);
     connect(field_->lineEdit(), &QLineEdit::textChanged, this, [this] { setState(); });
     connect(field_, &ClientSearchField::settledTextChanged, this, [this] { refresh(); });
     connect(field_, &ClientSearchField::dialCountryChanged, this, [this] {
@@ -78,43 +72,21 @@ void ClientPickerState::build2() {
     buildButtons(!field_->lineEdit()->text().isEmpty() || selectedClient_);
     clearButton_->setToolTip(MyString::tr("Clear"));
     if (tile_ && selectedClient_ && tileOnDesktop_ != desktop()) showChosen();
-    const QString sheet = PickerFieldWatch::cardSheet(card_->objectName(), hovered_, focused_, restOutline());
+    const QString sheet =
+        PickerFieldWatch::cardSheet(card_->objectName(), hovered(), focused(), restOutline());
     // A new sheet polishes the whole card again: only when it differs.
     if (card_->styleSheet() != sheet) card_->setStyleSheet(sheet);
     rows_.follow(chunks, restarts());
-    if (!overlay_) return;
-    overlay_->setTexts(MyString::tr("Empty List"), MyString::tr("There is an error"));
-    overlay_->setSelectedId(selectedClient_ ? std::optional(selectedClient_->id) : std::nullopt);
+    ClientPickerOverlay* list = overlay();
+    if (!list) return;
+    list->setTexts(MyString::tr("Empty List"), MyString::tr("There is an error"));
+    list->setSelectedId(selectedClient_ ? std::optional(selectedClient_->id) : std::nullopt);
     const bool noFirstPage = chunks.empty() || chunks.front().isEmpty();
-    overlay_->setStatus({.loading = loading, .failed = error, .empty = noFirstPage});
+    list->setStatus({.loading = loading, .failed = error, .empty = noFirstPage});
 }
 
-void ClientPickerState::dispose() {
-    delete overlay_;
-    ClientPickerStateBase::dispose();
-}
-
-void ClientPickerState::hideEvent(QHideEvent* event) {
-    ClientPickerStateBase::hideEvent(event);
-    if (overlay_) _removeOverlay();
-}
-
-void ClientPickerState::_showOverlay() {
-    if (overlay_ || !mounted()) return;
-    overlay_ = new ClientPickerOverlay(card_, &rows_, &delegate_);
-    overlay_->onDismissed = [this] { _removeOverlay(); };
-    overlay_->onChosen = [this](const Client& client) { choose(client); };
-    // Shown as the state is now, without waiting for the next build.
-    build2();
-}
-
-void ClientPickerState::_removeOverlay() {
-    hovered_ = false;
-    focused_ = false;
-    field_->lineEdit()->clearFocus();
-    if (overlay_) overlay_->deleteLater();
-    overlay_ = nullptr;
-    setState();
+ClientPickerOverlay* ClientPickerState::makeOverlay() {
+    return new ClientPickerOverlay(card_, &rows_, &delegate_);
 }
 
 void ClientPickerState::choose(const Client& client) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -9,19 +8,20 @@
 
 #include "models/client.h"
 #include "pages/home/clients/client_picker_overlay.h"
+#include "pages/home/picker_state.h"
 #include "shared/list/entity_list_model.h"
 #include "shared/list/painter_row_delegate.h"
 #include "shared/page_state_bases.h"
 
 class ClientOrderButton;
 class ClientSearchField;
-class PickerFieldWatch;
 class QFrame;
 class QToolButton;
 class QVBoxLayout;
 
 // What a client picker is given. Its inputs hold for its whole life; the page
-// that shows it keys it, so another key gets a fresh picker.
+// that shows it keys it, so another key gets a fresh picker: the request
+// editor by the request's id, the board filter by its button's key.
 struct ClientPickerWidget {
     // Shown as chosen from the start.
     std::optional<Client> client;
@@ -29,6 +29,9 @@ struct ClientPickerWidget {
     std::function<void(std::optional<Client>)> onChanged;
     QString key;
 };
+// The names the request editor's picker and the board filter's take it by.
+using SearchClientWidget = ClientPickerWidget;
+using FilterSearchClientWidget = ClientPickerWidget;
 
 // How a kind of picker draws the rows of its list, and what a row reads as.
 struct ClientPickerRows {
@@ -46,18 +49,14 @@ struct ClientPickerRows {
 // ordered field starts with it. Choosing a row puts that client's tile in
 // place of the field; the clear button takes the choice back. A kind of
 // picker lays out the card and its buttons and makes the chosen tile.
-class ClientPickerState : public ClientPickerStateBase {
+class ClientPickerState : public PickerState<Client, ClientPickerOverlay, ClientPickerStateBase> {
     Q_OBJECT
 public:
     ~ClientPickerState() override;
 
     const ClientPickerWidget& widget() const { return widget_; }
     const std::optional<Client>& selectedClient() const { return selectedClient_; }
-    bool hovered() const { return hovered_; }
-    bool focused() const { return focused_; }
     bool descending() const;
-    // The open list; null while closed.
-    ClientPickerOverlay* overlay() const { return overlay_; }
     // The rows the list shows: every loaded page, each client once.
     const EntityListModel<Client>& rows() const { return rows_; }
 
@@ -66,12 +65,8 @@ public:
     QToolButton* clearButton() const { return clearButton_; }
     ClientOrderButton* orderButton() const { return orderButton_; }
 
-    // Opens the list under the field unless it is open.
-    void _showOverlay();
-    // Closes the list and takes the focus from the field.
-    void _removeOverlay();
     // What a chosen row and the clear button do.
-    void choose(const Client& client);
+    void choose(const Client& client) override;
     void clear();
 
 protected:
@@ -80,7 +75,7 @@ protected:
     // The field in the card, once; the caller puts it in the card's layout.
     void makeField();
     // Hears the field's focus, hover, text and dial code; after the field is in the card.
-    void watchField();
+    void watchSearchField();
     // Hears the clear and order buttons, once both are made.
     void watchButtons();
 
@@ -96,12 +91,10 @@ protected:
     // The field back in the tile's place; the tile goes.
     virtual void showField();
 
+    ClientPickerOverlay* makeOverlay() override;
     engine::Stream<QList<Client>> getStream(int size, const std::optional<Client>& cursor,
                                             const std::optional<Client>& before) override;
     void build2() override;
-    void dispose() override;
-    // A list left open would float over whatever comes in the picker's place.
-    void hideEvent(QHideEvent* event) override;
 
     std::optional<Client> selectedClient_;
     QFrame* card_ = nullptr;
@@ -116,13 +109,9 @@ private:
     void onOrderChanged();
 
     ClientPickerWidget widget_;
-    bool hovered_ = false;
-    bool focused_ = false;
     // Whether the tile was made for a desktop window: its margin depends on it.
     bool tileOnDesktop_ = false;
 
     EntityListModel<Client> rows_;
     PainterRowDelegate<Client> delegate_;
-    PickerFieldWatch* watch_ = nullptr;
-    QPointer<ClientPickerOverlay> overlay_;
 };

@@ -51,7 +51,7 @@ QFrame* SearchClientWidgetState::makeCard() {
     fieldSlot_ = new QVBoxLayout(card_);
     fieldSlot_->setContentsMargins(0, 0, 0, 0);
     makeField();
-    watchField();
+    watchSearchField();
     fieldSlot_->addWidget(field_);
     return card_;
 }

@@ -4,12 +4,9 @@
 
 class ClientListTile;
 
-// The search field with which a request chooses its client; the request
-// editor keys it by the request's id, so another request gets a fresh picker.
-using SearchClientWidget = ClientPickerWidget;
-
-// A card with the search field, beside it the clear and order buttons. The
-// chosen client is shown as the clients page's tile.
+// The search field with which a request chooses its client: a card with the
+// field, beside it the clear and order buttons; the chosen client is shown as
+// the clients page's tile.
 class SearchClientWidgetState : public ClientPickerState {
     Q_OBJECT
 public:

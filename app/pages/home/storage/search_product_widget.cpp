@@ -4,13 +4,12 @@
 #include <QVBoxLayout>
 
 #include "extensions/my_string.h"
-#include "pages/home/picker_field_watch.h"
 #include "pages/home/storage/product_picker_field.h"
 #include "pages/home/storage/product_picker_source.h"
 #include "shared/product_list_tile.h"
 
 SearchProductWidgetState::SearchProductWidgetState(SearchProductWidget widget, QWidget* parent)
-    : SearchProductWidgetStateBase(parent),
+    : PickerState(parent),
       widget_(std::move(widget)),
       selectedProduct_(widget_.product),
       field_(new ProductPickerField(this)) {
@@ -22,21 +21,10 @@ SearchProductWidgetState::SearchProductWidgetState(SearchProductWidget widget, Q
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(field_);
-    watch_ = new PickerFieldWatch(field_->lineEdit(), field_);
-    connect(watch_, &PickerFieldWatch::focusChanged, this,
-            [this](bool in) { setState([this, in] { hovered_ = focused_ = in; }); });
-    connect(watch_, &PickerFieldWatch::listWanted, this, [this] { _showOverlay(); });
-    connect(watch_, &PickerFieldWatch::hoverChanged, this,
-            [this](bool over) { setState([this, over] { hovered_ = over || focused_; }); });
+    watchField(field_->lineEdit(), field_);
     connect(field_, &ProductPickerField::settledTextChanged, this, [this] { refresh(); });
     connect(field_, &ProductPickerField::clearPressed, this, [this] { clear(); });
     if (selectedProduct_) showChosen();
-}
-
-SearchProductWidgetState::~SearchProductWidgetState() {
-    // The field going tells of its focus leaving, which this no longer hears.
-    delete watch_;
-    delete overlay_;
 }
 
 ProductListTile* SearchProductWidgetState::chosenTile() const {
@@ -54,42 +42,18 @@ engine::Stream<QList<Product>> SearchProductWidgetState::getStream(int size,
 }
 
 void SearchProductWidgetState::build2() {
-    field_->setLook(hovered_, focused_);
+    field_->setLook(hovered(), focused());
     if (selectedProduct_ && tileOnDesktop_ != desktop()) showChosen();
-    if (!overlay_) return;
-    overlay_->setTexts(MyString::tr("No products found"), MyString::tr("There is an error"));
-    overlay_->setProducts(formatedList(),
-                          selectedProduct_ ? std::optional(selectedProduct_->id) : std::nullopt);
+    ProductPickerOverlay* list = overlay();
+    if (!list) return;
+    list->setTexts(MyString::tr("No products found"), MyString::tr("There is an error"));
+    list->setProducts(formatedList(), selectedProduct_ ? std::optional(selectedProduct_->id) : std::nullopt);
     const bool noFirstPage = chunks.empty() || chunks.front().isEmpty();
-    overlay_->setStatus({.loading = loading, .failed = error, .empty = noFirstPage});
+    list->setStatus({.loading = loading, .failed = error, .empty = noFirstPage});
 }
 
-void SearchProductWidgetState::dispose() {
-    delete overlay_;
-    SearchProductWidgetStateBase::dispose();
-}
-
-void SearchProductWidgetState::hideEvent(QHideEvent* event) {
-    SearchProductWidgetStateBase::hideEvent(event);
-    if (overlay_) _removeOverlay();
-}
-
-void SearchProductWidgetState::_showOverlay() {
-    if (overlay_ || !mounted()) return;
-    overlay_ = new ProductPickerOverlay(field_);
-    overlay_->onDismissed = [this] { _removeOverlay(); };
-    overlay_->onChosen = [this](const Product& product) { choose(product); };
-    // Shown as the state is now, without waiting for the next build.
-    build2();
-}
-
-void SearchProductWidgetState::_removeOverlay() {
-    hovered_ = false;
-    focused_ = false;
-    field_->lineEdit()->clearFocus();
-    if (overlay_) overlay_->deleteLater();
-    overlay_ = nullptr;
-    setState();
+ProductPickerOverlay* SearchProductWidgetState::makeOverlay() {
+    return new ProductPickerOverlay(field_);
 }
 
 void SearchProductWidgetState::choose(const Product& product) {

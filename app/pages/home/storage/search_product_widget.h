@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
 
 #include "models/product.h"
+#include "pages/home/picker_state.h"
 #include "pages/home/storage/product_picker_overlay.h"
 #include "shared/page_state_bases.h"
 
 class ProductListTile;
 class ProductPickerField;
-class PickerFieldWatch;
 class QToolButton;
 
 // The search field with which a request chooses its product. Its inputs hold
@@ -30,51 +29,37 @@ struct SearchProductWidget {
 // every product whose name starts with it. Choosing a card puts that
 // product's card in place of the field and empties the text; the clear
 // button takes the choice back.
-class SearchProductWidgetState : public SearchProductWidgetStateBase {
+class SearchProductWidgetState
+    : public PickerState<Product, ProductPickerOverlay, SearchProductWidgetStateBase> {
     Q_OBJECT
 public:
     explicit SearchProductWidgetState(SearchProductWidget widget, QWidget* parent = nullptr);
-    ~SearchProductWidgetState() override;
 
     const SearchProductWidget& widget() const { return widget_; }
     const std::optional<Product>& selectedProduct() const { return selectedProduct_; }
-    bool hovered() const { return hovered_; }
-    bool focused() const { return focused_; }
-    // The open list; null while closed.
-    ProductPickerOverlay* overlay() const { return overlay_; }
 
     ProductPickerField* searchField() const { return field_; }
     // The chosen product's card; null while none is chosen.
     ProductListTile* chosenTile() const;
     QToolButton* clearButton() const;
 
-    // Opens the list under the field unless it is open.
-    void _showOverlay();
-    // Closes the list and takes the focus from the field.
-    void _removeOverlay();
     // What a chosen card and the clear button do.
-    void choose(const Product& product);
+    void choose(const Product& product) override;
     void clear();
 
 protected:
     double tailHeigh() const override { return 75; }
+    ProductPickerOverlay* makeOverlay() override;
     engine::Stream<QList<Product>> getStream(int size, const std::optional<Product>& cursor,
                                              const std::optional<Product>& before) override;
     void build2() override;
-    void dispose() override;
-    // A list left open would float over whatever comes in the picker's place.
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void showChosen();
 
     SearchProductWidget widget_;
     std::optional<Product> selectedProduct_;
-    bool hovered_ = false;
-    bool focused_ = false;
     // Whether the chosen card was made for a desktop window: its margin depends on it.
     bool tileOnDesktop_ = false;
     ProductPickerField* field_;
-    PickerFieldWatch* watch_ = nullptr;
-    QPointer<ProductPickerOverlay> overlay_;
 };
