@@ -173,7 +173,7 @@ void RequestCardPainter::paint(QPainter& painter, const QRect& rect, const Produ
     const Qt::Alignment endSide = state.rightToLeft() ? Qt::AlignLeft : Qt::AlignRight;
     const Qt::LayoutDirection interface = state.direction;
     const auto* widget = dynamic_cast<const QWidget*>(painter.device());
-    const bool desktop = widget && MyBuildContext(widget).desktop();
+    const bool desktop = state.desktop ? *state.desktop : widget && MyBuildContext(widget).desktop();
     const RequestCardLayout layout = requestCardLayout(rect);
     QColor faint = colours.border;
     faint.setAlphaF(0.5);

@@ -4,9 +4,13 @@
 #include <QEasingCurve>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QToolTip>
 
+#include "mixin/my_build_context.h"
+#include "services/resp.h"
 #include "shared/text/plain_tool_tip.h"
+#include "utils/local_s.h"
 
 namespace {
 
@@ -86,7 +90,50 @@ void RequestRowDelegate::paintRow(QPainter* painter, const QStyleOptionViewItem&
         painter->setOpacity(painter->opacity() * entered);
         painter->translate(0, (1 - entered) * option.rect.height() / 10.0);
     }
-    PainterRowDelegate<ProductRequest>::paintRow(painter, option, index, shown);
+    // A card at rest is painted once and then copied, until anything it shows changes.
+    if (shown.selected || entered < 1 || shown.flash != TileState::Flash::none || shown.pressed ||
+        !paintAtRest(painter, option.rect, *req, shown))
+        PainterRowDelegate<ProductRequest>::paintRow(painter, option, index, shown);
+}
+
+bool RequestRowDelegate::paintAtRest(QPainter* painter, const QRect& rect, const ProductRequest& req,
+                                     TileState state) const {
+    const auto* surface = dynamic_cast<const QWidget*>(painter->device());
+    const RequestCardRecords::Card card = cardPainter_->cardOf(req);
+    // A card whose client or product is being read shimmers.
+    if (!surface || card.reading()) return false;
+    state.desktop = MyBuildContext(surface).desktop();
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    // Everything the card's pixels follow: the request as read, the row, the
+    // pointer, the look, the language and the window's class.
+    const QString key = QStringLiteral("requestRow:%1:%2:%3%4%5:%6x%7@%8:%9%10%11%12:%13:%14:%15:%16")
+                            .arg(req.id)
+                            .arg(req.deepHashCode())
+                            .arg(int(card.client))
+                            .arg(int(card.product))
+                            .arg(int(card.stage))
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(ratio)
+                            .arg(int(state.hovered))
+                            .arg(int(state.focused))
+                            .arg(int(state.rightToLeft()))
+                            .arg(int(*state.desktop))
+                            .arg(state.palette.cacheKey())
+                            .arg(state.font.key())
+                            .arg(LocalS::languageCode())
+                            .arg(int(Resp::dark()));
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap(rect.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        QPainter onPicture(&picture);
+        cardPainter_->paint(onPicture, QRect(QPoint(0, 0), rect.size()), req, state);
+        onPicture.end();
+        QPixmapCache::insert(key, picture);
+    }
+    painter->drawPixmap(rect.topLeft(), picture);
+    return true;
 }
 
 void RequestRowDelegate::keepMoving(const QModelIndex& index) const {

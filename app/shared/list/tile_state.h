@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPalette>
 #include <Qt>
+#include <optional>
 
 // How a tile or list row is to be painted: what the pointer and the
 // selection do to it, its entrance or change flash, its direction and look.
@@ -21,6 +22,9 @@ struct TileState {
     // fraction of its length: turning it round makes the outline turn.
     qreal turn = 0;
     Qt::LayoutDirection direction = Qt::LeftToRight;
+    // Whether the window is of the desktop class, for painters that label
+    // differently there; unset, they ask the widget they paint on.
+    std::optional<bool> desktop;
     QPalette palette;
     QFont font;
 
