@@ -9,6 +9,7 @@
 
 #include "mixin/my_build_context.h"
 #include "services/resp.h"
+#include "shared/list/row_pictures.h"
 #include "shared/text/plain_tool_tip.h"
 #include "utils/local_s.h"
 
@@ -98,15 +99,26 @@ void RequestRowDelegate::paintRow(QPainter* painter, const QStyleOptionViewItem&
 
 bool RequestRowDelegate::paintAtRest(QPainter* painter, const QRect& rect, const ProductRequest& req,
                                      TileState state) const {
-    const auto* surface = dynamic_cast<const QWidget*>(painter->device());
+    // The rows' surface, also when the list is drawn into a picture of its own.
+    QWidget* surface = view() ? view()->viewport() : nullptr;
     const RequestCardRecords::Card card = cardPainter_->cardOf(req);
     // A card whose client or product is being read shimmers.
     if (!surface || card.reading()) return false;
     state.desktop = MyBuildContext(surface).desktop();
     const qreal ratio = painter->device()->devicePixelRatioF();
+    // The pictures come on their own time: asked for here, the view hears when they arrive.
+    const auto pictureState = [surface](const QString& link) {
+        return link.isEmpty()
+                   ? -1
+                   : int(RowPictures::instance().picture(link, const_cast<QWidget*>(surface)).state);
+    };
+    const std::shared_ptr<Product>& product = card.req.prod();
+    const auto& client = card.req.client();
+    const int productPicture = pictureState(product ? product->photos.value(0) : QString());
+    const int clientPicture = pictureState(client ? client->avatar.value_or(QString()) : QString());
     // Everything the card's pixels follow: the request as read, the row, the
-    // pointer, the look, the language and the window's class.
-    const QString key = QStringLiteral("requestRow:%1:%2:%3%4%5:%6x%7@%8:%9%10%11%12:%13:%14:%15:%16")
+    // pointer, the look, the language, the window's class and its pictures.
+    const QString key = QStringLiteral("requestRow:%1:%2:%3%4%5:%6x%7@%8:%9%10%11%12:%13:%14:%15:%16:%17:%18")
                             .arg(req.id)
                             .arg(req.deepHashCode())
                             .arg(int(card.client))
@@ -122,7 +134,9 @@ bool RequestRowDelegate::paintAtRest(QPainter* painter, const QRect& rect, const
                             .arg(state.palette.cacheKey())
                             .arg(state.font.key())
                             .arg(LocalS::languageCode())
-                            .arg(int(Resp::dark()));
+                            .arg(int(Resp::dark()))
+                            .arg(productPicture)
+                            .arg(clientPicture);
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         picture = QPixmap(rect.size() * ratio);

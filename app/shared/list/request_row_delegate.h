@@ -49,7 +49,7 @@ private:
     bool selected(const ProductRequest& req) const { return isSelected && isSelected(req); }
     bool entryOver(qint64 now) const;
     // Paints a card at rest from its picture, made on first need; false when
-    // the card cannot be kept as a picture (it is being read, or not on a widget).
+    // the card cannot be kept as a picture (it is being read, or not in a view).
     bool paintAtRest(QPainter* painter, const QRect& rect, const ProductRequest& req, TileState state) const;
     // Lists a row painted in motion and makes sure frames come.
     void keepMoving(const QModelIndex& index) const;

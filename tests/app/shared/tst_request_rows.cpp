@@ -1,16 +1,23 @@
+#include <QBuffer>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QListView>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QToolTip>
 #include <QtTest>
 #include <memory>
 
+#include "services/image_cache.h"
 #include "shared/list/entity_list_model.h"
 #include "shared/list/request_card_painter.h"
 #include "shared/list/request_card_records.h"
 #include "shared/list/request_row_delegate.h"
 #include "shared/text/plain_tool_tip.h"
+#include "tests/support/app_services_fixture.h"
+#include "tests/support/image_server.h"
+#include "tests/support/temporary_backend.h"
 #include "utils/assets.h"
 #include "widgets/theme_service.h"
 
@@ -302,6 +309,42 @@ private slots:
         QCOMPARE(QToolTip::text(), PlainToolTip::of(text));
         QToolTip::hideText();
         QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    // A card at rest is kept as a picture, yet its client's and product's
+    // pictures still come in once they arrive.
+    void theCardsPicturesComeInAtRest() {
+        QStandardPaths::setTestModeEnabled(true);
+        QDir(ImageCache::defaultFolder()).removeRecursively();
+        testing::TemporaryBackend backend;
+        testing::AppServicesFixture services;
+        QImage red(64, 64, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        testing::ImageServer server(png);
+
+        // Into an empty list: no flash, so the card is at rest from its first paint.
+        RequestRows rows(0, kRow);
+        ProductRequest req = requestNumber(0);
+        Client client = *req.client();
+        client.avatar = server.url("/picture.png");
+        Product product = *req.prod();
+        product.photos = {server.url("/picture.png")};
+        rows.model.setRows({req.copyWith({.client = client, .prod = std::make_shared<Product>(product)})});
+        QVERIFY(rows.show());
+        const auto redPixels = [&] {
+            const QImage shown = rows.row(0);
+            int count = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) count += QColor(shown.pixel(x, y)) == QColor(Qt::red);
+            return count;
+        };
+        // Both circles (one picture), but for their round edges.
+        QTRY_VERIFY(redPixels() > 2 * 30 * 30);
+        QCOMPARE(server.requests("/picture.png"), 1);
     }
 };
 
