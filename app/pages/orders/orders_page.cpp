@@ -1,6 +1,5 @@
 #include "pages/orders/orders_page.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
