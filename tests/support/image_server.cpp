@@ -2,12 +2,25 @@
 
 #include <httplib.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include <chrono>
 #include <thread>
 
 #include "backend/http_server_thread.h"
 
 namespace testing {
+
+QByteArray solidPng(QSize size, const QColor& colour) {
+    QImage image(size, colour.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 namespace {
 constexpr size_t kSlowChunks = 4;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QSize>
 #include <QString>
 #include <atomic>
 #include <map>
@@ -16,6 +18,9 @@ class HttpServerThread;
 }
 
 namespace testing {
+
+// A picture of one colour, as the PNG file a server hands out.
+QByteArray solidPng(QSize size, const QColor& colour);
 
 // A loopback picture server that counts the requests of each path:
 // /picture.png serves the picture set last, /slow.png the same in chunks

@@ -34,8 +34,7 @@ StatusOrdersState::StatusOrdersState(RequestStatus status, QWidget* parent)
     model_.setDisplayText(&RequestCardPainter::displayText);
     delegate_.isSelected = [this](const ProductRequest& req) { return outlined(req); };
 
-    auto* area = this;
-    view_ = ListPageParts::listView(area, QStringLiteral("statusOrdersList"));
+    view_ = ListPageParts::listView(this, QStringLiteral("statusOrdersList"));
     view_->setSelectionMode(QAbstractItemView::NoSelection);
     delegate_.install(view_);
     view_->setModel(&model_);
@@ -57,11 +56,11 @@ StatusOrdersState::StatusOrdersState(RequestStatus status, QWidget* parent)
         if (row >= 0 && row < model_.rowCount()) toggleSelected(model_.itemAt(row));
     });
 
-    ring_ = new ProgressRing(36, area);
+    ring_ = new ProgressRing(36, this);
     ring_->setObjectName(QStringLiteral("statusOrdersProgress"));
-    makeMessages(area);
+    makeMessages();
 
-    grid_ = new QGridLayout(area);
+    grid_ = new QGridLayout(this);
     grid_->setContentsMargins(kStatusListSide, kStatusListTop, kStatusListSide, 0);
     grid_->setSpacing(0);
     grid_->addWidget(view_, 0, 0);
@@ -75,19 +74,19 @@ StatusOrdersState::StatusOrdersState(RequestStatus status, QWidget* parent)
 
 StatusOrdersState::~StatusOrdersState() = default;
 
-void StatusOrdersState::makeMessages(QWidget* area) {
+void StatusOrdersState::makeMessages() {
     const QColor disabled = palette().color(QPalette::Disabled, QPalette::WindowText);
-    endMessage_ = new ListMessage(ListMessage::Form::compact, area);
+    endMessage_ = new ListMessage(ListMessage::Form::compact, this);
     endMessage_->setObjectName(QStringLiteral("statusOrdersEndMessage"));
     endMessage_->setIcon(AppIcons::Name::receiptLong);
     endMessage_->setColor(disabled);
     endMessage_->setTextKey(QStringLiteral("The last request"));
-    emptyMessage_ = new ListMessage(ListMessage::Form::full, area);
+    emptyMessage_ = new ListMessage(ListMessage::Form::full, this);
     emptyMessage_->setObjectName(QStringLiteral("statusOrdersEmptyMessage"));
     emptyMessage_->setEmoji(QStringLiteral("🙅"));
     emptyMessage_->setColor(disabled);
     emptyMessage_->setTextKey(QStringLiteral("You have no requests"));
-    errorMessage_ = new ListMessage(ListMessage::Form::full, area);
+    errorMessage_ = new ListMessage(ListMessage::Form::full, this);
     errorMessage_->setObjectName(QStringLiteral("statusOrdersErrorMessage"));
     errorMessage_->setEmoji(QStringLiteral("🚧"));
     errorMessage_->setTextKey(QStringLiteral("Something wrong"));

@@ -78,7 +78,7 @@ private:
     OrdersPageState* board() const;
     void onFilter(const OrdersFilter& filter);
     bool outlined(const ProductRequest& req) const;
-    void makeMessages(QWidget* area);
+    void makeMessages();
     void open(int row);
 
     RequestStatus status_;

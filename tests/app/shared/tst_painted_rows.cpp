@@ -1,4 +1,3 @@
-#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QHBoxLayout>
@@ -164,13 +163,7 @@ private slots:
         QDir(ImageCache::defaultFolder()).removeRecursively();
         testing::TemporaryBackend backend;
         testing::AppServicesFixture services;
-        QImage red(64, 64, QImage::Format_ARGB32);
-        red.fill(Qt::red);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        red.save(&buffer, "PNG");
-        testing::ImageServer server(png);
+        testing::ImageServer server(testing::solidPng({64, 64}, Qt::red));
 
         ClientList list;
         QList<Client> clients = sampleClients();

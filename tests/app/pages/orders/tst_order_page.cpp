@@ -133,20 +133,6 @@ QStringList qrCodesIn(QWidget* widget, bool lightOnDark) {
     return texts;
 }
 
-QImage storeLogoPicture() {
-    QImage image(QSize(40, 30), QImage::Format_RGB32);
-    image.fill(Qt::red);
-    return image;
-}
-
-QByteArray png(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 }  // namespace
 
 // The request page in the app's router on a whole temporary back end, with
@@ -237,7 +223,7 @@ private slots:
         // The documents the print button opens draw the fonts the build copies.
         Assets::setRoot(TAVOK_BUILT_ASSETS);
         language_.use("en");
-        pictures_ = std::make_unique<ImageServer>(png(storeLogoPicture()));
+        pictures_ = std::make_unique<ImageServer>(solidPng({40, 30}, Qt::red));
     }
     void cleanupTestCase() {
         window_.reset();

@@ -1,4 +1,3 @@
-#include <QBuffer>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -75,17 +74,6 @@ ProductRequest boardRequest(const QString& id, RequestStatus status, const QStri
     if (status == RequestStatus::refused) made.refusedDate = at;
     if (deliveryPlace) made.location = Address{.geopoint = {35.69, -0.63}, .place_id = 3};
     return made;
-}
-
-// The store's logo as the picture server hands it out.
-QByteArray boardLogoPng() {
-    QImage logo(QSize(40, 30), QImage::Format_RGB32);
-    logo.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    logo.save(&buffer, "PNG");
-    return bytes;
 }
 
 QStringList idsOf(const QList<ProductRequest>& requests) {
@@ -502,7 +490,7 @@ private slots:
     // Printed from the board, the chosen requests' certificate carries the
     // store's logo, which the status list loaded.
     void printingFromTheBoardCarriesTheStoreLogo() {
-        ImageServer pictures(boardLogoPng());
+        ImageServer pictures(solidPng({40, 30}, Qt::red));
         QVERIFY(fixture_->enter("manager", "s1"));
         fixture_->commitOutside({update("stores/s1", {{"logo", pictures.url("/picture.png")}})});
         QVERIFY(QTest::qWaitFor([] {
