@@ -17,4 +17,17 @@ public:
         if (!link.isValid() || link.isEmpty()) return std::nullopt;
         return link;
     }
+
+    // The code of a text read from a picture or pasted: it carries a link
+    // when the whole text, trimmed, is one absolute link (a scheme and a
+    // host, or the app's own "tavok:" scheme).
+    static Barcode fromText(const QString& text) {
+        Barcode code{.rawValue = text, .url = std::nullopt};
+        const QString trimmed = text.trimmed();
+        const QUrl link(trimmed, QUrl::StrictMode);
+        const bool absolute = link.isValid() && !link.scheme().isEmpty() &&
+                              (!link.host().isEmpty() || link.scheme() == QLatin1String("tavok"));
+        if (absolute) code.url = UrlBookmark{.title = std::nullopt, .url = trimmed};
+        return code;
+    }
 };

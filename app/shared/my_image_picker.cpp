@@ -1,9 +1,7 @@
 #include "shared/my_image_picker.h"
 
-#include <QCameraDevice>
 #include <QDir>
 #include <QImageReader>
-#include <QMediaDevices>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -12,6 +10,8 @@
 #include "engine/plugins/file_selector_plugin.h"
 #include "extensions/my_string.h"
 #include "services/service_ui.h"
+#include "shared/camera/camera_capture_dialog.h"
+#include "shared/camera/frame_sources.h"
 #include "shared/image_source_sheet.h"
 #include "utils/platform_plugins.h"
 
@@ -40,10 +40,24 @@ QCoro::Task<std::optional<ImageSource>> pickerAskSource(MyBuildContext context, 
     co_return source;
 }
 
+// A photo taken in the capture dialog, as a PNG file; nothing when cancelled.
+QCoro::Task<std::optional<QString>> pickerTakePhoto(MyBuildContext context) {
+    QWidget* anchor = context.widget() ? const_cast<QWidget*>(context.widget()) : nullptr;
+    if (!anchor || !MyImagePicker::hasCamera()) {
+        ServiceUi::instance().showBanner(ServiceUi::BannerKind::error,
+                                         MyString::tr("The camera is not available"));
+        co_return std::nullopt;
+    }
+    CameraCaptureDialog* dialog = CameraCaptureDialog::open(anchor, FrameSources::make());
+    auto taking = dialog->answer();
+    std::optional<QString> photo = co_await std::move(taking);
+    co_return photo;
+}
+
 }  // namespace
 
 bool MyImagePicker::hasCamera() {
-    return !QMediaDevices::videoInputs().isEmpty();
+    return FrameSources::hasCamera();
 }
 
 QCoro::Task<std::optional<QString>> MyImagePicker::pickImage(MyBuildContext context, QString title,
@@ -56,11 +70,14 @@ QCoro::Task<std::optional<QString>> MyImagePicker::pickImage(MyBuildContext cont
         source = *chosen;
     }
     if (source == ImageSource::camera) {
-        // Taking a picture is not part of this build yet: the user hears so
-        // rather than seeing the sheet close on nothing.
-        ServiceUi::instance().showBanner(ServiceUi::BannerKind::error,
-                                         MyString::tr("The camera is not available"));
-        co_return std::nullopt;
+        auto taking = pickerTakePhoto(context);
+        const std::optional<QString> photo = co_await std::move(taking);
+        if (!photo) co_return std::nullopt;
+        std::optional<QString> fitted = fitWithin(*photo, maxSizedBox);
+        if (!fitted)
+            ServiceUi::instance().showBanner(ServiceUi::BannerKind::error,
+                                             MyString::tr("something went wrong"));
+        co_return fitted;
     }
     engine::FileSelectorPlugin* chooser = PlatformPlugins::fileSelector();
     if (!chooser) {
