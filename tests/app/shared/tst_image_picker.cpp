@@ -9,6 +9,10 @@
 #include <functional>
 
 #include "engine/plugins/file_selector_plugin.h"
+#include "shared/camera/camera_capture_dialog.h"
+#include "shared/camera/frame_sources.h"
+#include "shared/camera/generated_frame_source.h"
+#include "shared/icon_text_button.h"
 #include "shared/image_source_sheet.h"
 #include "shared/my_image_picker.h"
 #include "tests/support/await_task.h"
@@ -63,6 +67,20 @@ void whenSheetShows(SheetAction act) {
 }
 
 using SheetAction = SheetAction;
+
+// Does what the user does once the camera's capture dialog shows in the window.
+void whenCameraShows(QWidget* window, std::function<void(CameraCaptureDialog&)> act) {
+    auto* poll = new QTimer(window);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, window, act] {
+        auto* dialog = window->findChild<CameraCaptureDialog*>();
+        if (!dialog || !dialog->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        act(*dialog);
+    });
+    poll->start();
+}
 
 }  // namespace
 
@@ -200,8 +218,8 @@ private slots:
         QVERIFY(chooser_.titles.isEmpty());
     }
 
-    // Until pictures can be taken, choosing the camera (on a computer that
-    // has one) says it is not available, in the interface language, and
+    // On a computer without a camera, a camera choice that still comes
+    // through says it is not available, in the interface language, and
     // gives nothing.
     void choosingTheCameraSaysItIsNotAvailable() {
         languages_.use("fr");
@@ -219,6 +237,49 @@ private slots:
         QCOMPARE(ui.banners.first().first, ServiceUi::BannerKind::error);
         QCOMPARE(ui.banners.first().second, QStringLiteral("L'appareil photo n'est pas disponible"));
         QVERIFY(chooser_.titles.isEmpty());
+    }
+
+    // With a camera, choosing it opens the capture dialog over its live
+    // picture: the shutter takes the frame shown, brought down to the box
+    // like a picked file; Cancel takes nothing. The camera is closed after.
+    void choosingTheCameraTakesAPhoto_data() {
+        QTest::addColumn<bool>("shoot");
+        QTest::newRow("shutter") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void choosingTheCameraTakesAPhoto() {
+        QFETCH(bool, shoot);
+        QPointer<GeneratedFrameSource> camera;
+        FrameSources::setMaker([&camera] {
+            auto source = std::make_unique<GeneratedFrameSource>();
+            camera = source.get();
+            return std::unique_ptr<FrameSource>(std::move(source));
+        });
+        window_.resize(400, 800);
+        whenSheetShows([](ImageSourceSheet& sheet) {
+            QVERIFY(sheet.cameraButton()->isEnabled());
+            sheet.cameraButton()->click();
+        });
+        FrameSource::State stateAfter = FrameSource::State::running;
+        bool shutterWaitedForAFrame = false;
+        whenCameraShows(&window_, [&](CameraCaptureDialog& dialog) {
+            shutterWaitedForAFrame = !dialog.shutterButton()->isEnabled();
+            QImage frame(800, 600, QImage::Format_RGB32);
+            frame.fill(Qt::darkMagenta);
+            camera->push(frame);
+            (shoot ? dialog.shutterButton() : dialog.cancelButton())->click();
+            stateAfter = camera->state();
+        });
+        const std::optional<QString> picked = testing::awaitTask(pick(), std::chrono::seconds(5));
+        FrameSources::setMaker({});
+        QVERIFY(shutterWaitedForAFrame);
+        QCOMPARE(stateAfter, FrameSource::State::stopped);
+        QVERIFY(chooser_.titles.isEmpty());
+        QCOMPARE(picked.has_value(), shoot);
+        if (!shoot) return;
+        const QImage photo(*picked);
+        QCOMPARE(photo.size(), QSize(300, 225));
+        QCOMPARE(photo.pixelColor(150, 112), QColor(Qt::darkMagenta));
     }
 
     void theCameraCanOnlyBeChosenWithACamera() {
