@@ -40,6 +40,7 @@
 #include "tests/screens/product_tiles_screen.h"
 #include "tests/screens/request_cards_screen.h"
 #include "tests/screens/roles_screen.h"
+#include "tests/screens/scanner_screen.h"
 #include "tests/screens/router_error_screen.h"
 #include "tests/screens/settings_screens.h"
 #include "tests/screens/share_screen.h"
@@ -115,6 +116,7 @@ QList<ScreenEntry> screenCatalog() {
         clientsScreen(),
         clientShareScreen(),
         storageScreen(),
+        barcodeScannerScreen(),
         // Before the sign-in screen, which signs the owner out and in again after it.
         pickStoreScreen(),
         signInScreen(),

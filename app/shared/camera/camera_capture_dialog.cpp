@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -11,6 +10,7 @@
 #include "extensions/my_string.h"
 #include "shared/camera/frame_preview.h"
 #include "shared/camera/frame_source.h"
+#include "shared/dialog_actions.h"
 #include "shared/icon_text_button.h"
 #include "utils/app_icons.h"
 #include "widgets/theme_service.h"
@@ -75,18 +75,16 @@ CameraCaptureDialog::CameraCaptureDialog(std::unique_ptr<FrameSource> source, QW
     connect(source_.get(), &FrameSource::stateChanged, this, &CameraCaptureDialog::refresh);
     connect(source_.get(), &FrameSource::frameArrived, this, &CameraCaptureDialog::refresh);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(shutter_);
+    auto* buttons = new DialogActions(card());
+    buttons->addButton(cancel_);
+    buttons->addButton(shutter_);
     auto* column = new QVBoxLayout(card());
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(12);
     column->addWidget(title_);
     column->addWidget(preview_);
     column->addWidget(message_);
-    column->addLayout(buttons);
+    column->addWidget(buttons);
     translate();
 }
 

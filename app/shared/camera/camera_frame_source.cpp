@@ -1,6 +1,7 @@
 #include "shared/camera/camera_frame_source.h"
 
 #include <QCamera>
+#include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -18,11 +19,7 @@ QCameraDevice preferredCamera() {
 
 }  // namespace
 
-CameraFrameSource::CameraFrameSource(QObject* parent)
-    : FrameSource(parent), sink_(std::make_unique<QVideoSink>()) {
-    session_.setVideoSink(sink_.get());
-    connect(sink_.get(), &QVideoSink::videoFrameChanged, this, &CameraFrameSource::onFrame);
-}
+CameraFrameSource::CameraFrameSource(QObject* parent) : FrameSource(parent) {}
 
 CameraFrameSource::~CameraFrameSource() {
     close();
@@ -40,6 +37,12 @@ void CameraFrameSource::start() {
 
 void CameraFrameSource::open(const QCameraDevice& device) {
     close();
+    if (!session_) {
+        session_ = std::make_unique<QMediaCaptureSession>();
+        sink_ = std::make_unique<QVideoSink>();
+        session_->setVideoSink(sink_.get());
+        connect(sink_.get(), &QVideoSink::videoFrameChanged, this, &CameraFrameSource::onFrame);
+    }
     camera_ = std::make_unique<QCamera>(device);
     connect(camera_.get(), &QCamera::activeChanged, this, [this](bool active) {
         if (active) setState(State::running);
@@ -49,7 +52,7 @@ void CameraFrameSource::open(const QCameraDevice& device) {
         close();
         setState(State::failed, text);
     });
-    session_.setCamera(camera_.get());
+    session_->setCamera(camera_.get());
     camera_->start();
 }
 
@@ -57,7 +60,7 @@ void CameraFrameSource::close() {
     if (!camera_) return;
     camera_->disconnect(this);
     camera_->stop();
-    session_.setCamera(nullptr);
+    session_->setCamera(nullptr);
     camera_.reset();
 }
 

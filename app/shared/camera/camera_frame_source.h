@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QCameraDevice>
-#include <QMediaCaptureSession>
 #include <memory>
 
 #include "shared/camera/frame_source.h"
 
 class QCamera;
+class QMediaCaptureSession;
 class QVideoFrame;
 class QVideoSink;
 
@@ -32,7 +32,9 @@ private:
     void onFrame(const QVideoFrame& frame);
 
     QCameraDevice device_;
-    QMediaCaptureSession session_;
+    // Made with the first camera opened: the media back end is not woken
+    // on a computer without one.
+    std::unique_ptr<QMediaCaptureSession> session_;
     std::unique_ptr<QVideoSink> sink_;
     std::unique_ptr<QCamera> camera_;
 };

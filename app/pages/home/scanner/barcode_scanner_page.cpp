@@ -149,16 +149,18 @@ QWidget* BarcodeScannerPageState::makeControls() {
         source->setTorch(!source->torchOn());
     });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    buttons->addWidget(switchCamera_);
-    buttons->addWidget(gallery_, 1);
-    buttons->addWidget(torch_);
+    auto* roundButtons = new QHBoxLayout;
+    roundButtons->setSpacing(24);
+    roundButtons->addStretch(1);
+    roundButtons->addWidget(switchCamera_);
+    roundButtons->addWidget(torch_);
+    roundButtons->addStretch(1);
     auto* column = new QVBoxLayout(controlsColumn_);
     column->setContentsMargins(16, 0, 16, 0);
     column->setSpacing(16);
     column->addWidget(pasteBox_);
-    column->addLayout(buttons);
+    column->addWidget(gallery_);
+    column->addLayout(roundButtons);
     return controlsColumn_;
 }
 

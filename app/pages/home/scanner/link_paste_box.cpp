@@ -1,7 +1,7 @@
 #include "pages/home/scanner/link_paste_box.h"
 
+#include <QBoxLayout>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -14,6 +14,7 @@
 
 LinkPasteBox::LinkPasteBox(QWidget* parent)
     : QWidget(parent),
+      row_(new QBoxLayout(QBoxLayout::LeftToRight)),
       field_(new QLineEdit(this)),
       open_(new IconTextButton(this)),
       error_(new QLabel(this)) {
@@ -33,14 +34,13 @@ LinkPasteBox::LinkPasteBox(QWidget* parent)
     connect(field_, &QLineEdit::returnPressed, this, &LinkPasteBox::submit);
     connect(field_, &QLineEdit::textEdited, this, [this] { setError({}); });
 
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addWidget(field_, 1);
-    row->addWidget(open_);
+    row_->setSpacing(8);
+    row_->addWidget(field_, 1);
+    row_->addWidget(open_);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addLayout(row);
+    column->addLayout(row_);
     column->addWidget(error_);
     translate();
     paintIcons();
@@ -76,6 +76,21 @@ void LinkPasteBox::translate() {
     field_->setPlaceholderText(MyString::tr(QStringLiteral("Paste a link of the app")));
     field_->setAccessibleName(field_->placeholderText());
     open_->setText(MyString::tr(QStringLiteral("Open link")));
+    arrange();
+}
+
+void LinkPasteBox::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void LinkPasteBox::arrange() {
+    // The field's frame, padding and clear button around its placeholder.
+    constexpr int kFieldChrome = 64;
+    const int fieldWidth = field_->fontMetrics().horizontalAdvance(field_->placeholderText()) + kFieldChrome;
+    const bool sideBySide = fieldWidth + row_->spacing() + open_->sizeHint().width() <= width();
+    const auto direction = sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (row_->direction() != direction) row_->setDirection(direction);
 }
 
 void LinkPasteBox::paintIcons() {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class IconTextButton;
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 
@@ -28,12 +29,16 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The button beside the field while both fit whole, else under it.
+    void arrange();
     void submit();
     void translate();
     void paintIcons();
 
+    QBoxLayout* row_;
     QLineEdit* field_;
     IconTextButton* open_;
     QLabel* error_;

@@ -1,0 +1,103 @@
+#include "tests/screens/scanner_screen.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "pages/home/scanner/barcode_scanner_page.h"
+#include "pages/home/scanner/invite_confirm_dialog.h"
+#include "pages/home/scanner/scanner_error_view.h"
+#include "pages/home/scanner/scanner_preview.h"
+#include "shared/camera/camera_capture_dialog.h"
+#include "shared/camera/frame_sources.h"
+#include "shared/camera/generated_frame_source.h"
+#include "shared/qr_code_view.h"
+
+namespace {
+
+// A camera's view of a label with a QR code on a counter: a soft gradient,
+// the white label a little off the middle. The code holds plain text, so the
+// page reads it and stays.
+QImage scannerSampleFrame() {
+    QImage frame(1280, 720, QImage::Format_RGB32);
+    QPainter painter(&frame);
+    QLinearGradient ground(0, 0, 1280, 720);
+    ground.setColorAt(0, QColor(0x5D, 0x4A, 0x3A));
+    ground.setColorAt(1, QColor(0x2B, 0x22, 0x1C));
+    painter.fillRect(frame.rect(), ground);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0xC6, 0x28, 0x28));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(140, 120, 220, 520), 60, 60);
+    painter.setBrush(QColor(0xF5, 0xF5, 0xF0));
+    painter.drawRoundedRect(QRectF(500, 200, 300, 320), 16, 16);
+    QrCodeView code(QStringLiteral("Extincteur ABC 6 kg - lot 2026-03"));
+    code.resize(240, 240);
+    code.render(&painter, QPoint(530, 240), QRegion(), QWidget::DrawChildren);
+    return frame;
+}
+
+// The scanner as the router makes it, over generated frames or, without a
+// maker, over the computer's missing camera. The maker goes with the page's
+// making, so no later screen believes a camera is there.
+QWidget* scannerPage(bool camera) {
+    if (camera)
+        FrameSources::setMaker([] {
+            auto source = std::make_unique<GeneratedFrameSource>();
+            source->loop({scannerSampleFrame()}, std::chrono::milliseconds(200));
+            return std::unique_ptr<FrameSource>(std::move(source));
+        });
+    auto* page = new BarcodeScannerPage(QStringLiteral("barcodeScanner"));
+    FrameSources::setMaker({});
+    return page;
+}
+
+bool scannerFailed(QWidget* screen) {
+    auto* page = qobject_cast<BarcodeScannerPageState*>(screen);
+    return page && page->errorView()->isVisible();
+}
+
+bool scannerShowsFrames(QWidget* screen) {
+    auto* page = qobject_cast<BarcodeScannerPageState*>(screen);
+    return page && page->scannerController().isRunning() && !page->preview()->frame().isNull();
+}
+
+bool inviteAsked(QWidget* screen) {
+    auto* page = qobject_cast<BarcodeScannerPageState*>(screen);
+    if (!scannerShowsFrames(screen)) return false;
+    // The dialog covers the page's window, beside the page.
+    auto* dialog = page->window()->findChild<InviteConfirmDialog*>();
+    if (!dialog) dialog = InviteConfirmDialog::open(page, 2);
+    return dialog->isVisible();
+}
+
+// A plain page under the capture dialog, the dialog opened once it shows.
+QWidget* capturePage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("capturePage"));
+    page->setAutoFillBackground(true);
+    return page;
+}
+
+bool captureShowsFrames(QWidget* screen) {
+    auto* dialog = screen->window()->findChild<CameraCaptureDialog*>();
+    if (!dialog) {
+        auto source = std::make_unique<GeneratedFrameSource>();
+        source->loop({scannerSampleFrame()}, std::chrono::milliseconds(200));
+        dialog = CameraCaptureDialog::open(screen, std::move(source));
+    }
+    return dialog->isVisible() && !dialog->preview()->frame().isNull();
+}
+
+}  // namespace
+
+ScreenEntry barcodeScannerScreen() {
+    ScreenEntry entry{QStringLiteral("barcode-scanner"), [](ScreenFixture&) { return scannerPage(false); },
+                      scannerFailed};
+    entry.states = {
+        {QStringLiteral("scanning"), [](ScreenFixture&) { return scannerPage(true); }, scannerShowsFrames},
+        {QStringLiteral("invite"), [](ScreenFixture&) { return scannerPage(true); }, inviteAsked},
+        {QStringLiteral("capture"), [](ScreenFixture&) { return capturePage(); }, captureShowsFrames},
+    };
+    return entry;
+}
