@@ -9,6 +9,7 @@
 #include "interceptors/web_service_settings.h"
 #include "mixin/my_build_context.h"
 #include "pages/home/clients/clients_page.h"
+#include "pages/home/scanner/barcode_scanner_page.h"
 #include "pages/home/storage/storage_page.h"
 #include "pages/orders/edit_request_page.h"
 #include "pages/orders/order_page.h"
@@ -231,6 +232,12 @@ private slots:
             const auto* storage = dynamic_cast<const StoragePage*>(shown.get());
             QVERIFY(storage);
             QCOMPARE(storage->pageKey(), "key-" + segment);
+            return;
+        }
+        if (page == PageName::barcodeScanner) {
+            const auto* scanner = dynamic_cast<const BarcodeScannerPage*>(shown.get());
+            QVERIFY(scanner);
+            QCOMPARE(scanner->pageKey(), "key-" + segment);
             return;
         }
         QVERIFY(shown->property("placeholderPage").toBool());
