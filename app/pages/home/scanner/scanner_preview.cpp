@@ -74,18 +74,22 @@ void ScannerPreview::paintBlurredOutside(QPainter& painter, const QRectF& window
 void ScannerPreview::paintCorners(QPainter& painter, const QRectF& window) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::white, kCornerWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const double l = kCornerLength;
     const QPointF corners[] = {window.topLeft(), window.topRight(), window.bottomRight(),
                                window.bottomLeft()};
     const QPointF along[] = {{l, 0}, {-l, 0}, {-l, 0}, {l, 0}};
     const QPointF down[] = {{0, l}, {0, l}, {0, -l}, {0, -l}};
+    QPainterPath marks;
     for (int i = 0; i < 4; ++i) {
-        QPainterPath mark(corners[i] + down[i]);
-        mark.lineTo(corners[i]);
-        mark.lineTo(corners[i] + along[i]);
-        painter.drawPath(mark);
+        marks.moveTo(corners[i] + down[i]);
+        marks.lineTo(corners[i]);
+        marks.lineTo(corners[i] + along[i]);
     }
+    // A soft dark edge keeps the white marks visible over a light scene.
+    painter.setPen(QPen(QColor(0, 0, 0, 90), kCornerWidth + 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(marks);
+    painter.setPen(QPen(Qt::white, kCornerWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(marks);
     painter.restore();
 }
 

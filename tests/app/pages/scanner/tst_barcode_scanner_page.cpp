@@ -424,6 +424,21 @@ private slots:
         }
     }
 
+    // The round buttons reach the camera: the torch lights and goes out,
+    // the next camera is turned to.
+    void theCameraButtonsReachTheCamera() {
+        BarcodeScannerPageState* page = openForOwner();
+        QVERIFY(page);
+        QTRY_VERIFY(running(page) && page->torchButton()->isEnabled());
+        QVERIFY(page->switchCameraButton()->isEnabled());
+        page->torchButton()->click();
+        QVERIFY(source_->torchOn());
+        page->torchButton()->click();
+        QVERIFY(!source_->torchOn());
+        page->switchCameraButton()->click();
+        QCOMPARE(source_->switches(), 1);
+    }
+
     // Leaving by the back arrow releases the camera.
     void leavingReleasesTheCamera() {
         BarcodeScannerPageState* page = openForOwner();
