@@ -1,5 +1,6 @@
 #include "tests/screens/scanner_screen.h"
 
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -79,6 +80,19 @@ QWidget* capturePage() {
     return page;
 }
 
+// The capture dialog whose camera could not start, with the device's reason.
+bool captureFailed(QWidget* screen) {
+    auto* dialog = screen->window()->findChild<CameraCaptureDialog*>();
+    if (!dialog) {
+        auto source = std::make_unique<GeneratedFrameSource>();
+        source->holdStart(true);
+        GeneratedFrameSource* held = source.get();
+        dialog = CameraCaptureDialog::open(screen, std::move(source));
+        held->failStart(QStringLiteral("Device or resource busy"));
+    }
+    return dialog->isVisible() && dialog->message()->isVisible();
+}
+
 bool captureShowsFrames(QWidget* screen) {
     auto* dialog = screen->window()->findChild<CameraCaptureDialog*>();
     if (!dialog) {
@@ -98,6 +112,7 @@ ScreenEntry barcodeScannerScreen() {
         {QStringLiteral("scanning"), [](ScreenFixture&) { return scannerPage(true); }, scannerShowsFrames},
         {QStringLiteral("invite"), [](ScreenFixture&) { return scannerPage(true); }, inviteAsked},
         {QStringLiteral("capture"), [](ScreenFixture&) { return capturePage(); }, captureShowsFrames},
+        {QStringLiteral("capture-failed"), [](ScreenFixture&) { return capturePage(); }, captureFailed},
     };
     return entry;
 }

@@ -14,6 +14,7 @@
 #include "shared/icon_text_button.h"
 #include "utils/app_icons.h"
 #include "widgets/theme_service.h"
+#include "widgets/theme_style_sheet.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ CameraCaptureDialog::CameraCaptureDialog(std::unique_ptr<FrameSource> source, QW
     preview_->setFixedHeight(kCapturePreviewHeight);
     preview_->setSource(source_.get());
     message_->setWordWrap(true);
+    message_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("fieldError"));
     message_->setTextFormat(Qt::PlainText);
     message_->hide();
     cancel_->setObjectName(QStringLiteral("cameraCaptureCancel"));
@@ -120,7 +122,8 @@ void CameraCaptureDialog::refresh() {
         const QString detail = source_->errorDetail().isEmpty()
                                    ? MyString::tr(QStringLiteral("An unknown error occurred"))
                                    : source_->errorDetail();
-        message_->setText(MyString::tr(QStringLiteral("Could not start the camera")) + QStringLiteral(": ") +
+        // One line each, so no language has to agree with a joining sign.
+        message_->setText(MyString::tr(QStringLiteral("Could not start the camera")) + QLatin1Char('\n') +
                           detail);
     }
     if (message_->isVisible() != failed) {
