@@ -282,6 +282,26 @@ private slots:
         QCOMPARE(photo.pixelColor(150, 112), QColor(Qt::darkMagenta));
     }
 
+    // A camera that cannot start says why, in the interface language with
+    // the device's own reason, and the shutter stays off.
+    void theCaptureDialogSaysWhyTheCameraFailed() {
+        languages_.use("fr");
+        auto source = std::make_unique<GeneratedFrameSource>();
+        source->holdStart(true);
+        GeneratedFrameSource* camera = source.get();
+        QPointer<CameraCaptureDialog> dialog = CameraCaptureDialog::open(&window_, std::move(source));
+        QVERIFY(!dialog->message()->isVisible());
+        camera->failStart("Device or resource busy");
+        QVERIFY(dialog->message()->isVisible());
+        QCOMPARE(dialog->message()->text(), "Impossible de démarrer la caméra\nDevice or resource busy");
+        QVERIFY(!dialog->shutterButton()->isEnabled());
+        dialog->shutterButton()->click();
+        QVERIFY(dialog && dialog->isVisible());
+        languages_.use("en");
+        dialog->cancelButton()->click();
+        QTRY_VERIFY(!dialog);
+    }
+
     void theCameraCanOnlyBeChosenWithACamera() {
         for (const bool camera : {true, false}) {
             ImageSourceSheet sheet(QStringLiteral("Add Image"), camera);
