@@ -11,6 +11,7 @@
 #include "extensions/my_duration.h"
 #include "interceptors/cloud_functions_middleware.h"
 #include "pages/statistics/date_range_dialog.h"
+#include "pages/statistics/grid_proportions.h"
 #include "pages/statistics/ratio_grid_layout.h"
 #include "pages/statistics/statistics_page.h"
 #include "pages/statistics/widgets/financial_trend_chart.h"
@@ -192,15 +193,14 @@ QWidget* makeCards(ScreenFixture& fixture) {
             {KpiCard::saltesCard(context, record, primary, previous),
              KpiCard::netProfitCard(context, record, primary, previous),
              KpiCard::clientsCard(context, record, previous), KpiCard::stockCard(context, record, previous)},
-            at.wide ? 4 : 2, StatisticsPageState::kpiRatio(at.breakpoint, at.width, 0), at.gap));
+            at.wide ? 4 : 2, GridProportions::kpi(at.breakpoint, at.width), at.gap));
         // The average delivery has no earlier figure: its badge is hidden.
-        at.column->addWidget(
-            grid({KpiCard::totalOrdersCard(context, record, primary, previous),
-                  KpiCard::activeOrdersCard(context, record, previous),
-                  KpiCard::cancelledOrdersCard(context, record, previous),
-                  KpiCard::avgDeliveryTimeCard(context, record, std::nullopt)},
-                 at.wide ? 4 : 2,
-                 StatisticsPageState::kpiRatio(at.breakpoint, at.width, at.wide ? -0.38 : -0.1), at.gap));
+        at.column->addWidget(grid(
+            {KpiCard::totalOrdersCard(context, record, primary, previous),
+             KpiCard::activeOrdersCard(context, record, previous),
+             KpiCard::cancelledOrdersCard(context, record, previous),
+             KpiCard::avgDeliveryTimeCard(context, record, std::nullopt)},
+            at.wide ? 4 : 2, GridProportions::kpi(at.breakpoint, at.width, at.wide ? -0.38 : -0.1), at.gap));
         at.column->addWidget(new TurnoverRateCard(week(), record));
     });
 }
@@ -213,8 +213,8 @@ QWidget* makeBanners(ScreenFixture& fixture) {
                                    StatisticsBanner::productExpired(context, record),
                                    StatisticsBanner::requestsExpiringSoon(context, record),
                                    StatisticsBanner::requestExpired(context, record)},
-                                  StatisticsPageState::bannerColumns(at.breakpoint),
-                                  StatisticsPageState::bannerRatio(at.breakpoint, at.width), at.gap));
+                                  GridProportions::bannerColumns(at.breakpoint),
+                                  GridProportions::banner(at.breakpoint, at.width), at.gap));
     });
 }
 
