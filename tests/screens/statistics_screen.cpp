@@ -19,6 +19,7 @@
 #include "pages/statistics/widgets/kpi_card.h"
 #include "pages/statistics/widgets/recent_activity_table.h"
 #include "pages/statistics/widgets/statistics_banner.h"
+#include "pages/statistics/widgets/statistics_error_view.h"
 #include "pages/statistics/widgets/statistics_style.h"
 #include "pages/statistics/widgets/turnover_rate_card.h"
 #include "tests/screens/screen_fixture.h"
@@ -33,25 +34,9 @@ bool pageLoaded(QWidget* screen) {
     return page && !page->waiting() && page->previousRecord().has_value();
 }
 
-// The page with its cloud functions out of reach: the figures cannot be read.
-class UnreachableFunctions {
-public:
-    UnreachableFunctions() : saved_(CloudFunctionsMiddleware::instance().baseUrl()) {
-        CloudFunctionsMiddleware::instance().setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
-    }
-    ~UnreachableFunctions() { CloudFunctionsMiddleware::instance().setBaseUrl(saved_); }
-
-private:
-    QString saved_;
-};
-
 QWidget* failingPage(ScreenFixture&) {
-    auto unreachable = std::make_shared<UnreachableFunctions>();
     auto* page = new StatisticsPage(QStringLiteral("statistics"));
-    // The address comes back once the figures failed, or with the page.
-    QObject::connect(page, &PageState::built, page, [page, unreachable]() mutable {
-        if (page->failed()) unreachable.reset();
-    });
+    keepStatisticsUnreachableUntil(page, [page] { return page->failed(); });
     return page;
 }
 
@@ -264,6 +249,21 @@ bool scrolledToEnd(QWidget* screen) {
 }
 
 }  // namespace
+
+void keepStatisticsUnreachableUntil(PageState* page, std::function<bool()> failed) {
+    const QString saved = CloudFunctionsMiddleware::instance().baseUrl();
+    CloudFunctionsMiddleware::instance().setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
+    auto restore = std::make_shared<std::function<void()>>(
+        [saved] { CloudFunctionsMiddleware::instance().setBaseUrl(saved); });
+    const auto once = [restore] {
+        if (*restore) std::exchange(*restore, nullptr)();
+    };
+    // The address comes back once the figures failed, or with the page.
+    QObject::connect(page, &PageState::built, page, [failed, once] {
+        if (failed()) once();
+    });
+    QObject::connect(page, &QObject::destroyed, once);
+}
 
 ScreenEntry statisticsScreen() {
     ScreenEntry entry;

@@ -1,15 +1,11 @@
 #include "pages/statistics/statistics_page.h"
-#include "widgets/theme_style_sheet.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "extensions/date_time_range_extension.h"
 #include "extensions/my_duration.h"
-#include "extensions/my_string.h"
 #include "pages/statistics/date_range_dialog.h"
 #include "pages/statistics/grid_proportions.h"
 #include "pages/statistics/ratio_grid_layout.h"
@@ -20,6 +16,7 @@
 #include "pages/statistics/widgets/kpi_card.h"
 #include "pages/statistics/widgets/recent_activity_table.h"
 #include "pages/statistics/widgets/statistics_banner.h"
+#include "pages/statistics/widgets/statistics_error_view.h"
 #include "pages/statistics/widgets/statistics_style.h"
 #include "pages/statistics/widgets/turnover_rate_card.h"
 #include "services/statistics/statistics_service.h"
@@ -27,7 +24,6 @@
 #include "shared/drawer/my_drawer.h"
 #include "shared/drawer_button.h"
 #include "shared/shimmer_overlay.h"
-#include "utils/app_icons.h"
 
 using namespace std::chrono_literals;
 
@@ -104,26 +100,8 @@ StatisticsPageState::StatisticsPageState(QWidget* parent)
     turnoverCard_ = new TurnoverRateCard(range_, empty);
     activityTable_ = new RecentActivityTable(empty);
 
-    errorView_ = new StatisticsCard(20);
-    errorView_->setObjectName(QStringLiteral("statisticsError"));
-    auto* errorIcon = new QLabel;
-    errorIcon->setPixmap(AppIcons::pixmap(AppIcons::Name::errorOutline, StatisticsStyle::colors().error, 48));
-    errorIcon->setAlignment(Qt::AlignCenter);
-    errorTitle_ = new QLabel;
-    errorTitle_->setFont(StatisticsStyle::font(18, QFont::Bold));
-    errorTitle_->setAlignment(Qt::AlignCenter);
-    errorTitle_->setWordWrap(true);
-    errorText_ = new QLabel;
-    errorText_->setFont(StatisticsStyle::font(14));
-    errorText_->setAlignment(Qt::AlignCenter);
-    errorText_->setWordWrap(true);
-    ThemeStyleSheet::setStyleProperty(errorText_, ThemeStyleSheet::kRoleProperty, "secondaryText");
-    auto* errorColumn = new QVBoxLayout(errorView_);
-    errorColumn->setContentsMargins(24, 40, 24, 40);
-    errorColumn->setSpacing(12);
-    errorColumn->addWidget(errorIcon);
-    errorColumn->addWidget(errorTitle_);
-    errorColumn->addWidget(errorText_);
+    errorView_ =
+        new StatisticsErrorView(QStringLiteral("Check your connection, then choose the period again"));
     errorView_->hide();
 
     bodyLayout_ = new QVBoxLayout(body_);
@@ -265,8 +243,6 @@ void StatisticsPageState::build() {
     activityTable_->setRecord(record);
 
     // Without figures the page says so rather than show zeros.
-    errorTitle_->setText(MyString::tr(QStringLiteral("The statistics could not be loaded")));
-    errorText_->setText(MyString::tr(QStringLiteral("Check your connection, then choose the period again")));
     errorView_->setVisible(failedNow);
     for (QWidget* section : std::initializer_list<QWidget*>{firstGridBox_, secondGridBox_, trendChart_,
                                                             inventoryCard_, turnoverCard_, activityTable_})

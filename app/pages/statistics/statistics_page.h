@@ -14,13 +14,12 @@ class FinancialTrendChart;
 class InventoryStatusCard;
 class KpiCard;
 class QBoxLayout;
-class QLabel;
 class QScrollArea;
 class RatioGridLayout;
 class RecentActivityTable;
 class ShimmerOverlay;
 class StatisticsBanner;
-class StatisticsCard;
+class StatisticsErrorView;
 class StatisticsHeader;
 class TimeframeSelector;
 class TurnoverRateCard;
@@ -66,7 +65,7 @@ public:
     InventoryStatusCard* inventoryCard() const { return inventoryCard_; }
     TurnoverRateCard* turnoverCard() const { return turnoverCard_; }
     RecentActivityTable* activityTable() const { return activityTable_; }
-    StatisticsCard* errorView() const { return errorView_; }
+    StatisticsErrorView* errorView() const { return errorView_; }
     ShimmerOverlay* shimmer() const { return shimmer_; }
     RatioGridLayout* firstGrid() const { return firstGrid_; }
     RatioGridLayout* secondGrid() const { return secondGrid_; }
@@ -101,9 +100,7 @@ private:
     InventoryStatusCard* inventoryCard_;
     TurnoverRateCard* turnoverCard_;
     RecentActivityTable* activityTable_;
-    StatisticsCard* errorView_;
-    QLabel* errorTitle_;
-    QLabel* errorText_;
+    StatisticsErrorView* errorView_;
     ShimmerOverlay* shimmer_;
 };
 
