@@ -23,6 +23,8 @@
 #include "pages/statistics/widgets/statistics_error_view.h"
 #include "routing/routing_service.h"
 #include "services/statistics/statistics_service.h"
+#include "shared/avatars/circle_tap_area.h"
+#include "shared/avatars/user_avatar.h"
 #include "shared/logo_fade_button.h"
 #include "shared/one_line_label.h"
 #include "shared/progress_ring.h"
@@ -220,6 +222,10 @@ private slots:
         if (!desktop) QCOMPARE(page->greeting()->findChild<OneLineLabel*>()->fullText(), name);
         QCOMPARE(page->appBar()->searchField()->isVisible(), desktop);
         QCOMPARE(page->appBar()->refreshButton()->isVisible(), desktop);
+        // The avatar opens the profile.
+        auto* tap = page->appBar()->avatar()->tapArea();
+        QTest::mouseClick(tap, Qt::LeftButton, {}, tap->rect().center());
+        QTRY_COMPARE(RoutingService::currentPage(), std::optional<PageName>(PageName::profile));
     }
 
     // A store with nothing that expires and no request today: no banner and
