@@ -26,16 +26,6 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-
-QWidget* homeGridBox(RatioGridLayout*& grid) {
-    auto* box = new QWidget;
-    grid = new RatioGridLayout(box);
-    return box;
-}
-
-}  // namespace
-
 HomePageState::HomePageState(QWidget* parent) : HomePageStateBase(parent), feed_([this] { setState(); }) {
     setObjectName(QStringLiteral("HomePage"));
     setAutoFillBackground(true);
@@ -62,7 +52,7 @@ HomePageState::HomePageState(QWidget* parent) : HomePageStateBase(parent), feed_
 
     figures_ = new QWidget;
     figures_->setObjectName(QStringLiteral("homeFigures"));
-    bannerBox_ = homeGridBox(bannerGrid_);
+    bannerBox_ = RatioGridLayout::boxed(bannerGrid_);
     banners_ = {StatisticsBanner::productExpiringSoon(context, empty),
                 StatisticsBanner::productExpired(context, empty),
                 StatisticsBanner::requestsExpiringSoon(context, empty),
@@ -71,7 +61,7 @@ HomePageState::HomePageState(QWidget* parent) : HomePageStateBase(parent), feed_
         bannerGrid_->addWidget(banner);
         banner->hide();
     }
-    kpiBox_ = homeGridBox(kpiGrid_);
+    kpiBox_ = RatioGridLayout::boxed(kpiGrid_);
     const QColor primary = StatisticsStyle::colors().primary;
     kpiCards_ = {KpiCard::saltesCard(context, empty, primary, std::nullopt),
                  KpiCard::totalOrdersCard(context, empty, primary, std::nullopt),

@@ -18,8 +18,7 @@ QuickActions::QuickActions(Runner run, QWidget* parent) : QWidget(parent), run_(
     setObjectName(QStringLiteral("quickActions"));
     heading_ = new QLabel;
     heading_->setFont(StatisticsStyle::font(18, QFont::Bold));
-    auto* gridBox = new QWidget;
-    grid_ = new RatioGridLayout(gridBox);
+    QWidget* gridBox = RatioGridLayout::boxed(grid_);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);

@@ -29,12 +29,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QWidget* gridBox(RatioGridLayout*& grid) {
-    auto* box = new QWidget;
-    grid = new RatioGridLayout(box);
-    return box;
-}
-
 // A row of two cards sharing the width by parts.
 QHBoxLayout* sharedRow(QWidget* first, int firstParts, QWidget* second, int secondParts, int gap,
                        Qt::Alignment alignment) {
@@ -71,21 +65,21 @@ StatisticsPageState::StatisticsPageState(QWidget* parent)
     bodySelector_ = new TimeframeSelector(
         range_, [this](int days) { chooseTimeframe(days); }, false);
 
-    firstGridBox_ = gridBox(firstGrid_);
+    firstGridBox_ = RatioGridLayout::boxed(firstGrid_);
     const QColor primary = StatisticsStyle::colors().primary;
     kpiCards_ = {KpiCard::saltesCard(context, empty, primary, std::nullopt),
                  KpiCard::netProfitCard(context, empty, primary, std::nullopt),
                  KpiCard::clientsCard(context, empty, std::nullopt),
                  KpiCard::stockCard(context, empty, std::nullopt)};
     for (KpiCard* card : kpiCards_) firstGrid_->addWidget(card);
-    secondGridBox_ = gridBox(secondGrid_);
+    secondGridBox_ = RatioGridLayout::boxed(secondGrid_);
     kpiCards_ << KpiCard::totalOrdersCard(context, empty, primary, std::nullopt)
               << KpiCard::activeOrdersCard(context, empty, std::nullopt)
               << KpiCard::cancelledOrdersCard(context, empty, std::nullopt)
               << KpiCard::avgDeliveryTimeCard(context, empty, std::nullopt);
     for (qsizetype i = 4; i < kpiCards_.size(); ++i) secondGrid_->addWidget(kpiCards_[i]);
 
-    bannerBox_ = gridBox(bannerGrid_);
+    bannerBox_ = RatioGridLayout::boxed(bannerGrid_);
     banners_ = {StatisticsBanner::productExpiringSoon(context, empty),
                 StatisticsBanner::productExpired(context, empty),
                 StatisticsBanner::requestsExpiringSoon(context, empty),
