@@ -1,7 +1,5 @@
 #include "tests/screens/orders_board_screen.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QUrl>
 #include <QUrlQuery>
@@ -9,7 +7,6 @@
 
 #include "pages/orders/orders_page.h"
 #include "pages/orders/status_orders.h"
-#include "services/store_service.h"
 #include "tests/screens/in_home_shell.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/support/layout_audit.h"
@@ -25,20 +22,8 @@ QWidget* boardAddPane() {
     return pane;
 }
 
-// A screen before may have signed someone else in: the board asks the
-// fixture's store for its requests, so it waits for the owner to be back.
-void awaitFixtureStore() {
-    QElapsedTimer waited;
-    waited.start();
-    const auto back = [] {
-        const auto store = StoreService::store().value().value_or(std::nullopt);
-        return store && store->id == QLatin1String(ScreenFixture::kStoreId);
-    };
-    while (!back() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
 QWidget* boardAt(const QString& status) {
-    awaitFixtureStore();
+    ScreenFixture::awaitStore();
     RouterState state;
     state.pageKey = QStringLiteral("orders");
     QUrl uri(QStringLiteral("/orders"));

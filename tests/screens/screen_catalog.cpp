@@ -23,6 +23,7 @@
 #include "tests/screens/edit_request_screen.h"
 #include "tests/screens/feedback_screen.h"
 #include "tests/screens/flavor_screens.h"
+#include "tests/screens/home_screen.h"
 #include "tests/screens/home_shell_screen.h"
 #include "tests/screens/images_screen.h"
 #include "tests/screens/invite_screen.h"
@@ -77,6 +78,8 @@ QList<ScreenEntry> screenCatalog() {
         imagePickerScreen(),
         drawerScreen(),
         toastsScreen(),
+        homeScreen(),
+        homeCardsScreen(),
         homeShellScreen(),
         titleBarScreen(),
         printingSettingsScreen(),

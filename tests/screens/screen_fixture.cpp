@@ -1,5 +1,7 @@
 #include "tests/screens/screen_fixture.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <stdexcept>
 
@@ -100,6 +102,16 @@ void ScreenFixture::signOutUntilGone(QObject* holder) {
         backend_->device().signIn(kOwnerEmail, kPassword);
         StoreService::changeLocalStoreID(QString::fromLatin1(kStoreId));
     });
+}
+
+void ScreenFixture::awaitStore() {
+    QElapsedTimer waited;
+    waited.start();
+    const auto back = [] {
+        const auto store = StoreService::store().value().value_or(std::nullopt);
+        return store && store->id == QLatin1String(kStoreId);
+    };
+    while (!back() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 // A new store is founded on the server; its document and the owner's

@@ -32,6 +32,9 @@ public:
     // Signs the owner out while the holder lives (the screens of a signed-out
     // user); the owner is signed in again as it goes.
     void signOutUntilGone(QObject* holder);
+    // Waits (10 s at most) until the owner and the store are back after a
+    // screen before signed someone else in.
+    static void awaitStore();
     const QList<Client>& clients() const { return clients_; }
     const QList<Product>& products() const { return products_; }
     const QList<ProductRequest>& requests() const { return requests_; }

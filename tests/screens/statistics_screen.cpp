@@ -11,6 +11,7 @@
 #include "extensions/my_duration.h"
 #include "interceptors/cloud_functions_middleware.h"
 #include "pages/statistics/date_range_dialog.h"
+#include "pages/statistics/grid_proportions.h"
 #include "pages/statistics/ratio_grid_layout.h"
 #include "pages/statistics/statistics_page.h"
 #include "pages/statistics/widgets/financial_trend_chart.h"
@@ -18,6 +19,7 @@
 #include "pages/statistics/widgets/kpi_card.h"
 #include "pages/statistics/widgets/recent_activity_table.h"
 #include "pages/statistics/widgets/statistics_banner.h"
+#include "pages/statistics/widgets/statistics_error_view.h"
 #include "pages/statistics/widgets/statistics_style.h"
 #include "pages/statistics/widgets/turnover_rate_card.h"
 #include "tests/screens/screen_fixture.h"
@@ -32,25 +34,9 @@ bool pageLoaded(QWidget* screen) {
     return page && !page->waiting() && page->previousRecord().has_value();
 }
 
-// The page with its cloud functions out of reach: the figures cannot be read.
-class UnreachableFunctions {
-public:
-    UnreachableFunctions() : saved_(CloudFunctionsMiddleware::instance().baseUrl()) {
-        CloudFunctionsMiddleware::instance().setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
-    }
-    ~UnreachableFunctions() { CloudFunctionsMiddleware::instance().setBaseUrl(saved_); }
-
-private:
-    QString saved_;
-};
-
 QWidget* failingPage(ScreenFixture&) {
-    auto unreachable = std::make_shared<UnreachableFunctions>();
     auto* page = new StatisticsPage(QStringLiteral("statistics"));
-    // The address comes back once the figures failed, or with the page.
-    QObject::connect(page, &PageState::built, page, [page, unreachable]() mutable {
-        if (page->failed()) unreachable.reset();
-    });
+    keepStatisticsUnreachableUntil(page, [page] { return page->failed(); });
     return page;
 }
 
@@ -192,15 +178,14 @@ QWidget* makeCards(ScreenFixture& fixture) {
             {KpiCard::saltesCard(context, record, primary, previous),
              KpiCard::netProfitCard(context, record, primary, previous),
              KpiCard::clientsCard(context, record, previous), KpiCard::stockCard(context, record, previous)},
-            at.wide ? 4 : 2, StatisticsPageState::kpiRatio(at.breakpoint, at.width, 0), at.gap));
+            at.wide ? 4 : 2, GridProportions::kpi(at.breakpoint, at.width), at.gap));
         // The average delivery has no earlier figure: its badge is hidden.
-        at.column->addWidget(
-            grid({KpiCard::totalOrdersCard(context, record, primary, previous),
-                  KpiCard::activeOrdersCard(context, record, previous),
-                  KpiCard::cancelledOrdersCard(context, record, previous),
-                  KpiCard::avgDeliveryTimeCard(context, record, std::nullopt)},
-                 at.wide ? 4 : 2,
-                 StatisticsPageState::kpiRatio(at.breakpoint, at.width, at.wide ? -0.38 : -0.1), at.gap));
+        at.column->addWidget(grid(
+            {KpiCard::totalOrdersCard(context, record, primary, previous),
+             KpiCard::activeOrdersCard(context, record, previous),
+             KpiCard::cancelledOrdersCard(context, record, previous),
+             KpiCard::avgDeliveryTimeCard(context, record, std::nullopt)},
+            at.wide ? 4 : 2, GridProportions::kpi(at.breakpoint, at.width, at.wide ? -0.38 : -0.1), at.gap));
         at.column->addWidget(new TurnoverRateCard(week(), record));
     });
 }
@@ -213,8 +198,8 @@ QWidget* makeBanners(ScreenFixture& fixture) {
                                    StatisticsBanner::productExpired(context, record),
                                    StatisticsBanner::requestsExpiringSoon(context, record),
                                    StatisticsBanner::requestExpired(context, record)},
-                                  StatisticsPageState::bannerColumns(at.breakpoint),
-                                  StatisticsPageState::bannerRatio(at.breakpoint, at.width), at.gap));
+                                  GridProportions::bannerColumns(at.breakpoint),
+                                  GridProportions::banner(at.breakpoint, at.width), at.gap));
     });
 }
 
@@ -264,6 +249,21 @@ bool scrolledToEnd(QWidget* screen) {
 }
 
 }  // namespace
+
+void keepStatisticsUnreachableUntil(PageState* page, std::function<bool()> failed) {
+    const QString saved = CloudFunctionsMiddleware::instance().baseUrl();
+    CloudFunctionsMiddleware::instance().setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
+    auto restore = std::make_shared<std::function<void()>>(
+        [saved] { CloudFunctionsMiddleware::instance().setBaseUrl(saved); });
+    const auto once = [restore] {
+        if (*restore) std::exchange(*restore, nullptr)();
+    };
+    // The address comes back once the figures failed, or with the page.
+    QObject::connect(page, &PageState::built, page, [failed, once] {
+        if (failed()) once();
+    });
+    QObject::connect(page, &QObject::destroyed, once);
+}
 
 ScreenEntry statisticsScreen() {
     ScreenEntry entry;

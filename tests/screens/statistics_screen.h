@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include "tests/screens/screen_catalog.h"
+
+class PageState;
 
 // The statistics page on the fixture's store, live, once its figures are in;
 // its states: scrolled to its end, and the error shown when the figures
@@ -20,3 +24,6 @@ ScreenEntry statisticsDateRangeScreen();
 // (wherever it stands) has its figures in and is scrolled to its end.
 QWidget* statisticsPageScrolledToEnd(ScreenFixture& fixture);
 bool statisticsPageAtEnd(QWidget* page);
+// Puts the cloud functions out of reach until the page has built with its
+// figures failed (or is gone): its error state.
+void keepStatisticsUnreachableUntil(PageState* page, std::function<bool()> failed);

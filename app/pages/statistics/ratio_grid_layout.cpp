@@ -9,6 +9,12 @@ RatioGridLayout::RatioGridLayout(QWidget* parent) : QLayout(parent) {
     setContentsMargins(0, 0, 0, 0);
 }
 
+QWidget* RatioGridLayout::boxed(RatioGridLayout*& grid) {
+    auto* box = new QWidget;
+    grid = new RatioGridLayout(box);
+    return box;
+}
+
 RatioGridLayout::~RatioGridLayout() {
     while (QLayoutItem* item = takeAt(0)) delete item;
 }

@@ -9,6 +9,8 @@
 class RatioGridLayout : public QLayout {
 public:
     explicit RatioGridLayout(QWidget* parent = nullptr);
+    // A new box laid out by a new grid, handed back through `grid`.
+    static QWidget* boxed(RatioGridLayout*& grid);
     ~RatioGridLayout() override;
 
     void setColumns(int columns);

@@ -97,15 +97,5 @@ void StatisticsHeader::retranslate() {
 }
 
 void StatisticsHeader::paintEvent(QPaintEvent* /*event*/) {
-    const ThemeColors colors = StatisticsStyle::colors();
-    QPainter painter(this);
-    if (!wide_) {
-        painter.fillRect(rect(), colors.background);
-        return;
-    }
-    // Raised by 2: a soft edge under the bar.
-    painter.fillRect(rect(), colors.surface);
-    for (int i = 0; i < 2; ++i)
-        painter.fillRect(QRect(0, height() - 1 - i, width(), 1),
-                         StatisticsStyle::withOpacity(Qt::black, 0.06 / (i + 1)));
+    StatisticsStyle::paintTopBar(this, wide_);
 }

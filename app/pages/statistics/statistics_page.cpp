@@ -1,17 +1,13 @@
 #include "pages/statistics/statistics_page.h"
-#include "widgets/theme_style_sheet.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
-#include <exception>
 
 #include "extensions/date_time_range_extension.h"
 #include "extensions/my_duration.h"
-#include "extensions/my_string.h"
 #include "pages/statistics/date_range_dialog.h"
+#include "pages/statistics/grid_proportions.h"
 #include "pages/statistics/ratio_grid_layout.h"
 #include "pages/statistics/statistics_header.h"
 #include "pages/statistics/timeframe_selector.h"
@@ -20,6 +16,7 @@
 #include "pages/statistics/widgets/kpi_card.h"
 #include "pages/statistics/widgets/recent_activity_table.h"
 #include "pages/statistics/widgets/statistics_banner.h"
+#include "pages/statistics/widgets/statistics_error_view.h"
 #include "pages/statistics/widgets/statistics_style.h"
 #include "pages/statistics/widgets/turnover_rate_card.h"
 #include "services/statistics/statistics_service.h"
@@ -27,23 +24,10 @@
 #include "shared/drawer/my_drawer.h"
 #include "shared/drawer_button.h"
 #include "shared/shimmer_overlay.h"
-#include "utils/app_icons.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-// r of the grids: 1.8 at 1296 pixels, 3.0 at 1920, growing on beyond.
-double gridBase(double width) {
-    const double w = std::max(width, 1296.0);
-    return 1.8 + 1.2 * (w - 1296) / 624;
-}
-
-QWidget* gridBox(RatioGridLayout*& grid) {
-    auto* box = new QWidget;
-    grid = new RatioGridLayout(box);
-    return box;
-}
 
 // A row of two cards sharing the width by parts.
 QHBoxLayout* sharedRow(QWidget* first, int firstParts, QWidget* second, int secondParts, int gap,
@@ -62,7 +46,8 @@ QHBoxLayout* sharedRow(QWidget* first, int firstParts, QWidget* second, int seco
 
 }  // namespace
 
-StatisticsPageState::StatisticsPageState(QWidget* parent) : StatisticsPageStateBase(parent) {
+StatisticsPageState::StatisticsPageState(QWidget* parent)
+    : StatisticsPageStateBase(parent), feed_([this] { setState(); }) {
     setObjectName(QStringLiteral("StatisticsPage"));
     setAutoFillBackground(true);
     const engine::DateTime now = StatisticsService::clock();
@@ -80,21 +65,21 @@ StatisticsPageState::StatisticsPageState(QWidget* parent) : StatisticsPageStateB
     bodySelector_ = new TimeframeSelector(
         range_, [this](int days) { chooseTimeframe(days); }, false);
 
-    firstGridBox_ = gridBox(firstGrid_);
+    firstGridBox_ = RatioGridLayout::boxed(firstGrid_);
     const QColor primary = StatisticsStyle::colors().primary;
     kpiCards_ = {KpiCard::saltesCard(context, empty, primary, std::nullopt),
                  KpiCard::netProfitCard(context, empty, primary, std::nullopt),
                  KpiCard::clientsCard(context, empty, std::nullopt),
                  KpiCard::stockCard(context, empty, std::nullopt)};
     for (KpiCard* card : kpiCards_) firstGrid_->addWidget(card);
-    secondGridBox_ = gridBox(secondGrid_);
+    secondGridBox_ = RatioGridLayout::boxed(secondGrid_);
     kpiCards_ << KpiCard::totalOrdersCard(context, empty, primary, std::nullopt)
               << KpiCard::activeOrdersCard(context, empty, std::nullopt)
               << KpiCard::cancelledOrdersCard(context, empty, std::nullopt)
               << KpiCard::avgDeliveryTimeCard(context, empty, std::nullopt);
     for (qsizetype i = 4; i < kpiCards_.size(); ++i) secondGrid_->addWidget(kpiCards_[i]);
 
-    bannerBox_ = gridBox(bannerGrid_);
+    bannerBox_ = RatioGridLayout::boxed(bannerGrid_);
     banners_ = {StatisticsBanner::productExpiringSoon(context, empty),
                 StatisticsBanner::productExpired(context, empty),
                 StatisticsBanner::requestsExpiringSoon(context, empty),
@@ -109,26 +94,8 @@ StatisticsPageState::StatisticsPageState(QWidget* parent) : StatisticsPageStateB
     turnoverCard_ = new TurnoverRateCard(range_, empty);
     activityTable_ = new RecentActivityTable(empty);
 
-    errorView_ = new StatisticsCard(20);
-    errorView_->setObjectName(QStringLiteral("statisticsError"));
-    auto* errorIcon = new QLabel;
-    errorIcon->setPixmap(AppIcons::pixmap(AppIcons::Name::errorOutline, StatisticsStyle::colors().error, 48));
-    errorIcon->setAlignment(Qt::AlignCenter);
-    errorTitle_ = new QLabel;
-    errorTitle_->setFont(StatisticsStyle::font(18, QFont::Bold));
-    errorTitle_->setAlignment(Qt::AlignCenter);
-    errorTitle_->setWordWrap(true);
-    errorText_ = new QLabel;
-    errorText_->setFont(StatisticsStyle::font(14));
-    errorText_->setAlignment(Qt::AlignCenter);
-    errorText_->setWordWrap(true);
-    ThemeStyleSheet::setStyleProperty(errorText_, ThemeStyleSheet::kRoleProperty, "secondaryText");
-    auto* errorColumn = new QVBoxLayout(errorView_);
-    errorColumn->setContentsMargins(24, 40, 24, 40);
-    errorColumn->setSpacing(12);
-    errorColumn->addWidget(errorIcon);
-    errorColumn->addWidget(errorTitle_);
-    errorColumn->addWidget(errorText_);
+    errorView_ =
+        new StatisticsErrorView(QStringLiteral("Check your connection, then choose the period again"));
     errorView_->hide();
 
     bodyLayout_ = new QVBoxLayout(body_);
@@ -151,9 +118,7 @@ StatisticsPageState::StatisticsPageState(QWidget* parent) : StatisticsPageStateB
     arrange(wide);
 }
 
-StatisticsPageState::~StatisticsPageState() {
-    stopStreams();
-}
+StatisticsPageState::~StatisticsPageState() = default;
 
 void StatisticsPageState::arrange(bool wide) {
     arrangedWide_ = wide;
@@ -204,58 +169,8 @@ void StatisticsPageState::firstFrame() {
     }(this));
 }
 
-void StatisticsPageState::stopStreams() {
-    feedCurrent_.cancel();
-    feedPrevious_.cancel();
-    watchCurrent_.cancel();
-    watchPrevious_.cancel();
-}
-
 void StatisticsPageState::changeDateRange(const DateTimeRange& range) {
-    // The old streams stop here: their records no longer reach the page.
-    stopStreams();
-    current_ = engine::ValueSubject<StatisticsData>();
-    previous_ = engine::ValueSubject<StatisticsData>();
-    currentRecord_.reset();
-    previousRecord_.reset();
-    failed_ = false;
-    const auto length = range.end.difference(range.start);
-    feedCurrent_ = StatisticsService::getStatistics(range).listen(
-        [subject = current_](const StatisticsData& record) mutable { subject.add(record); },
-        [subject = current_](const std::exception_ptr& error) mutable { subject.addError(error); });
-    feedPrevious_ =
-        StatisticsService::getStatistics(range - length)
-            .listen(
-                [subject = previous_](const StatisticsData& record) mutable { subject.add(record); },
-                [subject = previous_](const std::exception_ptr& error) mutable { subject.addError(error); });
-    watchCurrent_ = current_.stream().listen(
-        [this](const StatisticsData& record) {
-            currentRecord_ = record;
-            failed_ = false;
-            setState();
-        },
-        [this](const std::exception_ptr& error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& failure) {
-                qInfo().noquote() << "StatisticsPage: the statistics could not be read:" << failure.what();
-            } catch (...) {
-                qInfo().noquote() << "StatisticsPage: the statistics could not be read";
-            }
-            currentRecord_.reset();
-            failed_ = true;
-            setState();
-        });
-    // A failed comparison only leaves the changes empty.
-    watchPrevious_ = previous_.stream().listen(
-        [this](const StatisticsData& record) {
-            previousRecord_ = record;
-            setState();
-        },
-        [this](const std::exception_ptr&) {
-            previousRecord_.reset();
-            setState();
-        });
+    feed_.follow(range);
     range_ = range;
     setState();
 }
@@ -280,44 +195,6 @@ QCoro::Task<> StatisticsPageState::pickDate() {
     changeDateRange(rangeOfDays(days->first, days->second));
 }
 
-double StatisticsPageState::kpiRatio(BreakPoints breakpoint, double width, double k) {
-    const double r = gridBase(width);
-    switch (breakpoint) {
-        case BreakPoints::mobile:
-            return 1 + k;
-        case BreakPoints::tablet:
-            return r + 0.6 + k;
-        case BreakPoints::desktop:
-            return r + 0.5 + k;
-        case BreakPoints::large:
-        case BreakPoints::_zero:
-            break;
-    }
-    return r + k;
-}
-
-double StatisticsPageState::bannerRatio(BreakPoints breakpoint, double width) {
-    const double r = gridBase(width);
-    switch (breakpoint) {
-        case BreakPoints::mobile:
-            return 3 * r - 3;
-        case BreakPoints::tablet:
-            return 1.5 * r - 0.2;
-        case BreakPoints::desktop:
-            return r + 2;
-        case BreakPoints::large:
-        case BreakPoints::_zero:
-            break;
-    }
-    return r;
-}
-
-int StatisticsPageState::bannerColumns(BreakPoints breakpoint) {
-    if (breakpoint == BreakPoints::mobile) return 1;
-    if (breakpoint == BreakPoints::large) return 4;
-    return 2;
-}
-
 void StatisticsPageState::build() {
     const bool wide = desktop();
     if (arrangedWide_ != wide) arrange(wide);
@@ -330,28 +207,29 @@ void StatisticsPageState::build() {
     header_->setRange(range_);
     bodySelector_->setRange(range_);
 
-    const StatisticsData record = currentRecord_.value_or(StatisticsData::empty());
-    for (KpiCard* card : kpiCards_) card->setRecords(record, previousRecord_);
+    const bool failedNow = failed();
+    const StatisticsData record = currentRecord().value_or(StatisticsData::empty());
+    for (KpiCard* card : kpiCards_) card->setRecords(record, previousRecord());
 
     const BreakPoints breakpoint = buildContext().breakpoint();
     const double width = screenWidth();
     const int gap = wide ? 24 : 12;
     for (RatioGridLayout* grid : {firstGrid_, secondGrid_}) {
-        grid->setColumns(wide ? 4 : 2);
+        grid->setColumns(GridProportions::kpiColumns(wide));
         grid->setGap(gap);
     }
-    firstGrid_->setRatio(kpiRatio(breakpoint, width, 0));
-    secondGrid_->setRatio(kpiRatio(breakpoint, width, wide ? -0.38 : -0.1));
-    bannerGrid_->setColumns(bannerColumns(breakpoint));
+    firstGrid_->setRatio(GridProportions::kpi(breakpoint, width));
+    secondGrid_->setRatio(GridProportions::kpi(breakpoint, width, wide ? -0.38 : -0.1));
+    bannerGrid_->setColumns(GridProportions::bannerColumns(breakpoint));
     bannerGrid_->setGap(gap);
-    bannerGrid_->setRatio(bannerRatio(breakpoint, width));
+    bannerGrid_->setRatio(GridProportions::banner(breakpoint, width));
     bool anyBanner = false;
     for (StatisticsBanner* banner : banners_) {
         banner->setRecord(record);
         banner->setVisible(banner->count() > 0);
         anyBanner = anyBanner || banner->count() > 0;
     }
-    bannerBox_->setVisible(anyBanner && !failed_);
+    bannerBox_->setVisible(anyBanner && !failedNow);
 
     trendChart_->setData(record, range_, wide);
     inventoryCard_->setRecord(record);
@@ -359,18 +237,16 @@ void StatisticsPageState::build() {
     activityTable_->setRecord(record);
 
     // Without figures the page says so rather than show zeros.
-    errorTitle_->setText(MyString::tr(QStringLiteral("The statistics could not be loaded")));
-    errorText_->setText(MyString::tr(QStringLiteral("Check your connection, then choose the period again")));
-    errorView_->setVisible(failed_);
+    errorView_->setVisible(failedNow);
     for (QWidget* section : std::initializer_list<QWidget*>{firstGridBox_, secondGridBox_, trendChart_,
                                                             inventoryCard_, turnoverCard_, activityTable_})
-        section->setVisible(!failed_);
+        section->setVisible(!failedNow);
     shimmer_->setVisible(waiting());
     if (waiting()) shimmer_->raise();
 }
 
 void StatisticsPageState::dispose() {
-    stopStreams();
+    feed_.stop();
     StatisticsPageStateBase::dispose();
 }
 

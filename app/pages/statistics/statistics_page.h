@@ -5,9 +5,8 @@
 #include <chrono>
 #include <optional>
 
-#include "engine/async/subscription.h"
-#include "engine/async/value_subject.h"
 #include "extensions/date_time_range.h"
+#include "pages/statistics/statistics_feed.h"
 #include "services/statistics/statistics_data.h"
 #include "shared/page_state_bases.h"
 
@@ -15,13 +14,12 @@ class FinancialTrendChart;
 class InventoryStatusCard;
 class KpiCard;
 class QBoxLayout;
-class QLabel;
 class QScrollArea;
 class RatioGridLayout;
 class RecentActivityTable;
 class ShimmerOverlay;
 class StatisticsBanner;
-class StatisticsCard;
+class StatisticsErrorView;
 class StatisticsHeader;
 class TimeframeSelector;
 class TurnoverRateCard;
@@ -54,16 +52,10 @@ public:
 
     // What the body is built from: the latest records (none before the
     // first), whether the current one is awaited, and whether it failed.
-    const std::optional<StatisticsData>& currentRecord() const { return currentRecord_; }
-    const std::optional<StatisticsData>& previousRecord() const { return previousRecord_; }
-    bool waiting() const { return !currentRecord_ && !failed_; }
-    bool failed() const { return failed_; }
-
-    // The width-to-height ratio of key-figure cells and banner cells at a
-    // width class and window width; k shifts the key-figure ratio.
-    static double kpiRatio(BreakPoints breakpoint, double width, double k);
-    static double bannerRatio(BreakPoints breakpoint, double width);
-    static int bannerColumns(BreakPoints breakpoint);
+    const std::optional<StatisticsData>& currentRecord() const { return feed_.currentRecord(); }
+    const std::optional<StatisticsData>& previousRecord() const { return feed_.previousRecord(); }
+    bool waiting() const { return feed_.waiting(); }
+    bool failed() const { return feed_.failed(); }
 
     StatisticsHeader* header() const { return header_; }
     TimeframeSelector* bodySelector() const { return bodySelector_; }
@@ -73,7 +65,7 @@ public:
     InventoryStatusCard* inventoryCard() const { return inventoryCard_; }
     TurnoverRateCard* turnoverCard() const { return turnoverCard_; }
     RecentActivityTable* activityTable() const { return activityTable_; }
-    StatisticsCard* errorView() const { return errorView_; }
+    StatisticsErrorView* errorView() const { return errorView_; }
     ShimmerOverlay* shimmer() const { return shimmer_; }
     RatioGridLayout* firstGrid() const { return firstGrid_; }
     RatioGridLayout* secondGrid() const { return secondGrid_; }
@@ -86,15 +78,9 @@ protected:
 
 private:
     void arrange(bool wide);
-    void stopStreams();
 
     DateTimeRange range_;
-    engine::ValueSubject<StatisticsData> current_;
-    engine::ValueSubject<StatisticsData> previous_;
-    std::optional<StatisticsData> currentRecord_;
-    std::optional<StatisticsData> previousRecord_;
-    bool failed_ = false;
-    engine::Subscription feedCurrent_, feedPrevious_, watchCurrent_, watchPrevious_;
+    StatisticsFeed feed_;
 
     std::optional<bool> arrangedWide_;
     StatisticsHeader* header_;
@@ -114,9 +100,7 @@ private:
     InventoryStatusCard* inventoryCard_;
     TurnoverRateCard* turnoverCard_;
     RecentActivityTable* activityTable_;
-    StatisticsCard* errorView_;
-    QLabel* errorTitle_;
-    QLabel* errorText_;
+    StatisticsErrorView* errorView_;
     ShimmerOverlay* shimmer_;
 };
 

@@ -9,6 +9,7 @@
 #include "interceptors/web_service_settings.h"
 #include "mixin/my_build_context.h"
 #include "pages/home/clients/clients_page.h"
+#include "pages/home/home_page.h"
 #include "pages/home/scanner/barcode_scanner_page.h"
 #include "pages/home/storage/storage_page.h"
 #include "pages/orders/edit_request_page.h"
@@ -60,12 +61,6 @@ QStringList setsOf(PageName page) {
 
 QString describe(const std::optional<PageName>& page) {
     return page ? debugText(*page) : u"none"_s;
-}
-
-QStringList labelTexts(const QWidget& widget) {
-    QStringList texts;
-    for (const QLabel* label : widget.findChildren<QLabel*>()) texts << label->text();
-    return texts;
 }
 
 }  // namespace
@@ -198,6 +193,12 @@ private slots:
                                     PageName::store,          PageName::editClient,
                                     PageName::editProduct};
         if (built.contains(page)) return;
+        if (page == PageName::home) {
+            const auto* home = dynamic_cast<const HomePage*>(shown.get());
+            QVERIFY(home);
+            QCOMPARE(home->pageKey(), "key-" + segment);
+            return;
+        }
         if (page == PageName::statistics) {
             const auto* statistics = dynamic_cast<const StatisticsPage*>(shown.get());
             QVERIFY(statistics);
@@ -406,22 +407,24 @@ private slots:
         QCOMPARE(half->width(), 700);
     }
 
-    // What the user reads on a page not built yet, in the interface language.
-    void placeholderSpeaksTheInterfaceLanguage() {
+    // What the user reads on a routed page, in the interface language, and
+    // a change of language while the page is shown reaches it too.
+    void pagesSpeakTheInterfaceLanguage() {
         languages_.use("ar");
         QTRY_COMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
         const std::unique_ptr<QWidget> content(
-            PageName(PageName::home).child(MyBuildContext(), stateAt(u"/"_s, u"home"_s)));
+            PageName(PageName::barcodeScanner).child(MyBuildContext(), stateAt(u"/scanner"_s, u"scanner"_s)));
         content->show();
         QVERIFY(QTest::qWaitForWindowExposed(content.get()));
-        QCOMPARE(labelTexts(*content), QStringList({u"الرئيسية"_s, u"غير متوفرة بعد"_s}));
+        const auto* title = content->findChild<QLabel*>(u"scannerTitle"_s);
+        QVERIFY(title);
+        QTRY_COMPARE(title->text(), u"مسح الرمز الشريطي"_s);
         QTRY_COMPARE(content->layoutDirection(), Qt::RightToLeft);
         const std::unique_ptr<QPushButton> add(OrdersPage::floatingButton());
         QCOMPARE(add->text(), u"إضافة طلب"_s);
 
-        // A change of language while the page is shown reaches it too.
         languages_.use("fr");
-        QTRY_COMPARE(labelTexts(*content), QStringList({u"Accueil"_s, u"Pas encore disponible"_s}));
+        QTRY_COMPARE(title->text(), u"Scanner un code-barres"_s);
         QTRY_COMPARE(content->layoutDirection(), Qt::LeftToRight);
         const std::unique_ptr<QPushButton> addProduct(StoragePage::floatingButton());
         QCOMPARE(addProduct->text(), u"Ajouter un produit"_s);

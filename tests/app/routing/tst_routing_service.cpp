@@ -8,10 +8,10 @@
 #include "app_router_window.h"
 #include "mixin/page_state.h"
 #include "pages/home/clients/edit_client.h"
+#include "pages/home/home_page.h"
 #include "pages/orders/edit_request_page.h"
 #include "pages/orders/order_page.h"
 #include "pages/orders/orders_page.h"
-#include "pages/placeholder_page.h"
 #include "pages/settings/about_us_page.h"
 #include "pages/settings/help_page.h"
 #include "pages/statistics/statistics_page.h"
@@ -62,12 +62,6 @@ class RoutingServiceTest : public QObject {
 
     static QString location() { return RoutingService::router()->currentLocation().toString(); }
 
-    // The placeholder of the page, shown on screen.
-    PlaceholderPage* shown(PageName page) const {
-        for (auto* placeholder : window->findChildren<PlaceholderPage*>())
-            if (placeholder->page() == page && placeholder->isVisible()) return placeholder;
-        return nullptr;
-    }
     // The request page on screen.
     OrderPage* shownOrder() const {
         for (auto* order : window->findChildren<OrderPage*>())
@@ -297,7 +291,7 @@ private slots:
         QTRY_VERIFY(shownPage<EditClientState>());
         QPointer<EditClientState> editor = shownPage<EditClientState>();
         router.go("/");
-        QTRY_VERIFY(shown(PageName::home));
+        QTRY_VERIFY(shownPage<HomePage>());
         QVERIFY(editor && !editor->isVisible());
         router.shell(RoutingService::homeStatfulNavKey)->goBranch(4);
         QTRY_COMPARE(location(), QStringLiteral("/clients/c1"));
@@ -307,7 +301,7 @@ private slots:
     void pushesCompleteWithTheClosingValueAndHistoryKeepsTwenty() {
         QVERIFY(fixture->enter("owner", "s1"));
         GoRouter& router = open("/");
-        QTRY_VERIFY(shown(PageName::home));
+        QTRY_VERIFY(shownPage<HomePage>());
         MyRouteObserver& history = RoutingService::routeObserver();
         QCOMPARE(history.last(), PageName::home);
 

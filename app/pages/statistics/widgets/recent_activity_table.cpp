@@ -44,7 +44,8 @@ void showAllRows(View* view) {
 
 RecentActivityTable::RecentActivityTable(const StatisticsData& record, std::optional<QColor> cardColor,
                                          QWidget* parent)
-    : StatisticsCard(20, parent), cardColor_(cardColor) {
+    : StatisticsCard(20, parent) {
+    setCardColor(cardColor);
     setObjectName(QStringLiteral("recentActivityTable"));
     model_ = new RecentActivityModel(this);
     title_ = new QLabel;
@@ -158,18 +159,6 @@ void RecentActivityTable::styleViews() {
             .arg(colors.secondaryText.name(), colors.border.name());
     table_->setStyleSheet(sheet);
     list_->setStyleSheet(sheet);
-}
-
-void RecentActivityTable::paintEvent(QPaintEvent* event) {
-    if (!cardColor_) {
-        StatisticsCard::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(StatisticsStyle::withOpacity(StatisticsStyle::colors().border, 0.5), 1));
-    painter.setBrush(*cardColor_);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius(), radius());
 }
 
 void RecentActivityTable::resizeEvent(QResizeEvent* event) {

@@ -40,7 +40,6 @@ public:
     RecentActivityModel* model() const { return model_; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -50,7 +49,6 @@ private:
     void styleViews();
     void open(int row);
 
-    std::optional<QColor> cardColor_;
     bool tableForm_ = false;
     RecentActivityModel* model_;
     QLabel* title_;

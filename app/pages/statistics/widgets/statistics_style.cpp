@@ -1,5 +1,8 @@
 #include "pages/statistics/widgets/statistics_style.h"
 
+#include <QPainter>
+#include <QWidget>
+
 #include "services/store_service.h"
 #include "utils/app_fonts.h"
 #include "widgets/theme_service.h"
@@ -49,4 +52,18 @@ QString StatisticsStyle::currency() {
     const std::optional<std::optional<Store>> store = StoreService::store().value();
     if (store && *store && !(*store)->currency.isEmpty()) return (*store)->currency;
     return QStringLiteral("USD");
+}
+
+void StatisticsStyle::paintTopBar(QWidget* bar, bool wide) {
+    const ThemeColors colors = StatisticsStyle::colors();
+    QPainter painter(bar);
+    if (!wide) {
+        painter.fillRect(bar->rect(), colors.background);
+        return;
+    }
+    // Raised by 2: a soft edge under the bar.
+    painter.fillRect(bar->rect(), colors.surface);
+    for (int i = 0; i < 2; ++i)
+        painter.fillRect(QRect(0, bar->height() - 1 - i, bar->width(), 1),
+                         withOpacity(Qt::black, 0.06 / (i + 1)));
 }

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QString>
 
+class QWidget;
+
 #include "models/request_status.h"
 #include "services/theme_colors.h"
 
@@ -31,6 +33,10 @@ public:
     static QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
     // The display face, for large figures and titles.
     static QFont displayFont(int pixelSize, QFont::Weight weight = QFont::Bold);
+
+    // A dashboard's top bar: the page's background when narrow; raised on the
+    // surface colour, with a soft edge under it, when wide.
+    static void paintTopBar(QWidget* bar, bool wide);
 
     // The current store's currency; "USD" when there is no current store.
     static QString currency();

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <chrono>
@@ -25,6 +26,7 @@
 #include "pages/statistics/widgets/trend_plot.h"
 #include "pages/statistics/widgets/turnover_rate_card.h"
 #include "shared/sms_stack.h"
+#include "shared/text/plain_tool_tip.h"
 #include "tests/support/app_services_fixture.h"
 #include "tests/support/temporary_backend.h"
 #include "utils/assets.h"
@@ -253,6 +255,39 @@ private slots:
         RingChart ring;
         ring.setSections({{0, Qt::red}, {std::nan(""), Qt::blue}, {0.75, Qt::green}, {0.75, Qt::gray}});
         QCOMPARE(ring.sweeps(), QList<double>({180.0, 180.0}));
+    }
+
+    // Badges stand outside the ring by the middle of their arcs and name
+    // their level on hover; a change of shares grows from the old ones.
+    void ringBadgesStandOutsideAndShareChangesRun() {
+        RingChart ring;
+        ring.resize(240, 240);
+        ring.setChangeTime(150ms);
+        ring.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ring));
+        ring.setSections({{0.25, Qt::red, "1", "Expired"},
+                          {0, Qt::yellow, "0", "Warning"},
+                          {0.75, Qt::green, "3", "Stable"}});
+        QTRY_VERIFY(!ring.changing());
+        const QList<QRectF> badges = ring.badgeRects();
+        QCOMPARE(badges.size(), 2);
+        const QPointF centre = QRectF(ring.rect()).center();
+        // The first arc runs from twelve to three o'clock: its badge stands up and to the right.
+        QVERIFY(badges[0].center().x() > centre.x() && badges[0].center().y() < centre.y());
+        for (const QRectF& badge : badges)
+            QVERIFY(QLineF(centre, badge.center()).length() > (240 - 2 * RingChart::kBadgeRoom) / 2.0);
+
+        QHelpEvent hover(QEvent::ToolTip, badges[1].center().toPoint(),
+                         ring.mapToGlobal(badges[1].center().toPoint()));
+        QApplication::sendEvent(&ring, &hover);
+        QTRY_COMPARE(QToolTip::text(), PlainToolTip::of("Stable"));
+
+        ring.setSections({{0.5, Qt::red, "2", "Expired"},
+                          {0, Qt::yellow, "0", "Warning"},
+                          {0.5, Qt::green, "2", "Stable"}});
+        QVERIFY(ring.changing());
+        QCOMPARE(ring.sweeps(), QList<double>({180.0, 180.0}));
+        QTRY_VERIFY(!ring.changing());
     }
 
     // The rate with one decimal, the gauge full at 10, and no made-up figure without a rate.

@@ -22,12 +22,14 @@
 #include "pages/statistics/widgets/recent_activity_model.h"
 #include "pages/statistics/widgets/recent_activity_table.h"
 #include "pages/statistics/widgets/statistics_banner.h"
+#include "pages/statistics/widgets/statistics_error_view.h"
 #include "pages/statistics/widgets/trend_plot.h"
 #include "routing/routing_service.h"
 #include "services/statistics/statistics_service.h"
 #include "shared/drawer/drawer_slide_in.h"
 #include "shared/drawer_button.h"
 #include "shared/shimmer_overlay.h"
+#include "tests/app/pages/statistics/statistics_records.h"
 #include "tests/app/routing/routing_fixture.h"
 #include "tests/support/fixed_reply_server.h"
 
@@ -44,36 +46,7 @@ const DateTime kToday = DateTime::local(2025, 6, 15);
 
 ProductRequest request(const QString& id, RequestStatus status, DateTime createdAt, double quantity,
                        double price, double cost) {
-    ProductRequest made;
-    made.id = id;
-    made.storeId = "s1";
-    made.productId = "p1";
-    made.clientId = "c1";
-    made.autherId = "someone";
-    made.currency = "DZD";
-    made.displayName = "Client " + id;
-    made.phoneNumber = "+213770123456";
-    made.status = status;
-    made.createdAt = createdAt;
-    made.expirationDate = kToday.add(365 * 24h);
-    made.price = Price{.value = price, .quantity = 1};
-    made.purchasePrice = Price{.value = cost, .quantity = 1};
-    made.setQuantity(quantity);
-    return made;
-}
-
-engine::db::Write written(ProductRequest made) {
-    return {WriteKind::Set, made.path(), made.json().toMap()};
-}
-
-engine::db::Write product(const QString& id, double stockValue, DateTime expiry) {
-    return {WriteKind::Set,
-            "stores/s1/products/" + id,
-            {{"id", id}, {"stockValue", stockValue}, {"expirationDate", MyDateTime::toDB(expiry)}}};
-}
-
-engine::db::Write client(const QString& id) {
-    return {WriteKind::Set, "stores/s1/clients/" + id, {{"id", id}}};
+    return statisticsRequest(id, status, createdAt, quantity, price, cost, kToday.add(365 * 24h));
 }
 
 KpiCard* cardOf(StatisticsPageState* page, KpiCard::Figure figure) {
@@ -132,14 +105,14 @@ private slots:
             request("r-old", RequestStatus::done, DateTime::local(2025, 6, 5, 9), 1, 2000, 1000);
         old.doneDate = old.createdAt.add(1h);
         old.expirationDate = kToday.subtract(2 * 24h);
-        fixture_->commitOutside({written(expiring), written(old),
-                                 written(request("r-refused", RequestStatus::refused,
-                                                 DateTime::local(2025, 6, 12, 8), 1, 2000, 1500)),
-                                 written(request("r-pending", RequestStatus::pending,
-                                                 DateTime::local(2025, 6, 15, 10), 1, 1000, 500)),
-                                 product("p-expired", 1000, kToday.subtract(10 * 24h)),
-                                 product("p-fresh", 500, kToday.add(60 * 24h)), client("c1"), client("c2"),
-                                 client("c3")});
+        fixture_->commitOutside({writtenRequest(expiring), writtenRequest(old),
+                                 writtenRequest(request("r-refused", RequestStatus::refused,
+                                                        DateTime::local(2025, 6, 12, 8), 1, 2000, 1500)),
+                                 writtenRequest(request("r-pending", RequestStatus::pending,
+                                                        DateTime::local(2025, 6, 15, 10), 1, 1000, 500)),
+                                 statisticsProduct("p-expired", 1000, kToday.subtract(10 * 24h)),
+                                 statisticsProduct("p-fresh", 500, kToday.add(60 * 24h)),
+                                 statisticsClient("c1"), statisticsClient("c2"), statisticsClient("c3")});
         QVERIFY(fixture_->enter("owner", "s1"));
     }
     void cleanup() {

@@ -1,4 +1,4 @@
-#include "pages/home/clients/reminder_button.h"
+#include "shared/logo_fade_button.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -6,25 +6,25 @@
 
 #include "shared/loading_logo.h"
 
-ReminderButton::ReminderButton(QWidget* parent)
+LogoFadeButton::LogoFadeButton(int fadeMs, int logoSize, QWidget* parent)
     : QToolButton(parent),
-      logo_(new LoadingLogo(LoadingLogoType::gif, kLogoSize, kLogoSize, this)),
+      logo_(new LoadingLogo(LoadingLogoType::gif, logoSize, logoSize, this)),
       logoFade_(new QGraphicsOpacityEffect(logo_)),
       fade_(new QVariantAnimation(this)) {
     logo_->setAttribute(Qt::WA_TransparentForMouseEvents);
     logo_->setGraphicsEffect(logoFade_);
-    fade_->setDuration(kFadeMs);
+    fade_->setDuration(fadeMs);
     connect(fade_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { showFace(value.toReal()); });
     showFace(0);
 }
 
-void ReminderButton::setBell(const QIcon& bell) {
-    bell_ = bell;
+void LogoFadeButton::setFace(const QIcon& face) {
+    face_ = face;
     update();
 }
 
-void ReminderButton::setBusy(bool busy) {
+void LogoFadeButton::setBusy(bool busy) {
     if (busy == busy_) return;
     busy_ = busy;
     fade_->stop();
@@ -33,23 +33,23 @@ void ReminderButton::setBusy(bool busy) {
     fade_->start();
 }
 
-void ReminderButton::showFace(qreal busyness) {
+void LogoFadeButton::showFace(qreal busyness) {
     busyness_ = busyness;
     logoFade_->setOpacity(busyness);
     logo_->setVisible(busyness > 0);
     update();
 }
 
-void ReminderButton::paintEvent(QPaintEvent* event) {
+void LogoFadeButton::paintEvent(QPaintEvent* event) {
     QToolButton::paintEvent(event);
-    if (busyness_ >= 1 || bell_.isNull()) return;
+    if (busyness_ >= 1 || face_.isNull()) return;
     QPainter painter(this);
     painter.setOpacity(1 - busyness_);
     const QSize size = iconSize();
-    bell_.paint(&painter, QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    face_.paint(&painter, QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
 }
 
-void ReminderButton::resizeEvent(QResizeEvent* event) {
+void LogoFadeButton::resizeEvent(QResizeEvent* event) {
     QToolButton::resizeEvent(event);
     logo_->move((width() - logo_->width()) / 2, (height() - logo_->height()) / 2);
 }
