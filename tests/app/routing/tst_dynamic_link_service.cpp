@@ -8,7 +8,6 @@
 #include "host/single_instance.h"
 #include "pages/auth/reset_password_page.h"
 #include "pages/orders/order_page.h"
-#include "pages/placeholder_page.h"
 #include "plugins/cloud_database/cloud_database_bridge.h"
 #include "plugins/deep_links/deep_links_plugin_impl.h"
 #include "plugins/file_storage/file_storage_bridge.h"
@@ -79,11 +78,6 @@ class DynamicLinkServiceTest : public QObject {
     // Lets what a link set going run its course: the guards and the back end answer well within it.
     static void settle() { QTest::qWait(500); }
 
-    PlaceholderPage* shown(PageName page) const {
-        for (auto* placeholder : window->findChildren<PlaceholderPage*>())
-            if (placeholder->page() == page && placeholder->isVisible()) return placeholder;
-        return nullptr;
-    }
     // The request page on screen.
     OrderPage* shownOrder() const {
         for (auto* order : window->findChildren<OrderPage*>())

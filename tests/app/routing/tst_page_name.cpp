@@ -15,7 +15,6 @@
 #include "pages/orders/edit_request_page.h"
 #include "pages/orders/order_page.h"
 #include "pages/orders/orders_page.h"
-#include "pages/placeholder_page.h"
 #include "pages/settings/settings_page.h"
 #include "pages/statistics/statistics_page.h"
 #include "routing/navigator.h"
@@ -241,11 +240,7 @@ private slots:
             QCOMPARE(scanner->pageKey(), "key-" + segment);
             return;
         }
-        QVERIFY(shown->property("placeholderPage").toBool());
-        const auto* placeholder = qobject_cast<const PlaceholderPage*>(shown.get());
-        QVERIFY(placeholder);
-        QCOMPARE(placeholder->page(), page);
-        QCOMPARE(placeholder->pageKey(), "key-" + segment);
+        QFAIL(qPrintable("no screen checked for " + page.name()));
     }
 
     void valuesAreInDeclaredOrder() {
