@@ -20,9 +20,15 @@ BackButton::BackButton(QWidget* parent) : BarIconButton(kSize, kIconSize, parent
     paint();
 }
 
+void BackButton::setIconColor(const QColor& color) {
+    iconColor_ = color;
+    paint();
+}
+
 void BackButton::paint() {
-    const QPixmap arrow = AppIcons::pixmap(AppIcons::back, ThemeService::baseTheme().colors.onSurface,
-                                           kIconSize, devicePixelRatioF());
+    const QPixmap arrow =
+        AppIcons::pixmap(AppIcons::back, iconColor_.value_or(ThemeService::baseTheme().colors.onSurface),
+                         kIconSize, devicePixelRatioF());
     setIcon(layoutDirection() == Qt::RightToLeft ? arrow.transformed(QTransform().scale(-1, 1)) : arrow);
     const QString text = MyString::tr(QStringLiteral("Back"));
     setToolTip(text);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <functional>
+#include <optional>
 
 #include "shared/bar_icon_button.h"
 
@@ -16,6 +18,8 @@ public:
     explicit BackButton(QWidget* parent = nullptr);
     // In place of leaving the page (the sign-in pages' own way back).
     void setOnBack(std::function<void()> onBack) { onBack_ = std::move(onBack); }
+    // In place of the bar's icon colour (a bar over a camera picture).
+    void setIconColor(const QColor& color);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -24,4 +28,5 @@ private:
     void paint();
 
     std::function<void()> onBack_;
+    std::optional<QColor> iconColor_;
 };

@@ -23,6 +23,7 @@
 #include "services/roles_service.h"
 #include "services/service_ui.h"
 #include "services/uri_extension.h"
+#include "shared/back_button.h"
 #include "shared/bar_icon_button.h"
 #include "shared/camera/barcode_reader.h"
 #include "shared/camera/frame_sources.h"
@@ -113,9 +114,8 @@ QWidget* BarcodeScannerPageState::makeAppBar() {
     auto* bar = new QWidget(chrome_);
     bar->setObjectName(QStringLiteral("scannerAppBar"));
     bar->setFixedHeight(kScannerBarHeight);
-    back_ = new BarIconButton(44, 35, bar);
-    back_->setObjectName(QStringLiteral("backButton"));
-    connect(back_, &BarIconButton::clicked, this, [this] { leavePage(this); });
+    back_ = new BackButton(bar);
+    back_->setIconColor(Qt::white);
     title_ = new QLabel(bar);
     title_->setObjectName(QStringLiteral("scannerTitle"));
     title_->setTextFormat(Qt::PlainText);
@@ -298,9 +298,6 @@ void BarcodeScannerPageState::didChangeDependencies() {
 
 void BarcodeScannerPageState::paintIcons() {
     const ThemeColors colors = ThemeService::baseTheme().colors;
-    const QPixmap arrow = AppIcons::pixmap(AppIcons::back, Qt::white, 35, devicePixelRatioF());
-    back_->setIcon(layoutDirection() == Qt::RightToLeft ? arrow.transformed(QTransform().scale(-1, 1))
-                                                        : arrow);
     newRequest_->setIcon(AppIcons::icon(AppIcons::addRequest, Qt::white, 26));
     gallery_->setIcon(AppIcons::icon(AppIcons::Name::photo, colors.onPrimary, 20));
     switchCamera_->setIcon(AppIcons::icon(AppIcons::Name::cameraswitch, Qt::white, 26));
@@ -312,12 +309,11 @@ void BarcodeScannerPageState::paintIcons() {
 
 void BarcodeScannerPageState::translate() {
     title_->setText(MyString::tr(QStringLiteral("Scan Barcode")));
-    back_->setToolTip(MyString::tr(QStringLiteral("Back")));
     newRequest_->setToolTip(MyString::tr(QStringLiteral("New Request")));
     gallery_->setText(MyString::tr(QStringLiteral("Upload from gallery")));
     switchCamera_->setToolTip(MyString::tr(QStringLiteral("Switch camera")));
     torch_->setToolTip(MyString::tr(QStringLiteral("Torch")));
-    for (BarIconButton* button : {back_, newRequest_, switchCamera_, torch_})
+    for (BarIconButton* button : {newRequest_, switchCamera_, torch_})
         button->setAccessibleName(button->toolTip());
 }
 

@@ -12,6 +12,7 @@
 #include "pages/home/scanner/scanner_controller.h"
 #include "shared/page_state_bases.h"
 
+class BackButton;
 class BarIconButton;
 class IconTextButton;
 class LinkPasteBox;
@@ -65,7 +66,7 @@ public:
     ScannerErrorView* errorView() const { return errorView_; }
     LinkPasteBox* pasteBox() const { return pasteBox_; }
     QLabel* titleLabel() const { return title_; }
-    BarIconButton* backButton() const { return back_; }
+    BackButton* backButton() const { return back_; }
     BarIconButton* newRequestButton() const { return newRequest_; }
     IconTextButton* galleryButton() const { return gallery_; }
     BarIconButton* switchCameraButton() const { return switchCamera_; }
@@ -100,7 +101,7 @@ private:
     ScannerPreview* preview_;
     QWidget* chrome_;
     QWidget* controlsColumn_ = nullptr;
-    BarIconButton* back_ = nullptr;
+    BackButton* back_ = nullptr;
     QLabel* title_ = nullptr;
     BarIconButton* newRequest_ = nullptr;
     ScannerErrorView* errorView_ = nullptr;

@@ -18,6 +18,7 @@
 #include "services/dynamic_link_service.h"
 #include "services/store_service.h"
 #include "services/update/new_version.h"
+#include "shared/back_button.h"
 #include "shared/bar_icon_button.h"
 #include "shared/camera/frame_sources.h"
 #include "shared/camera/generated_frame_source.h"
