@@ -94,6 +94,34 @@ private slots:
         QCOMPARE(all.ids.size(), 1);
     }
 
+    // Figures run again on a commit to their collection and are delivered
+    // only when they change.
+    void aggregatesFollowTheirCollection() {
+        QStringList seen;  // "count sum" per delivery
+        const engine::db::AggregateQuery pending{
+            Query{kRequests, {{"status", FilterOp::Equal, "pending"}}, {}, {}, {}, {}},
+            {{engine::db::AggregateFigure::Kind::Count, {}},
+             {engine::db::AggregateFigure::Kind::Sum, "quantity"}},
+            {}};
+        listeners_->addAggregate(
+            4, pending,
+            [&seen](const engine::db::AggregateResult& result) {
+                const QVariantList& row = result.rows.front();
+                seen << QStringLiteral("%1 %2").arg(row[0].toLongLong()).arg(row[1].toString());
+            },
+            {});
+        QCOMPARE(seen, QStringList({"1 1"}));
+
+        const auto runs = listeners_->runs();
+        commit({set("stores/s2/requests/r1", {{"status", "pending"}, {"quantity", 7}})});  // another store
+        QCOMPARE(listeners_->runs(), runs);
+        commit({set(kRequests + "/r3", {{"status", "pending"}, {"quantity", 5}})});    // joins
+        commit({set(kRequests + "/r2", {{"status", "done"}, {"quantity", 9}})});       // outside
+        commit({set(kRequests + "/r3", {{"status", "pending"}, {"quantity", 5.5}})});  // now a decimal
+        commit({{WriteKind::Delete, kRequests + "/r1", {}}});                          // leaves
+        QCOMPARE(seen, QStringList({"1 1", "2 6", "2 6.5", "1 5.5"}));
+    }
+
     void listenersSeeCommitsInTheSameOrder() {
         Received first;
         Received second;

@@ -323,6 +323,33 @@ private slots:
         QCOMPARE(clients.values().size(), std::size_t(3));
     }
 
+    // Figures come from the store, by the rules of their query, and a live
+    // one follows the writes to its own collection only.
+    void aggregatesComeFromTheStoreAndStayLive() {
+        using Kind = engine::db::AggregateFigure::Kind;
+        addProducts();
+        const QList<engine::db::AggregateFigure> figures{
+            {Kind::Count, {}}, {Kind::Sum, "price"}, {Kind::Average, "price"}};
+        const auto powder = db().collection(kProducts).where("tags", FilterOp::ArrayContains, "powder");
+        QCOMPARE(testing::awaitTask(powder.aggregate(figures)).rows,
+                 QList<QVariantList>({{qlonglong(2), qlonglong(3000), 1500.0}}));
+        QCOMPARE(failureOf(db().collection("stores/other/products").aggregate(figures)),
+                 QString("permission-denied"));
+
+        testing::StreamRecorder<engine::db::AggregateResult> live(
+            db().collection(kProducts).aggregateSnapshots({{Kind::Sum, "price"}}));
+        QTRY_COMPARE(live.values().size(), std::size_t(1));
+        QCOMPARE(live.values()[0].rows, QList<QVariantList>({{11300.5}}));
+
+        // Deliveries keep commit order: the next one is the product's, not the client's.
+        testing::awaitTask(db().doc(kClients + "/c1").set({{"name", "Amine"}}));
+        testing::awaitTask(db().doc(kProducts + "/p3").update({{"price", 2500}}));
+        QTRY_COMPARE(live.values().size(), std::size_t(2));
+        QCOMPARE(live.values()[1].rows, QList<QVariantList>({{qlonglong(11300)}}));
+        QCOMPARE(live.values()[1].rows[0][0].typeId(), QMetaType::LongLong);
+        live.cancel();
+    }
+
     void documentSnapshotsFollowTheDocument() {
         const DocumentReference client = db().doc(kClients + "/c1");
         testing::StreamRecorder<engine::db::DocumentSnapshot> watched(client.snapshots());
