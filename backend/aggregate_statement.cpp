@@ -1,26 +1,12 @@
 #include "backend/aggregate_statement.h"
 
-#include "backend/document_path.h"
 #include "backend/sqlite_connection.h"
 #include "backend/value_codec.h"
-#include "engine/database/database_error.h"
 
 namespace backend {
 namespace {
 
 using engine::db::AggregateFigure;
-using engine::db::DatabaseError;
-using engine::db::ErrorCode;
-
-[[noreturn]] void refuseAggregate(const QString& why) {
-    throw DatabaseError(ErrorCode::InvalidArgument, why);
-}
-
-void requireDocumentField(const QString& field, const char* role) {
-    if (field == QLatin1String(engine::db::kDocumentIdField))
-        refuseAggregate(QStringLiteral("The document id cannot be %1").arg(QLatin1String(role)));
-    splitFieldPath(field);
-}
 
 // What a figure is over nothing: no count, no sum, no average.
 QVariant figureOfNothing(const AggregateFigure& figure) {
@@ -37,26 +23,13 @@ QByteArray boundaryKeys(const engine::db::TimeBuckets& buckets) {
 }  // namespace
 
 engine::db::Query aggregatedQuery(const engine::db::AggregateQuery& aggregate) {
-    if (aggregate.figures.isEmpty())
-        refuseAggregate(QStringLiteral("An aggregate needs at least one figure"));
-    for (const AggregateFigure& figure : aggregate.figures)
-        if (figure.kind != AggregateFigure::Kind::Count)
-            requireDocumentField(figure.field, "summed or averaged");
-    if (aggregate.query.start || aggregate.query.end)
-        refuseAggregate(QStringLiteral("An aggregate takes filters, not cursors"));
-
+    engine::db::checkAggregate(aggregate);
     engine::db::Query query = aggregate.query;
     query.orderBy.clear();
     query.limit.reset();
     if (!aggregate.buckets) return query;
 
     const engine::db::TimeBuckets& buckets = *aggregate.buckets;
-    requireDocumentField(buckets.field, "a bucket field");
-    if (buckets.boundaries.size() < 2)
-        refuseAggregate(QStringLiteral("Buckets need at least two boundaries"));
-    for (qsizetype i = 1; i < buckets.boundaries.size(); ++i)
-        if (!(buckets.boundaries[i - 1] < buckets.boundaries[i]))
-            refuseAggregate(QStringLiteral("Bucket boundaries must be strictly ascending"));
     query.orderBy = {engine::db::OrderBy{buckets.field, false}};
     query.filters << engine::db::Filter{buckets.field, engine::db::FilterOp::GreaterOrEqual,
                                         QVariant::fromValue(buckets.boundaries.front())}

@@ -2,7 +2,41 @@
 
 #include <algorithm>
 
+#include "engine/database/database_error.h"
+#include "engine/database/paths.h"
+
 namespace engine::db {
+namespace {
+
+[[noreturn]] void refuseAggregate(const QString& why) {
+    throw DatabaseError(ErrorCode::InvalidArgument, why);
+}
+
+void requireAggregatedField(const QString& field, const char* role) {
+    if (field == QLatin1String(kDocumentIdField))
+        refuseAggregate(QStringLiteral("The document id cannot be %1").arg(QLatin1String(role)));
+    splitFieldPath(field);
+}
+
+}  // namespace
+
+void checkAggregate(const AggregateQuery& aggregate) {
+    if (aggregate.figures.isEmpty())
+        refuseAggregate(QStringLiteral("An aggregate needs at least one figure"));
+    for (const AggregateFigure& figure : aggregate.figures)
+        if (figure.kind != AggregateFigure::Kind::Count)
+            requireAggregatedField(figure.field, "summed or averaged");
+    if (aggregate.query.start || aggregate.query.end)
+        refuseAggregate(QStringLiteral("An aggregate takes filters, not cursors"));
+    if (!aggregate.buckets) return;
+    const TimeBuckets& buckets = *aggregate.buckets;
+    requireAggregatedField(buckets.field, "a bucket field");
+    if (buckets.boundaries.size() < 2)
+        refuseAggregate(QStringLiteral("Buckets need at least two boundaries"));
+    for (qsizetype i = 1; i < buckets.boundaries.size(); ++i)
+        if (!(buckets.boundaries[i - 1] < buckets.boundaries[i]))
+            refuseAggregate(QStringLiteral("Bucket boundaries must be strictly ascending"));
+}
 
 bool AggregateResult::operator==(const AggregateResult& other) const {
     return std::equal(rows.begin(), rows.end(), other.rows.begin(), other.rows.end(),

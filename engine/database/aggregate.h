@@ -48,6 +48,13 @@ struct AggregateQuery {
 // every value summed is an integer (exact) and a double otherwise, 0 when
 // nothing was summed; an average is a double, or an invalid QVariant when
 // nothing was averaged.
+// The rules an aggregate's figures and buckets follow, shared by the database
+// and its clients so a bad one is refused before it is sent: at least one
+// figure; sums, averages and buckets on field paths, not the document id;
+// at least two strictly ascending boundaries; no cursors. Throws
+// DatabaseError(invalid-argument) naming what was wrong.
+void checkAggregate(const AggregateQuery& aggregate);
+
 struct AggregateResult {
     QList<QVariantList> rows;
 

@@ -3,6 +3,7 @@
 #include "tests/backend/writes.h"
 
 #include "backend/live_listeners.h"
+#include "engine/error_guard.h"
 
 using backend::DocumentStore;
 using backend::LiveListeners;
@@ -120,6 +121,30 @@ private slots:
         commit({set(kRequests + "/r3", {{"status", "pending"}, {"quantity", 5.5}})});  // now a decimal
         commit({{WriteKind::Delete, kRequests + "/r1", {}}});                          // leaves
         QCOMPARE(seen, QStringList({"1 1", "2 6", "2 6.5", "1 5.5"}));
+    }
+
+    // A write to the stores or users may end a member's rights: the
+    // aggregate is asked again, and one no longer admitted ends with its error.
+    void anAggregateEndsWhenItsReaderLosesTheRight() {
+        bool member = true;
+        int delivered = 0;
+        QStringList failures;
+        listeners_->addAggregate(
+            5, {Query{kRequests, {}, {}, {}, {}, {}}, {{engine::db::AggregateFigure::Kind::Count, {}}}, {}},
+            [&delivered](const engine::db::AggregateResult&) { ++delivered; },
+            [&failures](const std::exception_ptr& error) { failures << engine::describeError(error); },
+            [&member] {
+                if (!member)
+                    throw engine::db::DatabaseError(engine::db::ErrorCode::PermissionDenied, "not a member");
+            });
+        QCOMPARE(delivered, 1);
+        member = false;
+        commit({set("stores/s1", {{"employees", QVariantMap{}}})});
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures[0].contains("permission-denied"), qPrintable(failures[0]));
+        commit({set(kRequests + "/r9", {{"status", "pending"}})});
+        QCOMPARE(delivered, 1);
+        QCOMPARE(listeners_->size(), std::size_t(0));
     }
 
     void listenersSeeCommitsInTheSameOrder() {

@@ -47,6 +47,7 @@ QCoro::Task<qint64> runCount(Database database, engine::db::Query query, std::op
 QCoro::Task<engine::db::AggregateResult> runAggregate(Database database, engine::db::AggregateQuery aggregate,
                                                       std::optional<DatabaseError> error) {
     if (error) throw *error;
+    engine::db::checkAggregate(aggregate);
     auto pending = database.plugin().aggregate(std::move(aggregate));
     auto result = co_await std::move(pending);
     co_return result;

@@ -376,6 +376,15 @@ private slots:
         QCOMPARE(refused.errors().size(), std::size_t(1));
         QVERIFY2(refused.errors()[0].contains("permission-denied"), qPrintable(refused.errors()[0]));
         QVERIFY(refused.values().empty());
+
+        testing::StreamRecorder<engine::db::AggregateResult> refusedFigures(
+            db().collection("stores/other/clients")
+                .aggregateSnapshots({{engine::db::AggregateFigure::Kind::Count, {}}}));
+        QTRY_VERIFY(refusedFigures.done());
+        QCOMPARE(refusedFigures.errors().size(), std::size_t(1));
+        QVERIFY2(refusedFigures.errors()[0].contains("permission-denied"),
+                 qPrintable(refusedFigures.errors()[0]));
+        QVERIFY(refusedFigures.values().empty());
     }
 
     // Bad arguments are refused by the client before anything is sent: over a
@@ -395,6 +404,15 @@ private slots:
         auto getDocument = [](DocumentReference document) -> QCoro::Task<> {
             auto pending = document.get();
             co_await std::move(pending);
+        };
+        using Kind = engine::db::AggregateFigure::Kind;
+        auto aggregate = [](DatabaseQuery query, QList<engine::db::AggregateFigure> figures,
+                            std::optional<engine::db::TimeBuckets> buckets = {}) -> QCoro::Task<> {
+            auto pending = query.aggregate(std::move(figures), std::move(buckets));
+            co_await std::move(pending);
+        };
+        const auto day = [](int d) {
+            return engine::Timestamp::fromMicrosecondsSinceEpoch(d * 86'400'000'000LL);
         };
 
         row("document path with a collection's length",
@@ -450,6 +468,18 @@ private slots:
         row("start after a document without the order field", [=](Database db) {
             return read(db.collection(kProducts).orderBy("name").startAfterDocument(
                 {kProducts + "/p1", "p1", QVariantMap{{"price", 1}}}));
+        });
+        row("aggregate without figures",
+            [=](Database db) { return aggregate(db.collection(kProducts), {}); });
+        row("sum of a field path with an empty segment", [=](Database db) {
+            return aggregate(db.collection(kProducts), {{Kind::Sum, "price..x"}});
+        });
+        row("aggregate of a query with a bad filter", [=](Database db) {
+            return aggregate(db.collection(kProducts).where("a b", FilterOp::Equal, 1), {{Kind::Count, {}}});
+        });
+        row("bucket boundaries out of order", [=](Database db) {
+            return aggregate(db.collection(kProducts), {{Kind::Count, {}}},
+                             engine::db::TimeBuckets{"createdAt", {day(2), day(1)}});
         });
         row("a bad write among good ones", [=](Database db) {
             WriteBatch batch = db.batch();
