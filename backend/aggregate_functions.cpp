@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstring>
 
+#include "backend/minor_units.h"
 #include "backend/stored_number.h"
 #include "engine/database/database_error.h"
 
@@ -20,6 +21,23 @@ void storedNumber(sqlite3_context* context, int, sqlite3_value** arguments) {
     if (!number) return sqlite3_result_null(context);
     if (const auto* integer = std::get_if<qint64>(&*number)) return sqlite3_result_int64(context, *integer);
     sqlite3_result_double(context, std::get<double>(*number));  // NaN becomes NULL
+}
+
+void minorUnits(sqlite3_context* context, int, sqlite3_value** arguments) {
+    const int decimals = sqlite3_value_int(arguments[1]);
+    std::optional<qint64> units;
+    switch (sqlite3_value_type(arguments[0])) {
+        case SQLITE_NULL:
+            return sqlite3_result_null(context);
+        case SQLITE_INTEGER:
+            units = minorUnitsOf(qint64(sqlite3_value_int64(arguments[0])), decimals);
+            break;
+        default:
+            units = minorUnitsOf(sqlite3_value_double(arguments[0]), decimals);
+            break;
+    }
+    if (!units) return sqlite3_result_error(context, "An amount is too large to add up in minor units", -1);
+    sqlite3_result_int64(context, *units);
 }
 
 void bucketOf(sqlite3_context* context, int, sqlite3_value** arguments) {
@@ -48,6 +66,8 @@ void bucketOf(sqlite3_context* context, int, sqlite3_value** arguments) {
 void registerAggregateFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     if (sqlite3_create_function_v2(db, "stored_number", 2, flags, nullptr, storedNumber, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(db, "minor_units", 2, flags, nullptr, minorUnits, nullptr, nullptr,
                                    nullptr) != SQLITE_OK ||
         sqlite3_create_function_v2(db, "bucket_of", 3, flags, nullptr, bucketOf, nullptr, nullptr, nullptr) !=
             SQLITE_OK)

@@ -9,6 +9,9 @@ namespace backend {
 //   stored_number(data, 'a.b'): the number at a field path of a stored
 //     document, an SQL integer for an integer and a real for a double; NULL
 //     when the field is missing or holds anything else (sum and avg skip it).
+//   minor_units(number, decimals): the number as a whole count of minor
+//     units (see minorUnitsOf); NULL stays NULL, and an amount beyond 64
+//     bits fails the statement rather than be added wrong.
 //   bucket_of(key, boundaries, width): the index i of the bucket
 //     [boundary i, boundary i + 1) holding a sort key, where `boundaries` is
 //     the ascending keys, each `width` bytes long, one after another; NULL

@@ -60,6 +60,10 @@ std::string aggregateSelect(const engine::db::AggregateQuery& aggregate, const s
             case AggregateFigure::Kind::Average:
                 columns += "avg(stored_number(d.data, " + bind(figure.field) + "))";
                 break;
+            case AggregateFigure::Kind::MinorUnitSum:
+                columns += "sum(minor_units(stored_number(d.data, " + bind(figure.field) + "), " +
+                           bind(qlonglong(figure.decimals)) + "))";
+                break;
         }
     }
     std::string sql = "SELECT " + columns + " FROM " + from + " WHERE " + where;

@@ -23,9 +23,13 @@ void requireAggregatedField(const QString& field, const char* role) {
 void checkAggregate(const AggregateQuery& aggregate) {
     if (aggregate.figures.isEmpty())
         refuseAggregate(QStringLiteral("An aggregate needs at least one figure"));
-    for (const AggregateFigure& figure : aggregate.figures)
+    for (const AggregateFigure& figure : aggregate.figures) {
         if (figure.kind != AggregateFigure::Kind::Count)
             requireAggregatedField(figure.field, "summed or averaged");
+        if (figure.kind == AggregateFigure::Kind::MinorUnitSum &&
+            (figure.decimals < 0 || figure.decimals > 9))
+            refuseAggregate(QStringLiteral("A sum in minor units takes 0 to 9 decimals"));
+    }
     if (aggregate.query.start || aggregate.query.end)
         refuseAggregate(QStringLiteral("An aggregate takes filters, not cursors"));
     if (!aggregate.buckets) return;

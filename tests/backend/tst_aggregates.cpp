@@ -50,6 +50,9 @@ AggregateFigure sum(const QString& field) {
 AggregateFigure average(const QString& field) {
     return {Kind::Average, field};
 }
+AggregateFigure inCents(const QString& field) {
+    return {Kind::MinorUnitSum, field, 2};
+}
 
 AggregateQuery over(QList<Filter> filters, QList<AggregateFigure> figures,
                     std::optional<TimeBuckets> buckets = std::nullopt) {
@@ -127,6 +130,9 @@ private slots:
             // Still the 24th in UTC, already the 25th in Paris.
             set(kRequests + "/r8",
                 {{"status", "done"}, {"total", 3}, {"createdAt", at("2026-10-25T00:30:00")}}),
+            set("stores/s3/requests/a", {{"total", 0.1}}),
+            set("stores/s3/requests/b", {{"total", 0.2}}),
+            set("stores/s3/requests/c", {{"total", 12}}),
             set("stores/s2/requests/x",
                 {{"status", "done"}, {"total", 1000}, {"createdAt", at("2026-03-28T10:00:00")}}),
         };
@@ -167,6 +173,14 @@ private slots:
                     {count(), sum("total")})
             << "2 2.25d";
         QTest::newRow("timestamps are not numbers") << over({}, {sum("createdAt")}) << "0";
+        QTest::newRow("money in cents: integers and decimals, others skipped")
+            << over({statusIs("done")}, {inCents("total")}) << "1525";
+        QTest::newRow("money adds up in decimal")
+            << AggregateQuery{Query{"stores/s3/requests", {}, {}, {}, {}, {}},
+                              {sum("total"), inCents("total")},
+                              {}}
+            << "12.300000000000001d 1230";
+        QTest::newRow("money of nothing") << over({statusIs("lost")}, {inCents("total")}) << "0";
         QTest::newRow("average of the numbers only") << over({}, {average("total")}) << "4.4375d";
         QTest::newRow("nested field")
             << over({}, {sum("paid.amount"), average("paid.amount")}) << "5.5d 2.75d";
@@ -213,6 +227,8 @@ private slots:
         QTest::newRow("no figure") << over({}, {});
         QTest::newRow("a sum of the id") << over({}, {sum("__name__")});
         QTest::newRow("a bad field path") << over({}, {average("total..x")});
+        QTest::newRow("minor units of ten decimals")
+            << over({}, {AggregateFigure{Kind::MinorUnitSum, "total", 10}});
         QTest::newRow("one boundary")
             << over({}, {count()}, TimeBuckets{"createdAt", {paris("2026-03-28T00:00:00")}});
         QTest::newRow("boundaries out of order")
