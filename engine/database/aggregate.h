@@ -53,19 +53,19 @@ struct AggregateQuery {
     std::optional<TimeBuckets> buckets;
 };
 
+// The rules an aggregate's figures and buckets follow, shared by the database
+// and its clients so a bad one is refused before it is sent: at least one
+// figure; sums, averages and buckets on field paths, not the document id;
+// 0 to 9 decimals for a minor-unit sum; at least two strictly ascending
+// boundaries; no cursors. Throws DatabaseError(invalid-argument) naming what
+// was wrong.
+void checkAggregate(const AggregateQuery& aggregate);
+
 // One row of values per bucket, in order (one row without buckets), and in
 // each one value per figure: a count and a minor-unit sum are qint64; a sum
 // is a qint64 while every value summed is an integer (exact) and a double
 // otherwise; sums of nothing are 0; an average is a double, or an invalid
 // QVariant when nothing was averaged.
-// The rules an aggregate's figures and buckets follow, shared by the database
-// and its clients so a bad one is refused before it is sent: at least one
-// figure; sums, averages and buckets on field paths, not the document id;
-// 0 to 9 decimals for a minor-unit sum;
-// at least two strictly ascending boundaries; no cursors. Throws
-// DatabaseError(invalid-argument) naming what was wrong.
-void checkAggregate(const AggregateQuery& aggregate);
-
 struct AggregateResult {
     QList<QVariantList> rows;
 
