@@ -61,6 +61,14 @@ QCoro::Task<qint64> DatabaseHost::count(engine::db::Query query, QString uid) {
     });
 }
 
+QCoro::Task<engine::db::AggregateResult> DatabaseHost::aggregate(engine::db::AggregateQuery aggregate,
+                                                                 QString uid) {
+    return backend_->run<engine::db::AggregateResult>(this, [aggregate, uid](BackendStores& stores) {
+        stores.rules().checkQuery(uid, aggregate.query, false);
+        return stores.documents().aggregate(aggregate);
+    });
+}
+
 QCoro::Task<> DatabaseHost::commit(engine::db::Batch batch, QString uid) {
     return backend_->run<void>(this, [batch, uid](BackendStores& stores) { stores.commitAs(uid, batch); });
 }
@@ -111,10 +119,16 @@ void DatabaseHost::deliver(ListenerId id, const engine::db::DocumentSnapshot& sn
         engine::runGuarded([&] { found->second.onDocument(snapshot); });
 }
 
+void DatabaseHost::deliver(ListenerId id, const engine::db::AggregateResult& result) {
+    const auto found = listeners_.find(id);
+    if (found != listeners_.end() && found->second.onAggregate)
+        engine::runGuarded([&] { found->second.onAggregate(result); });
+}
+
 ListenerId DatabaseHost::listen(engine::db::Query query, QString uid, QueryEvent onSnapshot,
                                 ErrorEvent onError) {
     return startListener<engine::db::QuerySnapshot>(
-        Callbacks{std::move(onSnapshot), {}, std::move(onError)},
+        Callbacks{std::move(onSnapshot), {}, std::move(onError), {}},
         [query, uid](BackendStores& stores, ListenerId id, auto deliver, auto fail) {
             AccessRules* rules = &stores.rules();
             stores.listeners().addQuery(id, query, deliver, fail,
@@ -124,11 +138,23 @@ ListenerId DatabaseHost::listen(engine::db::Query query, QString uid, QueryEvent
 
 ListenerId DatabaseHost::listen(QString path, QString uid, DocumentEvent onSnapshot, ErrorEvent onError) {
     return startListener<engine::db::DocumentSnapshot>(
-        Callbacks{{}, std::move(onSnapshot), std::move(onError)},
+        Callbacks{{}, std::move(onSnapshot), std::move(onError), {}},
         [path, uid](BackendStores& stores, ListenerId id, auto deliver, auto fail) {
             AccessRules* rules = &stores.rules();
             stores.listeners().addDocument(id, path, deliver, fail,
                                            [rules, uid, path] { rules->checkRead(uid, path); });
+        });
+}
+
+ListenerId DatabaseHost::listen(engine::db::AggregateQuery aggregate, QString uid, AggregateEvent onResult,
+                                ErrorEvent onError) {
+    return startListener<engine::db::AggregateResult>(
+        Callbacks{{}, {}, std::move(onError), std::move(onResult)},
+        [aggregate, uid](BackendStores& stores, ListenerId id, auto deliver, auto fail) {
+            AccessRules* rules = &stores.rules();
+            stores.listeners().addAggregate(
+                id, aggregate, deliver, fail,
+                [rules, uid, query = aggregate.query] { rules->checkQuery(uid, query, false); });
         });
 }
 

@@ -9,6 +9,7 @@
 
 #include "backend/backend_thread.h"
 #include "backend/live_listeners.h"
+#include "engine/database/aggregate.h"
 #include "engine/database/query.h"
 #include "engine/database/snapshot.h"
 #include "engine/database/write.h"
@@ -40,14 +41,19 @@ public:
     QCoro::Task<engine::db::DocumentSnapshot> get(QString path, QString uid);
     QCoro::Task<QList<engine::db::DocumentSnapshot>> query(engine::db::Query query, QString uid);
     QCoro::Task<qint64> count(engine::db::Query query, QString uid);
+    // Only a caller who may run the aggregate's query gets its figures.
+    QCoro::Task<engine::db::AggregateResult> aggregate(engine::db::AggregateQuery aggregate, QString uid);
     QCoro::Task<> commit(engine::db::Batch batch, QString uid);
 
     using QueryEvent = std::function<void(const engine::db::QuerySnapshot&)>;
     using DocumentEvent = std::function<void(const engine::db::DocumentSnapshot&)>;
+    using AggregateEvent = std::function<void(const engine::db::AggregateResult&)>;
     using ErrorEvent = std::function<void(const std::exception_ptr&)>;
     // Events arrive on the UI thread until stop(); an error ends the listener.
     ListenerId listen(engine::db::Query query, QString uid, QueryEvent onSnapshot, ErrorEvent onError);
     ListenerId listen(QString path, QString uid, DocumentEvent onSnapshot, ErrorEvent onError);
+    ListenerId listen(engine::db::AggregateQuery aggregate, QString uid, AggregateEvent onResult,
+                      ErrorEvent onError);
     void stop(ListenerId id);
 
 private:
@@ -55,11 +61,13 @@ private:
         QueryEvent onQuery;
         DocumentEvent onDocument;
         ErrorEvent onError;
+        AggregateEvent onAggregate;
     };
     template <class Snapshot, class Add>
     ListenerId startListener(Callbacks callbacks, Add add);
     void deliver(ListenerId id, const engine::db::QuerySnapshot& snapshot);
     void deliver(ListenerId id, const engine::db::DocumentSnapshot& snapshot);
+    void deliver(ListenerId id, const engine::db::AggregateResult& result);
     void deliverError(ListenerId id, const std::exception_ptr& error);
 
     std::shared_ptr<BackendThread> backend_;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "backend/aggregate_functions.h"
+#include "backend/aggregate_statement.h"
 #include "backend/document_limits.h"
 #include "backend/document_path.h"
 #include "backend/document_writes.h"
@@ -102,6 +104,10 @@ struct DocumentStore::Plan {
     std::string sql;
     QList<QVariant> bindings;                        // QString or QByteArray or qint64
     const CompositeIndex* compositeIndex = nullptr;  // the one it runs on, if any
+    // The pieces the statement is made of, for the aggregates built on them.
+    std::string from;
+    std::string where;
+    std::string scanKey;  // the sort key column of the first order field
 };
 
 DocumentStore::DocumentStore(const QString& path, QList<CompositeIndex> indexes)
@@ -116,6 +122,7 @@ DocumentStore::DocumentStore(const QString& path, QList<CompositeIndex> indexes)
     connection_.exec("PRAGMA mmap_size=1073741824");
     connection_.exec(kSchema);
     composites_.open();
+    registerAggregateFunctions(connection_.handle());
 }
 
 std::optional<StoredDocument> DocumentStore::get(const QString& documentPath) {
@@ -302,6 +309,10 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
     if (query.start) where += " AND " + cursorCondition(*query.start, true);
     if (query.end) where += " AND " + cursorCondition(*query.end, false);
 
+    plan.from = from;
+    plan.where = where;
+    if (!sortColumns.isEmpty()) plan.scanKey = sortColumns.front().toStdString();
+
     // A limited count counts at most the limit, as the limited query would return.
     if (counting) {
         plan.sql = query.limit ? "SELECT count(*) FROM (SELECT 1 FROM " + from + " WHERE " + where +
@@ -361,6 +372,23 @@ qint64 DocumentStore::count(const engine::db::Query& query) {
     const qint64 counted = statement.step() ? statement.integer(0) : 0;
     statement.reset();
     return counted;
+}
+
+engine::db::AggregateResult DocumentStore::aggregate(const engine::db::AggregateQuery& aggregate) {
+    Plan plan = this->plan(aggregatedQuery(aggregate), true);
+    auto bind = [&plan](const QVariant& value) {
+        plan.bindings << value;
+        return "?" + std::to_string(plan.bindings.size());
+    };
+    const std::string sql = aggregateSelect(aggregate, plan.from, plan.where, plan.scanKey, bind);
+    Statement& statement = bound(connection_, sql, plan.bindings);
+    try {
+        return readAggregate(statement, aggregate);
+    } catch (...) {
+        // An integer sum beyond 64 bits fails midway: the read ends here.
+        statement.reset();
+        throw;
+    }
 }
 
 void DocumentStore::storeDocument(const QString& collection, const QString& id,

@@ -12,6 +12,7 @@
 #include "backend/composite_index_table.h"
 #include "backend/declared_indexes.h"
 #include "backend/sqlite_connection.h"
+#include "engine/database/aggregate.h"
 #include "engine/database/query.h"
 #include "engine/database/write.h"
 #include "engine/values/timestamp.h"
@@ -46,6 +47,9 @@ public:
     std::optional<StoredDocument> get(const QString& documentPath);
     std::vector<StoredDocument> query(const engine::db::Query& query);
     qint64 count(const engine::db::Query& query);
+    // Computed by SQLite over the same indexes a count uses, without
+    // decoding any document.
+    engine::db::AggregateResult aggregate(const engine::db::AggregateQuery& aggregate);
     // The definition of the composite index the query runs on, if one serves it.
     std::optional<QString> compositeIndexFor(const engine::db::Query& query);
 

@@ -89,6 +89,14 @@ void LiveListeners::addDocument(ListenerId id, const QString& path, DocumentDeli
     documents_.insert_or_assign(id, std::move(listener));
 }
 
+void LiveListeners::addAggregate(ListenerId id, const engine::db::AggregateQuery& aggregate,
+                                 AggregateDelivery deliver, Failure fail, Admission admit) {
+    AggregateListener listener{aggregate, std::move(deliver), std::move(fail), std::move(admit),
+                               std::nullopt};
+    refresh(listener, true);
+    aggregates_.insert_or_assign(id, std::move(listener));
+}
+
 void LiveListeners::remove(ListenerId id) {
     const auto query = queries_.find(id);
     if (query != queries_.end() && query->second.lastDecoded.size() >= kDocumentsPerThread) {
@@ -100,6 +108,7 @@ void LiveListeners::remove(ListenerId id) {
     }
     queries_.erase(id);
     documents_.erase(id);
+    aggregates_.erase(id);
 }
 
 void LiveListeners::refresh(QueryListener& listener, bool first) {
@@ -120,6 +129,15 @@ void LiveListeners::refresh(DocumentListener& listener, bool first) {
     if (!first && stored == listener.last) return;
     listener.last = std::move(stored);
     listener.deliver(makeDocumentSnapshot(listener.path, listener.last));
+}
+
+void LiveListeners::refresh(AggregateListener& listener, bool first) {
+    if (listener.admit) listener.admit();
+    ++runs_;
+    engine::db::AggregateResult result = store_.aggregate(listener.aggregate);
+    if (!first && result == listener.last) return;
+    listener.last = std::move(result);
+    listener.deliver(*listener.last);
 }
 
 template <class Listeners>
@@ -156,6 +174,12 @@ void LiveListeners::afterCommit(const CommitResult& commit) {
         if (touched || rightsMayChange) ids.emplace_back(id, touched);
     }
     for (const auto& [id, run] : ids) refreshOrFail(documents_, id, run);
+    ids.clear();
+    for (const auto& [id, listener] : aggregates_) {
+        const bool touched = commit.collections.contains(listener.aggregate.query.collection);
+        if (touched || rightsMayChange) ids.emplace_back(id, touched);
+    }
+    for (const auto& [id, run] : ids) refreshOrFail(aggregates_, id, run);
 }
 
 }  // namespace backend

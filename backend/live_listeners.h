@@ -21,6 +21,7 @@ class LiveListeners {
 public:
     using QueryDelivery = std::function<void(const engine::db::QuerySnapshot&)>;
     using DocumentDelivery = std::function<void(const engine::db::DocumentSnapshot&)>;
+    using AggregateDelivery = std::function<void(const engine::db::AggregateResult&)>;
     // A listener whose query fails is told so and removed.
     using Failure = std::function<void(const std::exception_ptr&)>;
     // Throws when the listener may no longer read what it listens to; asked
@@ -34,10 +35,14 @@ public:
                   Admission admit = {});
     void addDocument(ListenerId id, const QString& path, DocumentDelivery deliver, Failure fail,
                      Admission admit = {});
+    // Figures delivered when added, then after each commit to the collection
+    // that changes them.
+    void addAggregate(ListenerId id, const engine::db::AggregateQuery& aggregate, AggregateDelivery deliver,
+                      Failure fail, Admission admit = {});
     void remove(ListenerId id);
     void afterCommit(const CommitResult& commit);
 
-    std::size_t size() const { return queries_.size() + documents_.size(); }
+    std::size_t size() const { return queries_.size() + documents_.size() + aggregates_.size(); }
     // How many query runs the listeners have made, for measuring.
     quint64 runs() const { return runs_; }
 
@@ -57,15 +62,24 @@ private:
         Admission admit;
         std::optional<StoredDocument> last;
     };
+    struct AggregateListener {
+        engine::db::AggregateQuery aggregate;
+        AggregateDelivery deliver;
+        Failure fail;
+        Admission admit;
+        std::optional<engine::db::AggregateResult> last;
+    };
 
     void refresh(QueryListener& listener, bool first);
     void refresh(DocumentListener& listener, bool first);
+    void refresh(AggregateListener& listener, bool first);
     template <class Listeners>
     void refreshOrFail(Listeners& listeners, ListenerId id, bool run);
 
     DocumentStore& store_;
     std::map<ListenerId, QueryListener> queries_;
     std::map<ListenerId, DocumentListener> documents_;
+    std::map<ListenerId, AggregateListener> aggregates_;
     quint64 runs_ = 0;
 };
 

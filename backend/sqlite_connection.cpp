@@ -152,6 +152,21 @@ qint64 Statement::integer(int column) const {
     return sqlite3_column_int64(statement_, column);
 }
 
+QVariant Statement::value(int column) const {
+    switch (sqlite3_column_type(statement_, column)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(statement_, column)));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(statement_, column);
+        case SQLITE_TEXT:
+            return text(column);
+        case SQLITE_BLOB:
+            return blob(column);
+        default:
+            return {};
+    }
+}
+
 Transaction::Transaction(SqliteConnection& connection) : connection_(connection) {
     connection_.exec("BEGIN IMMEDIATE");
 }

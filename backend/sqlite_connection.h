@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
 #include <map>
 #include <memory>
 #include <string>
@@ -57,6 +58,9 @@ public:
     QString text(int column) const;
     QByteArray blob(int column) const;
     qint64 integer(int column) const;
+    // The column as SQLite typed it: qlonglong, double, QString, QByteArray,
+    // or an invalid QVariant for NULL.
+    QVariant value(int column) const;
 
 private:
     SqliteConnection& connection_;

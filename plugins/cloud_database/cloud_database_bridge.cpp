@@ -95,6 +95,11 @@ QCoro::Task<qint64> CloudDatabaseBridge::count(engine::db::Query query) {
     return connection_->host->count(std::move(query), connection_->uid);
 }
 
+QCoro::Task<engine::db::AggregateResult> CloudDatabaseBridge::aggregate(
+    engine::db::AggregateQuery aggregate) {
+    return connection_->host->aggregate(std::move(aggregate), connection_->uid);
+}
+
 QCoro::Task<> CloudDatabaseBridge::commit(engine::db::Batch batch) {
     return connection_->host->commit(std::move(batch), connection_->uid);
 }
@@ -105,6 +110,10 @@ engine::Stream<engine::db::DocumentSnapshot> CloudDatabaseBridge::watch(QString 
 
 engine::Stream<engine::db::QuerySnapshot> CloudDatabaseBridge::watch(engine::db::Query query) {
     return listenerStream<engine::db::QuerySnapshot>(connection_, std::move(query));
+}
+
+engine::Stream<engine::db::AggregateResult> CloudDatabaseBridge::watch(engine::db::AggregateQuery aggregate) {
+    return listenerStream<engine::db::AggregateResult>(connection_, std::move(aggregate));
 }
 
 QString CloudDatabaseBridge::newDocumentId() {

@@ -36,9 +36,11 @@ public:
     QCoro::Task<engine::db::DocumentSnapshot> get(QString documentPath) override;
     QCoro::Task<QList<engine::db::DocumentSnapshot>> query(engine::db::Query query) override;
     QCoro::Task<qint64> count(engine::db::Query query) override;
+    QCoro::Task<engine::db::AggregateResult> aggregate(engine::db::AggregateQuery aggregate) override;
     QCoro::Task<> commit(engine::db::Batch batch) override;
     engine::Stream<engine::db::DocumentSnapshot> watch(QString documentPath) override;
     engine::Stream<engine::db::QuerySnapshot> watch(engine::db::Query query) override;
+    engine::Stream<engine::db::AggregateResult> watch(engine::db::AggregateQuery aggregate) override;
     QString newDocumentId() override;
 
     // Where the store lives for the signed-in user of this machine.

@@ -9,6 +9,7 @@
 #include "backend/database_host.h"
 #include "backend/document_store.h"
 #include "engine/database/database_error.h"
+#include "engine/error_guard.h"
 #include "tests/support/await_task.h"
 #include "tests/support/quick_password_cost.h"
 
@@ -58,6 +59,34 @@ private slots:
         // The rules apply to every call.
         QCOMPARE(failureOf(host.commit(setProduct("p2", "x"), "clerk")), QStringLiteral("permission-denied"));
         QCOMPARE(failureOf(host.get(kProducts + "/p1", "stranger")), QStringLiteral("permission-denied"));
+    }
+
+    // An aggregate goes by the rules of its query: members get the figures,
+    // others nothing, and the count allowed before sign-in allows no sum.
+    void aggregatesFollowTheRulesOfTheirQuery() {
+        DatabaseHost host(seededFile(dir_.filePath("aggregates.sqlite")));
+        testing::awaitTask(host.commit({{WriteKind::Set, kProducts + "/p1", {{"price", 1200}}},
+                                        {WriteKind::Set, kProducts + "/p2", {{"price", 1800}}}},
+                                       "owner"));
+        using Kind = engine::db::AggregateFigure::Kind;
+        const engine::db::AggregateQuery prices{
+            Query{kProducts, {}, {}, {}, {}, {}}, {{Kind::Count, {}}, {Kind::Sum, "price"}}, {}};
+        const auto result = testing::awaitTask(host.aggregate(prices, "clerk"));
+        QCOMPARE(result.rows, QList<QVariantList>({{qlonglong(2), qlonglong(3000)}}));
+        QCOMPARE(failureOf(host.aggregate(prices, "stranger")), QStringLiteral("permission-denied"));
+        QCOMPARE(failureOf(host.aggregate(prices, "")), QStringLiteral("permission-denied"));
+        const engine::db::AggregateQuery byEmail{
+            Query{"users", {{"email", engine::db::FilterOp::Equal, "a@b.dz"}}, {}, {}, {}, {}},
+            {{Kind::Sum, "age"}},
+            {}};
+        QCOMPARE(failureOf(host.aggregate(byEmail, "")), QStringLiteral("permission-denied"));
+
+        QStringList errors;
+        host.listen(
+            prices, "stranger", [](const engine::db::AggregateResult&) {},
+            [&errors](const std::exception_ptr& error) { errors << engine::describeError(error); });
+        QTRY_COMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains("permission-denied"), qPrintable(errors[0]));
     }
 
     // The rules read the accounts beside the documents: a profile starts

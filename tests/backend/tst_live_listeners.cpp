@@ -3,6 +3,7 @@
 #include "tests/backend/writes.h"
 
 #include "backend/live_listeners.h"
+#include "engine/error_guard.h"
 
 using backend::DocumentStore;
 using backend::LiveListeners;
@@ -92,6 +93,58 @@ private slots:
                 set("stores/s2/requests/r1", {{"a", 1}})});
         QCOMPARE(listeners_->runs(), runs);
         QCOMPARE(all.ids.size(), 1);
+    }
+
+    // Figures run again on a commit to their collection and are delivered
+    // only when they change.
+    void aggregatesFollowTheirCollection() {
+        QStringList seen;  // "count sum" per delivery
+        const engine::db::AggregateQuery pending{
+            Query{kRequests, {{"status", FilterOp::Equal, "pending"}}, {}, {}, {}, {}},
+            {{engine::db::AggregateFigure::Kind::Count, {}},
+             {engine::db::AggregateFigure::Kind::Sum, "quantity"}},
+            {}};
+        listeners_->addAggregate(
+            4, pending,
+            [&seen](const engine::db::AggregateResult& result) {
+                const QVariantList& row = result.rows.front();
+                seen << QStringLiteral("%1 %2").arg(row[0].toLongLong()).arg(row[1].toString());
+            },
+            {});
+        QCOMPARE(seen, QStringList({"1 1"}));
+
+        const auto runs = listeners_->runs();
+        commit({set("stores/s2/requests/r1", {{"status", "pending"}, {"quantity", 7}})});  // another store
+        QCOMPARE(listeners_->runs(), runs);
+        commit({set(kRequests + "/r3", {{"status", "pending"}, {"quantity", 5}})});    // joins
+        commit({set(kRequests + "/r2", {{"status", "done"}, {"quantity", 9}})});       // outside
+        commit({set(kRequests + "/r3", {{"status", "pending"}, {"quantity", 5.5}})});  // now a decimal
+        commit({{WriteKind::Delete, kRequests + "/r1", {}}});                          // leaves
+        QCOMPARE(seen, QStringList({"1 1", "2 6", "2 6.5", "1 5.5"}));
+    }
+
+    // A write to the stores or users may end a member's rights: the
+    // aggregate is asked again, and one no longer admitted ends with its error.
+    void anAggregateEndsWhenItsReaderLosesTheRight() {
+        bool member = true;
+        int delivered = 0;
+        QStringList failures;
+        listeners_->addAggregate(
+            5, {Query{kRequests, {}, {}, {}, {}, {}}, {{engine::db::AggregateFigure::Kind::Count, {}}}, {}},
+            [&delivered](const engine::db::AggregateResult&) { ++delivered; },
+            [&failures](const std::exception_ptr& error) { failures << engine::describeError(error); },
+            [&member] {
+                if (!member)
+                    throw engine::db::DatabaseError(engine::db::ErrorCode::PermissionDenied, "not a member");
+            });
+        QCOMPARE(delivered, 1);
+        member = false;
+        commit({set("stores/s1", {{"employees", QVariantMap{}}})});
+        QCOMPARE(failures.size(), 1);
+        QVERIFY2(failures[0].contains("permission-denied"), qPrintable(failures[0]));
+        commit({set(kRequests + "/r9", {{"status", "pending"}})});
+        QCOMPARE(delivered, 1);
+        QCOMPARE(listeners_->size(), std::size_t(0));
     }
 
     void listenersSeeCommitsInTheSameOrder() {

@@ -101,6 +101,26 @@ private slots:
         QCOMPARE(asFirst.values().size(), size_t(1));
     }
 
+    // Figures are read for the caller set last, and live ones end with its change.
+    void aggregatesAreMadeForTheCaller() {
+        CloudDatabaseBridge bridge(dir_.filePath("aggregates.sqlite"));
+        bridge.setCallerUid("u1");
+        testing::awaitTask(bridge.commit({{WriteKind::Set, "users/u1", {{"uid", "u1"}, {"visits", 3}}}}));
+        const engine::db::AggregateQuery ownVisits{
+            {"users", {{engine::db::kDocumentIdField, engine::db::FilterOp::Equal, "u1"}}, {}, {}, {}, {}},
+            {{engine::db::AggregateFigure::Kind::Sum, "visits"}},
+            {}};
+        QCOMPARE(testing::awaitTask(bridge.aggregate(ownVisits)).rows, QList<QVariantList>({{qlonglong(3)}}));
+
+        testing::StreamRecorder<engine::db::AggregateResult> live(bridge.watch(ownVisits));
+        QTRY_COMPARE(live.values().size(), size_t(1));
+        bridge.setCallerUid("u2");
+        QTRY_VERIFY(live.done());
+        QCOMPARE(live.errors(),
+                 std::vector<QString>{QString::fromUtf8(engine::db::CallerChangedError().what())});
+        QCOMPARE(failureOf(bridge.aggregate(ownVisits)), QString("permission-denied"));
+    }
+
     void aFileThatIsNoDatabaseFailsEveryCallAndStaysAsItWas() {
         const QString file = dir_.filePath("notes.sqlite");
         QFile notes(file);

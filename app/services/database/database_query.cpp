@@ -44,6 +44,15 @@ QCoro::Task<qint64> runCount(Database database, engine::db::Query query, std::op
     co_return count;
 }
 
+QCoro::Task<engine::db::AggregateResult> runAggregate(Database database, engine::db::AggregateQuery aggregate,
+                                                      std::optional<DatabaseError> error) {
+    if (error) throw *error;
+    engine::db::checkAggregate(aggregate);
+    auto pending = database.plugin().aggregate(std::move(aggregate));
+    auto result = co_await std::move(pending);
+    co_return result;
+}
+
 }  // namespace
 
 DatabaseQuery::DatabaseQuery(Database database, const QString& collectionPath) : database_(database) {
@@ -167,4 +176,20 @@ engine::Stream<engine::db::QuerySnapshot> DatabaseQuery::snapshots() const {
 
 QCoro::Task<qint64> DatabaseQuery::count() const {
     return runCount(database_, query_, error_);
+}
+
+QCoro::Task<engine::db::AggregateResult> DatabaseQuery::aggregate(
+    QList<engine::db::AggregateFigure> figures, std::optional<engine::db::TimeBuckets> buckets) const {
+    return runAggregate(database_, {query_, std::move(figures), std::move(buckets)}, error_);
+}
+
+engine::Stream<engine::db::AggregateResult> DatabaseQuery::aggregateSnapshots(
+    QList<engine::db::AggregateFigure> figures, std::optional<engine::db::TimeBuckets> buckets) const {
+    try {
+        if (error_) throw *error_;
+        return database_.plugin().watch(
+            engine::db::AggregateQuery{query_, std::move(figures), std::move(buckets)});
+    } catch (...) {
+        return failedStream<engine::db::AggregateResult>(std::current_exception());
+    }
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/async/stream.h"
+#include "engine/database/aggregate.h"
 #include "engine/database/database_error.h"
 #include "engine/database/query.h"
 #include "engine/database/snapshot.h"
@@ -39,6 +40,16 @@ public:
     engine::Stream<engine::db::QuerySnapshot> snapshots() const;
     // Counted by the database, without reading the documents.
     QCoro::Task<qint64> count() const;
+    // Figures computed by the database over this query's documents (its
+    // order and limit do not apply), optionally one row per time bucket,
+    // without reading the documents here.
+    QCoro::Task<engine::db::AggregateResult> aggregate(
+        QList<engine::db::AggregateFigure> figures,
+        std::optional<engine::db::TimeBuckets> buckets = std::nullopt) const;
+    // The figures now, then each time a write changes them.
+    engine::Stream<engine::db::AggregateResult> aggregateSnapshots(
+        QList<engine::db::AggregateFigure> figures,
+        std::optional<engine::db::TimeBuckets> buckets = std::nullopt) const;
 
     const engine::db::Query& query() const { return query_; }
 

@@ -323,6 +323,33 @@ private slots:
         QCOMPARE(clients.values().size(), std::size_t(3));
     }
 
+    // Figures come from the store, by the rules of their query, and a live
+    // one follows the writes to its own collection only.
+    void aggregatesComeFromTheStoreAndStayLive() {
+        using Kind = engine::db::AggregateFigure::Kind;
+        addProducts();
+        const QList<engine::db::AggregateFigure> figures{
+            {Kind::Count, {}}, {Kind::Sum, "price"}, {Kind::Average, "price"}};
+        const auto powder = db().collection(kProducts).where("tags", FilterOp::ArrayContains, "powder");
+        QCOMPARE(testing::awaitTask(powder.aggregate(figures)).rows,
+                 QList<QVariantList>({{qlonglong(2), qlonglong(3000), 1500.0}}));
+        QCOMPARE(failureOf(db().collection("stores/other/products").aggregate(figures)),
+                 QString("permission-denied"));
+
+        testing::StreamRecorder<engine::db::AggregateResult> live(
+            db().collection(kProducts).aggregateSnapshots({{Kind::Sum, "price"}}));
+        QTRY_COMPARE(live.values().size(), std::size_t(1));
+        QCOMPARE(live.values()[0].rows, QList<QVariantList>({{11300.5}}));
+
+        // Deliveries keep commit order: the next one is the product's, not the client's.
+        testing::awaitTask(db().doc(kClients + "/c1").set({{"name", "Amine"}}));
+        testing::awaitTask(db().doc(kProducts + "/p3").update({{"price", 2500}}));
+        QTRY_COMPARE(live.values().size(), std::size_t(2));
+        QCOMPARE(live.values()[1].rows, QList<QVariantList>({{qlonglong(11300)}}));
+        QCOMPARE(live.values()[1].rows[0][0].typeId(), QMetaType::LongLong);
+        live.cancel();
+    }
+
     void documentSnapshotsFollowTheDocument() {
         const DocumentReference client = db().doc(kClients + "/c1");
         testing::StreamRecorder<engine::db::DocumentSnapshot> watched(client.snapshots());
@@ -349,6 +376,15 @@ private slots:
         QCOMPARE(refused.errors().size(), std::size_t(1));
         QVERIFY2(refused.errors()[0].contains("permission-denied"), qPrintable(refused.errors()[0]));
         QVERIFY(refused.values().empty());
+
+        testing::StreamRecorder<engine::db::AggregateResult> refusedFigures(
+            db().collection("stores/other/clients")
+                .aggregateSnapshots({{engine::db::AggregateFigure::Kind::Count, {}}}));
+        QTRY_VERIFY(refusedFigures.done());
+        QCOMPARE(refusedFigures.errors().size(), std::size_t(1));
+        QVERIFY2(refusedFigures.errors()[0].contains("permission-denied"),
+                 qPrintable(refusedFigures.errors()[0]));
+        QVERIFY(refusedFigures.values().empty());
     }
 
     // Bad arguments are refused by the client before anything is sent: over a
@@ -368,6 +404,15 @@ private slots:
         auto getDocument = [](DocumentReference document) -> QCoro::Task<> {
             auto pending = document.get();
             co_await std::move(pending);
+        };
+        using Kind = engine::db::AggregateFigure::Kind;
+        auto aggregate = [](DatabaseQuery query, QList<engine::db::AggregateFigure> figures,
+                            std::optional<engine::db::TimeBuckets> buckets = {}) -> QCoro::Task<> {
+            auto pending = query.aggregate(std::move(figures), std::move(buckets));
+            co_await std::move(pending);
+        };
+        const auto day = [](int d) {
+            return engine::Timestamp::fromMicrosecondsSinceEpoch(d * 86'400'000'000LL);
         };
 
         row("document path with a collection's length",
@@ -423,6 +468,18 @@ private slots:
         row("start after a document without the order field", [=](Database db) {
             return read(db.collection(kProducts).orderBy("name").startAfterDocument(
                 {kProducts + "/p1", "p1", QVariantMap{{"price", 1}}}));
+        });
+        row("aggregate without figures",
+            [=](Database db) { return aggregate(db.collection(kProducts), {}); });
+        row("sum of a field path with an empty segment", [=](Database db) {
+            return aggregate(db.collection(kProducts), {{Kind::Sum, "price..x"}});
+        });
+        row("aggregate of a query with a bad filter", [=](Database db) {
+            return aggregate(db.collection(kProducts).where("a b", FilterOp::Equal, 1), {{Kind::Count, {}}});
+        });
+        row("bucket boundaries out of order", [=](Database db) {
+            return aggregate(db.collection(kProducts), {{Kind::Count, {}}},
+                             engine::db::TimeBuckets{"createdAt", {day(2), day(1)}});
         });
         row("a bad write among good ones", [=](Database db) {
             WriteBatch batch = db.batch();

@@ -58,6 +58,9 @@ public:
         return real_.query(std::move(query));
     }
     QCoro::Task<qint64> count(engine::db::Query query) override { return real_.count(std::move(query)); }
+    QCoro::Task<engine::db::AggregateResult> aggregate(engine::db::AggregateQuery aggregate) override {
+        return real_.aggregate(std::move(aggregate));
+    }
     QCoro::Task<> commit(engine::db::Batch) override {
         throw engine::db::DatabaseError(engine::db::ErrorCode::PermissionDenied,
                                         "Missing or insufficient permissions");
@@ -68,6 +71,9 @@ public:
     }
     engine::Stream<engine::db::QuerySnapshot> watch(engine::db::Query query) override {
         return real_.watch(std::move(query));
+    }
+    engine::Stream<engine::db::AggregateResult> watch(engine::db::AggregateQuery aggregate) override {
+        return real_.watch(std::move(aggregate));
     }
     QString newDocumentId() override { return real_.newDocumentId(); }
 

@@ -1,0 +1,97 @@
+#include "backend/aggregate_statement.h"
+
+#include "backend/sqlite_connection.h"
+#include "backend/value_codec.h"
+
+namespace backend {
+namespace {
+
+using engine::db::AggregateFigure;
+
+// What a figure is over nothing: no count, no sum, no average.
+QVariant figureOfNothing(const AggregateFigure& figure) {
+    return figure.kind == AggregateFigure::Kind::Average ? QVariant() : QVariant(qlonglong(0));
+}
+
+QByteArray boundaryKeys(const engine::db::TimeBuckets& buckets) {
+    QByteArray keys;
+    for (const engine::Timestamp& boundary : buckets.boundaries)
+        keys += ValueCodec::sortKey(QVariant::fromValue(boundary));
+    return keys;
+}
+
+}  // namespace
+
+engine::db::Query aggregatedQuery(const engine::db::AggregateQuery& aggregate) {
+    engine::db::checkAggregate(aggregate);
+    engine::db::Query query = aggregate.query;
+    query.orderBy.clear();
+    query.limit.reset();
+    if (!aggregate.buckets) return query;
+
+    const engine::db::TimeBuckets& buckets = *aggregate.buckets;
+    query.orderBy = {engine::db::OrderBy{buckets.field, false}};
+    query.filters << engine::db::Filter{buckets.field, engine::db::FilterOp::GreaterOrEqual,
+                                        QVariant::fromValue(buckets.boundaries.front())}
+                  << engine::db::Filter{buckets.field, engine::db::FilterOp::Less,
+                                        QVariant::fromValue(buckets.boundaries.back())};
+    return query;
+}
+
+std::string aggregateSelect(const engine::db::AggregateQuery& aggregate, const std::string& from,
+                            const std::string& where, const std::string& bucketKey,
+                            const std::function<std::string(const QVariant&)>& bind) {
+    std::string columns;
+    if (aggregate.buckets) {
+        const QByteArray keys = boundaryKeys(*aggregate.buckets);
+        const auto width = qlonglong(keys.size() / aggregate.buckets->boundaries.size());
+        columns = "bucket_of(" + bucketKey + ", " + bind(keys) + ", " + bind(width) + ")";
+    }
+    for (const AggregateFigure& figure : aggregate.figures) {
+        if (!columns.empty()) columns += ", ";
+        switch (figure.kind) {
+            case AggregateFigure::Kind::Count:
+                columns += "count(*)";
+                break;
+            case AggregateFigure::Kind::Sum:
+                // SQLite sums integers as integers, exactly, until a real joins.
+                columns += "sum(stored_number(d.data, " + bind(figure.field) + "))";
+                break;
+            case AggregateFigure::Kind::Average:
+                columns += "avg(stored_number(d.data, " + bind(figure.field) + "))";
+                break;
+            case AggregateFigure::Kind::MinorUnitSum:
+                columns += "sum(minor_units(stored_number(d.data, " + bind(figure.field) + "), " +
+                           bind(qlonglong(figure.decimals)) + "))";
+                break;
+        }
+    }
+    std::string sql = "SELECT " + columns + " FROM " + from + " WHERE " + where;
+    if (aggregate.buckets) sql += " GROUP BY 1";
+    return sql;
+}
+
+engine::db::AggregateResult readAggregate(Statement& statement, const engine::db::AggregateQuery& aggregate) {
+    QVariantList nothing;
+    for (const AggregateFigure& figure : aggregate.figures) nothing << figureOfNothing(figure);
+    const qsizetype bucketCount = aggregate.buckets ? aggregate.buckets->boundaries.size() - 1 : 1;
+    engine::db::AggregateResult result{QList<QVariantList>(bucketCount, nothing)};
+
+    const int first = aggregate.buckets ? 1 : 0;
+    while (statement.step()) {
+        qsizetype row = 0;
+        if (aggregate.buckets) {
+            const QVariant bucket = statement.value(0);
+            if (!bucket.isValid()) continue;
+            row = bucket.toLongLong();
+            if (row < 0 || row >= bucketCount) continue;
+        }
+        for (qsizetype i = 0; i < aggregate.figures.size(); ++i) {
+            const QVariant value = statement.value(first + static_cast<int>(i));
+            if (value.isValid()) result.rows[row][i] = value;
+        }
+    }
+    return result;
+}
+
+}  // namespace backend
