@@ -398,8 +398,9 @@ private slots:
         QVERIFY(!employees);
         QTRY_VERIFY(shownPage<StorePageState>()->nameInput()->isEnabled());
         // The store form asks the network for the country: the ask ends
-        // before the test does, so nothing is left waiting when it ends.
-        QTRY_VERIFY(WebServiceClient::network().findChildren<QNetworkReply*>().isEmpty());
+        // before the test does, so nothing is left waiting when it ends. Off
+        // line, the failed lookup can take some seconds on a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(WebServiceClient::network().findChildren<QNetworkReply*>().isEmpty(), 20000);
     }
 };
 
