@@ -53,14 +53,7 @@ HomePageState::HomePageState(QWidget* parent) : HomePageStateBase(parent), feed_
     figures_ = new QWidget;
     figures_->setObjectName(QStringLiteral("homeFigures"));
     bannerBox_ = RatioGridLayout::boxed(bannerGrid_);
-    banners_ = {StatisticsBanner::productExpiringSoon(context, empty),
-                StatisticsBanner::productExpired(context, empty),
-                StatisticsBanner::requestsExpiringSoon(context, empty),
-                StatisticsBanner::requestExpired(context, empty)};
-    for (StatisticsBanner* banner : banners_) {
-        bannerGrid_->addWidget(banner);
-        banner->hide();
-    }
+    banners_ = StatisticsBanner::all(context, empty, bannerGrid_);
     kpiBox_ = RatioGridLayout::boxed(kpiGrid_);
     const QColor primary = StatisticsStyle::colors().primary;
     kpiCards_ = {KpiCard::saltesCard(context, empty, primary, std::nullopt),

@@ -80,14 +80,7 @@ StatisticsPageState::StatisticsPageState(QWidget* parent)
     for (qsizetype i = 4; i < kpiCards_.size(); ++i) secondGrid_->addWidget(kpiCards_[i]);
 
     bannerBox_ = RatioGridLayout::boxed(bannerGrid_);
-    banners_ = {StatisticsBanner::productExpiringSoon(context, empty),
-                StatisticsBanner::productExpired(context, empty),
-                StatisticsBanner::requestsExpiringSoon(context, empty),
-                StatisticsBanner::requestExpired(context, empty)};
-    for (StatisticsBanner* banner : banners_) {
-        bannerGrid_->addWidget(banner);
-        banner->hide();
-    }
+    banners_ = StatisticsBanner::all(context, empty, bannerGrid_);
 
     trendChart_ = new FinancialTrendChart(empty, range_, wide);
     inventoryCard_ = new InventoryStatusCard(empty);

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -156,6 +157,18 @@ StatisticsBanner* StatisticsBanner::requestExpired(const MyBuildContext&, const 
     auto* banner = new StatisticsBanner(Kind::requestExpired, QColor::fromRgba(kRed));
     banner->setRecord(record);
     return banner;
+}
+
+QList<StatisticsBanner*> StatisticsBanner::all(const MyBuildContext& context, const StatisticsData& record,
+                                               QLayout* into) {
+    const QList<StatisticsBanner*> banners{
+        productExpiringSoon(context, record), productExpired(context, record),
+        requestsExpiringSoon(context, record), requestExpired(context, record)};
+    for (StatisticsBanner* banner : banners) {
+        into->addWidget(banner);
+        banner->hide();
+    }
+    return banners;
 }
 
 qint64 StatisticsBanner::countOf(Kind kind, const StatisticsData& record) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -10,6 +11,7 @@
 #include "services/statistics/statistics_data.h"
 
 class QLabel;
+class QLayout;
 class QPushButton;
 
 // A coloured call to action counting expired or soon-expiring products or
@@ -33,6 +35,10 @@ public:
     static StatisticsBanner* requestsExpiringSoon(const MyBuildContext& context,
                                                   const StatisticsData& record);
     static StatisticsBanner* requestExpired(const MyBuildContext& context, const StatisticsData& record);
+    // The four in their order (products expiring, expired, requests expiring,
+    // expired), hidden until their record counts something, in the layout.
+    static QList<StatisticsBanner*> all(const MyBuildContext& context, const StatisticsData& record,
+                                        QLayout* into);
 
     // The count this banner's kind takes from a record.
     static qint64 countOf(Kind kind, const StatisticsData& record);
