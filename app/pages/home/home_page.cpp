@@ -64,8 +64,9 @@ HomePageState::HomePageState(QWidget* parent) : HomePageStateBase(parent), feed_
 
     quickActions_ = new QuickActions([this](QCoro::Task<> task) { run(std::move(task)); });
     statusCard_ = new RequestStatusCard(empty, tablet(), cardColor(desktop()));
-    quickActionsEntrance_ = new RiseIn(quickActions_, 300ms);
-    statusCardEntrance_ = new RiseIn(statusCard_, 500ms);
+    // Owned by the figures from the start: they join a layout only with the first build.
+    quickActionsEntrance_ = new RiseIn(quickActions_, 300ms, figures_);
+    statusCardEntrance_ = new RiseIn(statusCard_, 500ms, figures_);
     flex_ = new QBoxLayout(QBoxLayout::LeftToRight);
     activityTable_ = new RecentActivityTable(empty);
     errorView_ = new StatisticsErrorView(QStringLiteral("Check your connection, then refresh"));
