@@ -65,6 +65,14 @@ QStringList shownActions(const HomePageState* page) {
     return shown;
 }
 
+// The figures are in and the page has built with them (a record arrives a
+// build before the cards show it).
+bool figuresShown(const HomePageState* page) {
+    const auto& current = page->statistics().currentRecord();
+    return !page->waiting() && current && page->statistics().previousRecord() &&
+           cardOf(page, KpiCard::Figure::totalOrders)->valueText() == QString::number(current->totalOrders());
+}
+
 double proportions(const QWidget* cell) {
     return double(cell->width()) / cell->height();
 }
@@ -102,8 +110,7 @@ class HomePageTest : public QObject {
             [&] {
                 page = window_->findChild<HomePageState*>();
                 return page && page->isVisible() && page->figures()->isVisible() == page->showsFigures() &&
-                       (!page->showsFigures() ||
-                        (!page->waiting() && page->statistics().previousRecord().has_value()));
+                       (!page->showsFigures() || figuresShown(page));
             },
             15000);
         return loaded ? page : nullptr;
@@ -187,7 +194,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!statistics->waiting() && statistics->previousRecord().has_value(), 15000);
         for (KpiCard* card : statistics->kpiCards())
             if (homeCards.contains(card->figure()))
-                QCOMPARE(card->valueText(), homeCards.value(card->figure()));
+                QTRY_COMPARE(card->valueText(), homeCards.value(card->figure()));
         const StatisticsData day = *statistics->currentRecord();
         QCOMPARE(day.totalSales(), home.totalSales());
         QCOMPARE(day.expiringRequestsCount(), home.expiringRequestsCount());
@@ -311,7 +318,7 @@ private slots:
         QVERIFY(page->waiting());
         QTRY_VERIFY(!busy.isEmpty());
         QVERIFY(busy.first());
-        QTRY_VERIFY_WITH_TIMEOUT(!page->waiting() && page->statistics().previousRecord().has_value(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(figuresShown(page), 15000);
         QCOMPARE(cardOf(page, KpiCard::Figure::totalOrders)->valueText(), QString("0"));
         QTRY_VERIFY(!page->appBar()->refreshButton()->busy());
         disconnect(watch);
@@ -331,7 +338,7 @@ private slots:
         QVERIFY(page->pullToRefresh()->ring()->isVisible());
         QTRY_COMPARE(page->range()->start, kToday);
         QCOMPARE(page->pullToRefresh()->pull(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!page->waiting(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(figuresShown(page), 15000);
         QCOMPARE(cardOf(page, KpiCard::Figure::totalOrders)->valueText(), QString("3"));
     }
 
