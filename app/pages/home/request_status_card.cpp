@@ -11,7 +11,6 @@
 #include "pages/statistics/widgets/inventory_status_card.h"
 #include "pages/statistics/widgets/ring_chart.h"
 #include "pages/statistics/widgets/statistics_style.h"
-#include "shared/one_line_label.h"
 #include "shared/rounded_surface.h"
 
 using namespace std::chrono_literals;
@@ -79,13 +78,14 @@ QWidget* RequestStatusCard::ministatusBadge(const InventoryStatusData& entry) {
     count->setMinimumWidth(24);
     count->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 6px; padding: 2px 6px;")
                              .arg(entry.status.color().name()));
-    auto* name = new OneLineLabel;
-    name->setFullText(entry.status.tr());
+    // A long level name takes a second line rather than lose its end.
+    auto* name = new QLabel(entry.status.tr());
+    name->setWordWrap(true);
     name->setFont(StatisticsStyle::font(13, QFont::Medium));
     auto* row = new QHBoxLayout(badge);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(count);
+    row->addWidget(count, 0, Qt::AlignVCenter);
     row->addWidget(name, 1);
     return badge;
 }
