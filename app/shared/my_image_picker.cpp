@@ -17,14 +17,6 @@
 
 namespace {
 
-// "*.png *.jpg …": every picture format this build reads.
-QStringList pickerNameFilters() {
-    QStringList patterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    return {patterns.join(QLatin1Char(' '))};
-}
-
 QCoro::Task<std::optional<ImageSource>> pickerAskSource(MyBuildContext context, QString title) {
     QWidget* anchor = context.widget() ? const_cast<QWidget*>(context.widget()) : nullptr;
     QPointer<ImageSourceSheet> sheet =
@@ -56,6 +48,14 @@ QCoro::Task<std::optional<QString>> pickerTakePhoto(MyBuildContext context) {
 
 }  // namespace
 
+QStringList MyImagePicker::pictureFilters() {
+    // "*.png *.jpg …"
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return {patterns.join(QLatin1Char(' '))};
+}
+
 bool MyImagePicker::hasCamera() {
     return FrameSources::hasCamera();
 }
@@ -84,7 +84,7 @@ QCoro::Task<std::optional<QString>> MyImagePicker::pickImage(MyBuildContext cont
         qWarning("MyImagePicker: no file chooser");
         co_return std::nullopt;
     }
-    auto choosing = chooser->chooseFileToOpen(title, pickerNameFilters());
+    auto choosing = chooser->chooseFileToOpen(title, pictureFilters());
     const std::optional<QString> file = co_await std::move(choosing);
     if (!file) co_return std::nullopt;
     std::optional<QString> picked = fitWithin(*file, maxSizedBox);

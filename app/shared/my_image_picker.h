@@ -3,6 +3,7 @@
 #include <qcoro/qcorotask.h>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "mixin/my_build_context.h"
@@ -22,6 +23,8 @@ public:
         MyBuildContext context, QString title, QSize maxSizedBox = QSize(300, 300),
         CameraDevice preferredCameraDevice = CameraDevice::rear);
 
+    // The file chooser's filter: every picture format this build reads.
+    static QStringList pictureFilters();
     // Whether this computer has a camera to take a picture with.
     static bool hasCamera();
     // The picture of `path` within `box`: the path itself when it fits,

@@ -3,7 +3,6 @@
 #include <qcoro/qcorotimer.h>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -29,6 +28,7 @@
 #include "shared/camera/frame_sources.h"
 #include "shared/home/home_builder.h"
 #include "shared/icon_text_button.h"
+#include "shared/my_image_picker.h"
 #include "utils/app_icons.h"
 #include "utils/platform_plugins.h"
 #include "widgets/theme_service.h"
@@ -49,13 +49,6 @@ QCoro::Task<> openScannedLinkLater(QUrl link) {
 }
 
 // "*.png *.jpg …": every picture format this build reads.
-QStringList scannerPictureFilters() {
-    QStringList patterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    return {patterns.join(QLatin1Char(' '))};
-}
-
 BarIconButton* scannerRoundButton(const char* name, QWidget* parent) {
     auto* button = new BarIconButton(kScannerRoundButton, 26, parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -243,7 +236,7 @@ QCoro::Task<> BarcodeScannerPageState::uploadFromGallery() {
         co_return;
     }
     auto choosing = whileMounted(chooser->chooseFileToOpen(
-        MyString::tr(QStringLiteral("Upload from gallery")), scannerPictureFilters()));
+        MyString::tr(QStringLiteral("Upload from gallery")), MyImagePicker::pictureFilters()));
     const std::optional<QString> file = co_await std::move(choosing);
     if (!file) co_return;
     // Read off the interface thread: a large photo takes a while.
