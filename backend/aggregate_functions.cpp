@@ -23,6 +23,22 @@ void storedNumber(sqlite3_context* context, int, sqlite3_value** arguments) {
     sqlite3_result_double(context, std::get<double>(*number));  // NaN becomes NULL
 }
 
+void storedSpan(sqlite3_context* context, int, sqlite3_value** arguments) {
+    const auto* bytes = static_cast<const char*>(sqlite3_value_blob(arguments[0]));
+    const auto* from = reinterpret_cast<const char*>(sqlite3_value_text(arguments[1]));
+    const auto* to = reinterpret_cast<const char*>(sqlite3_value_text(arguments[2]));
+    if (!bytes || !from || !to) return sqlite3_result_null(context);
+    const QByteArrayView stored(bytes, sqlite3_value_bytes(arguments[0]));
+    const std::optional<qint64> start =
+        storedTimestampAt(stored, QByteArrayView(from, sqlite3_value_bytes(arguments[1])));
+    const std::optional<qint64> end =
+        storedTimestampAt(stored, QByteArrayView(to, sqlite3_value_bytes(arguments[2])));
+    if (!start || !end) return sqlite3_result_null(context);
+    qint64 span = 0;
+    if (__builtin_sub_overflow(*end, *start, &span)) return sqlite3_result_null(context);
+    sqlite3_result_int64(context, span);
+}
+
 void minorUnits(sqlite3_context* context, int, sqlite3_value** arguments) {
     const int decimals = sqlite3_value_int(arguments[1]);
     std::optional<qint64> units;
@@ -66,6 +82,8 @@ void bucketOf(sqlite3_context* context, int, sqlite3_value** arguments) {
 void registerAggregateFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     if (sqlite3_create_function_v2(db, "stored_number", 2, flags, nullptr, storedNumber, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(db, "stored_span", 3, flags, nullptr, storedSpan, nullptr, nullptr,
                                    nullptr) != SQLITE_OK ||
         sqlite3_create_function_v2(db, "minor_units", 2, flags, nullptr, minorUnits, nullptr, nullptr,
                                    nullptr) != SQLITE_OK ||

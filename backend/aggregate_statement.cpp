@@ -49,20 +49,28 @@ std::string aggregateSelect(const engine::db::AggregateQuery& aggregate, const s
     }
     for (const AggregateFigure& figure : aggregate.figures) {
         if (!columns.empty()) columns += ", ";
+        if (figure.kind == AggregateFigure::Kind::Count && figure.field.isEmpty()) {
+            columns += "count(*)";
+            continue;
+        }
+        // The figure's value in each document: a number, or a span between
+        // two timestamps. Bound here, in the order the text uses them.
+        const std::string value = figure.from.isEmpty() ? "stored_number(d.data, " + bind(figure.field) + ")"
+                                                        : "stored_span(d.data, " + bind(figure.from) + ", " +
+                                                              bind(figure.field) + ")";
         switch (figure.kind) {
             case AggregateFigure::Kind::Count:
-                columns += "count(*)";
+                columns += "count(" + value + ")";
                 break;
             case AggregateFigure::Kind::Sum:
                 // SQLite sums integers as integers, exactly, until a real joins.
-                columns += "sum(stored_number(d.data, " + bind(figure.field) + "))";
+                columns += "sum(" + value + ")";
                 break;
             case AggregateFigure::Kind::Average:
-                columns += "avg(stored_number(d.data, " + bind(figure.field) + "))";
+                columns += "avg(" + value + ")";
                 break;
             case AggregateFigure::Kind::MinorUnitSum:
-                columns += "sum(minor_units(stored_number(d.data, " + bind(figure.field) + "), " +
-                           bind(qlonglong(figure.decimals)) + "))";
+                columns += "sum(minor_units(" + value + ", " + bind(qlonglong(figure.decimals)) + "))";
                 break;
         }
     }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "backend/value_codec.h"
+
 namespace backend {
 namespace {
 
@@ -160,18 +162,35 @@ bool enterStoredField(CborCursor& cursor, QByteArrayView key) {
     return false;
 }
 
-}  // namespace
-
-std::optional<StoredNumber> storedNumberAt(QByteArrayView stored, QByteArrayView fieldPath) {
-    CborCursor cursor(stored);
+// Moves the cursor onto the value at a field path ("paid.amount") of the stored document.
+bool enterStoredPath(CborCursor& cursor, QByteArrayView fieldPath) {
     qsizetype from = 0;
     while (true) {
         const qsizetype dot = fieldPath.indexOf('.', from);
         const QByteArrayView segment = fieldPath.sliced(from, (dot < 0 ? fieldPath.size() : dot) - from);
-        if (!enterStoredField(cursor, segment)) return std::nullopt;
-        if (dot < 0) return cursor.number();
+        if (!enterStoredField(cursor, segment)) return false;
+        if (dot < 0) return true;
         from = dot + 1;
     }
+}
+
+}  // namespace
+
+std::optional<StoredNumber> storedNumberAt(QByteArrayView stored, QByteArrayView fieldPath) {
+    CborCursor cursor(stored);
+    if (!enterStoredPath(cursor, fieldPath)) return std::nullopt;
+    return cursor.number();
+}
+
+std::optional<qint64> storedTimestampAt(QByteArrayView stored, QByteArrayView fieldPath) {
+    CborCursor cursor(stored);
+    CborHead tag;
+    if (!enterStoredPath(cursor, fieldPath) || !cursor.head(tag) || tag.major != CborMajor::Tag ||
+        tag.argument != ValueCodec::kTimestampTag)
+        return std::nullopt;
+    const std::optional<StoredNumber> microseconds = cursor.number();
+    if (!microseconds || !std::holds_alternative<qint64>(*microseconds)) return std::nullopt;
+    return std::get<qint64>(*microseconds);
 }
 
 }  // namespace backend

@@ -16,4 +16,8 @@ using StoredNumber = std::variant<qint64, double>;
 // doubles, as the codec reads them.
 std::optional<StoredNumber> storedNumberAt(QByteArrayView stored, QByteArrayView fieldPath);
 
+// The microseconds since the epoch of the timestamp at a field path, read
+// the same way; none when the field is missing or holds anything else.
+std::optional<qint64> storedTimestampAt(QByteArrayView stored, QByteArrayView fieldPath);
+
 }  // namespace backend

@@ -21,7 +21,7 @@ using engine::db::DatabaseError;
 using engine::db::ErrorCode;
 
 // Tags of our own for the two types CBOR has no form for.
-constexpr QCborTag kTimestampTag = QCborTag(0x54564b01);
+constexpr QCborTag kTimestampTag = QCborTag(ValueCodec::kTimestampTag);
 constexpr QCborTag kGeoPointTag = QCborTag(0x54564b02);
 
 enum TypeRank : char {

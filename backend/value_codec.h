@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <QtGlobal>
 
 namespace backend {
 
@@ -13,6 +14,9 @@ namespace backend {
 // null < boolean < number < timestamp < string < bytes < geo point < array < map.
 class ValueCodec {
 public:
+    // The CBOR tag a stored timestamp carries, over its microseconds since the epoch.
+    static constexpr quint64 kTimestampTag = 0x54564b01;
+
     // Throws DatabaseError(invalid-argument) for a value of an unsupported type,
     // naming the field path where it was found.
     static QByteArray encodeDocument(const QVariantMap& data);

@@ -24,8 +24,13 @@ void checkAggregate(const AggregateQuery& aggregate) {
     if (aggregate.figures.isEmpty())
         refuseAggregate(QStringLiteral("An aggregate needs at least one figure"));
     for (const AggregateFigure& figure : aggregate.figures) {
-        if (figure.kind != AggregateFigure::Kind::Count)
+        if (figure.kind != AggregateFigure::Kind::Count || !figure.field.isEmpty() || !figure.from.isEmpty())
             requireAggregatedField(figure.field, "summed or averaged");
+        if (!figure.from.isEmpty()) {
+            if (figure.kind == AggregateFigure::Kind::MinorUnitSum)
+                refuseAggregate(QStringLiteral("A sum in minor units cannot be of a span"));
+            requireAggregatedField(figure.from, "the start of a span");
+        }
         if (figure.kind == AggregateFigure::Kind::MinorUnitSum &&
             (figure.decimals < 0 || figure.decimals > 9))
             refuseAggregate(QStringLiteral("A sum in minor units takes 0 to 9 decimals"));

@@ -23,11 +23,17 @@ struct AggregateFigure {
         MinorUnitSum,
     };
     Kind kind = Kind::Count;
-    // The numeric field summed or averaged; unused for a count. Documents
-    // where the field is missing or holds anything but a number (a text
-    // "12", a null, a boolean) are skipped for sums and averages.
+    // The numeric field summed or averaged. Documents where the field is
+    // missing or holds anything but a number (a text "12", a null, a
+    // boolean) are skipped for sums and averages. A count without a field
+    // counts every document; with one, those a sum of it would take.
     QString field;
     int decimals = 2;  // for a minor-unit sum, 0 to 9
+    // When set, the value is a span instead: the microseconds from the
+    // timestamp at `from` to the timestamp at `field` (a delivery's time from
+    // "createdAt" to "doneDate"), taken only where both are timestamps. Not
+    // for minor-unit sums.
+    QString from{};
 
     bool operator==(const AggregateFigure&) const = default;
 };

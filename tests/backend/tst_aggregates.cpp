@@ -53,6 +53,10 @@ AggregateFigure average(const QString& field) {
 AggregateFigure inCents(const QString& field) {
     return {Kind::MinorUnitSum, field, 2};
 }
+// A figure of the time from creation to delivery.
+AggregateFigure deliveries(Kind kind) {
+    return {kind, "doneDate", 2, "createdAt"};
+}
 
 AggregateQuery over(QList<Filter> filters, QList<AggregateFigure> figures,
                     std::optional<TimeBuckets> buckets = std::nullopt) {
@@ -109,16 +113,20 @@ private slots:
                                     {"total", 10},
                                     {"units", qlonglong(9007199254740993)},  // 2^53 + 1: no double holds it
                                     {"paid", QVariantMap{{"amount", 4}}},
-                                    {"createdAt", at("2026-03-28T10:00:00")}}),
+                                    {"createdAt", at("2026-03-28T10:00:00")},
+                                    {"doneDate", at("2026-03-28T12:00:00")}}),
             set(kRequests + "/r2", {{"status", "done"},
                                     {"total", 2.25},
                                     {"units", 2},
-                                    {"createdAt", at("2026-03-29T23:30:00")}}),
+                                    {"createdAt", at("2026-03-29T23:30:00")},
+                                    {"doneDate", at("2026-03-30T02:00:00")}}),
             // Still the 29th in UTC, already the 30th in Paris.
             set(kRequests + "/r3",
                 {{"status", "pending"}, {"total", 2.5}, {"createdAt", at("2026-03-30T00:30:00")}}),
-            set(kRequests + "/r4",
-                {{"status", "done"}, {"total", "12"}, {"createdAt", at("2026-03-30T02:30:00")}}),
+            set(kRequests + "/r4", {{"status", "done"},
+                                    {"total", "12"},
+                                    {"createdAt", at("2026-03-30T02:30:00")},
+                                    {"doneDate", "2026-03-30T05:00:00"}}),
             set(kRequests + "/r5", {{"status", "done"}, {"createdAt", "2026-03-29"}}),
             set(kRequests + "/r6", {{"status", "pending"},
                                     {"total", QVariant::fromValue(nullptr)},
@@ -188,6 +196,15 @@ private slots:
             << over({statusIs("pending"), {"createdAt", FilterOp::GreaterOrEqual, at("2026-03-31T00:00:00")}},
                     {count(), sum("total"), average("total")})
             << "1 0 -";
+        QTest::newRow("delivery times: only where both dates are timestamps")
+            << over({}, {deliveries(Kind::Count), deliveries(Kind::Sum), deliveries(Kind::Average)})
+            << "2 16200000000 8100000000d";
+        QTest::newRow("a count of a field counts its numbers")
+            << over({}, {AggregateFigure{Kind::Count, "total"}}) << "4";
+        QTest::newRow("delivery times by day")
+            << over({}, {deliveries(Kind::Count), deliveries(Kind::Sum)},
+                    TimeBuckets{"createdAt", parisMidnights("2026-03-28", 2)})
+            << "1 7200000000 | 1 9000000000";
         QTest::newRow("no document") << over({statusIs("lost")}, {count(), sum("total"), average("total")})
                                      << "0 0 -";
 
@@ -229,6 +246,10 @@ private slots:
         QTest::newRow("a bad field path") << over({}, {average("total..x")});
         QTest::newRow("minor units of ten decimals")
             << over({}, {AggregateFigure{Kind::MinorUnitSum, "total", 10}});
+        QTest::newRow("minor units of a span")
+            << over({}, {AggregateFigure{Kind::MinorUnitSum, "doneDate", 2, "createdAt"}});
+        QTest::newRow("a span from the id")
+            << over({}, {AggregateFigure{Kind::Sum, "doneDate", 2, "__name__"}});
         QTest::newRow("one boundary")
             << over({}, {count()}, TimeBuckets{"createdAt", {paris("2026-03-28T00:00:00")}});
         QTest::newRow("boundaries out of order")

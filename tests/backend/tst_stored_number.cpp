@@ -124,6 +124,32 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(described(storedNumberAt(bytes, path.toUtf8())), expected);
     }
+
+    // Timestamps are read by their own tag: a number, a geo point or a
+    // tagged value of another kind is not one.
+    void timestampsAtFieldPaths() {
+        const qint64 at = 1'700'000'000'123'456;
+        const QByteArray document = stored({
+            {"paid",
+             QVariantMap{{"on", QVariant::fromValue(engine::Timestamp::fromMicrosecondsSinceEpoch(at))}}},
+            {"before", QVariant::fromValue(engine::Timestamp::fromMicrosecondsSinceEpoch(-5))},
+            {"total", 33},
+            {"place", QVariant::fromValue(engine::GeoPoint{36.7, 3.05})},
+            {"text", "2026-03-30"},
+        });
+        QCOMPARE(backend::storedTimestampAt(document, "paid.on"), std::optional<qint64>(at));
+        QCOMPARE(backend::storedTimestampAt(document, "before"), std::optional<qint64>(-5));
+        for (const char* other : {"total", "place", "text", "paid", "missing"})
+            QVERIFY2(!backend::storedTimestampAt(document, other), other);
+        QByteArray otherTag;
+        QCborStreamWriter writer(&otherTag);
+        writer.startMap(1);
+        writer.append(QLatin1String("x"));
+        writer.append(QCborTag(1));  // a standard epoch time, not how our timestamps are kept
+        writer.append(qint64(at));
+        writer.endMap();
+        QVERIFY(!backend::storedTimestampAt(otherTag, "x"));
+    }
 };
 
 QTEST_GUILESS_MAIN(StoredNumberTest)
