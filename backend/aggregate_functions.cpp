@@ -11,16 +11,31 @@
 namespace backend {
 namespace {
 
+// The figures of an aggregate read several fields of each document in turn,
+// on the database's thread.
+thread_local StoredFieldReader fieldReader;
+
 void storedNumber(sqlite3_context* context, int, sqlite3_value** arguments) {
     const auto* bytes = static_cast<const char*>(sqlite3_value_blob(arguments[0]));
     const int size = sqlite3_value_bytes(arguments[0]);
     const auto* path = reinterpret_cast<const char*>(sqlite3_value_text(arguments[1]));
     if (!bytes || !path) return sqlite3_result_null(context);
-    const std::optional<StoredNumber> number =
-        storedNumberAt(QByteArrayView(bytes, size), QByteArrayView(path, sqlite3_value_bytes(arguments[1])));
+    const std::optional<StoredNumber> number = fieldReader.numberAt(
+        QByteArrayView(bytes, size), QByteArrayView(path, sqlite3_value_bytes(arguments[1])));
     if (!number) return sqlite3_result_null(context);
     if (const auto* integer = std::get_if<qint64>(&*number)) return sqlite3_result_int64(context, *integer);
     sqlite3_result_double(context, std::get<double>(*number));  // NaN becomes NULL
+}
+
+void storedText(sqlite3_context* context, int, sqlite3_value** arguments) {
+    const auto* bytes = static_cast<const char*>(sqlite3_value_blob(arguments[0]));
+    const auto* path = reinterpret_cast<const char*>(sqlite3_value_text(arguments[1]));
+    if (!bytes || !path) return sqlite3_result_null(context);
+    const std::optional<QByteArray> text =
+        fieldReader.textAt(QByteArrayView(bytes, sqlite3_value_bytes(arguments[0])),
+                           QByteArrayView(path, sqlite3_value_bytes(arguments[1])));
+    if (!text) return sqlite3_result_null(context);
+    sqlite3_result_text(context, text->constData(), int(text->size()), SQLITE_TRANSIENT);
 }
 
 void storedSpan(sqlite3_context* context, int, sqlite3_value** arguments) {
@@ -30,9 +45,9 @@ void storedSpan(sqlite3_context* context, int, sqlite3_value** arguments) {
     if (!bytes || !from || !to) return sqlite3_result_null(context);
     const QByteArrayView stored(bytes, sqlite3_value_bytes(arguments[0]));
     const std::optional<qint64> start =
-        storedTimestampAt(stored, QByteArrayView(from, sqlite3_value_bytes(arguments[1])));
+        fieldReader.timestampAt(stored, QByteArrayView(from, sqlite3_value_bytes(arguments[1])));
     const std::optional<qint64> end =
-        storedTimestampAt(stored, QByteArrayView(to, sqlite3_value_bytes(arguments[2])));
+        fieldReader.timestampAt(stored, QByteArrayView(to, sqlite3_value_bytes(arguments[2])));
     if (!start || !end) return sqlite3_result_null(context);
     qint64 span = 0;
     if (__builtin_sub_overflow(*end, *start, &span)) return sqlite3_result_null(context);
@@ -82,6 +97,8 @@ void bucketOf(sqlite3_context* context, int, sqlite3_value** arguments) {
 void registerAggregateFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     if (sqlite3_create_function_v2(db, "stored_number", 2, flags, nullptr, storedNumber, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(db, "stored_text", 2, flags, nullptr, storedText, nullptr, nullptr,
                                    nullptr) != SQLITE_OK ||
         sqlite3_create_function_v2(db, "stored_span", 3, flags, nullptr, storedSpan, nullptr, nullptr,
                                    nullptr) != SQLITE_OK ||

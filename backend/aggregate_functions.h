@@ -9,6 +9,8 @@ namespace backend {
 //   stored_number(data, 'a.b'): the number at a field path of a stored
 //     document, an SQL integer for an integer and a real for a double; NULL
 //     when the field is missing or holds anything else (sum and avg skip it).
+//   stored_text(data, 'a.b'): the text at a field path; NULL when the field
+//     is missing or holds anything else.
 //   stored_span(data, 'from', 'to'): the microseconds from the timestamp at
 //     one field path to the timestamp at another; NULL unless both are
 //     timestamps.

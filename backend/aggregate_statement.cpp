@@ -45,7 +45,7 @@ std::string aggregateSelect(const engine::db::AggregateQuery& aggregate, const s
     if (aggregate.buckets) {
         const QByteArray keys = boundaryKeys(*aggregate.buckets);
         const auto width = qlonglong(keys.size() / aggregate.buckets->boundaries.size());
-        columns = "bucket_of(" + bucketKey + ", " + bind(keys) + ", " + bind(width) + ")";
+        columns = "bucket_of(r.bucket_key, " + bind(keys) + ", " + bind(width) + ")";
     }
     for (const AggregateFigure& figure : aggregate.figures) {
         if (!columns.empty()) columns += ", ";
@@ -53,10 +53,17 @@ std::string aggregateSelect(const engine::db::AggregateQuery& aggregate, const s
             columns += "count(*)";
             continue;
         }
+        if (!figure.among.isEmpty()) {
+            columns += "count(CASE WHEN stored_text(r.data, " + bind(figure.field) + ") IN (";
+            for (qsizetype i = 0; i < figure.among.size(); ++i)
+                columns += (i ? ", " : "") + bind(figure.among[i]);
+            columns += ") THEN 1 END)";
+            continue;
+        }
         // The figure's value in each document: a number, or a span between
         // two timestamps. Bound here, in the order the text uses them.
-        const std::string value = figure.from.isEmpty() ? "stored_number(d.data, " + bind(figure.field) + ")"
-                                                        : "stored_span(d.data, " + bind(figure.from) + ", " +
+        const std::string value = figure.from.isEmpty() ? "stored_number(r.data, " + bind(figure.field) + ")"
+                                                        : "stored_span(r.data, " + bind(figure.from) + ", " +
                                                               bind(figure.field) + ")";
         switch (figure.kind) {
             case AggregateFigure::Kind::Count:
@@ -74,7 +81,14 @@ std::string aggregateSelect(const engine::db::AggregateQuery& aggregate, const s
                 break;
         }
     }
-    std::string sql = "SELECT " + columns + " FROM " + from + " WHERE " + where;
+    // Each document is read once, in a subquery of its own: referred to by
+    // every figure of a flattened query, a document larger than a page would
+    // be read again from its overflow pages for each. The limit keeps SQLite
+    // from flattening it into the aggregate.
+    std::string rows = "SELECT d.data AS data";
+    if (aggregate.buckets) rows += ", " + bucketKey + " AS bucket_key";
+    std::string sql =
+        "SELECT " + columns + " FROM (" + rows + " FROM " + from + " WHERE " + where + " LIMIT -1) r";
     if (aggregate.buckets) sql += " GROUP BY 1";
     return sql;
 }

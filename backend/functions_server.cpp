@@ -230,18 +230,14 @@ void FunctionsServer::stockValue(const httplib::Request& req, httplib::Response&
         if (!AccessRules(stores.documents()).roleIn(uid, storeId))
             return sendError(res, 403, QStringLiteral("The caller is not a member of the store"));
 
-        engine::db::Query allProducts;
-        allProducts.collection = QStringLiteral("stores/%1/products").arg(storeId);
-        const auto products = stores.documents().query(allProducts);
-        double total = 0;
-        for (const StoredDocument& product : products) {
-            const QVariant value =
-                ValueCodec::decodeDocument(product.data).value(QStringLiteral("stockValue"));
-            // A product without a numeric stock value adds nothing.
-            if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong)
-                total += value.toDouble();
-        }
-        sendJson(res, QJsonObject{{"stockValue", total}, {"count", qint64(products.size())}});
+        // Added up by the database: a product without a numeric stock value adds nothing.
+        engine::db::AggregateQuery stock;
+        stock.query.collection = QStringLiteral("stores/%1/products").arg(storeId);
+        stock.figures = {{engine::db::AggregateFigure::Kind::Sum, QStringLiteral("stockValue")},
+                         {engine::db::AggregateFigure::Kind::Count, {}}};
+        const QVariantList figures = stores.documents().aggregate(stock).rows.value(0);
+        sendJson(res, QJsonObject{{"stockValue", figures.value(0).toDouble()},
+                                  {"count", figures.value(1).toLongLong()}});
     });
 }
 

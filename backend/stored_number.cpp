@@ -28,7 +28,10 @@ struct CborHead {
 
 class CborCursor {
 public:
-    explicit CborCursor(QByteArrayView bytes) : at_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+    explicit CborCursor(QByteArrayView bytes, qsizetype from = 0)
+        : at_(bytes.data() + from), end_(bytes.data() + bytes.size()) {}
+
+    const char* at() const { return at_; }
 
     bool head(CborHead& out) {
         if (at_ >= end_) return false;
@@ -174,6 +177,22 @@ bool enterStoredPath(CborCursor& cursor, QByteArrayView fieldPath) {
     }
 }
 
+std::optional<qint64> timestampOf(CborCursor& cursor) {
+    CborHead tag;
+    if (!cursor.head(tag) || tag.major != CborMajor::Tag || tag.argument != ValueCodec::kTimestampTag)
+        return std::nullopt;
+    const std::optional<StoredNumber> microseconds = cursor.number();
+    if (!microseconds || !std::holds_alternative<qint64>(*microseconds)) return std::nullopt;
+    return std::get<qint64>(*microseconds);
+}
+
+std::optional<QByteArray> textOf(CborCursor& cursor) {
+    QByteArrayView text;
+    QByteArray joined;
+    if (!cursor.text(text, joined)) return std::nullopt;
+    return text.toByteArray();
+}
+
 }  // namespace
 
 std::optional<StoredNumber> storedNumberAt(QByteArrayView stored, QByteArrayView fieldPath) {
@@ -184,13 +203,66 @@ std::optional<StoredNumber> storedNumberAt(QByteArrayView stored, QByteArrayView
 
 std::optional<qint64> storedTimestampAt(QByteArrayView stored, QByteArrayView fieldPath) {
     CborCursor cursor(stored);
-    CborHead tag;
-    if (!enterStoredPath(cursor, fieldPath) || !cursor.head(tag) || tag.major != CborMajor::Tag ||
-        tag.argument != ValueCodec::kTimestampTag)
-        return std::nullopt;
-    const std::optional<StoredNumber> microseconds = cursor.number();
-    if (!microseconds || !std::holds_alternative<qint64>(*microseconds)) return std::nullopt;
-    return std::get<qint64>(*microseconds);
+    if (!enterStoredPath(cursor, fieldPath)) return std::nullopt;
+    return timestampOf(cursor);
+}
+
+std::optional<QByteArray> storedTextAt(QByteArrayView stored, QByteArrayView fieldPath) {
+    CborCursor cursor(stored);
+    if (!enterStoredPath(cursor, fieldPath)) return std::nullopt;
+    return textOf(cursor);
+}
+
+qsizetype StoredFieldReader::valueAt(QByteArrayView stored, QByteArrayView fieldPath) {
+    if (stored != QByteArrayView(document_)) index(stored);
+    const qsizetype dot = fieldPath.indexOf('.');
+    const QByteArrayView first = dot < 0 ? fieldPath : fieldPath.first(dot);
+    for (const auto& [key, offset] : fields_) {
+        if (key != first) continue;
+        if (dot < 0) return offset;
+        CborCursor cursor(document_, offset);
+        if (!enterStoredPath(cursor, fieldPath.sliced(dot + 1))) return -1;
+        return cursor.at() - document_.constData();
+    }
+    return -1;
+}
+
+void StoredFieldReader::index(QByteArrayView stored) {
+    document_ = stored.toByteArray();
+    fields_.clear();
+    CborCursor cursor(document_);
+    CborHead map;
+    if (!cursor.head(map) || map.major != CborMajor::Map) return;
+    QByteArray joined;
+    for (quint64 i = 0; map.indefinite ? !cursor.atBreak() : i < map.argument; ++i) {
+        QByteArrayView name;
+        // A key in chunks has no place of its own to point at: such rare
+        // documents are walked field by field instead.
+        if (!cursor.text(name, joined) || !joined.isEmpty()) return fields_.clear();
+        fields_.emplace_back(name, cursor.at() - document_.constData());
+        if (!cursor.skip()) return;
+    }
+}
+
+std::optional<StoredNumber> StoredFieldReader::numberAt(QByteArrayView stored, QByteArrayView fieldPath) {
+    const qsizetype at = valueAt(stored, fieldPath);
+    if (at < 0) return fields_.empty() ? storedNumberAt(stored, fieldPath) : std::nullopt;
+    CborCursor cursor(document_, at);
+    return cursor.number();
+}
+
+std::optional<qint64> StoredFieldReader::timestampAt(QByteArrayView stored, QByteArrayView fieldPath) {
+    const qsizetype at = valueAt(stored, fieldPath);
+    if (at < 0) return fields_.empty() ? storedTimestampAt(stored, fieldPath) : std::nullopt;
+    CborCursor cursor(document_, at);
+    return timestampOf(cursor);
+}
+
+std::optional<QByteArray> StoredFieldReader::textAt(QByteArrayView stored, QByteArrayView fieldPath) {
+    const qsizetype at = valueAt(stored, fieldPath);
+    if (at < 0) return fields_.empty() ? storedTextAt(stored, fieldPath) : std::nullopt;
+    CborCursor cursor(document_, at);
+    return textOf(cursor);
 }
 
 }  // namespace backend

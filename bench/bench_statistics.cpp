@@ -1,7 +1,8 @@
-// The first statistics record of a store with many requests, through the
-// whole app path (live query, counts, the stock-value function over HTTP,
-// the period figures), against the same figures asked of plain SQLite tables
-// by aggregate queries.
+// The first statistics record of a store with many requests and the first
+// page of its activity, through the whole app path (the period's live
+// aggregate, counts, the stock-value function over HTTP, the activity's live
+// page), against the same figures asked of plain SQLite tables by aggregate
+// queries.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include "engine/error_guard.h"
 #include "engine/local_settings.h"
 #include "extensions/my_date_time.h"
+#include "pages/statistics/widgets/recent_activity_feed.h"
 #include "services/app_model_services.h"
 #include "services/statistics/statistics_service.h"
 #include "services/store_service.h"
@@ -84,18 +86,31 @@ struct StatisticsBench {
         flush();
     }
 
-    // The first record of a new statistics stream, or its error.
-    std::optional<StatisticsData> firstRecord(QString* error = nullptr) {
+    // The first record of a new statistics stream and the first page of its
+    // activity, as the page shows them; or the error.
+    std::optional<StatisticsFigures> firstRecord(QString* error = nullptr) {
         std::optional<StatisticsData> first;
         bool failed = false;
+        const auto fail = [&](const std::exception_ptr& e) {
+            failed = true;
+            if (error) *error = engine::describeError(e);
+        };
         engine::Subscription listening = StatisticsService::getStatistics(data.year).listen(
-            [&first](const StatisticsData& record) { first = record; },
-            [&](const std::exception_ptr& e) {
-                failed = true;
-                if (error) *error = engine::describeError(e);
-            });
+            [&first](const StatisticsData& record) { first = record; }, fail);
         while (!first && !failed) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        return first;
+        if (!first) return std::nullopt;
+        std::optional<QList<ProductRequest>> page;
+        engine::Subscription paging =
+            first->recentActivity()
+                .requests(RecentActivityFeed::kPageSize)
+                .listen([&page](const QList<ProductRequest>& requests) { page = requests; }, fail);
+        while (!page && !failed) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!page) return std::nullopt;
+        return StatisticsFigures::of(*first, *page);
+    }
+
+    StatisticsFigures rawFigures() {
+        return raw->figures(data.year, data.today, RecentActivityFeed::kPageSize);
     }
 
     int requests;
@@ -117,14 +132,14 @@ StatisticsBench* benchFor(benchmark::State& state, int requests) {
         bench.reset();
         bench = std::make_unique<StatisticsBench>(requests);
         QString error;
-        const auto record = bench->firstRecord(&error);
-        const StatisticsFigures rawFigures = bench->raw->figures(bench->data.year, bench->data.today);
-        if (!record)
+        const auto figures = bench->firstRecord(&error);
+        const StatisticsFigures rawFigures = bench->rawFigures();
+        if (!figures)
             bench->difference = QStringLiteral("no record: ") + error;
         else if (rawFigures.orders == 0)
             bench->difference = QStringLiteral("no request in the range");
         else
-            bench->difference = StatisticsFigures::of(*record).differenceFrom(rawFigures);
+            bench->difference = figures->differenceFrom(rawFigures);
     }
     if (bench->difference.isEmpty()) return bench.get();
     const std::string why = ("the app and SQLite give different figures: " + bench->difference).toStdString();
@@ -141,7 +156,7 @@ void appStatistics(benchmark::State& state, int requests) {
 void rawStatistics(benchmark::State& state, int requests) {
     StatisticsBench* bench = benchFor(state, requests);
     if (!bench) return;
-    for (auto _ : state) benchmark::DoNotOptimize(bench->raw->figures(bench->data.year, bench->data.today));
+    for (auto _ : state) benchmark::DoNotOptimize(bench->rawFigures());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ SELECT strftime('%Y-%m-%d', created_at / 1000000, 'unixepoch', 'localtime') AS d
     SUM(total), SUM(total_cost), SUM(vat_total)
 FROM requests WHERE created_at >= ?1 AND created_at <= ?2 GROUP BY day)";
 const char* kRecent =
-    "SELECT id FROM requests WHERE created_at >= ?1 AND created_at <= ?2 ORDER BY created_at DESC";
+    "SELECT id FROM requests WHERE created_at >= ?1 AND created_at <= ?2 ORDER BY created_at DESC LIMIT ?3";
 const char* kStock = "SELECT COALESCE(SUM(stock_value), 0), COUNT(*) FROM products";
 const char* kProductsExpiry = R"(
 SELECT COALESCE(SUM(expiration_date <= ?1), 0), COALESCE(SUM(expiration_date > ?1 AND expiration_date <= ?2), 0)
@@ -116,7 +116,7 @@ RawStatistics::RawStatistics(const QString& path, const StatisticsFixtureData& d
 
 RawStatistics::~RawStatistics() = default;
 
-StatisticsFigures RawStatistics::figures(const DateTimeRange& range, const DateTime& today) {
+StatisticsFigures RawStatistics::figures(const DateTimeRange& range, const DateTime& today, int recentCount) {
     StatisticsFigures f;
     const qint64 start = micros(range.start), end = micros(range.end);
     const qint64 day0 = micros(today), window = micros(today.add(30 * 24h));
@@ -151,6 +151,7 @@ StatisticsFigures RawStatistics::figures(const DateTimeRange& range, const DateT
 
     RawStatement& recent = statements_->recent;
     bindRange(recent);
+    sqlite3_bind_int(recent.get(), 3, recentCount);
     while (recent.step())
         f.recentIds << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(recent.get(), 0)));
     recent.reset();
@@ -180,7 +181,7 @@ StatisticsFigures RawStatistics::figures(const DateTimeRange& range, const DateT
     return f;
 }
 
-StatisticsFigures StatisticsFigures::of(const StatisticsData& record) {
+StatisticsFigures StatisticsFigures::of(const StatisticsData& record, const QList<ProductRequest>& recent) {
     StatisticsFigures f;
     f.sales = record.totalSales();
     f.cost = record.totalCost();
@@ -194,7 +195,7 @@ StatisticsFigures StatisticsFigures::of(const StatisticsData& record) {
         f.days.insert(point.date.toQDateTime().toString(QStringLiteral("yyyy-MM-dd")),
                       {point.sales, point.cost, point.vat});
     }
-    for (const ProductRequest& request : record.recentActivity()) f.recentIds << request.id;
+    for (const ProductRequest& request : recent) f.recentIds << request.id;
     f.clients = record.clientsCount();
     f.products = record.productsCount();
     f.stockValue = record.stockValue();

@@ -16,13 +16,14 @@ struct StatisticsFigures {
     qint64 orders = 0, active = 0, cancelled = 0, avgDeliveryMicroseconds = 0;
     // "yyyy-MM-dd" (local) → sales, cost, VAT of that day's requests; days with none left out.
     QMap<QString, std::array<double, 3>> days;
-    QStringList recentIds;  // newest first
+    QStringList recentIds;  // the first page of the activity, newest first
     qint64 clients = 0, products = 0;
     double stockValue = 0;
     qint64 expiredProducts = 0, expiringProducts = 0;
     qint64 validRequests = 0, expiredRequests = 0, expiringRequests = 0;
 
-    static StatisticsFigures of(const StatisticsData& record);
+    // The record's figures with the first page of its activity.
+    static StatisticsFigures of(const StatisticsData& record, const QList<ProductRequest>& recent);
     // Empty when the two agree (sums to a relative 1e-9), else what differs.
     QString differenceFrom(const StatisticsFigures& other) const;
 };
@@ -34,7 +35,8 @@ public:
     RawStatistics(const QString& path, const StatisticsFixtureData& data);
     ~RawStatistics();
 
-    StatisticsFigures figures(const DateTimeRange& range, const engine::DateTime& today);
+    // The figures of the range, with the ids of its newest `recentCount` requests.
+    StatisticsFigures figures(const DateTimeRange& range, const engine::DateTime& today, int recentCount);
 
 private:
     RawDatabase database_;

@@ -19,7 +19,10 @@ qint64 wholeUnitsIn(const DateTimeRange& range, hours unit) {
 // The moment cut down to the start of its hour or day, read as it stands (UTC or local).
 DateTime chartPointStart(const DateTime& moment, bool hour) {
     const auto make = moment.isUtc() ? &DateTime::utc : &DateTime::local;
-    return make(moment.year(), moment.month(), moment.day(), hour ? moment.hour() : 0, 0, 0, 0, 0);
+    // One calendar reading: each costs a time-zone conversion.
+    const QDateTime calendar = moment.toQDateTime();
+    const QDate date = calendar.date();
+    return make(date.year(), date.month(), date.day(), hour ? calendar.time().hour() : 0, 0, 0, 0, 0);
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ void checkAggregate(const AggregateQuery& aggregate) {
                 refuseAggregate(QStringLiteral("A sum in minor units cannot be of a span"));
             requireAggregatedField(figure.from, "the start of a span");
         }
+        if (!figure.among.isEmpty() &&
+            (figure.kind != AggregateFigure::Kind::Count || !figure.from.isEmpty()))
+            refuseAggregate(QStringLiteral("Only a count of a field takes the texts it counts"));
         if (figure.kind == AggregateFigure::Kind::MinorUnitSum &&
             (figure.decimals < 0 || figure.decimals > 9))
             refuseAggregate(QStringLiteral("A sum in minor units takes 0 to 9 decimals"));

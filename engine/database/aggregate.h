@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -34,6 +35,9 @@ struct AggregateFigure {
     // "createdAt" to "doneDate"), taken only where both are timestamps. Not
     // for minor-unit sums.
     QString from{};
+    // For a count of a field: only the documents whose field holds one of
+    // these texts (the requests of some statuses).
+    QStringList among{};
 
     bool operator==(const AggregateFigure&) const = default;
 };

@@ -201,6 +201,12 @@ private slots:
             << "2 16200000000 8100000000d";
         QTest::newRow("a count of a field counts its numbers")
             << over({}, {AggregateFigure{Kind::Count, "total"}}) << "4";
+        QTest::newRow("counts of statuses among others, by day")
+            << over({},
+                    {count(), AggregateFigure{Kind::Count, "status", 2, {}, {"pending", "lost"}},
+                     AggregateFigure{Kind::Count, "status", 2, {}, {"done"}}},
+                    TimeBuckets{"createdAt", parisMidnights("2026-03-28", 4)})
+            << "2 0 2 | 1 0 1 | 2 1 1 | 1 1 0";
         QTest::newRow("delivery times by day")
             << over({}, {deliveries(Kind::Count), deliveries(Kind::Sum)},
                     TimeBuckets{"createdAt", parisMidnights("2026-03-28", 2)})
@@ -250,6 +256,8 @@ private slots:
             << over({}, {AggregateFigure{Kind::MinorUnitSum, "doneDate", 2, "createdAt"}});
         QTest::newRow("a span from the id")
             << over({}, {AggregateFigure{Kind::Sum, "doneDate", 2, "__name__"}});
+        QTest::newRow("texts among for a sum")
+            << over({}, {AggregateFigure{Kind::Sum, "status", 2, {}, {"done"}}});
         QTest::newRow("one boundary")
             << over({}, {count()}, TimeBuckets{"createdAt", {paris("2026-03-28T00:00:00")}});
         QTest::newRow("boundaries out of order")

@@ -123,6 +123,15 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, expected);
         QCOMPARE(described(storedNumberAt(bytes, path.toUtf8())), expected);
+        // The reader the aggregates use reads the same, the document indexed
+        // once for several reads or read afresh after another one.
+        backend::StoredFieldReader reader;
+        QCOMPARE(described(reader.numberAt(bytes, path.toUtf8())), expected);
+        QCOMPARE(described(reader.numberAt(bytes, path.toUtf8())), expected);
+        QCOMPARE(reader.timestampAt(bytes, "at"), backend::storedTimestampAt(bytes, "at"));
+        QCOMPARE(reader.textAt(bytes, "text"), backend::storedTextAt(bytes, "text"));
+        QCOMPARE(described(reader.numberAt(stored({{"total", 7}}), "total")), QString("i 7"));
+        QCOMPARE(described(reader.numberAt(bytes, path.toUtf8())), expected);
     }
 
     // Timestamps are read by their own tag: a number, a geo point or a
@@ -149,6 +158,21 @@ private slots:
         writer.append(qint64(at));
         writer.endMap();
         QVERIFY(!backend::storedTimestampAt(otherTag, "x"));
+    }
+
+    void textsAtFieldPaths() {
+        const QByteArray document = stored({{"status", "done"},
+                                            {"paid", QVariantMap{{"by", QString::fromUtf8("نقدا")}}},
+                                            {"total", 33},
+                                            {"none", QVariant::fromValue(nullptr)}});
+        QCOMPARE(backend::storedTextAt(document, "status"), std::optional<QByteArray>("done"));
+        QCOMPARE(backend::storedTextAt(document, "paid.by"), std::optional<QByteArray>(QByteArray("نقدا")));
+        for (const char* other : {"total", "none", "paid", "missing"})
+            QVERIFY2(!backend::storedTextAt(document, other), other);
+        // The chunks of a text of indefinite length, joined.
+        QCOMPARE(backend::storedTextAt(indefiniteForms(), "k.n"), std::nullopt);
+        QCOMPARE(backend::storedTextAt(QByteArray::fromHex("a161617f6261626163ff"), "a"),
+                 std::optional<QByteArray>("abc"));
     }
 };
 

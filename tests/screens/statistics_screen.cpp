@@ -77,20 +77,7 @@ StatisticsData previousWeek() {
                                         .avgDeliveryTime = 5h});
 }
 
-// The fixture's requests, two of them with reminders sent.
-QList<ProductRequest> remindedRequests(ScreenFixture& fixture) {
-    QList<ProductRequest> requests = fixture.requests();
-    const engine::DateTime now = engine::DateTime::now();
-    if (requests.size() > 5) {
-        requests[0].sms.sms = {{now.subtract(72h), SIMProvider::mobilis},
-                               {now.subtract(24h), SIMProvider::djezzy},
-                               {now.subtract(48h), SIMProvider::whatsapp}};
-        requests[5].sms.sms = {{now.subtract(5h), SIMProvider::ooredoo}};
-    }
-    return requests;
-}
-
-StatisticsData thisWeek(ScreenFixture& fixture) {
+StatisticsData thisWeek() {
     const qint64 products = 89;
     return StatisticsData::empty(
                Fields{.totalSales = 503'000,
@@ -112,7 +99,7 @@ StatisticsData thisWeek(ScreenFixture& fixture) {
                           {InventoryStatusData::calculate(4, ExpirationStatus::expired, products),
                            InventoryStatusData::calculate(12, ExpirationStatus::warning, products),
                            InventoryStatusData::calculate(73, ExpirationStatus::stable, products)},
-                      .recentActivity = remindedRequests(fixture)})
+                      .recentActivity = RecentActivity{ScreenFixture::kStoreId, week()}})
         .copyWith(StatisticsData::Changes{.turnoverRate = std::optional<double>(357'000.0 / 1'250'000 * 12)});
 }
 
@@ -168,8 +155,8 @@ private:
     std::optional<bool> laidOutWide_;
 };
 
-QWidget* makeCards(ScreenFixture& fixture) {
-    const StatisticsData record = thisWeek(fixture);
+QWidget* makeCards(ScreenFixture&) {
+    const StatisticsData record = thisWeek();
     const StatisticsData previous = previousWeek();
     return new LaidOut(QStringLiteral("statistics-cards"), [record, previous](Body& at) {
         const QColor primary = StatisticsStyle::colors().primary;
@@ -190,8 +177,8 @@ QWidget* makeCards(ScreenFixture& fixture) {
     });
 }
 
-QWidget* makeBanners(ScreenFixture& fixture) {
-    const StatisticsData record = thisWeek(fixture);
+QWidget* makeBanners(ScreenFixture&) {
+    const StatisticsData record = thisWeek();
     return new LaidOut(QStringLiteral("statistics-banners"), [record](Body& at) {
         const MyBuildContext& context = at.context;
         at.column->addWidget(grid({StatisticsBanner::productExpiringSoon(context, record),
@@ -203,8 +190,8 @@ QWidget* makeBanners(ScreenFixture& fixture) {
     });
 }
 
-QWidget* makeCharts(ScreenFixture& fixture) {
-    const StatisticsData record = thisWeek(fixture);
+QWidget* makeCharts(ScreenFixture&) {
+    const StatisticsData record = thisWeek();
     return new LaidOut(QStringLiteral("statistics-charts"), [record](Body& at) {
         auto* chart = new FinancialTrendChart(record, week(), at.wide);
         auto* ring = new InventoryStatusCard(record);
@@ -223,8 +210,8 @@ QWidget* makeCharts(ScreenFixture& fixture) {
     });
 }
 
-QWidget* makeActivity(ScreenFixture& fixture) {
-    const StatisticsData record = thisWeek(fixture);
+QWidget* makeActivity(ScreenFixture&) {
+    const StatisticsData record = thisWeek();
     return new LaidOut(QStringLiteral("statistics-activity"),
                        [record](Body& at) { at.column->addWidget(new RecentActivityTable(record)); });
 }

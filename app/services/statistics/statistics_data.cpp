@@ -58,7 +58,7 @@ StatisticsData StatisticsData::empty(Fields fields) {
     record.avgDeliveryTime_ = fields.avgDeliveryTime;
     record.salesTrend_ = sharedList(std::move(fields.salesTrend));
     record.inventoryStatus_ = sharedList(std::move(fields.inventoryStatus));
-    record.recentActivity_ = sharedList(std::move(fields.recentActivity));
+    record.recentActivity_ = std::move(fields.recentActivity);
     return record;
 }
 
@@ -147,5 +147,6 @@ size_t StatisticsData::hashCode(size_t seed) const {
                                       productsCount_, totalOrders_, activeOrders_, cancelledOrders_);
     return qHashMulti(figures, qint64(avgDeliveryTime_.count()), turnoverRate_.value_or(-1.0),
                       turnoverRate_.has_value(), salesTrend_.get(), inventoryStatus_.get(),
-                      recentActivity_.get());
+                      recentActivity_.storeId, recentActivity_.range.start.microsecondsSinceEpoch(),
+                      recentActivity_.range.end.microsecondsSinceEpoch());
 }

@@ -7,8 +7,8 @@
 #include <optional>
 #include <utility>
 
-#include "models/product_request.h"
 #include "services/statistics/inventory_status_data.h"
+#include "services/statistics/recent_activity.h"
 #include "services/statistics/sales_data.h"
 
 // The figures of one store for one period. "Period" figures come from the
@@ -42,7 +42,7 @@ public:
         Duration avgDeliveryTime{0};
         QList<SalesData> salesTrend{};
         QList<InventoryStatusData> inventoryStatus{};
-        QList<ProductRequest> recentActivity{};
+        RecentActivity recentActivity{};
     };
 
     // The figures a copy replaces; what is not given is kept (lists as the same list).
@@ -67,7 +67,7 @@ public:
         std::optional<std::optional<double>> turnoverRate{};
         std::optional<QList<SalesData>> salesTrend{};
         std::optional<QList<InventoryStatusData>> inventoryStatus{};
-        std::optional<QList<ProductRequest>> recentActivity{};
+        std::optional<RecentActivity> recentActivity{};
     };
 
     // The only way to make a record; its turnover rate is 0. `empty()` is what
@@ -107,8 +107,8 @@ public:
     const QList<SalesData>& salesTrend() const { return *salesTrend_; }
     // Products by expiry level: expired, warning (expiring), stable.
     const QList<InventoryStatusData>& inventoryStatus() const { return *inventoryStatus_; }
-    // The period's requests, newest first.
-    const QList<ProductRequest>& recentActivity() const { return *recentActivity_; }
+    // The period's requests, newest first, to be read a page at a time.
+    const RecentActivity& recentActivity() const { return recentActivity_; }
 
     // The change of each figure against the previous period's record.
     Change salesChange(const std::optional<StatisticsData>& previous) const;
@@ -121,8 +121,9 @@ public:
     // Compared in whole minutes.
     Change avgDeliveryTimeChange(const std::optional<StatisticsData>& previous) const;
 
-    // Equal when every figure is equal and the three lists are the same list
-    // objects (a copy keeps the lists it does not replace).
+    // Equal when every figure and the activity's source are equal and the
+    // two lists are the same list objects (a copy keeps the lists it does
+    // not replace).
     bool operator==(const StatisticsData& other) const;
     size_t hashCode(size_t seed = 0) const;
 
@@ -149,7 +150,7 @@ private:
     std::optional<double> turnoverRate_ = 0.0;
     std::shared_ptr<const QList<SalesData>> salesTrend_;
     std::shared_ptr<const QList<InventoryStatusData>> inventoryStatus_;
-    std::shared_ptr<const QList<ProductRequest>> recentActivity_;
+    RecentActivity recentActivity_;
 };
 
 inline size_t qHash(const StatisticsData& record, size_t seed = 0) {

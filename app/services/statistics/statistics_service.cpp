@@ -104,7 +104,10 @@ QCoro::Task<qint64> StatisticsService::clientsCount(QString storeId) {
 }
 
 QCoro::Task<qint64> StatisticsService::allValidRequests(QString storeId) {
-    return validRequestsQuery(storeId).count();
+    // In expiry order, as the two windows below count them: every request
+    // stores an expiry date, and the status's expiry index then serves the
+    // count instead of a walk over every request.
+    return validRequestsQuery(storeId).orderBy(u"expirationDate"_s).count();
 }
 
 QCoro::Task<qint64> StatisticsService::expiringRequests(QString storeId) {

@@ -15,9 +15,11 @@
 #include "services/database/database.h"
 #include "services/statistics/statistics_data.h"
 #include "services/statistics/stock_value.h"
+#include "services/statistics/trend_buckets.h"
 
 // The statistics of the current store for a date range, live. Period figures
-// come from the requests created within the range (re-read on every change);
+// come from the requests created within the range (added up again by the
+// database on every change);
 // inventory figures from counts made by the database and from the
 // "stockValue" cloud function, refreshed on a request change once two
 // minutes have passed since the last fetch. No state between calls.
@@ -60,11 +62,14 @@ public:
     // with the first failure of its seven reads.
     static QCoro::Task<StatisticsData> _getInventoryStatistics(QString storeId);
     // The period figures of the store's requests created within the range
-    // (both ends included), now and after each change. Requests that cannot
-    // be read are left out and logged.
+    // (both ends included), now and after each change, added up by the
+    // database from the amounts and dates each request stores.
     static engine::Stream<StatisticsData> _getStatistics(DateTimeRange range, QString storeId);
-    // The period record of those requests (newest first), as _getStatistics gives it.
-    static StatisticsData periodRecord(const DateTimeRange& range, QList<ProductRequest> requests);
+    // The period record of the range's figures, bucket by bucket, as
+    // _getStatistics gives it.
+    static StatisticsData periodRecord(const DateTimeRange& range, const QString& storeId,
+                                       const TrendBuckets& buckets,
+                                       const engine::db::AggregateResult& period);
     // The period record with the inventory figures laid over it and the
     // turnover rate of the two: none when there is no stock value.
     static StatisticsData combine(const StatisticsData& inventory, const StatisticsData& period);

@@ -8,7 +8,10 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "engine/async/detach.h"
@@ -105,14 +108,38 @@ RecentActivityTable::RecentActivityTable(const StatisticsData& record, std::opti
     column->addWidget(list_);
     column->addStretch(1);
     styleViews();
+    feed_.onRequests = [this](const QList<ProductRequest>& requests) { showRequests(requests); };
     setRecord(record);
 }
 
 void RecentActivityTable::setRecord(const StatisticsData& record) {
     title_->setText(MyString::tr(QStringLiteral("Recent Activity")));
     viewAll_->setText(MyString::tr(QStringLiteral("View All")));
-    model_->setRequests(record.recentActivity());
+    feed_.follow(record.recentActivity());
+}
+
+void RecentActivityTable::showRequests(const QList<ProductRequest>& requests) {
+    model_->setRequests(requests);
     chooseForm();
+}
+
+void RecentActivityTable::watchPageScroll() {
+    if (pageArea_) return;
+    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        pageArea_ = qobject_cast<QAbstractScrollArea*>(ancestor);
+        if (!pageArea_) continue;
+        connect(pageArea_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { pageIfNearEnd(); });
+        return;
+    }
+}
+
+void RecentActivityTable::pageIfNearEnd() {
+    if (!isVisible() || feed_.loading() || feed_.reachedEnd()) return;
+    watchPageScroll();
+    // The view the card is seen through: the page's, or else the window.
+    QWidget* view = pageArea_ ? pageArea_->viewport() : window();
+    const int endInView = mapTo(view, QPoint(0, height())).y();
+    if (endInView - view->height() <= kPagingExtent) feed_.loadMore();
 }
 
 QWidget* RecentActivityTable::smsWidget(const ProductRequest& request, int size) {
@@ -164,6 +191,14 @@ void RecentActivityTable::styleViews() {
 void RecentActivityTable::resizeEvent(QResizeEvent* event) {
     StatisticsCard::resizeEvent(event);
     if (MyBuildContext(this).desktop() != tableForm_) chooseForm();
+    // Laid out at its new height (a page more of rows), the card may still
+    // end within view; asked once the page has placed it.
+    QTimer::singleShot(0, this, [this] { pageIfNearEnd(); });
+}
+
+void RecentActivityTable::showEvent(QShowEvent* event) {
+    StatisticsCard::showEvent(event);
+    QTimer::singleShot(0, this, [this] { pageIfNearEnd(); });
 }
 
 void RecentActivityTable::changeEvent(QEvent* event) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <functional>
 #include <optional>
 
 #include "models/product_request.h"
+#include "pages/statistics/widgets/recent_activity_feed.h"
 #include "pages/statistics/widgets/statistics_card.h"
 #include "services/statistics/statistics_data.h"
 
@@ -12,12 +14,14 @@ class QFrame;
 class QLabel;
 class QListView;
 class QPushButton;
+class QAbstractScrollArea;
 class QTableView;
 class RecentActivityModel;
 
 // The requests of a period in a card headed "Recent Activity": a table on
 // wide screens, a list of rows on others. Every request is shown (the page
-// scrolls, not the card); choosing one opens it.
+// scrolls, not the card), read a page at a time as the page scrolls near the
+// card's end; choosing one opens it.
 class RecentActivityTable : public StatisticsCard {
 public:
     explicit RecentActivityTable(const StatisticsData& record, std::optional<QColor> cardColor = std::nullopt,
@@ -38,16 +42,26 @@ public:
     QListView* list() const { return list_; }
     QPushButton* viewAllButton() const { return viewAll_; }
     RecentActivityModel* model() const { return model_; }
+    const RecentActivityFeed& feed() const { return feed_; }
+
+    // How close the card's end may come to the bottom of the page's view
+    // before the next page is read.
+    static constexpr int kPagingExtent = 200;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void chooseForm();
     void fitHeights();
     void styleViews();
     void open(int row);
+    void showRequests(const QList<ProductRequest>& requests);
+    // Reads the next page when the card's end is in or near the page's view.
+    void pageIfNearEnd();
+    void watchPageScroll();
 
     bool tableForm_ = false;
     RecentActivityModel* model_;
@@ -56,4 +70,6 @@ private:
     QFrame* divider_;
     QTableView* table_;
     QListView* list_;
+    RecentActivityFeed feed_;
+    QPointer<QAbstractScrollArea> pageArea_;  // the page's scrolling view, once found
 };

@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(cardOf(page, KpiCard::Figure::activeOrders)->valueText(), QString("1"));
         QCOMPARE(cardOf(page, KpiCard::Figure::cancelledOrders)->valueText(), QString("1"));
         QTRY_COMPARE(cardOf(page, KpiCard::Figure::totalOrders)->pill()->text(), QString("200 %"));
-        QCOMPARE(page->activityTable()->model()->rowCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(page->activityTable()->model()->rowCount(), 3, 10000);
         QCOMPARE(shownBanners(page),
                  (QList<StatisticsBanner::Kind>{StatisticsBanner::Kind::productExpired,
                                                 StatisticsBanner::Kind::requestsExpiringSoon,

@@ -1,5 +1,8 @@
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -142,7 +145,8 @@ private slots:
         QCOMPARE(cardOf(page, KpiCard::Figure::activeOrders)->valueText(), QString("1"));
         QCOMPARE(page->inventoryCard()->total(), 2);
         QCOMPARE(page->trendChart()->plot()->pointCount(), 8);
-        QCOMPARE(page->activityTable()->model()->rowCount(), 3);
+        // The activity's rows are read after the figures, a page at a time.
+        QTRY_COMPARE_WITH_TIMEOUT(page->activityTable()->model()->rowCount(), 3, 10000);
         QCOMPARE(page->activityTable()->model()->request(0).id, QString("r-pending"));
 
         // Only the banners with something to count.
@@ -175,7 +179,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!page->waiting() && page->trendChart()->plot()->pointCount() == 25, 10000);
         QCOMPARE(selector->selectedDays(), std::optional<int>(1));
         QCOMPARE(cardOf(page, KpiCard::Figure::totalOrders)->valueText(), QString("1"));
-        QCOMPARE(page->activityTable()->model()->rowCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(page->activityTable()->model()->rowCount(), 1, 10000);
         // Nothing in the day before: no change to show.
         QTRY_VERIFY(page->previousRecord().has_value());
         QCOMPARE(cardOf(page, KpiCard::Figure::totalOrders)->pill()->text(), QString());
@@ -279,7 +283,7 @@ private slots:
         QTRY_VERIFY(!table->tableForm());
         QTRY_VERIFY(table->list()->isVisible());
         QVERIFY(!table->table()->isVisible());
-        QCOMPARE(table->list()->model()->rowCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(table->list()->model()->rowCount(), 3, 10000);
         // Every row shows: the page scrolls, not the list.
         QVERIFY(table->list()->height() >= 3 * table->list()->sizeHintForRow(0));
 
@@ -306,6 +310,47 @@ private slots:
         QTRY_VERIFY((board = window_->findChild<OrdersPageState*>()) && board->isVisible());
         QTRY_COMPARE(board->currentStatus(), RequestStatus(RequestStatus::refused));
         QCOMPARE(board->orderId(), "r-refused");
+    }
+
+    // The activity reads its rows a page at a time: the next page once the
+    // page scrolls near the card's end, the rows read so far kept live.
+    void activityReadsAPageAtATimeAsThePageScrolls() {
+        engine::db::Batch added, removed;
+        for (int i = 0; i < 70; ++i) {
+            const ProductRequest bulk =
+                request(QStringLiteral("r-bulk%1").arg(i, 2, 10, QChar('0')), RequestStatus::pending,
+                        kToday.add(std::chrono::minutes(i)), 1, 10, 5);
+            added << writtenRequest(bulk);
+            removed << engine::db::Write{engine::db::WriteKind::Delete, bulk.path(), {}};
+        }
+        const ProductRequest latest = request("r-latest", RequestStatus::pending, kNow, 1, 10, 5);
+        removed << engine::db::Write{engine::db::WriteKind::Delete, latest.path(), {}};
+        fixture_->commitOutside(added);
+        const auto restore = qScopeGuard([&] { fixture_->commitOutside(removed); });
+
+        StatisticsPageState* page = openPage();
+        QVERIFY(page);
+        RecentActivityTable* table = page->activityTable();
+        QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), RecentActivityFeed::kPageSize, 10000);
+        QCOMPARE(table->model()->request(0).id, QString("r-pending"));
+        QVERIFY(!table->feed().reachedEnd());
+
+        auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("statisticsScroll"));
+        QVERIFY(scroll);
+        const auto toTheEnd = [scroll] {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        };
+        toTheEnd();
+        QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), 2 * RecentActivityFeed::kPageSize, 10000);
+        toTheEnd();
+        // The week's three and the 70 of this morning.
+        QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), 73, 10000);
+        QTRY_VERIFY(table->feed().reachedEnd());
+        QCOMPARE(table->model()->request(72).id, QString("r-done"));
+
+        fixture_->commitOutside({writtenRequest(latest)});
+        QTRY_COMPARE_WITH_TIMEOUT(table->model()->request(0).id, QString("r-latest"), 10000);
+        QCOMPARE(table->model()->rowCount(), 74);
     }
 };
 

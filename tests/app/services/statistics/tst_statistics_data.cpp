@@ -53,7 +53,7 @@ private slots:
         QCOMPARE(record.turnoverRate(), std::optional<double>(0.0));
         QVERIFY(record.salesTrend().isEmpty());
         QVERIFY(record.inventoryStatus().isEmpty());
-        QVERIFY(record.recentActivity().isEmpty());
+        QVERIFY(record.recentActivity().storeId.isEmpty());
     }
 
     // Each change function compares its own figure: (c - p) / p, written with
@@ -163,16 +163,13 @@ private slots:
 
     // The service lays inventory figures over a period record this way.
     void copyWithReplacesOnlyWhatIsGiven() {
-        const ProductRequest request = [] {
-            ProductRequest made;
-            made.id = "r1";
-            return made;
-        }();
+        const RecentActivity activity{
+            "s1", {engine::DateTime::local(2025, 6, 1), engine::DateTime::local(2025, 6, 8)}};
         const StatisticsData period = StatisticsData::empty({.totalSales = 500,
                                                              .totalCost = 300,
                                                              .netProfit = 200,
                                                              .clientsCount = 1,
-                                                             .recentActivity = {request}});
+                                                             .recentActivity = activity});
         const StatisticsData combined = period.copyWith(
             {.clientsCount = 9,
              .stockValue = 1000,
@@ -186,7 +183,7 @@ private slots:
         QCOMPARE(combined.productsCount(), qint64(12));
         QCOMPARE(combined.turnoverRate(), std::optional<double>(3.6));
         QCOMPARE(combined.inventoryStatus().size(), 1);
-        QVERIFY(&combined.recentActivity() == &period.recentActivity());
+        QCOMPARE(combined.recentActivity(), activity);
         // The original is untouched.
         QCOMPARE(period.clientsCount(), qint64(1));
         QVERIFY(period.inventoryStatus().isEmpty());

@@ -85,10 +85,22 @@ QStringList idsOf(const QList<ProductRequest>& requests) {
 }
 
 // Waits for the recorder's record number n (from 1); false when an error or nothing came.
-bool hasRecords(const Recorder& recorder, size_t n) {
+template <class T>
+bool hasValues(const testing::StreamRecorder<T>& recorder, size_t n) {
     return QTest::qWaitFor([&] { return recorder.values().size() >= n || !recorder.errors().empty(); },
                            10000) &&
            recorder.values().size() >= n;
+}
+
+// The first `limit` requests of a record's activity, as its table reads them.
+QList<ProductRequest> activityOf(const StatisticsData& record, int limit = 100) {
+    testing::StreamRecorder<QList<ProductRequest>> read(record.recentActivity().requests(limit));
+    if (!hasValues(read, 1)) return {};
+    return read.values().front();
+}
+
+bool hasRecords(const Recorder& recorder, size_t n) {
+    return hasValues(recorder, n);
 }
 
 }  // namespace
@@ -104,8 +116,23 @@ class StatisticsServiceTest : public QObject {
     std::unique_ptr<testing::TemporaryBackend> backend_;
     std::unique_ptr<testing::AppServicesFixture> services_;
     DateTime now_ = kNow;
+    QString owner_;
 
     void write(const engine::db::Batch& batch) { backend_->commitPastTheRules(batch); }
+
+    // The period figures of these requests alone, written to a store of their own.
+    StatisticsData periodOf(const DateTimeRange& range, QList<ProductRequest> requests) {
+        backend_->seedStore("s3", {{owner_, "owner"}}, storeFields("s3", "Feu Stop Blida"));
+        engine::db::Batch batch;
+        for (ProductRequest& made : requests) {
+            made.storeId = "s3";
+            batch << written(made);
+        }
+        write(batch);
+        Recorder recorder(StatisticsService::_getStatistics(range, "s3"));
+        if (!hasRecords(recorder, 1)) return StatisticsData::empty();
+        return recorder.values().front();
+    }
 
     // Moves the tests' clock on.
     void advance(std::chrono::microseconds by) { now_ = now_.add(by); }
@@ -168,9 +195,9 @@ private slots:
         services_ = std::make_unique<testing::AppServicesFixture>(backend_->functions().baseUrl());
         AppModelServices::install();
 
-        const QString owner = backend_->device().signUp(kOwner);
-        backend_->seedStore("s1", {{owner, "owner"}}, storeFields("s1", "Feu Stop"));
-        backend_->seedStore("s2", {{owner, "owner"}}, storeFields("s2", "Feu Stop Oran"));
+        owner_ = backend_->device().signUp(kOwner);
+        backend_->seedStore("s1", {{owner_, "owner"}}, storeFields("s1", "Feu Stop"));
+        backend_->seedStore("s2", {{owner_, "owner"}}, storeFields("s2", "Feu Stop Oran"));
         write({product("s1", "p-expired", 600, daysFromToday(-10)), product("s1", "p-today", 400, kToday),
                product("s1", "p-soon", 0, daysFromToday(10)), product("s1", "p-undated", 0, std::nullopt),
                product("s1", "p-later", 0, daysFromToday(31)), client("s1", "c1"), client("s1", "c2"),
@@ -191,19 +218,21 @@ private slots:
 
     // Both ends of the range belong to it; one instant outside does not.
     void figuresOfAWeek() {
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("stores/s1/requests/r-broken left out"));
         Recorder recorder(StatisticsService::getStatistics(kWeek));
         QVERIFY(hasRecords(recorder, 1));
         const StatisticsData record = recorder.values().front();
 
-        QCOMPARE(idsOf(record.recentActivity()), (QStringList{"r-end", "r-inside", "r-refused", "r-start"}));
-        // 6000 + 3400 + 3000 + 1000 sold; 4000 + 2400 + 2100 + 500 bought.
-        QCOMPARE(record.totalSales(), 13400.0);
-        QCOMPARE(record.totalCost(), 9000.0);
+        // The one that cannot be read as a request is left out of the list
+        // (and logged), but counts by the amounts it stores.
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("stores/s1/requests/r-broken left out"));
+        QCOMPARE(idsOf(activityOf(record)), (QStringList{"r-end", "r-inside", "r-refused", "r-start"}));
+        // 6000 + 3400 + 3000 + 1000 + 1 sold; 4000 + 2400 + 2100 + 500 + 1 bought.
+        QCOMPARE(record.totalSales(), 13401.0);
+        QCOMPARE(record.totalCost(), 9001.0);
         QCOMPARE(record.netProfit(), 4400.0);
-        QCOMPARE(record.vatTotal(), 6000 * 1.19 + 3400 * 1.19 + 3000 + 1000 * 1.19);
-        QCOMPARE(record.totalOrders(), qint64(4));
-        QCOMPARE(record.activeOrders(), qint64(1));
+        QCOMPARE(record.vatTotal(), 15377.19);  // all but the refused one with 19 %
+        QCOMPARE(record.totalOrders(), qint64(5));
+        QCOMPARE(record.activeOrders(), qint64(2));
         QCOMPARE(record.cancelledOrders(), qint64(1));
         // Delivered in 2 and 4 hours.
         QCOMPARE(record.avgDeliveryTime(), std::chrono::microseconds(3h));
@@ -215,7 +244,7 @@ private slots:
             profits << point.profit;
         }
         QCOMPARE(record.salesTrend().front().date, DateTime::local(2025, 6, 8));
-        QCOMPARE(sales, (QList<double>{6000, 0, 3000, 0, 1000, 0, 0, 3400}));
+        QCOMPARE(sales, (QList<double>{6000, 0, 3000, 1, 1000, 0, 0, 3400}));
         QCOMPARE(profits, (QList<double>{2000, 0, 900, 0, 500, 0, 0, 1000}));
 
         // The whole store: products by the cloud function, the rest counted.
@@ -231,13 +260,12 @@ private slots:
         QCOMPARE(record.inventoryStatus(), (QList<InventoryStatusData>{{ExpirationStatus::expired, 0.4, 2},
                                                                        {ExpirationStatus::warning, 0.2, 1},
                                                                        {ExpirationStatus::stable, 0.4, 2}}));
-        QCOMPARE(record.turnoverRate(), std::optional<double>(9000.0 / 1000 * 12));
+        QCOMPARE(record.turnoverRate(), std::optional<double>(9001.0 / 1000 * 12));
     }
 
     // A status change reaches the next record at once; the inventory stays
     // as fetched until a change comes two minutes after the last fetch.
     void followsChangesAndRefreshesTheInventoryAfterTwoMinutes() {
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("r-broken left out"));
         Recorder recorder(StatisticsService::getStatistics(kWeek));
         QVERIFY(hasRecords(recorder, 1));
         write({client("s1", "c4")});
@@ -246,7 +274,7 @@ private slots:
         write({{WriteKind::Update, "stores/s1/requests/r-end", {{"status", "refused"}}}});
         QVERIFY(hasRecords(recorder, 2));
         const StatisticsData moved = recorder.values().back();
-        QCOMPARE(moved.activeOrders(), qint64(0));
+        QCOMPARE(moved.activeOrders(), qint64(1));
         QCOMPARE(moved.cancelledOrders(), qint64(2));
         QCOMPARE(moved.clientsCount(), qint64(3));
         QCOMPARE(moved.stockValue(), 1000.0);
@@ -255,15 +283,16 @@ private slots:
         write({{WriteKind::Update, "stores/s1/requests/r-end", {{"status", "pending"}}}});
         QVERIFY(hasRecords(recorder, 3));
         const StatisticsData refreshed = recorder.values().back();
-        QCOMPARE(refreshed.activeOrders(), qint64(1));
+        QCOMPARE(refreshed.activeOrders(), qint64(2));
         QCOMPARE(refreshed.clientsCount(), qint64(4));
 
         // The next two minutes count from that fetch.
         write({client("s1", "c5")});
         advance(1min);
-        write({{WriteKind::Update, "stores/s1/requests/r-end", {{"discount", 200.0}}}});
+        // As a save writes it: the discount with the total it makes.
+        write({{WriteKind::Update, "stores/s1/requests/r-end", {{"discount", 200.0}, {"total", 3300.0}}}});
         QVERIFY(hasRecords(recorder, 4));
-        QCOMPARE(recorder.values().back().totalSales(), 13300.0);
+        QCOMPARE(recorder.values().back().totalSales(), 13301.0);
         QCOMPARE(recorder.values().back().clientsCount(), qint64(4));
         QVERIFY(recorder.errors().empty());
     }
@@ -271,13 +300,11 @@ private slots:
     // Both streams of a page follow the store the user switches to, and
     // come back with the first store's figures.
     void switchingStoresRestartsEveryStream() {
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("r-broken left out"));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("r-broken left out"));
         Recorder current(StatisticsService::getStatistics(kWeek));
         Recorder previous(StatisticsService::getStatistics(kWeek - 7 * 24h));
         QVERIFY(hasRecords(current, 1));
         QVERIFY(hasRecords(previous, 1));
-        QCOMPARE(current.values().back().totalOrders(), qint64(4));
+        QCOMPARE(current.values().back().totalOrders(), qint64(5));
         QCOMPARE(previous.values().back().clientsCount(), qint64(3));
 
         QVERIFY(useStore("s2"));
@@ -286,7 +313,7 @@ private slots:
                    !previous.values().empty() && previous.values().back().clientsCount() == 0;
         }));
         const StatisticsData other = current.values().back();
-        QCOMPARE(idsOf(other.recentActivity()), QStringList{"o1"});
+        QCOMPARE(idsOf(activityOf(other)), QStringList{"o1"});
         QCOMPARE(other.productsCount(), qint64(0));
         QCOMPARE(other.turnoverRate(), std::nullopt);
         QCOMPARE(previous.values().back().totalOrders(), qint64(0));
@@ -296,7 +323,7 @@ private slots:
         write({written(
             request("s1", "r-late", RequestStatus::pending, DateTime::local(2025, 6, 13), 1, 50, 5))});
         QVERIFY(useStore("s1"));
-        QVERIFY(QTest::qWaitFor([&] { return current.values().back().totalOrders() == 5; }));
+        QVERIFY(QTest::qWaitFor([&] { return current.values().back().totalOrders() == 6; }));
         QVERIFY(current.values().size() > heard);
         QVERIFY(current.errors().empty() && previous.errors().empty());
     }
@@ -372,7 +399,6 @@ private slots:
         testing::FixedReplyServer broken(503, "{}");
         CloudFunctionsMiddleware::instance().setBaseUrl(
             QStringLiteral("http://127.0.0.1:%1").arg(broken.port()));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("r-broken left out"));
         Recorder recorder(StatisticsService::getStatistics(kWeek));
         QVERIFY(QTest::qWaitFor([&] { return recorder.done(); }, 10000));
         QVERIFY(recorder.values().empty());
@@ -383,7 +409,6 @@ private slots:
 
     // A refresh that fails ends the stream after what it already gave.
     void aFailedRefreshEndsTheStream() {
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("r-broken left out"));
         Recorder recorder(StatisticsService::getStatistics(kWeek));
         QVERIFY(hasRecords(recorder, 1));
 
@@ -439,11 +464,16 @@ private slots:
             batch << engine::db::Write{WriteKind::Set, made.path(), fields};
         }
         write(batch);
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("bulk0003 left out"));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("bulk1100 left out"));
         Recorder recorder(StatisticsService::getStatistics({first, first.add(1h)}));
         QVERIFY(hasRecords(recorder, 1));
-        const QList<ProductRequest> read = recorder.values().front().recentActivity();
+        QCOMPARE(recorder.values().front().totalOrders(), qint64(1200));
+
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("bulk0003 left out"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("bulk1100 left out"));
+        testing::StreamRecorder<QList<ProductRequest>> activity(
+            recorder.values().front().recentActivity().requests(2000));
+        QVERIFY(hasValues(activity, 1));
+        const QList<ProductRequest> read = activity.values().front();
         QCOMPARE(idsOf(read), expected);
         QVERIFY(read.front().auther && read.back().auther);
         QCOMPARE(read.back().auther->uid, AuthService::uid().value_or(QString()));
@@ -451,13 +481,15 @@ private slots:
         // The next change reads them again; the unreadable ones are not logged twice.
         write({{WriteKind::Update, "stores/s1/requests/bulk0600", {{"status", "refused"}}}});
         QVERIFY(hasRecords(recorder, 2));
+        QVERIFY(hasValues(activity, 2));
+        QCOMPARE(activity.values().back().size(), expected.size());
         QCOMPARE(recorder.values().back().cancelledOrders(), qint64(1));
-        QCOMPARE(recorder.values().back().totalOrders(), qint64(1198));
+        QCOMPARE(recorder.values().back().totalOrders(), qint64(1200));
     }
 
     void periodWithoutDeliveries() {
         const DateTimeRange day{DateTime::local(2025, 6, 15), DateTime::local(2025, 6, 16)};
-        const StatisticsData record = StatisticsService::periodRecord(
+        const StatisticsData record = periodOf(
             day,
             {request("s1", "a", RequestStatus::delivering, DateTime::local(2025, 6, 15, 10, 30), 1, 100, 60),
              request("s1", "b", RequestStatus::pending, DateTime::local(2025, 6, 15, 10, 5), 2, 100, 60)});
@@ -482,7 +514,7 @@ private slots:
             requests << request("s1", QString::number(i), RequestStatus::pending,
                                 DateTime::local(2025, 6, 15, 11), 1, 0.1, 0);
         for (ProductRequest& made : requests) made.vat = 0;
-        const StatisticsData record = StatisticsService::periodRecord(day, requests);
+        const StatisticsData record = periodOf(day, requests);
         QCOMPARE(record.totalSales(), 85.34);
         QCOMPARE(record.totalCost(), 2.51);  // 1.005 x 2.5 is 2.5125
         QCOMPARE(record.netProfit(), 82.83);
@@ -518,7 +550,7 @@ private slots:
         const auto at = [](const DateTime& moment, qint64 us) {
             return moment.add(std::chrono::microseconds(us));
         };
-        const StatisticsData record = StatisticsService::periodRecord(
+        const StatisticsData record = periodOf(
             range, {request("s1", "a", RequestStatus::pending, next, 1, 1, 0),
                     request("s1", "b", RequestStatus::pending, at(next, -1), 1, 10, 0),
                     request("s1", "c", RequestStatus::pending, at(day, 12 * 3'600'000'000LL), 1, 100, 0),
