@@ -154,6 +154,10 @@ FunctionsServer::FunctionsServer(std::shared_ptr<BackendThread> backend, const D
 
     server_->new_task_queue = [] { return new httplib::ThreadPool(kFunctionsWorkers); };
     server_->set_keep_alive_timeout(kFunctionsKeepAliveSeconds);
+    // An answer goes out as its head and then its body: without this the
+    // body waits for the client's delayed acknowledgement of the head, some
+    // 40 ms on every call.
+    server_->set_tcp_nodelay(true);
 
     // httplib's default also sets SO_REUSEPORT, which would let a second copy
     // share the port and receive half of our requests.
