@@ -1,5 +1,6 @@
 #include <QRandomGenerator>
 #include <QtTest>
+#include <ctime>
 #include <memory>
 
 #include "backend/functions_server.h"
@@ -45,8 +46,8 @@ std::shared_ptr<Product> generatedProduct(QRandomGenerator& random, int index) {
 
 // A request as the request page saves it: priced from its product's tiers
 // for its quantity, with a discount, a delivery price and a VAT of its own.
-ProductRequest generatedRequest(QRandomGenerator& random, const std::shared_ptr<Product>& product,
-                                int index) {
+ProductRequest generatedRequest(QRandomGenerator& random, const std::shared_ptr<Product>& product, int index,
+                                const DateTimeRange& within) {
     ProductRequest made;
     made.id = QStringLiteral("r%1").arg(index, 4, 10, QChar('0'));
     made.autherId = QStringLiteral("someone");
@@ -54,7 +55,8 @@ ProductRequest generatedRequest(QRandomGenerator& random, const std::shared_ptr<
     made.displayName = QStringLiteral("Client %1").arg(made.clientId);
     made.setQuantity(random.bounded(1, 60) / 4.0);  // quarters: 0.25 to 14.75
     made.setProd(product);
-    made.createdAt = kEnd.subtract(std::chrono::seconds(random.bounded(366 * 24 * 3600)));
+    const qint64 span = within.end.difference(within.start).count();
+    made.createdAt = within.start.add(std::chrono::microseconds(qint64(random.bounded(1.0) * double(span))));
     const RequestStatus statuses[] = {RequestStatus::pending, RequestStatus::preparing,
                                       RequestStatus::delivering, RequestStatus::done, RequestStatus::refused};
     made.status = statuses[random.bounded(5)];
@@ -122,6 +124,10 @@ class StatisticsPricingTest : public QObject {
 
 private slots:
     void initTestCase() {
+        // A zone with clock changes, so days of 23 and 25 hours and an hour
+        // met twice are among the chart's points.
+        qputenv("TZ", "Europe/Paris");
+        tzset();
         engine::LocalSettings::setInstance(
             std::make_shared<engine::IniSettings>(settingsDir_.filePath("settings.ini")));
         backend_ = std::make_unique<testing::TemporaryBackend>();
@@ -134,11 +140,19 @@ private slots:
         QRandomGenerator random(20260330);
         QList<std::shared_ptr<Product>> products;
         for (int i = 0; i < 6; ++i) products << generatedProduct(random, i);
+        // A year of them, and more on the two nights the clocks change.
+        const QList<std::pair<DateTimeRange, int>> spreads{
+            {{kEnd.subtract(366 * 24h), kEnd}, 1500},
+            {{DateTime::local(2025, 10, 26, 1), DateTime::local(2025, 10, 26, 4)}, 150},
+            {{DateTime::local(2026, 3, 29, 1), DateTime::local(2026, 3, 29, 4)}, 150}};
         engine::db::Batch batch;
-        for (int i = 0; i < 1500; ++i) {
-            ProductRequest made = generatedRequest(random, products[random.bounded(products.size())], i);
-            batch << engine::db::Write{WriteKind::Set, made.path(), made.json().toMap()};
-        }
+        int index = 0;
+        for (const auto& [within, count] : spreads)
+            for (int i = 0; i < count; ++i) {
+                ProductRequest made =
+                    generatedRequest(random, products[random.bounded(products.size())], index++, within);
+                batch << engine::db::Write{WriteKind::Set, made.path(), made.json().toMap()};
+            }
         backend_->commitPastTheRules(batch);
         // The requests as the app reads them back, priced by the app's own code.
         for (const engine::db::Write& write : batch) stored_ << ProductRequest::fromJson(write.data);
@@ -157,6 +171,10 @@ private slots:
         QTest::newRow("a year") << DateTimeRange{kEnd.subtract(365 * 24h), kEnd};
         QTest::newRow("an autumn month")
             << DateTimeRange{DateTime::local(2025, 10, 1), DateTime::local(2025, 11, 1)};
+        QTest::newRow("the night the clocks go back, hour by hour")
+            << DateTimeRange{DateTime::local(2025, 10, 25, 12), DateTime::local(2025, 10, 26, 12)};
+        QTest::newRow("the night the clocks go forward, hour by hour")
+            << DateTimeRange{DateTime::local(2026, 3, 28, 12), DateTime::local(2026, 3, 29, 12)};
     }
 
     void everyFigureIsTheAppsPricing() {
