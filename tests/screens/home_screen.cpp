@@ -47,12 +47,7 @@ QScrollArea* homeScroll(QWidget* screen) {
 QWidget* homeScrolledToEnd(ScreenFixture&) {
     QWidget* screen = homePage();
     HomePageState* page = homeIn(screen);
-    QObject::connect(page, &PageState::built, page, [page] {
-        QScrollArea* scroll = homeScroll(page);
-        QTimer::singleShot(0, scroll, [scroll] {
-            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        });
-    });
+    QObject::connect(page, &PageState::built, page, [page] { keepScrolledToEnd(homeScroll(page)); });
     return screen;
 }
 

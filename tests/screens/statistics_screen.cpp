@@ -221,10 +221,7 @@ QWidget* scrolledPage(ScreenFixture&) {
     auto* page = new StatisticsPage(QStringLiteral("statistics"));
     QObject::connect(page, &PageState::built, page, [page] {
         if (!pageLoaded(page)) return;
-        auto* scroll = page->findChild<QScrollArea*>(QStringLiteral("statisticsScroll"));
-        QTimer::singleShot(0, scroll, [scroll] {
-            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        });
+        keepScrolledToEnd(page->findChild<QScrollArea*>(QStringLiteral("statisticsScroll")));
     });
     return page;
 }
@@ -301,4 +298,13 @@ ScreenEntry statisticsDateRangeScreen() {
 
 ScreenEntry statisticsActivityScreen() {
     return {QStringLiteral("statistics-activity"), makeActivity};
+}
+
+void keepScrolledToEnd(QScrollArea* scroll) {
+    if (!scroll || scroll->property("keptScrolledToEnd").toBool()) return;
+    scroll->setProperty("keptScrolledToEnd", true);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    QObject::connect(bar, &QScrollBar::rangeChanged, bar,
+                     [bar](int, int maximum) { bar->setValue(maximum); });
+    QTimer::singleShot(0, bar, [bar] { bar->setValue(bar->maximum()); });
 }

@@ -5,6 +5,7 @@
 #include "tests/screens/screen_catalog.h"
 
 class PageState;
+class QScrollArea;
 
 // The statistics page on the fixture's store, live, once its figures are in;
 // its states: scrolled to its end, and the error shown when the figures
@@ -24,6 +25,9 @@ ScreenEntry statisticsDateRangeScreen();
 // (wherever it stands) has its figures in and is scrolled to its end.
 QWidget* statisticsPageScrolledToEnd(ScreenFixture& fixture);
 bool statisticsPageAtEnd(QWidget* page);
+// Keeps the view at its end from now on, also as its content grows: the
+// activity's rows come a page at a time after the figures.
+void keepScrolledToEnd(QScrollArea* scroll);
 // Puts the cloud functions out of reach until the page has built with its
 // figures failed (or is gone): its error state.
 void keepStatisticsUnreachableUntil(PageState* page, std::function<bool()> failed);
