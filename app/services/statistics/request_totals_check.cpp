@@ -73,9 +73,12 @@ RequestTotalsCheck RequestTotalsCheck::of(const QList<engine::db::DocumentSnapsh
         // The totals found are held too: a save that only adds a priced
         // field that was absent still changes the totals it writes.
         RequestTotalsFix fix{.path = document.path, .totals = priced, .precondition = {}};
-        for (const QString& fieldPath : kPricedFieldPaths)
+        for (const QString& fieldPath : kPricedFieldPaths) {
             if (const auto value = pricedFieldAt(stored, fieldPath))
                 fix.precondition.insert(fieldPath, *value);
+            else
+                fix.heldWhole = false;
+        }
         for (auto figure = priced.cbegin(); figure != priced.cend(); ++figure)
             if (stored.contains(figure.key()))
                 fix.precondition.insert(figure.key(), stored.value(figure.key()));

@@ -19,6 +19,8 @@ struct RequestTotalsFix {
     // fix applies only while they still hold. A field that was absent cannot
     // be held by the database's precondition and is left out.
     QVariantMap precondition;
+    // Whether every field the pricing reads was there, and so is held.
+    bool heldWhole = true;
 };
 
 struct RequestTotalsCheck {

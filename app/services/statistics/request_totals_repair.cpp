@@ -1,6 +1,7 @@
 #include "services/statistics/request_totals_repair.h"
 
 #include <QSet>
+#include <algorithm>
 
 #include "engine/async/background_task.h"
 #include "engine/async/detach.h"
@@ -67,7 +68,7 @@ public:
     QString counts() const {
         return u"%1 read, %2 rewritten, %3 unreadable left alone, %4 left to a save made meanwhile"_s
             .arg(read_)
-            .arg(rewritten_)
+            .arg(rewritten_.size())
             .arg(reported_.size())
             .arg(conflicted_);
     }
@@ -85,40 +86,47 @@ private:
             [documents, auther = auther_] { return RequestTotalsCheck::of(documents, auther); });
     }
 
-    // Writes the page's corrections in one batch. A save made meanwhile
-    // fails its precondition and the batch with it: the page is then read and
-    // priced again, and each correction written alone, so a request saved
-    // once more is left to that save (which wrote totals of its own) without
-    // holding back the others. The page's documents become the ones last
-    // read. False when the pass was stopped.
+    // Writes the page's corrections in one batch. The page is read and
+    // priced again when a save made meanwhile failed the batch's
+    // precondition, or when a correction went to a request lacking a priced
+    // field, which no precondition can hold (a save that only added it would
+    // have been overwritten); what still differs then is written request by
+    // request, so one saved once more is left to that save (which wrote
+    // totals of its own) without holding back the others. The page's
+    // documents become the ones last read. False when the pass was stopped.
     QCoro::Task<bool> fixPage(QList<engine::db::DocumentSnapshot>& documents, std::optional<QString> after) {
-        auto checking = checked(documents);
-        RequestTotalsCheck check = co_await std::move(checking);
-        if (stopped()) co_return false;
-        report(check.unreadable);
-        if (check.fixes.isEmpty()) co_return true;
-        auto writing = write(check.fixes);
-        const bool conflicted = co_await std::move(writing);
-        if (!conflicted) {
-            rewritten_ += check.fixes.size();
-            co_return !stopped();
-        }
-        if (stopped()) co_return false;
-
-        auto rereading = page(after);
-        documents = co_await std::move(rereading);
-        if (stopped()) co_return false;
-        auto rechecking = checked(documents);
-        check = co_await std::move(rechecking);
-        if (stopped()) co_return false;
-        report(check.unreadable);
-        for (const RequestTotalsFix& fix : check.fixes) {
-            auto writingOne = write({fix});
-            const bool lost = co_await std::move(writingOne);
-            ++(lost ? conflicted_ : rewritten_);
+        for (bool again = false;; again = true) {
+            auto checking = checked(documents);
+            const RequestTotalsCheck check = co_await std::move(checking);
+            if (stopped()) co_return false;
+            report(check.unreadable);
+            if (check.fixes.isEmpty()) co_return true;
+            bool readAgain = false;
+            if (!again) {
+                auto writing = write(check.fixes);
+                const bool conflicted = co_await std::move(writing);
+                if (!conflicted)
+                    for (const RequestTotalsFix& fix : check.fixes) rewritten_.insert(fix.path);
+                readAgain =
+                    conflicted || std::any_of(check.fixes.cbegin(), check.fixes.cend(),
+                                              [](const RequestTotalsFix& fix) { return !fix.heldWhole; });
+            } else {
+                for (const RequestTotalsFix& fix : check.fixes) {
+                    auto writingOne = write({fix});
+                    const bool lost = co_await std::move(writingOne);
+                    if (lost)
+                        ++conflicted_;
+                    else
+                        rewritten_.insert(fix.path);
+                    if (stopped()) co_return false;
+                }
+            }
+            if (stopped()) co_return false;
+            if (!readAgain) co_return true;
+            auto rereading = page(after);
+            documents = co_await std::move(rereading);
             if (stopped()) co_return false;
         }
-        co_return true;
     }
 
     // True when a save made meanwhile failed a precondition, and nothing was written.
@@ -152,7 +160,7 @@ private:
     DatabaseQuery byId_;
     SharedOptional<User> auther_;
     qsizetype read_ = 0;
-    qsizetype rewritten_ = 0;
+    QSet<QString> rewritten_;
     qsizetype conflicted_ = 0;
     QSet<QString> reported_;
 };

@@ -280,45 +280,57 @@ private slots:
 
     // A save between the read and the write keeps its own figures: the
     // corrections are tried once more, each alone, and a request saved again
-    // by then is left to its save; the other corrections are written.
+    // by then is left to its save; the other corrections are written. A save
+    // that only adds a priced field the request lacked passes the
+    // precondition (an absent field cannot be held), so such a request is
+    // read again after its correction and given the save's figures back.
     void aSaveMadeMeanwhileIsNotOverwritten_data() {
-        QTest::addColumn<bool>("savedAgain");
-        QTest::newRow("saved once, by this version") << false;
-        QTest::newRow("saved before each write, by a version that stored no totals") << true;
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<int>("saves");       // made before writes of the pass
+        QTest::addColumn<QString>("counts");  // as the pass logs them
+        QTest::newRow("once, by this version")
+            << "fresh" << 1 << "2 read, 1 rewritten, 0 unreadable left alone, 0 left";
+        QTest::newRow("before each write, by a version that stored no totals")
+            << "no totals" << 3 << "2 read, 1 rewritten, 0 unreadable left alone, 1 left";
+        QTest::newRow("once, adding the delivery price an old request lacked")
+            << "delivery price" << 1 << "2 read, 2 rewritten, 0 unreadable left alone, 0 left";
     }
 
     void aSaveMadeMeanwhileIsNotOverwritten() {
-        QFETCH(bool, savedAgain);
+        QFETCH(QString, save);
+        QFETCH(int, saves);
+        QFETCH(QString, counts);
+        const bool again = save == "no totals";
         QVariantMap wrong = pricedRequest("r-other").json().toMap();
         wrong.insert("total", 1.0);
         QVariantMap edited = pricedRequest("r-edited").json().toMap();
         edited.insert("vatTotal", 1.0);
+        if (save == "delivery price") edited = withoutTotals(edited), edited.remove("deliveryPrice");
         write({{WriteKind::Set, pathOf("r-edited"), edited}, {WriteKind::Set, pathOf("r-other"), wrong}});
 
-        int saves = 0;
+        int made = 0;
         QVariantMap lastSave;
         RequestTotalsRepair::beforeWrite = [&] {
-            if (saves > 0 && !savedAgain) return;
-            ++saves;
-            ProductRequest save = pricedRequest("r-edited");
-            save.setQuantity(2 + saves);
-            lastSave = save.json().toMap();
-            if (savedAgain) lastSave = withoutTotals(lastSave);
+            if (made > 0 && !again) return;
+            ++made;
+            ProductRequest saved = pricedRequest("r-edited");
+            if (save == "delivery price")
+                saved.deliveryPrice = 500;
+            else
+                saved.setQuantity(2 + made);
+            lastSave = saved.json().toMap();
+            if (again) lastSave = withoutTotals(lastSave);
             write({{WriteKind::Set, pathOf("r-edited"), lastSave}});
         };
         QVERIFY(openAndSettle("manager"));
-        QVERIFY(lastLineMatching(passEndOf("s1")).contains("done"));
+        QVERIFY(lastLineMatching(passEndOf("s1")).contains("done (" + counts));
+        QCOMPARE(made, saves);
 
         // The save stands as it was made, with its own totals or none.
         QCOMPARE(backend::ValueCodec::encodeDocument(stored("r-edited")),
                  backend::ValueCodec::encodeDocument(lastSave));
-        QCOMPARE(stored("r-edited").value("quantity").toDouble(), 2.0 + saves);
         QCOMPARE(stored("r-other").value("total"), QVariant(6000.0));
-        // The batch, then r-other alone; and r-edited too when it was saved again.
-        QCOMPARE(saves, savedAgain ? 3 : 1);
-        QVERIFY(lastLineMatching(passEndOf("s1"))
-                    .contains(savedAgain ? "1 rewritten, 0 unreadable left alone, 1 left to a save"
-                                         : "1 rewritten, 0 unreadable left alone, 0 left to a save"));
+        if (save == "delivery price") QCOMPARE(stored("r-edited").value("total"), QVariant(6500.0));
     }
 
     // A store that changes, or services that end, stop the pass after the
