@@ -14,10 +14,11 @@
 // this machine, so that sums made by the database give the figures the app
 // shows. Runs in the background when a store becomes the current one, for
 // members who may write requests (managers and above, as request saves
-// require); a page of requests at a time, read by id, priced off the UI
-// thread, and only the differing totals written, each while the fields they
-// were priced from still hold (a request saved meanwhile keeps its save). A store that changes, or services
-// that end, stop the pass at its next step. A pass that ends well is remembered under
+// require): a page of requests at a time, read by id and priced off the UI
+// thread; only the differing totals are written, each while the fields they
+// were priced from still hold, so a request saved meanwhile keeps its save.
+// A store that changes, or services that end, stop the pass at its next
+// step. A pass that ends well is remembered under
 // "requestTotalsPricing/<store id>"; one that fails is logged and tried again
 // at the store's next opening.
 class RequestTotalsRepair {
