@@ -5,8 +5,10 @@
 #include "backend/document_store.h"
 #include "backend/value_codec.h"
 #include "services/statistics/request_totals_repair.h"
+#include "services/statistics/statistics_service.h"
 #include "tests/app/pages/statistics/statistics_records.h"
 #include "tests/app/services/store_service_fixture.h"
+#include "tests/support/stream_recorder.h"
 
 using engine::DateTime;
 using engine::db::WriteKind;
@@ -201,6 +203,42 @@ private slots:
                  backend::ValueCodec::encodeDocument(withoutTotals(was)));
         if (withSms) QCOMPARE(after.value("sms").toMap().size(), 2);
         QVERIFY(lastLineMatching(passEndOf("s1")).contains("1 read, 1 rewritten"));
+    }
+
+    // The statistics add up what the requests store: once in line, they give
+    // the pricing's figures, which they did not before.
+    void statisticsGiveThePricingsFiguresOnceInLine() {
+        QVariantMap wrong = pricedRequest("r-wrong").json().toMap();
+        wrong.insert("total", 1.0);
+        QVariantMap text = pricedRequest("r-text").json().toMap();
+        text.insert("totalCost", "4000");
+        // 33.33 x 2.5 = 83.325, stored unrounded; VAT 99.16, cost 50.
+        QVariantMap unrounded =
+            testing::statisticsRequest("r-half", RequestStatus::done, kCreated, 2.5, 33.33, 20, kExpiry)
+                .json()
+                .toMap();
+        unrounded.insert("total", 83.325);
+        write({testing::writtenRequest(pricedRequest("r-right")),
+               {WriteKind::Set, pathOf("r-wrong"), wrong},
+               {WriteKind::Set, pathOf("r-text"), text},
+               {WriteKind::Set, pathOf("r-half"), unrounded}});
+        const DateTimeRange june{DateTime::local(2025, 6, 1), DateTime::local(2025, 6, 30)};
+        const auto figures = [](const StatisticsData& record) {
+            return QList<double>{record.totalSales(), record.vatTotal(), record.totalCost()};
+        };
+        const QList<double> priced{3 * 6000 + 83.33, 3 * 7140 + 99.16, 3 * 4000 + 50};
+
+        QVERIFY(fixture_->signInAs("manager"));
+        testing::StreamRecorder<StatisticsData> recorder(StatisticsService::getStatistics(june));
+        QVERIFY(
+            QTest::qWaitFor([&] { return !recorder.values().empty() || !recorder.errors().empty(); }, 10000));
+        QVERIFY(recorder.errors().empty());
+        QVERIFY(figures(recorder.values().back()) != priced);
+
+        RequestTotalsRepair::follow();
+        QVERIFY(QTest::qWaitFor([] { return linesMatching(passEndOf("s1")) == 1; }, 10000));
+        QVERIFY(lastLineMatching(passEndOf("s1")).contains("done (4 read, 3 rewritten"));
+        QTRY_COMPARE_WITH_TIMEOUT(figures(recorder.values().back()), priced, 10000);
     }
 
     // A request that cannot be read is left alone and logged once; the
