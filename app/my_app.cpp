@@ -11,6 +11,7 @@
 #include "services/auth_service.h"
 #include "services/dynamic_link_service.h"
 #include "services/interface_locale.h"
+#include "services/statistics/request_totals_repair.h"
 #include "shared/feedback/feedback_overlay.h"
 #include "shared/notification_service.h"
 #include "shared/toasts/toast_host.h"
@@ -66,6 +67,8 @@ void MyAppState::firstFrame() {
     engine::detach(DynamicLinkService::handleDynamicLink());
     engine::detach(NotificationService::liestToForground());
     engine::detach(AuthService::setLanguageCode());
+    // From now on, each store opened has its stored request totals checked once, in the background.
+    RequestTotalsRepair::follow();
 }
 
 void MyAppState::onLocaleChnage(const QLocale& value) {
