@@ -54,6 +54,16 @@ QCoro::Task<> registerGoogleProvider() {
     }
 }
 
+// Starts the cloud back end; nothing without one. Its options are the
+// deployment's, which the back end reads itself, so the project's API key
+// never passes through here.
+QCoro::Task<> startCloudBackend() {
+    auto* backend = PlatformPlugins::backendCore();
+    if (!backend) co_return;
+    auto starting = backend->initializeApp(engine::BackendOptions{});
+    co_await starting;
+}
+
 // The services live while the application's loop runs, and end when it is
 // about to quit: before the plugins and the application object go.
 void startServices() {
@@ -92,6 +102,9 @@ QCoro::Task<> runMain() {
     // 2. The log file.
     FileLogger::init();
     FileLogger::log(QStringLiteral("Starting runMain"));
+    // The back end opens its stores on its own thread: started now, so the
+    // opening overlaps the window's set-up, and awaited at step 5 as before.
+    auto backendStarting = startCloudBackend();
 
     // 3. Window service: link protocol, start window, launch at start-up. (The
     //    host has already handed a second copy's link over and ended it.)
@@ -101,12 +114,8 @@ QCoro::Task<> runMain() {
     co_await std::move(windowReady);
     // 4. Start loading the translations of the current locale.
     LocalS::translationLoader();
-    // 5. Start the cloud back end. Its options are the deployment's, which the
-    //    back end reads itself, so the project's API key never passes through here.
-    if (auto* backend = PlatformPlugins::backendCore()) {
-        auto starting = backend->initializeApp(engine::BackendOptions{});
-        co_await starting;
-    }
+    // 5. The cloud back end, started above, is up.
+    co_await std::move(backendStarting);
     // 6. Keep the screen awake while the app runs; released when the services
     //    end. Not essential: without a screen saver to ask, it logs and goes on.
     auto keepingAwake = AppServices::current().keepScreenAwake().enable();

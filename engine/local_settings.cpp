@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "engine/ini_value.h"
+
 namespace engine {
 namespace {
 
@@ -54,6 +56,7 @@ void IniSettings::setValue(const QString& key, const QVariant& value) {
     if (settings.status() != QSettings::NoError)
         throw SettingsError(
             QStringLiteral("Cannot read %1: %2").arg(path_, statusText(settings.status())).toStdString());
+    if (iniHolds(settings, key, value)) return;
     if (value.isValid())
         settings.setValue(key, value);
     else

@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "engine/ini_value.h"
+
 namespace engine {
 namespace {
 
@@ -31,7 +33,9 @@ QVariant UserRegistry::value(const QString& keyPath, const QString& name) const 
 bool UserRegistry::setValue(const QString& keyPath, const QString& name, const QVariant& value) {
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QSettings settings(path_, QSettings::IniFormat);
-    settings.setValue(settingsKey(keyPath, name), value);
+    const QString key = settingsKey(keyPath, name);
+    if (iniHolds(settings, key, value)) return settings.status() == QSettings::NoError;
+    settings.setValue(key, value);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

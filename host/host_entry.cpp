@@ -1,6 +1,9 @@
 #include "host/host_entry.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QCoreApplication>
+#include <QThreadPool>
 
 #include "engine/application.h"
 #include "engine/engine_project.h"
@@ -43,6 +46,11 @@ int hostEntry(int argc, char** argv) {
         case SingleInstance::Start::failed:
             return 1;
     }
+
+    // Fontconfig reads its configuration and the system's font caches before
+    // the first text is laid out, most of that text's cost: a pool thread
+    // does it while the logic loads (Qt's later call finds it done).
+    QThreadPool::globalInstance()->start([] { FcInit(); });
 
     openDebugConsole();
     // Nothing to prepare in place of COM: Qt's objects need no per-thread set-up.

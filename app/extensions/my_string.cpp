@@ -1,16 +1,13 @@
 #include "extensions/my_string.h"
 
-#include <phonenumbers/phonenumberutil.h>
-
 #include <QRegularExpression>
 #include <stdexcept>
 
 #include "utils/local_s.h"
 #include "utils/my_locale.h"
+#include "utils/phone_number_library.h"
 
 using namespace Qt::Literals::StringLiterals;
-using i18n::phonenumbers::PhoneNumber;
-using i18n::phonenumbers::PhoneNumberUtil;
 
 namespace {
 
@@ -73,29 +70,17 @@ QString MyString::isolate(const QString& text) {
 }
 
 QString MyString::formatPhone(const QString& phone) {
-    const PhoneNumberUtil& util = *PhoneNumberUtil::GetInstance();
-    PhoneNumber number;
-    const auto error = util.Parse(withPlusPrefix(phone), "ZZ", &number);
-    if (error == PhoneNumberUtil::INVALID_COUNTRY_CODE_ERROR)
+    const PhoneNumberLibrary::National national =
+        PhoneNumberLibrary::instance().formatNational(withPlusPrefix(phone));
+    using Failure = PhoneNumberLibrary::National::Failure;
+    if (national.failure == Failure::unknownCallingCode)
         throw std::runtime_error(
             ("country calling code not found in phone number " + digitsOf(phone)).toStdString());
-    if (error != PhoneNumberUtil::NO_PARSING_ERROR)
+    if (national.failure == Failure::notANumber)
         throw std::runtime_error(("not a phone number: " + phone).toStdString());
-
-    // Taken as written at home without its national prefix, the number is
-    // formatted in its country's national pattern and the library leaves out
-    // the prefix rule ("0$1", "(0$1)", "8 ($1)"). Parse keeps no raw input, so
-    // the library has none to fall back to when the pattern rewrites digits
-    // (Argentine mobiles gain "15"). A rule that adds no prefix, like
-    // Brazil's "($1)", stays.
-    number.set_country_code_source(PhoneNumber::FROM_DEFAULT_COUNTRY);
-    std::string region;
-    util.GetRegionCodeForNumber(number, &region);
-    std::string formatted;
-    util.FormatInOriginalFormat(number, region, &formatted);
-    QString national = QString::fromStdString(formatted);
-    if (region == "DZ" && !national.startsWith(u'0')) national.prepend(u'0');
-    return national;
+    QString text = national.text;
+    if (national.region == u"DZ" && !text.startsWith(u'0')) text.prepend(u'0');
+    return text;
 }
 
 QList<MyString::TextOrNumber> MyString::extractNumbers(const QString& text) {

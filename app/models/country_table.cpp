@@ -1,14 +1,14 @@
 #include "models/country_table.h"
 
-#include <phonenumbers/phonenumberutil.h>
 #include <unicode/locid.h>
 #include <unicode/ucurr.h>
 #include <unicode/unistr.h>
 
 #include <QCollator>
 #include <algorithm>
-#include <set>
 #include <string>
+
+#include "utils/phone_number_library.h"
 
 namespace {
 
@@ -38,21 +38,17 @@ QString countryTableCurrencyName(const QString& currencyCode) {
 }
 
 QList<Country> countryTableMake() {
-    using i18n::phonenumbers::PhoneNumberUtil;
-    const PhoneNumberUtil& phones = *PhoneNumberUtil::GetInstance();
-    std::set<std::string> regions;
-    phones.GetSupportedRegions(&regions);
-
     QList<Country> countries;
-    for (const std::string& region : regions) {
+    for (const PhoneNumberLibrary::Region& phoneRegion : PhoneNumberLibrary::instance().regions()) {
+        const std::string region = phoneRegion.code.toStdString();
         const icu::Locale locale("", region.c_str());
         icu::UnicodeString name;
         locale.getDisplayCountry(icu::Locale::getEnglish(), name);
         Country country;
         country.name = countryTableText(name);
-        country.isoCode = QString::fromStdString(region);
+        country.isoCode = phoneRegion.code;
         country.iso3Code = QString::fromLatin1(locale.getISO3Country());
-        country.phoneCode = QString::number(phones.GetCountryCodeForRegion(region));
+        country.phoneCode = QString::number(phoneRegion.callingCode);
         country.currencyCode = countryTableCurrency(region.c_str());
         country.currencyName = countryTableCurrencyName(country.currencyCode);
         countries << country;

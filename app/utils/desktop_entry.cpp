@@ -51,8 +51,13 @@ void DesktopEntry::write(const QString& path, const Keys& keys) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString text = QStringLiteral("[Desktop Entry]\n");
     for (const auto& [key, value] : keys) text += key + '=' + value + '\n';
+    // The program writes its entries on every start: the same text again
+    // leaves the file (and the disk's sync) alone.
+    const QByteArray bytes = text.toUtf8();
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == bytes) return;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
         throw std::runtime_error(
             QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
 }

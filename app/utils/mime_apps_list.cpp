@@ -42,6 +42,7 @@ QString MimeAppsList::path() {
 void MimeAppsList::setDefault(const QString& mimeType, const QString& desktopFile) {
     const QString file = path();
     QStringList lines = mimeAppsReadLines(file);
+    const QStringList before = lines;
     const QString entry = mimeType + '=' + desktopFile;
 
     const qsizetype header = lines.indexOf(kMimeAppsDefaultGroup);
@@ -62,6 +63,8 @@ void MimeAppsList::setDefault(const QString& mimeType, const QString& desktopFil
         if (!replaced) lines.insert(lastKey + 1, entry);
     }
 
+    // Already the default (set by an earlier start): the file is left alone.
+    if (lines == before) return;
     QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write((lines.join('\n') + '\n').toUtf8()) < 0 || !out.commit())

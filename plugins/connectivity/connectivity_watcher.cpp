@@ -1,5 +1,7 @@
 #include "plugins/connectivity/connectivity_watcher.h"
 
+#include <utility>
+
 namespace plugins {
 namespace {
 
@@ -14,7 +16,10 @@ QNetworkInformation* loadBestBackend() {
 
 }  // namespace
 
-ConnectivityWatcher::ConnectivityWatcher() {
+ConnectivityWatcher::ConnectivityWatcher() = default;
+
+void ConnectivityWatcher::watch() {
+    if (std::exchange(watched_, true)) return;
     QNetworkInformation* information = loadBestBackend();
     if (!information) return;
     state_ = stateOf(information->reachability());

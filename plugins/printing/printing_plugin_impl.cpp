@@ -7,14 +7,13 @@
 #include <QPluginLoader>
 
 #include "engine/async/background_task.h"
-#include "plugins/printing/cups_job.h"
-#include "plugins/printing/cups_printers.h"
+#include "plugins/printing/cups_client.h"
 
 namespace plugins {
 
 QCoro::Task<std::vector<engine::PrinterDescription>> PrintingPluginImpl::printers() {
     QCoro::Task<std::vector<engine::PrinterDescription>> listing =
-        engine::backgroundTask(&CupsPrinters::list);
+        engine::backgroundTask([] { return CupsClient::instance().printers(); });
     std::vector<engine::PrinterDescription> printers = co_await std::move(listing);
     co_return printers;
 }
@@ -36,7 +35,7 @@ bool PrintingPluginImpl::canListPrinters() const {
 
 QCoro::Task<int> PrintingPluginImpl::printPdf(engine::PdfPrintJob job) {
     QCoro::Task<int> sending = engine::backgroundTask([job = std::move(job)] {
-        return CupsJob::submitPdf(job.queue, job.title, job.pdf, CupsJob::mediaOf(job.paper));
+        return CupsClient::instance().submitPdf(job.queue, job.title, job.pdf, job.paper);
     });
     const int number = co_await std::move(sending);
     co_return number;

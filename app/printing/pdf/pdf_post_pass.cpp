@@ -1,66 +1,15 @@
 #include "printing/pdf/pdf_post_pass.h"
 
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include "printing/pdf/pdf_error.h"
-
-namespace {
-
-void setInfoEntry(QPDFObjectHandle& info, const char* key, const QString& value) {
-    if (!value.isEmpty()) info.replaceKey(key, QPDFObjectHandle::newUnicodeString(value.toStdString()));
-}
-
-QPDFObjectHandle pdfNumber(double value) {
-    return QPDFObjectHandle::newReal(value, 6);
-}
-
-// Keeps the top edge where the writer put it, since the content hangs from it.
-void setExactPaper(QPDFObjectHandle page, QSizeF size) {
-    QPDFObjectHandle box = page.getKey("/MediaBox");
-    if (!box.isArray() || box.getArrayNItems() != 4 || !box.getArrayItem(3).isNumber()) return;
-    const double left = box.getArrayItem(0).isNumber() ? box.getArrayItem(0).getNumericValue() : 0;
-    const double top = box.getArrayItem(3).getNumericValue();
-    page.replaceKey("/MediaBox",
-                    QPDFObjectHandle::newArray({pdfNumber(left), pdfNumber(top - size.height()),
-                                                pdfNumber(left + size.width()), pdfNumber(top)}));
-    page.removeKey("/CropBox");
-}
-
-}  // namespace
+#include "printing/pdf/pdf_post_pass_library.h"
+#include "utils/program_part.h"
 
 QByteArray PdfPostPass::finish(const QByteArray& bytes, const PdfDocumentInfo& entries,
                                const std::vector<QSizeF>& pageSizes) {
     try {
-        QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processMemoryFile("document", bytes.constData(), size_t(bytes.size()));
-
-        QPDFObjectHandle trailer = pdf.getTrailer();
-        QPDFObjectHandle info = trailer.getKey("/Info");
-        if (!info.isDictionary()) {
-            info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-            trailer.replaceKey("/Info", info);
-        }
-        setInfoEntry(info, "/Title", entries.title);
-        setInfoEntry(info, "/Author", entries.author);
-        setInfoEntry(info, "/Subject", entries.subject);
-        setInfoEntry(info, "/Keywords", entries.keywords);
-        setInfoEntry(info, "/Creator", entries.creator);
-        setInfoEntry(info, "/Producer", entries.producer);
-
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-        for (size_t i = 0; i < pages.size() && i < pageSizes.size(); ++i)
-            setExactPaper(pages[i].getObjectHandle(), pageSizes[i]);
-
-        QPDFWriter writer(pdf);
-        writer.setOutputMemory();
-        writer.write();
-        const std::shared_ptr<Buffer> output = writer.getBufferSharedPointer();
-        return QByteArray(reinterpret_cast<const char*>(output->getBuffer()), qsizetype(output->getSize()));
+        static const PdfPostPassLibrary& library = ProgramPart::load<PdfPostPassLibrary>(
+            PdfPostPassLibrary::fileName, PdfPostPassLibrary::entryName);
+        return library.finish(bytes, entries, pageSizes);
     } catch (const std::exception& error) {
         throw PdfError(PdfError::unfinished,
                        QStringLiteral("The PDF cannot be finished: %1").arg(QString::fromUtf8(error.what())));

@@ -1,17 +1,14 @@
 #include "shared/camera/barcode_reader.h"
 
-#include <ZXing/ReadBarcode.h>
-
 #include "models/barcode_extension.h"
+#include "shared/camera/camera_library.h"
 
 namespace {
 
 QList<Barcode> barcodesInGrey(const QImage& grey) {
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                int(grey.bytesPerLine()));
     QList<Barcode> codes;
-    for (const ZXing::Result& result : ZXing::ReadBarcodes(view, ZXing::DecodeHints()))
-        if (result.isValid()) codes << BarcodeExtension::fromText(QString::fromStdString(result.text()));
+    for (const QString& text : CameraLibrary::instance().readCodes(grey))
+        codes << BarcodeExtension::fromText(text);
     return codes;
 }
 

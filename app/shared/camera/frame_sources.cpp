@@ -1,8 +1,9 @@
 #include "shared/camera/frame_sources.h"
 
-#include <QMediaDevices>
+#include <exception>
 
-#include "shared/camera/camera_frame_source.h"
+#include "shared/camera/camera_library.h"
+#include "utils/file_logger.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ FrameSources::Maker& frameSourceMaker() {
 
 std::unique_ptr<FrameSource> FrameSources::make() {
     if (const Maker& maker = frameSourceMaker()) return maker();
-    return std::make_unique<CameraFrameSource>();
+    return CameraLibrary::instance().makeCamera();
 }
 
 void FrameSources::setMaker(Maker maker) {
@@ -23,5 +24,12 @@ void FrameSources::setMaker(Maker maker) {
 }
 
 bool FrameSources::hasCamera() {
-    return frameSourceMaker() || !QMediaDevices::videoInputs().isEmpty();
+    if (frameSourceMaker()) return true;
+    try {
+        return CameraLibrary::instance().hasCameraDevice();
+    } catch (const std::exception& error) {
+        // Without the camera part there is no camera to offer; the log says why.
+        FileLogger::log(QString::fromUtf8(error.what()));
+        return false;
+    }
 }

@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -196,6 +197,35 @@ private slots:
             verifyOn(program);
         else
             verifyOff();
+    }
+
+    // Every start registers both again: what already stands is not written
+    // again (each write replaces and syncs a whole file).
+    void aStartThatChangesNothingWritesNothing() {
+        awaitTask(LaunchAtStartup::enable());
+        awaitTask(WinAppLinkService::registerLink());
+        const QStringList files = {engine::UserRegistry::defaultPath(), LaunchAtStartup::autostartEntryPath(),
+                                   WinAppLinkService::desktopEntryPath(),
+                                   home_->filePath("config/mimeapps.list"), home_->filePath("settings.ini")};
+        const QDateTime longAgo(QDate(2020, 1, 1), QTime(12, 0), Qt::UTC);
+        for (const QString& path : files) {
+            QFile file(path);
+            QVERIFY2(file.open(QIODevice::ReadWrite), qPrintable(path));
+            QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+
+        awaitTask(LaunchAtStartup::init());
+        awaitTask(WinAppLinkService::registerLink());
+        verifyOn(program_);
+        for (const QString& path : files)
+            QVERIFY2(QFileInfo(path).lastModified() == longAgo, qPrintable(path + " was written"));
+
+        // A changed value is written as before.
+        ProgramFile::setPath("/srv/tavok/tavok");
+        awaitTask(WinAppLinkService::registerLink());
+        QVERIFY(QFileInfo(engine::UserRegistry::defaultPath()).lastModified() != longAgo);
+        QVERIFY(QFileInfo(WinAppLinkService::desktopEntryPath()).lastModified() != longAgo);
+        QCOMPARE(QFileInfo(home_->filePath("config/mimeapps.list")).lastModified(), longAgo);
     }
 
     void enableThatFailsLeavesTheFlagOff() {

@@ -1,4 +1,4 @@
-#include "shared/camera/camera_frame_source.h"
+#include "shared/camera/loaded/camera_frame_source.h"
 
 #include <QCamera>
 #include <QMediaCaptureSession>
