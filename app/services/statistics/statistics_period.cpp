@@ -60,6 +60,7 @@ qint64 figureOf(const QVariantList& row, PeriodFigure figure) {
 }
 
 // Whole minor units as the amount they stand for: 8534 is 85.34.
+static_assert(Money::kMinorDecimals == 2, "amounts are summed in hundredths");
 double amountOf(qint64 minorUnits) {
     return double(minorUnits) / 100.0;
 }
