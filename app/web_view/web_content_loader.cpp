@@ -1,21 +1,14 @@
 #include "web_view/web_content_loader.h"
 
-#include <dlfcn.h>
-
 #include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
 
 #include "engine/web_content.h"
+#include "utils/program_part.h"
 
 QString WebContentLoader::libraryPath() {
-    // The logic's own library tells where it was loaded from; the web view sits beside it.
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&WebContentLoader::libraryPath), &info) == 0 || !info.dli_fname)
-        return {};
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname))
-        .absoluteDir()
-        .filePath(QStringLiteral("libwebview.so"));
+    // Beside the logic's own library, as the program's other parts.
+    return QDir(ProgramPart::folder()).filePath(QStringLiteral("libwebview.so"));
 }
 
 engine::WebContent* WebContentLoader::create(QWidget* parent, QString* error) {

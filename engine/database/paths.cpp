@@ -55,4 +55,16 @@ QStringList splitFieldPath(const QString& fieldPath) {
     return segments;
 }
 
+std::optional<QVariant> valueAtFieldPath(const QVariantMap& data, const QString& fieldPath) {
+    QVariant value = data;
+    for (const QString& segment : splitFieldPath(fieldPath)) {
+        if (value.typeId() != QMetaType::QVariantMap) return std::nullopt;
+        const QVariantMap map = value.toMap();
+        const auto found = map.constFind(segment);
+        if (found == map.constEnd()) return std::nullopt;
+        value = *found;
+    }
+    return value;
+}
+
 }  // namespace engine::db

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <optional>
 
 namespace engine::db {
 
@@ -18,5 +21,7 @@ void validateCollectionPath(const QString& path);
 bool isDocumentId(const QString& id);
 // Segments of [A-Za-z0-9_] joined by ".".
 QStringList splitFieldPath(const QString& fieldPath);
+// The value at a field path of a document's data ("price.value"), if it is there.
+std::optional<QVariant> valueAtFieldPath(const QVariantMap& data, const QString& fieldPath);
 
 }  // namespace engine::db

@@ -16,19 +16,6 @@ bool isInequality(FilterOp op) {
            op == FilterOp::GreaterOrEqual || op == FilterOp::NotEqual;
 }
 
-// The value at a field path of the data, if it is there.
-std::optional<QVariant> valueAt(const QVariantMap& data, const QString& fieldPath) {
-    QVariant value = data;
-    for (const QString& segment : engine::db::splitFieldPath(fieldPath)) {
-        if (value.typeId() != QMetaType::QVariantMap) return std::nullopt;
-        const QVariantMap map = value.toMap();
-        const auto found = map.constFind(segment);
-        if (found == map.constEnd()) return std::nullopt;
-        value = *found;
-    }
-    return value;
-}
-
 QCoro::Task<QList<engine::db::DocumentSnapshot>> runQuery(Database database, engine::db::Query query,
                                                           std::optional<DatabaseError> error) {
     if (error) throw *error;
@@ -144,7 +131,7 @@ DatabaseQuery DatabaseQuery::startAfterDocument(const engine::db::DocumentSnapsh
                 values << document.id;
                 continue;
             }
-            const auto value = valueAt(*document.data, order.field);
+            const auto value = engine::db::valueAtFieldPath(*document.data, order.field);
             if (!value)
                 throw DatabaseError(
                     ErrorCode::InvalidArgument,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/database/paths.h"
 #include "models/product_request.h"
 #include "utils/json_fields.h"
 #include "utils/money.h"
@@ -15,19 +16,6 @@ namespace {
 // The stored fields the pricing reads (ProductRequest::total, totalCost, vatTotal).
 const std::array<QString, 6> kPricedFieldPaths{u"quantity"_s,      u"price.value"_s, u"purchasePrice.value"_s,
                                                u"deliveryPrice"_s, u"discount"_s,    u"vat"_s};
-
-// The value at a field path of a document, if it is there.
-std::optional<QVariant> pricedFieldAt(const QVariantMap& document, const QString& fieldPath) {
-    QVariant value = document;
-    for (const QString& segment : fieldPath.split(u'.')) {
-        if (value.typeId() != QMetaType::QVariantMap) return std::nullopt;
-        const QVariantMap map = value.toMap();
-        const auto found = map.constFind(segment);
-        if (found == map.constEnd()) return std::nullopt;
-        value = *found;
-    }
-    return value;
-}
 
 // Whether the stored figure is a number holding the priced decimal. Money
 // reads a real as the decimal it is written as, so binary noise far below
@@ -74,7 +62,7 @@ RequestTotalsCheck RequestTotalsCheck::of(const QList<engine::db::DocumentSnapsh
         // field that was absent still changes the totals it writes.
         RequestTotalsFix fix{.path = document.path, .totals = priced, .precondition = {}};
         for (const QString& fieldPath : kPricedFieldPaths) {
-            if (const auto value = pricedFieldAt(stored, fieldPath))
+            if (const auto value = engine::db::valueAtFieldPath(stored, fieldPath))
                 fix.precondition.insert(fieldPath, *value);
             else
                 fix.heldWhole = false;

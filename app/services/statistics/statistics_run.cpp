@@ -78,8 +78,8 @@ void StatisticsRun::bind(const QString& storeId) {
                                        if (run && run->generation_ == generation) run->fail(error);
                                    },
                                    [] {}});
-    // The counts come after the period query on the database's queue: they
-    // then run while the requests are read here, instead of before them.
+    // The counts and the stock value are asked for at once, behind the
+    // period's aggregate on the database's queue.
     fetchInventory();
 }
 
