@@ -1,6 +1,7 @@
 #include "pages/statistics/widgets/recent_activity_table.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
@@ -28,6 +30,7 @@
 namespace {
 
 constexpr int kActivityHeaderHeight = 44;
+constexpr int kOrderIdWidth = 120;
 
 // Lists that show every row and leave scrolling to the page around them.
 template <class View>
@@ -76,16 +79,18 @@ RecentActivityTable::RecentActivityTable(const StatisticsData& record, std::opti
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
     // Fixed columns for the short cells, the two others share what is left.
-    const QList<std::pair<RecentActivityModel::Column, int>> fixed{{RecentActivityModel::orderId, 120},
-                                                                   {RecentActivityModel::status, 150},
-                                                                   {RecentActivityModel::sms, 90},
-                                                                   {RecentActivityModel::date, 150}};
+    const QList<std::pair<RecentActivityModel::Column, int>> fixed{
+        {RecentActivityModel::orderId, kOrderIdWidth},
+        {RecentActivityModel::status, 150},
+        {RecentActivityModel::sms, 90},
+        {RecentActivityModel::date, 150}};
     for (const auto& [column, width] : fixed) {
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         header->resizeSection(column, width);
     }
     header->setSectionResizeMode(RecentActivityModel::customer, QHeaderView::Stretch);
     header->setSectionResizeMode(RecentActivityModel::amount, QHeaderView::Stretch);
+    fitOrderIdColumn();
     connect(table_, &QTableView::clicked, this, [this](const QModelIndex& index) { open(index.row()); });
 
     list_ = new QListView;
@@ -175,6 +180,18 @@ void RecentActivityTable::fitHeights() {
     list_->setFixedHeight(model_->rowCount() * ActivityRowDelegate::kRowHeight + 2);
 }
 
+// The order-id column keeps its width unless its label needs more ("N° de
+// commande"): the header's labels are bold 13 px with 8 px on each side.
+void RecentActivityTable::fitOrderIdColumn() {
+    QFont labelFont = table_->horizontalHeader()->font();
+    labelFont.setPixelSize(13);
+    labelFont.setWeight(QFont::DemiBold);
+    const QString label =
+        model_->headerData(RecentActivityModel::orderId, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int needed = QFontMetrics(labelFont).horizontalAdvance(label) + 2 * 8 + 4;
+    table_->horizontalHeader()->resizeSection(RecentActivityModel::orderId, std::max(kOrderIdWidth, needed));
+}
+
 void RecentActivityTable::styleViews() {
     const ThemeColors colors = StatisticsStyle::colors();
     const QString sheet =
@@ -204,5 +221,8 @@ void RecentActivityTable::showEvent(QShowEvent* event) {
 void RecentActivityTable::changeEvent(QEvent* event) {
     StatisticsCard::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) styleViews();
-    if (event->type() == QEvent::LanguageChange) model_->retranslate();
+    if (event->type() == QEvent::LanguageChange) {
+        model_->retranslate();
+        fitOrderIdColumn();
+    }
 }

@@ -57,6 +57,7 @@ private:
     void chooseForm();
     void fitHeights();
     void styleViews();
+    void fitOrderIdColumn();
     void open(int row);
     void showRequests(const QList<ProductRequest>& requests);
     // Reads the next page when the card's end is in or near the page's view.
