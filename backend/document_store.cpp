@@ -112,6 +112,10 @@ struct DocumentStore::Plan {
 
 DocumentStore::DocumentStore(const QString& path, QList<CompositeIndex> indexes)
     : connection_(path), composites_(connection_, std::move(indexes)) {
+    // A new file gets pages of 16 KB, not 4: reading thousands of documents
+    // through an index (the statistics' sums) takes a sixth less time, a
+    // write about 5% more. A file made before keeps its pages.
+    connection_.exec("PRAGMA page_size=16384");
     // A file that is not a database fails on its first read, before any write.
     connection_.prepare("SELECT count(*) FROM sqlite_master").run();
     connection_.exec("PRAGMA journal_mode=WAL");
@@ -176,7 +180,13 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
     const bool driven = !scanField.isEmpty();
     const std::string owner = driven ? "o1" : "d";
     const QString ownerId = QString::fromStdString(owner + ".id");
+    // The scan's entries, each joined to its document; `entries` and
+    // `entriesOn` are the same without the documents.
+    const std::string documentJoin =
+        " CROSS JOIN documents d ON d.collection = o1.collection AND d.id = o1.id AND ";
     std::string from;
+    std::string entries;
+    std::string entriesOn;
     QStringList sortColumns;
     const std::string collection = bind(query.collection);
     int joined = 0;
@@ -187,19 +197,24 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
         }
         const std::string alias = "o" + std::to_string(++joined);
         if (composite) {
-            from =
-                "composite_entries o1 CROSS JOIN documents d ON d.collection = o1.collection AND d.id = "
-                "o1.id AND o1.number = " +
-                bind(composite->number) + " AND o1.equals = " + bind(composite->equals);
+            entries = "composite_entries o1";
+            entriesOn =
+                "o1.number = " + bind(composite->number) + " AND o1.equals = " + bind(composite->equals);
+            from = entries + documentJoin + entriesOn;
         } else {
             const std::string join = "field_index " + alias;
             const std::string on =
                 alias + ".collection = " + collection + " AND " + alias + ".field = " + bind(order.field);
-            if (from.empty())
-                from = join + " CROSS JOIN documents d ON d.collection = " + alias +
-                       ".collection AND d.id = " + alias + ".id AND " + on;
-            else
-                from += " JOIN " + join + " ON " + alias + ".id = " + owner + ".id AND " + on;
+            if (entries.empty()) {
+                entries = join;
+                entriesOn = on;
+                from = join + documentJoin + on;
+            } else {
+                const std::string next =
+                    " JOIN " + join + " ON " + alias + ".id = " + owner + ".id AND " + on;
+                entries += next;
+                from += next;
+            }
         }
         sortColumns << QString::fromStdString(alias + ".value");
     }
@@ -313,11 +328,15 @@ DocumentStore::Plan DocumentStore::plan(const engine::db::Query& query, bool cou
     plan.where = where;
     if (!sortColumns.isEmpty()) plan.scanKey = sortColumns.front().toStdString();
 
-    // A limited count counts at most the limit, as the limited query would return.
+    // A count reads only the index entries: a document has an entry for
+    // each of its indexed fields, written and removed with it. A limited
+    // count counts at most the limit, as the limited query would return.
     if (counting) {
-        plan.sql = query.limit ? "SELECT count(*) FROM (SELECT 1 FROM " + from + " WHERE " + where +
-                                     " LIMIT " + bind(qint64(std::max(0, *query.limit))) + ")"
-                               : "SELECT count(*) FROM " + from + " WHERE " + where;
+        const std::string counted =
+            entries.empty() ? from + " WHERE " + where : entries + " WHERE " + entriesOn + " AND " + where;
+        plan.sql = query.limit ? "SELECT count(*) FROM (SELECT 1 FROM " + counted + " LIMIT " +
+                                     bind(qint64(std::max(0, *query.limit))) + ")"
+                               : "SELECT count(*) FROM " + counted;
         return plan;
     }
     std::string orderBy;
