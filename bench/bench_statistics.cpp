@@ -19,6 +19,7 @@
 #include "bench/statistics_fixture_data.h"
 #include "engine/error_guard.h"
 #include "engine/local_settings.h"
+#include "engine/local_time_zone.h"
 #include "extensions/my_date_time.h"
 #include "pages/statistics/widgets/recent_activity_feed.h"
 #include "services/app_model_services.h"
@@ -162,6 +163,8 @@ void rawStatistics(benchmark::State& state, int requests) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program starts.
+    engine::readLocalTimeZoneOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const std::vector<int> sizes = documentCounts(argc, argv, {10'000});

@@ -7,6 +7,7 @@
 
 #include "engine/application.h"
 #include "engine/engine_project.h"
+#include "engine/local_time_zone.h"
 #include "host/command_line.h"
 #include "host/host_names.h"
 #include "host/main_window.h"
@@ -26,6 +27,7 @@ void openDebugConsole() {}
 }  // namespace
 
 int hostEntry(int argc, char** argv) {
+    engine::readLocalTimeZoneOnce();
     const QStringList arguments = readCommandLineArguments(argc, argv);
     // Read when the graphics stack starts, so it must be set before the GUI is.
     if (requestsSoftwareRendering(arguments)) qputenv("LIBGL_ALWAYS_SOFTWARE", "1");

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "engine/date_time.h"
+#include "engine/local_time_zone.h"
 
 using engine::DateTime;
 using std::chrono::microseconds;
@@ -62,6 +63,28 @@ private slots:
         const qint64 after = QDateTime::currentMSecsSinceEpoch();
         QVERIFY(!now.isUtc());
         QVERIFY(now.millisecondsSinceEpoch() >= before && now.millisecondsSinceEpoch() <= after);
+    }
+
+    // Without TZ, the program names the system's own zone file, so the C
+    // library reads it once; the zone and the readings stay the system's.
+    // A zone already named is kept.
+    void localTimeZoneIsReadOnce() {
+        const QByteArray named = qgetenv("TZ");
+        qunsetenv("TZ");
+        const QByteArray systemZone = QTimeZone::systemTimeZoneId();
+        const QDateTime instant = QDateTime::fromMSecsSinceEpoch(1'790'000'000'000, Qt::UTC);
+        const QDateTime readBefore = instant.toLocalTime();
+
+        engine::readLocalTimeZoneOnce();
+        QCOMPARE(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+        QCOMPARE(QTimeZone::systemTimeZoneId(), systemZone);
+        QCOMPARE(instant.toLocalTime().time(), readBefore.time());
+        QCOMPARE(instant.toLocalTime().date(), readBefore.date());
+
+        qputenv("TZ", "Europe/Paris");
+        engine::readLocalTimeZoneOnce();
+        QCOMPARE(qgetenv("TZ"), QByteArray("Europe/Paris"));
+        qputenv("TZ", named);
     }
 };
 

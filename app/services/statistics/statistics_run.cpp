@@ -68,6 +68,10 @@ void StatisticsRun::follow(const std::optional<Store>& store) {
 void StatisticsRun::bind(const QString& storeId) {
     unbind();
     storeId_ = storeId;
+    // The counts and the stock value are asked for first, so the database
+    // answers them while the period's buckets are laid out here rather than
+    // after the period's aggregate, its longest read.
+    fetchInventory();
     const std::weak_ptr<StatisticsRun> weak = weak_from_this();
     periodWatch_ = StatisticsService::_getStatistics(range_, storeId)
                        .subscribe({[weak, generation = generation_](const StatisticsData& period) {
@@ -78,9 +82,6 @@ void StatisticsRun::bind(const QString& storeId) {
                                        if (run && run->generation_ == generation) run->fail(error);
                                    },
                                    [] {}});
-    // The counts and the stock value are asked for at once, behind the
-    // period's aggregate on the database's queue.
-    fetchInventory();
 }
 
 // Forgets the bound store: its query ends and reads under way are disowned.
