@@ -150,7 +150,9 @@ class IndexedQueriesTest : public QObject {
             const QStringList expected = idsOf(*plain_, shape.query);
             QVERIFY2(!expected.isEmpty(), where.constData());
             QVERIFY2(idsOf(*indexed_, shape.query) == expected, where.constData());
-            QVERIFY2(indexed_->count(shape.query) == plain_->count(shape.query), where.constData());
+            // A count reads the index entries alone: it must agree with the documents found.
+            QVERIFY2(indexed_->count(shape.query) == expected.size(), where.constData());
+            QVERIFY2(plain_->count(shape.query) == expected.size(), where.constData());
         }
     }
 
