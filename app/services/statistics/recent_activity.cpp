@@ -6,13 +6,10 @@
 #include <vector>
 
 #include "engine/parallel_for.h"
-#include "extensions/my_date_time.h"
-#include "services/database/collection_reference.h"
 #include "services/statistics/statistics_service.h"
 #include "utils/file_logger.h"
 
 using namespace Qt::Literals::StringLiterals;
-using engine::db::FilterOp;
 
 namespace {
 
@@ -58,13 +55,9 @@ engine::Stream<QList<ProductRequest>> RecentActivity::requests(int limit) const 
     if (storeId.isEmpty())
         return engine::Stream<QList<ProductRequest>>(
             [](const engine::SinkPtr<QList<ProductRequest>>& down) { down->data({}); });
-    const DatabaseQuery query =
-        StatisticsService::db()
-            .collection(u"stores/%1/requests"_s.arg(storeId))
-            .where(u"createdAt"_s, FilterOp::GreaterOrEqual, MyDateTime::toDB(range.start))
-            .where(u"createdAt"_s, FilterOp::LessOrEqual, MyDateTime::toDB(range.end))
-            .orderBy(u"createdAt"_s, DatabaseQuery::Direction::Descending)
-            .limit(limit);
+    const DatabaseQuery query = StatisticsService::periodRequests(storeId, range)
+                                    .orderBy(u"createdAt"_s, DatabaseQuery::Direction::Descending)
+                                    .limit(limit);
     auto reported = std::make_shared<QSet<QString>>();
     return query.snapshots().map([reported](const engine::db::QuerySnapshot& snapshot) {
         return readableActivity(snapshot.documents, *reported);

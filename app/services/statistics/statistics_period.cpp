@@ -108,11 +108,15 @@ StatisticsData StatisticsService::periodRecord(const DateTimeRange& range, const
     });
 }
 
+DatabaseQuery StatisticsService::periodRequests(const QString& storeId, const DateTimeRange& range) {
+    return db()
+        .collection(u"stores/%1/requests"_s.arg(storeId))
+        .where(u"createdAt"_s, FilterOp::GreaterOrEqual, MyDateTime::toDB(range.start))
+        .where(u"createdAt"_s, FilterOp::LessOrEqual, MyDateTime::toDB(range.end));
+}
+
 engine::Stream<StatisticsData> StatisticsService::_getStatistics(DateTimeRange range, QString storeId) {
-    const DatabaseQuery period =
-        db().collection(u"stores/%1/requests"_s.arg(storeId))
-            .where(u"createdAt"_s, FilterOp::GreaterOrEqual, MyDateTime::toDB(range.start))
-            .where(u"createdAt"_s, FilterOp::LessOrEqual, MyDateTime::toDB(range.end));
+    const DatabaseQuery period = periodRequests(storeId, range);
     auto buckets = std::make_shared<const TrendBuckets>(TrendBuckets::of(range, u"createdAt"_s));
     return period.aggregateSnapshots(periodFigures(), buckets->buckets)
         .map([range, storeId, buckets](const AggregateResult& figures) {

@@ -13,6 +13,7 @@
 #include "models/product_request.h"
 #include "models/store.h"
 #include "services/database/database.h"
+#include "services/database/database_query.h"
 #include "services/statistics/statistics_data.h"
 #include "services/statistics/stock_value.h"
 #include "services/statistics/trend_buckets.h"
@@ -65,6 +66,9 @@ public:
     // (both ends included), now and after each change, added up by the
     // database from the amounts and dates each request stores.
     static engine::Stream<StatisticsData> _getStatistics(DateTimeRange range, QString storeId);
+    // The store's requests created within the range, both ends included:
+    // what the period's figures add up and its activity lists.
+    static DatabaseQuery periodRequests(const QString& storeId, const DateTimeRange& range);
     // The period record of the range's figures, bucket by bucket, as
     // _getStatistics gives it.
     static StatisticsData periodRecord(const DateTimeRange& range, const QString& storeId,
