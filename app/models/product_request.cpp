@@ -215,6 +215,7 @@ ProductRequest ProductRequest::copyWith(const Changes& changes) const {
     if (changes.phoneNumber) copy.phoneNumber = *changes.phoneNumber;
     if (changes.price) copy.price = *changes.price;
     if (changes.prod) copy.prod_ = changes.prod;
+    if (changes.prodForcedNull) copy.prod_.reset();
     if (changes.productId) copy.productId = *changes.productId;
     if (changes.purchasePrice) copy.purchasePrice = *changes.purchasePrice;
     if (changes.quantity) copy.quantity_ = *changes.quantity;

@@ -77,6 +77,7 @@ public:
         std::optional<QString> phoneNumber{};
         std::optional<Price> price{};
         std::shared_ptr<Product> prod{};
+        bool prodForcedNull = false;  // detaches the product, keeping its ids
         std::optional<QString> productId{};
         std::optional<Price> purchasePrice{};
         std::optional<Number> quantity{};

@@ -117,12 +117,16 @@ QCoro::Task<> PrintingService::loadFont() {
 }
 
 void PrintingService::loadStoreLogo() {
+    const std::optional<std::optional<Store>> current = StoreService::store().value();
+    const QString link = current && *current ? (*current)->logo.value_or(QString()) : QString();
+    // The same logo, in or on its way, stays: a document being made may be drawing it.
+    const bool loading = storeLogoLoad_ && !storeLogoLoad_->isCompleted();
+    if (link == storeLogoLink_ && !link.isEmpty() && (storeLogo.value() || loading)) return;
+    storeLogoLink_ = link;
     storeLogo.reset();
     // An earlier load no longer fills the slot; whoever waited for it goes on.
     if (storeLogoLoad_) storeLogoLoad_->complete();
     storeLogoLoad_.reset();
-    const std::optional<std::optional<Store>> current = StoreService::store().value();
-    const QString link = current && *current ? (*current)->logo.value_or(QString()) : QString();
     if (link.isEmpty()) return;
 
     engine::Completer<void> arrival;

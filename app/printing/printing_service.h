@@ -67,7 +67,8 @@ public:
     // Reads the fonts not read yet; completes when they are in, once a store
     // logo being loaded has arrived or timed out, and once the app logo is in.
     QCoro::Task<> loadFont();
-    // Starts a new cycle of storeLogo and loads the current store's logo into it.
+    // Starts a new cycle of storeLogo and loads the current store's logo into
+    // it, unless that logo is already in or on its way.
     void loadStoreLogo();
     // Makes localManager hold the language's translations (the interface's
     // when none is given); completes when they are loaded.
@@ -112,5 +113,6 @@ private:
     std::optional<PdfFont> arFont_, wiseFont_, interFont_;
     // The end of the store-logo load under way, if any, and its time limit.
     std::optional<engine::Completer<void>> storeLogoLoad_;
+    QString storeLogoLink_;  // the link of the logo in storeLogo or on its way
     QTimer storeLogoLimit_;
 };

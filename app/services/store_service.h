@@ -110,7 +110,8 @@ public:
     // Also starts the deletion of the client's photo; answers as deleteProduct.
     static QCoro::Task<bool> deleteClient(Client client);
 
-    // ---- Requests of the current store (store_service_requests.cpp) -----
+    // ---- Requests of the current store (store_service_requests.cpp and
+    // store_service_request_save.cpp) --------------------------------------
 
     // One live chunk of the current store's requests of a status, newest
     // first: of one client and in one expiry stage when given; from `last` on
@@ -138,13 +139,17 @@ public:
         bool refusedDate = false;
         std::optional<QString> renewId{};
     };
-    // Saves the request and its product's stock figures in one batch; managers
-    // only. A request being finished is saved only while the stored one still
-    // has the status of `previous`, and with its product's reduced lots; else
-    // it is refused as already moved on. A stored request whose product was
-    // deleted is saved without touching any product. A request moved to
-    // another product moves its quantity from the old product's counter of
-    // requested quantity to the new one's.
+    // Saves the request in one batch with its product's counter of requested
+    // quantity; managers only. `previous` is the request as the caller read
+    // it: only what the caller changed is written, and only while the stored
+    // request still has the status it saw (else "This request has already
+    // moved on"). Finishing takes the quantity off a lot of the product as
+    // stored now, with the figures made from the lots, read again and retried
+    // while another computer changes the lots meanwhile; no other save writes
+    // the stock. A finished request keeps its product and quantity. A stored
+    // request whose product was deleted is saved without touching any
+    // product. A request moved to another product moves its quantity from the
+    // old product's counter to the new one's.
     static QCoro::Task<> updateReq(std::optional<ProductRequest> previous, ProductRequest req,
                                    UpdateReqFlags flags);
     static QCoro::Task<> updateReq(std::optional<ProductRequest> previous, ProductRequest req) {

@@ -1,6 +1,6 @@
 // The requests (orders) of the current store: paged live lists, single and
-// grouped reads with what they refer to, the save that keeps the product's
-// stock figures, and deletion.
+// grouped reads with what they refer to, and deletion (the save is in
+// store_service_request_save.cpp).
 
 #include <chrono>
 #include <stdexcept>
@@ -12,9 +12,7 @@
 #include "services/auth_service.h"
 #include "services/database/chunk_bounds.h"
 #include "services/database/collection_reference.h"
-#include "services/database/database_field.h"
 #include "services/database/document_reference.h"
-#include "services/database/write_batch.h"
 #include "services/service_ui.h"
 #include "services/store_service.h"
 
@@ -132,20 +130,6 @@ QCoro::Task<ProductRequest> withLocals(ProductRequest request, Store store, bool
     co_return request.copyWith(attached);
 }
 
-// Whether the request's product document is stored; unreadable counts as stored.
-QCoro::Task<bool> productExists(QString path) {
-    auto reading = StoreService::db().doc(path).get();
-    const engine::db::DocumentSnapshot snapshot = co_await std::move(reading);
-    co_return snapshot.data && !snapshot.data->isEmpty();
-}
-
-// The difference of two quantities, kept whole when both are.
-QVariant quantityStep(const Number& now, const Number& before) {
-    if (now.isInteger() && before.isInteger())
-        return DatabaseField::increment(now.integer() - before.integer());
-    return DatabaseField::increment(now.toDouble() - before.toDouble());
-}
-
 }  // namespace
 
 engine::Stream<QList<ProductRequest>> StoreService::requestsChank(
@@ -218,84 +202,6 @@ QCoro::Task<QList<ProductRequest>> StoreService::getRequestsWithIDs(QStringList 
         requests << co_await std::move(attaching);
     }
     co_return requests;
-}
-
-QCoro::Task<> StoreService::updateReq(std::optional<ProductRequest> previous, ProductRequest req,
-                                      UpdateReqFlags flags) {
-    if (req.id.isEmpty()) refuse("not valid req");
-    const OptionalStore store = currentStore();
-    const auto signedIn = AuthService::userStream().value();
-    const bool managerByUser = signedIn && *signedIn && (*signedIn)->permission();
-    if (!store || !managerByUser || !store->permission(Role::manager)) refuse("no permission");
-    if (!flags.createdAtNow && !previous) refuse("no previous request");
-    // A stored request whose product was deleted still moves on, without
-    // counters to keep; one whose product exists must carry it.
-    const QString productPath = u"stores/%1/products/%2"_s.arg(req.storeId, req.productId);
-    if (!req.prod()) {
-        bool withProduct = flags.createdAtNow;
-        if (!withProduct) {
-            auto checking = productExists(productPath);
-            withProduct = co_await std::move(checking);
-        }
-        if (withProduct) refuse("no product found");
-    }
-
-    // A request moved to another product takes its quantity off the old
-    // product's counter, when that product is still there.
-    const bool productChanged = !flags.createdAtNow && previous->productId != req.productId;
-    const QString previousProductPath =
-        productChanged ? u"stores/%1/products/%2"_s.arg(previous->storeId, previous->productId) : QString();
-    bool previousProductStored = false;
-    if (productChanged && !previous->productId.isEmpty()) {
-        auto checking = productExists(previousProductPath);
-        previousProductStored = co_await std::move(checking);
-    }
-
-    const bool finishing = flags.doneDate || (req.status == RequestStatus::done && previous &&
-                                              previous->status != RequestStatus::done);
-    // A request the caller saw done was finished already: its stock is taken.
-    if (flags.doneDate && previous && previous->status == RequestStatus::done)
-        refuse("This request has already moved on");
-    QVariantMap request =
-        req.json(flags.acceptDate, flags.createdAtNow, flags.doneDate, flags.refusedDate).toMap();
-
-    WriteBatch batch = db().batch();
-    if (flags.renewId && !flags.renewId->isEmpty())
-        batch.update(db().doc(requestsPath(store->id) + u'/' + *flags.renewId), {{u"doneExpiring"_s, true}});
-    if (previousProductStored)
-        batch.update(db().doc(previousProductPath),
-                     {{u"db_quantity"_s, quantityStep(Number(0), previous->quantity())}});
-    if (const std::shared_ptr<Product>& product = req.prod()) {
-        const Number countedBefore = flags.createdAtNow || productChanged ? Number(0) : previous->quantity();
-        QVariantMap stock{
-            {u"db_quantity"_s, quantityStep(req.quantity(), countedBefore)},
-            {u"stockValue"_s, product->stockValue()},
-            {u"quantity"_s, product->quantity()},
-        };
-        // Finishing takes the quantity off a lot: the lots go with the figures made from them.
-        if (finishing) stock.insert(u"purchasePrices"_s, product->json().value(u"purchasePrices"_s));
-        batch.update(db().doc(productPath), stock);
-    }
-    const DocumentReference document = db().doc(req.path());
-    if (flags.createdAtNow) {
-        batch.set(document, request, DocumentReference::SetMode::Merge);
-    } else {
-        // The reminders are recorded by the messaging service once the request exists.
-        for (const QString& key : req.sms.json().keys()) request.remove(key);
-        // A request is finished once: only from the status the caller saw.
-        QVariantMap precondition;
-        if (finishing) precondition.insert(u"status"_s, previous->status.name());
-        batch.update(document, request, precondition);
-    }
-    bool movedOn = false;
-    try {
-        auto committing = batch.commit();
-        co_await std::move(committing);
-    } catch (const engine::db::DatabaseError& error) {
-        if (!finishing || error.code() != engine::db::ErrorCode::FailedPrecondition) throw;
-        movedOn = true;
-    }
-    if (movedOn) refuse("This request has already moved on");
 }
 
 QCoro::Task<bool> StoreService::deleteReq(ProductRequest req) {

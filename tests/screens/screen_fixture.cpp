@@ -201,10 +201,6 @@ void ScreenFixture::addRequests() {
         next.status = plan.status;
         StoreService::UpdateReqFlags nextStamps;
         if (plan.status == RequestStatus::done) {
-            // Finishing takes the quantity off the product's lot.
-            Number& lot = stocked.purchasePrices[0].quantity;
-            lot = qlonglong(lot.toDouble() - taken.quantity().toDouble());
-            next.prod = std::make_shared<Product>(stocked);
             next.expirationDate = daysFromToday(plan.expiresInDays);
             nextStamps.doneDate = true;
         }
@@ -212,6 +208,11 @@ void ScreenFixture::addRequests() {
         const ProductRequest previous = moved;
         moved = moved.copyWith(next);
         testing::awaitTask(StoreService::updateReq(previous, moved, nextStamps));
+        // Finishing took the quantity off a lot of the product as stored.
+        if (plan.status == RequestStatus::done) {
+            stocked = *testing::awaitTask(StoreService::getProductById(stocked.id));
+            moved = moved.copyWith({.prod = std::make_shared<Product>(stocked)});
+        }
         requests_ << moved;
     }
 }

@@ -211,6 +211,7 @@ ProductRequest EditRequestPageState::newRequest(const EditRequestRoute& route) {
 
 void EditRequestPageState::showRequest(const ProductRequest& req) {
     changeCount_ = 0;
+    openedStatus_ = req.status;
     value_ = new RecordHolder<ProductRequest>(req, RequestFields::all(), this);
     connect(value_, &RecordNotifier::changed, this, &EditRequestPageState::requestChanged);
     form_ = new RequestForm(value_);
@@ -336,7 +337,8 @@ QCoro::Task<> EditRequestPageState::pickDuration() {
 }
 
 QCoro::Task<bool> EditRequestPageState::save() {
-    if (saveState_.busy() || !value_ || !form_) co_return false;
+    if (saveState_.busy() || !value_ || !form_ || !saveBar_->saveBar()->offReason().isEmpty())
+        co_return false;
     if (!form_->form()->validate()) {
         CustomBanner::show(this, MyString::tr(QStringLiteral("Please fill all the fields")),
                            ToastificationType::warning);
@@ -369,7 +371,6 @@ QCoro::Task<bool> EditRequestPageState::save() {
                 return StoreService::updateReq(previous, req, flags);
             },
         .committed = [&saved](const ProductRequest&, const ProductRequest& stored) { saved = stored; },
-        .failureKey = QStringLiteral("Failed to save request"),
     });
     const bool written = co_await std::move(saving);
     if (!written) co_return false;
@@ -404,7 +405,12 @@ void EditRequestPageState::build() {
     const bool busy = obtaining() || saveState_.saving;
     saveBar_->saveBar()->setBusy(busy);
     const std::optional<ProductRequest> req = request();
-    saveBar_->saveBar()->button()->setEnabled(!busy && form_ && req->prod() && req->client());
+    // Another computer moved the request on: what this form holds is no longer
+    // what may be saved.
+    const bool movedOn = !isNew() && value_ && value_->stored().status != openedStatus_;
+    saveBar_->saveBar()->setOffReason(movedOn ? QStringLiteral("This request has already moved on")
+                                              : QString());
+    saveBar_->saveBar()->button()->setEnabled(!busy && form_ && req->prod() && req->client() && !movedOn);
     // Over the tab bar the docked scan button rises into the page's bottom edge.
     saveBar_->setBottomInset(HomeBuilder::dockedInset(this));
     applyLook();

@@ -25,9 +25,10 @@ class RequestSaveBar;
 // the page that opened it sees the request only once it is saved and the
 // editor closes with it. An existing request is followed live: another
 // device's change reaches the fields the user left alone, and Save asks
-// about a field changed on both sides. The save writes the request with
-// its product's requested quantity in one batch; a refusal is said as
-// "Failed to save request" and keeps every edit.
+// about a field changed on both sides; once it moved on to another status
+// the form says so and Save stays off. The save writes the request with its
+// product's requested quantity in one batch; a refusal is said in the
+// service's own words and keeps every edit.
 class EditRequestPageState : public EditRequestPageStateBase {
     Q_OBJECT
 public:
@@ -92,6 +93,9 @@ private:
     RecordLoad<ProductRequest> load_;
     RecordSaveState saveState_;
     int changeCount_ = 0;
+    // The status of the request when the form opened: a request that moved
+    // on from it meanwhile can no longer be saved from this form.
+    RequestStatus openedStatus_ = RequestStatus::pending;
     // The ids of products and clients read once for a request that names
     // them without carrying them, so that each is read only once.
     QSet<QString> attachTried_;

@@ -173,7 +173,9 @@ void OrderPageState::_initState() {
 
     prod_.reset();
     client_.reset();
-    prodMissing_ = clientMissing_ = false;
+    clientMissing_ = false;
+    productFollow_.cancel();
+    followedProductId_.clear();
     cleanStreams();
     reqReady_.reset();
 
@@ -196,6 +198,7 @@ void OrderPageState::_initState() {
     }
     if (!req_->store()) req_->setStore(store);
     stepIndex_ = getStepIndex(req_->status);
+    followProduct();
     setState();
     if (!reqReady_.isCompleted()) reqReady_.complete(*req_);
 }
@@ -241,8 +244,6 @@ void OrderPageState::onChnage(const QString& name, const std::any& next) {
         const bool sameProduct = req_ && req_->productId == productId && prod_ && prod_->id == productId &&
                                  req_->prod() && req_->prod()->id == productId;
         if (!sameProduct) prod_.reset();
-        // What a read found missing is asked again for another record.
-        if (req_ && req_->productId != productId) prodMissing_ = false;
         const QString clientId = value->clientId;
         const bool sameClient = req_ && req_->clientId == clientId && client_ && client_->id == clientId &&
                                 req_->client() && req_->client()->id == clientId;
@@ -287,24 +288,11 @@ QCoro::Task<T> OrderPageState::asActionFuture(QCoro::Task<T> work) {
     co_return std::move(*value);
 }
 
-QCoro::Task<> OrderPageState::loadProductAndClient() {
+QCoro::Task<> OrderPageState::loadClient() {
     QPointer<OrderPageState> self(this);
-    if (req_ && !req_->prod()) {
-        const QString productId = req_->productId;
-        auto reading = asActionFuture(StoreService::getProductById(productId));
-        const std::optional<Product> found = co_await std::move(reading);
-        // A live value of another product meanwhile brings its own read.
-        if (self->req_ && self->req_->productId == productId && !self->req_->prod()) {
-            self->prodMissing_ = !found;
-            if (found) {
-                self->prod_ = found;
-                self->req_ = self->req_->copyWith({.prod = std::make_shared<Product>(*found)});
-            }
-        }
-    }
-    if (self->req_ && !self->req_->client()) {
-        const QString clientId = self->req_->clientId;
-        auto reading = self->asActionFuture(StoreService::getClient(clientId, self->req_->storeId));
+    if (req_ && !req_->client()) {
+        const QString clientId = req_->clientId;
+        auto reading = asActionFuture(StoreService::getClient(clientId, req_->storeId));
         const std::optional<Client> found = co_await std::move(reading);
         if (self->req_ && self->req_->clientId == clientId && !self->req_->client()) {
             self->clientMissing_ = !found;
@@ -318,9 +306,29 @@ QCoro::Task<> OrderPageState::loadProductAndClient() {
 }
 
 void OrderPageState::loadInBackground() {
-    // A failed read leaves its card out and goes to the error guard's log:
-    // the page says nothing (a carrier may not read products, say).
-    run(loadProductAndClient());
+    followProduct();
+    // A failed read leaves the client's card out and goes to the error guard's log.
+    run(loadClient());
+}
+
+void OrderPageState::followProduct() {
+    const QString productId = req_ ? req_->productId : QString();
+    if (productId == followedProductId_ && productFollow_.isActive()) return;
+    productFollow_.cancel();
+    followedProductId_ = productId;
+    if (productId.isEmpty()) return;
+    QPointer<OrderPageState> self(this);
+    // Another computer's lots, prices or deletion show here as they happen. A
+    // failed read (a carrier may not read products, say) leaves the card out
+    // and goes to the error guard's log.
+    productFollow_ = StoreService::productStream(productId).listen(
+        [self, productId](const std::optional<Product>& product) {
+            if (!self || !self->req_ || self->req_->productId != productId) return;
+            self->prod_ = product;
+            self->req_ = product ? self->req_->copyWith({.prod = std::make_shared<Product>(*product)})
+                                 : self->req_->copyWith({.prodForcedNull = true});
+            self->setState();
+        });
 }
 
 void OrderPageState::listenToScroll(double offset) {

@@ -7,6 +7,7 @@
 
 #include "engine/async/completer.h"
 #include "engine/async/resettable_completer.h"
+#include "engine/async/subscription.h"
 #include "models/client.h"
 #include "models/product.h"
 #include "models/product_request.h"
@@ -69,9 +70,8 @@ public:
 
     // (Re)starts the page from the route data.
     void _initState();
-    // Loads the request's missing product and then its client; a failed
-    // read ends it there and reaches the caller.
-    QCoro::Task<> loadProductAndClient();
+    // Loads the request's missing client; a failed read reaches the caller.
+    QCoro::Task<> loadClient();
     // The scroll offset folds the header.
     void listenToScroll(double offset);
     void qrSiwtch();
@@ -129,6 +129,8 @@ private:
     template <class T>
     QCoro::Task<T> asActionFuture(QCoro::Task<T> work);
     void loadInBackground();
+    // Follows the request's product live (a deleted one leaves its card out).
+    void followProduct();
     void buildCards();
     // Another request's content starts afresh: no cards, the code closed, at the top.
     void resetContent();
@@ -141,9 +143,10 @@ private:
     std::optional<ProductRequest> req_;
     std::optional<Client> client_;
     std::optional<Product> prod_;
-    // The reads answered that the record is gone: the request moves on without it.
+    // The read answered that the client is gone: the request moves on without it.
     bool clientMissing_ = false;
-    bool prodMissing_ = false;
+    engine::Subscription productFollow_;
+    QString followedProductId_;
     int stepIndex_ = 0;
     engine::ResettableCompleter<ProductRequest> reqReady_;
     ValueNotifier<double> scrollShrink_{0.0};

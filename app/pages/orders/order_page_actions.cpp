@@ -70,12 +70,10 @@ QCoro::Task<> OrderPageState::runAction(StatusMove move, engine::Completer<void>
     QPointer<OrderPageState> self(this);
     std::exception_ptr failure;
     std::optional<ProductRequest> written;
-    std::optional<Product> reduced;
     bool movedOn = false;
-    bool noLot = false;
     bool gone = false;
     try {
-        auto loading = loadProductAndClient();
+        auto loading = loadClient();
         co_await std::move(loading);
         // The page turned to another request meanwhile: this one is left alone.
         if (!self->req_ || self->req_->id != move.id) throw PageGone();
@@ -87,14 +85,8 @@ QCoro::Task<> OrderPageState::runAction(StatusMove move, engine::Completer<void>
         if (move.flags.acceptDate) next.acceptDate = now;
         if (move.flags.doneDate) next.doneDate = now;
         if (move.flags.refusedDate) next.refusedDate = now;
-        // Finishing takes the quantity off a lot of a copy of the product: the
-        // page keeps its product as it was until the write has gone through.
-        if (!movedOn && move.to == RequestStatus::done && previous.prod()) {
-            reduced = OrderSteps::takeStock(*previous.prod(), previous.quantity());
-            noLot = !reduced;
-            if (reduced) next = next.copyWith({.prod = std::make_shared<Product>(*reduced)});
-        }
-        if (!movedOn && !noLot) {
+        // Finishing takes the stock in the service, from the product as stored.
+        if (!movedOn) {
             auto writing = self->whileMounted(StoreService::updateReq(previous, next, move.flags));
             co_await std::move(writing);
             written = next;
@@ -107,22 +99,12 @@ QCoro::Task<> OrderPageState::runAction(StatusMove move, engine::Completer<void>
     work.complete();
     if (!self) co_return;
     self->actionRunning_ = false;
-    if (gone) {
-        self->setState();
-        co_return;
-    }
-    if (written && reduced && self->req_ && self->req_->productId == reduced->id) {
-        self->prod_ = reduced;
-        self->req_ = self->req_->copyWith({.prod = std::make_shared<Product>(*reduced)});
-    }
     self->setState();
+    if (gone) co_return;
     if (failure) {
         CustomBanner::showFailure(self, failure);
     } else if (movedOn) {
         CustomBanner::showError(self, MyString::tr(QStringLiteral("This request has already moved on")));
-    } else if (noLot) {
-        CustomBanner::showError(
-            self, MyString::tr(QStringLiteral("The product has no purchase price to take the stock from")));
     } else if (written) {
         emit self->statusMoved(*written);
         // Beside the board, the board follows the request to its new tab.

@@ -2,16 +2,6 @@
 
 namespace OrderSteps {
 
-namespace {
-
-// The lot's quantity less q, kept whole when both are.
-Number less(const Number& quantity, const Number& q) {
-    if (quantity.isInteger() && q.isInteger()) return Number(quantity.integer() - q.integer());
-    return Number(quantity.toDouble() - q.toDouble());
-}
-
-}  // namespace
-
 QList<RequestStatus> availableSteps(const ProductRequest& req) {
     QList<RequestStatus> steps;
     for (const RequestStatus& status : RequestStatus::values())
@@ -51,21 +41,6 @@ std::optional<RequestStatus> forwardStatus(const ProductRequest& req, RequestSta
             break;
     }
     return std::nullopt;
-}
-
-std::optional<Product> takeStock(const Product& product, const Number& quantity) {
-    if (product.purchasePrices.isEmpty()) return std::nullopt;
-    Product reduced = product;
-    qsizetype lot = 0;
-    for (qsizetype i = 0; i < reduced.purchasePrices.size(); ++i) {
-        if (reduced.purchasePrices[i].quantity.toDouble() >= quantity.toDouble()) {
-            lot = i;
-            break;
-        }
-    }
-    Price& taken = reduced.purchasePrices[lot];
-    taken.quantity = less(taken.quantity, quantity);
-    return reduced;
 }
 
 std::optional<ProductRequest> renewalCopy(const ProductRequest& old, const std::shared_ptr<Product>& product,

@@ -9,8 +9,8 @@
 #include "models/request_status.h"
 
 // The rules of a request's life cycle as the request page draws and drives
-// it: which steps its stepper has and how each is drawn, the stock a finished
-// request takes, and the pending copy a renewal starts from.
+// it: which steps its stepper has and how each is drawn, and the pending copy
+// a renewal starts from.
 namespace OrderSteps {
 
 enum class StepState { complete, indexed, disabled, error };
@@ -25,11 +25,6 @@ bool isActive(const ProductRequest& req, RequestStatus step);
 
 // The status a step's first button moves the request to; none on done and refused.
 std::optional<RequestStatus> forwardStatus(const ProductRequest& req, RequestStatus step);
-
-// The product with the quantity taken off one purchase lot: the first lot
-// holding at least that much, else the first lot (which may then fall below
-// zero). None when the product has no lot.
-std::optional<Product> takeStock(const Product& product, const Number& quantity);
 
 // The pending copy that renews a done or refused request, created `now`; the
 // product is the one it is renewed with, if known. It starts clean: no

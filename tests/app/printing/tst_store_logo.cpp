@@ -75,6 +75,11 @@ private slots:
         QCOMPARE(logo->pixelColor(30, 20), QColor(Qt::red));
         QCOMPARE(logo->pixelColor(5, 5), QColor(Qt::white));
 
+        // Opening another request of the same store keeps the logo a
+        // document may be drawing.
+        service.loadStoreLogo();
+        QCOMPARE(service.storeLogo.value()->size(), logoPicture().size());
+
         // A new cycle drops the logo of the store as it was.
         useLogo(std::nullopt);
         service.loadStoreLogo();

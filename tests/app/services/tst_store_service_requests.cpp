@@ -147,14 +147,9 @@ class StoreServiceRequestsTest : public QObject {
             .copyWith({.prod = std::make_shared<Product>(extinguisher())});
     }
 
-    // As the request page marks a delivered request of 3 done: the quantity
-    // comes off the first lot (10 → 7) of a copy of the product.
+    // As the request page marks a request done.
     static ProductRequest finished(const ProductRequest& previous) {
-        Product reduced = *previous.prod();
-        reduced.purchasePrices[0].quantity = 7;
-        return previous.copyWith({.doneDate = engine::DateTime::now(),
-                                  .prod = std::make_shared<Product>(reduced),
-                                  .status = RequestStatus::done});
+        return previous.copyWith({.doneDate = engine::DateTime::now(), .status = RequestStatus::done});
     }
 
     bool signInAs(const QString& role) {
@@ -431,7 +426,7 @@ private slots:
         QFETCH(qlonglong, after);
         QFETCH(qlonglong, ordered);
         store({request("r1", RequestStatus::pending, before)});
-        // Figures another computer left behind, which this save replaces.
+        // Figures another computer left behind: only finishing takes stock.
         write({{WriteKind::Update, kProductPath, {{"stockValue", 1.0}, {"quantity", 1.0}}}});
         const ProductRequest previous = loaded("r1");
         ProductRequest edited = previous;
@@ -441,8 +436,8 @@ private slots:
 
         const QVariantMap product = stored(kProductPath);
         QCOMPARE(product.value("db_quantity"), QVariant(ordered));
-        QCOMPARE(product.value("stockValue"), QVariant(10 * 2000.0 + 5 * 2100.0));
-        QCOMPARE(product.value("quantity"), QVariant(15.0));
+        QCOMPARE(product.value("stockValue"), QVariant(1.0));
+        QCOMPARE(product.value("quantity"), QVariant(1.0));
         QCOMPARE(stored(requestPath("r1")).value("quantity"), QVariant(after));
     }
 
@@ -563,6 +558,7 @@ private slots:
 
     // ---- Finishing ------------------------------------------------------
 
+    // The quantity comes off the first lot holding it (10 → 7), as stored.
     void finishingWritesTheReducedLotsWithTheFigures() {
         store({request("r1", RequestStatus::delivering, 3)});
         const ProductRequest previous = loaded("r1");
@@ -571,7 +567,9 @@ private slots:
         testing::awaitTask(StoreService::updateReq(previous, done, {.doneDate = true}));
 
         const QVariantMap product = stored(kProductPath);
-        QCOMPARE(product.value("purchasePrices"), done.prod()->json().toMap().value("purchasePrices"));
+        Product reduced = extinguisher();
+        reduced.purchasePrices[0].quantity = 7;
+        QCOMPARE(product.value("purchasePrices"), reduced.json().toMap().value("purchasePrices"));
         QCOMPARE(product.value("stockValue"), QVariant(7 * 2000.0 + 5 * 2100.0));
         QCOMPARE(product.value("quantity"), QVariant(12.0));
         QCOMPARE(product.value("db_quantity"), QVariant(kOrderedBefore));
@@ -711,7 +709,10 @@ private slots:
         edited.setQuantity(5);
         const QVariantMap productBefore = stored(kProductPath);
         if (refusal == "not valid req") edited.id.clear();
-        if (refusal == "no product found") edited = ProductRequest::fromJson(stored(requestPath("r1")));
+        if (refusal == "no product found") {
+            edited = ProductRequest::fromJson(stored(requestPath("r1")));
+            edited.setQuantity(5);
+        }
         if (refusal == "no previous request") previous.reset();
         if (refusal == "no permission") {
             StoreService::changeLocalStoreID("");

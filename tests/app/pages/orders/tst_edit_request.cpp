@@ -580,7 +580,7 @@ private slots:
         QCOMPARE(stored(kRequestPath).value("deliveryPrice").toDouble(), 700.0);
     }
 
-    // Below manager the save is refused with the fixed text; the page and
+    // Below manager the save is refused in the service's words; the page and
     // everything typed stay.
     void aRefusedSaveKeepsEveryEdit() {
         EditRequestPageState* page = openStored("employee");
@@ -589,12 +589,30 @@ private slots:
         QTRY_COMPARE(page->request()->quantity().toDouble(), 4.0);
         const QVariantMap before = stored(kRequestPath);
         QVERIFY(!awaitTask(page->save(), 5s));
-        QTRY_VERIFY(toastSaid("Failed to save request", ToastificationType::error));
+        QTRY_VERIFY(toastSaid("no permission", ToastificationType::error));
         QCOMPARE(page->form()->quantity()->text(), QString("4"));
         QVERIFY(saveEnabled(page));
         QCOMPARE(RoutingService::currentPage(), PageName::editRequest);
         QCOMPARE(stored(kRequestPath), before);
         QCOMPARE(ordered("p1"), double(kOrderedBefore));
+    }
+
+    // Another computer moved the request on while it was being edited: the
+    // form says so and keeps Save off, and nothing it holds is written.
+    void anEditorWhoseRequestMovedOnSaysSo() {
+        EditRequestPageState* page = openStored();
+        QVERIFY(page);
+        retype(page->form()->quantity(), "4");
+        QTRY_COMPARE(page->request()->quantity().toDouble(), 4.0);
+        QVERIFY(saveEnabled(page));
+        fixture_->commitOutside({update(kRequestPath, {{"status", "done"}})});
+        QTRY_VERIFY(!saveEnabled(page));
+        QCOMPARE(page->saveBar()->saveBar()->button()->text(), QString("This request has already moved on"));
+        const QVariantMap before = stored(kRequestPath);
+        QVERIFY(!awaitTask(page->save(), 5s));
+        QCOMPARE(stored(kRequestPath), before);
+        QCOMPARE(ordered("p1"), double(kOrderedBefore));
+        QCOMPARE(page->form()->quantity()->text(), QString("4"));
     }
 
     // A page closed while its save runs: the write completes and no other

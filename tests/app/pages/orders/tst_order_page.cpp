@@ -23,6 +23,7 @@
 #include "printing/printer_icon_button.h"
 #include "printing/printing_button.h"
 #include "printing/printing_service.h"
+#include "services/database/document_reference.h"
 #include "services/resp.h"
 #include "shared/icon_text_button.h"
 #include "shared/pending_button.h"
@@ -40,6 +41,7 @@
 #include "tests/support/image_server.h"
 #include "tests/support/language_switch.h"
 #include "tests/support/poppler_tools.h"
+#include "tests/support/stream_recorder.h"
 #include "utils/assets.h"
 
 using namespace testing;
@@ -523,8 +525,8 @@ private slots:
         const QVariantMap product = stored(kProductPath);
         QCOMPARE(lotQuantities(product), lotsAfter);
         QCOMPARE(product.value("quantity").toDouble(), stockAfter);
-        // The page holds the product as written.
-        QCOMPARE(lotQuantities(*page->prod()), lotsAfter);
+        // The page follows the product as written.
+        QTRY_COMPARE(lotQuantities(*page->prod()), lotsAfter);
         QTRY_COMPARE(page->req()->status, RequestStatus(RequestStatus::done));
     }
 
@@ -695,22 +697,33 @@ private slots:
         QTest::addColumn<QString>("deleted");
         QTest::addColumn<int>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("product, accept") << kProductPath << int(RequestStatus::pending) << "preparing";
-        QTest::newRow("product, done") << kProductPath << int(RequestStatus::preparing) << "done";
-        QTest::newRow("client, accept") << kClientPath << int(RequestStatus::pending) << "preparing";
+        QTest::addColumn<bool>("whileOpen");
+        QTest::newRow("product, accept")
+            << kProductPath << int(RequestStatus::pending) << "preparing" << false;
+        QTest::newRow("product, done") << kProductPath << int(RequestStatus::preparing) << "done" << false;
+        QTest::newRow("client, accept") << kClientPath << int(RequestStatus::pending) << "preparing" << false;
+        // The page follows its product: one deleted while it shows holds nothing back.
+        QTest::newRow("product deleted while open, done")
+            << kProductPath << int(RequestStatus::preparing) << "done" << true;
     }
     void aRequestOfADeletedRecordMovesOn() {
         QFETCH(QString, deleted);
         QFETCH(int, from);
         QFETCH(QString, to);
+        QFETCH(bool, whileOpen);
         seed(request(RequestStatus::Value(from)));
-        changeOutside({erase(deleted)});
+        if (!whileOpen) changeOutside({erase(deleted)});
         OrderPageState* page = open("manager");
         QVERIFY(page);
         QTRY_VERIFY(page->req() && !page->busy() && page->buildCount() > 0);
+        if (whileOpen) {
+            QTRY_VERIFY(page->productTile());
+            changeOutside({erase(deleted)});
+            QTRY_VERIFY(!page->prod());
+        }
         const bool productGone = deleted == kProductPath;
         QTRY_VERIFY(productGone ? page->clientTile() != nullptr : page->productTile() != nullptr);
-        QVERIFY(productGone ? !page->productTile() : !page->clientTile());
+        QTRY_VERIFY(productGone ? !page->productTile() : !page->clientTile());
 
         if (to == "preparing")
             page->acceptFun();
@@ -723,8 +736,15 @@ private slots:
     }
 
     // Another computer's change moves the steps here; the request deleted
-    // there leaves this page as it was, and an action on it says the failure.
+    // there leaves this page as it was, and a move then is refused with the
+    // back end's reason and writes nothing.
+    void changesFromAnotherComputerShowHere_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("refuse") << "refuse";
+        QTest::newRow("done") << "done";
+    }
     void changesFromAnotherComputerShowHere() {
+        QFETCH(QString, action);
         OrderPageState* page = openLoaded("manager");
         QVERIFY(page);
         QCOMPARE(page->stepIndex(), 0);
@@ -737,15 +757,25 @@ private slots:
         QCOMPARE(page->steps()->firstButton()->shownLabel(), QString("Done"));
         QTRY_VERIFY(!page->appBar()->deleteButton()->isVisibleTo(page->appBar()));
 
+        // Heard by a listener of the same document, after the page's own.
+        testing::StreamRecorder<engine::db::DocumentSnapshot> document(
+            Database::instance().doc(kRequestPath).snapshots());
+        QTRY_COMPARE(document.values().size(), size_t(1));
+        const QVariantMap productBefore = *fixture_->storedDocument(kProductPath);
         changeOutside({erase(kRequestPath)});
-        QTest::qWait(300);
+        QTRY_COMPARE(document.values().size(), size_t(2));
+        QVERIFY(!document.values().back().exists());
         QCOMPARE(page->req()->status, RequestStatus(RequestStatus::preparing));
         QVERIFY(page->appBar()->isVisible());
 
-        page->refusedFun();
+        if (action == "refuse")
+            page->refusedFun();
+        else
+            page->doneFun();
         QTRY_VERIFY(errorSaid(window_.get(), "This item no longer exists"));
         QTRY_VERIFY(!page->busy());
         QVERIFY(!fixture_->storedDocument(kRequestPath));
+        QCOMPARE(*fixture_->storedDocument(kProductPath), productBefore);
         QCOMPARE(page->req()->status, RequestStatus(RequestStatus::preparing));
     }
 

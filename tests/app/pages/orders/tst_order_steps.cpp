@@ -23,12 +23,6 @@ Product productWithLots(const QList<Number>& lots) {
     return product;
 }
 
-QList<double> lotsOf(const Product& product) {
-    QList<double> quantities;
-    for (const Price& lot : product.purchasePrices) quantities << lot.quantity.toDouble();
-    return quantities;
-}
-
 // A done request of 3, created 30 days ago and valid for a year, with its
 // whole history and a reminder sent.
 ProductRequest finishedRequest(const engine::DateTime& now) {
@@ -128,38 +122,6 @@ private slots:
             forwardStatus(requestOf(RequestStatus::Value(step), deliveryPlace), RequestStatus::Value(step));
         QCOMPARE(next ? int(*next) : -1, to);
     }
-
-    // The first lot that holds the whole quantity gives it, else the first lot.
-    void finishingTakesTheQuantityOffOneLot_data() {
-        QTest::addColumn<QList<Number>>("lots");
-        QTest::addColumn<Number>("quantity");
-        QTest::addColumn<QList<double>>("left");
-        QTest::addColumn<double>("stock");
-        QTest::newRow("the second lot holds it")
-            << QList<Number>{5, 10} << Number(7) << QList<double>{5, 3} << 8.0;
-        QTest::newRow("no lot holds it") << QList<Number>{5, 6} << Number(7) << QList<double>{-2, 6} << 4.0;
-        QTest::newRow("the first lot exactly")
-            << QList<Number>{7, 1} << Number(7) << QList<double>{0, 1} << 1.0;
-        QTest::newRow("a fraction") << QList<Number>{Number(2.5), 4} << Number(1.5) << QList<double>{1, 4}
-                                    << 5.0;
-    }
-    void finishingTakesTheQuantityOffOneLot() {
-        QFETCH(QList<Number>, lots);
-        QFETCH(Number, quantity);
-        QFETCH(QList<double>, left);
-        QFETCH(double, stock);
-        const Product product = productWithLots(lots);
-        const std::optional<Product> reduced = takeStock(product, quantity);
-        QVERIFY(reduced);
-        QCOMPARE(lotsOf(*reduced), left);
-        QCOMPARE(reduced->quantity(), stock);
-        // The lots the caller holds stay as they were until the write succeeds.
-        QCOMPARE(lotsOf(product), lotsOf(productWithLots(lots)));
-        QCOMPARE(product.purchasePrices.size(), lots.size());
-        QCOMPARE(product.purchasePrices[0].quantity, lots[0]);
-    }
-
-    void aProductWithoutLotsGivesNoStock() { QVERIFY(!takeStock(productWithLots({}), 1)); }
 
     // A renewal is a new pending request valid from now, free of the old one's
     // progress and reminders, drawing on the product as it is now.
