@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include "engine/async/background_task.h"
 #include "engine/async/completer.h"
 #include "engine/plugins/file_selector_plugin.h"
 #include "extensions/my_string.h"
@@ -46,6 +47,17 @@ QCoro::Task<std::optional<QString>> pickerTakePhoto(MyBuildContext context) {
     co_return photo;
 }
 
+// The picture brought within the box off the interface thread: a large photo
+// takes a while to decode, scale and write. The page that asked may close
+// meanwhile; nothing here touches it.
+QCoro::Task<std::optional<QString>> pickerFit(QString path, QSize box) {
+    auto fitting = engine::backgroundTask([path, box] { return MyImagePicker::fitWithin(path, box); });
+    std::optional<QString> fitted = co_await std::move(fitting);
+    if (!fitted)
+        ServiceUi::instance().showBanner(ServiceUi::BannerKind::error, MyString::tr("something went wrong"));
+    co_return fitted;
+}
+
 }  // namespace
 
 QStringList MyImagePicker::pictureFilters() {
@@ -73,10 +85,8 @@ QCoro::Task<std::optional<QString>> MyImagePicker::pickImage(MyBuildContext cont
         auto taking = pickerTakePhoto(context);
         const std::optional<QString> photo = co_await std::move(taking);
         if (!photo) co_return std::nullopt;
-        std::optional<QString> fitted = fitWithin(*photo, maxSizedBox);
-        if (!fitted)
-            ServiceUi::instance().showBanner(ServiceUi::BannerKind::error,
-                                             MyString::tr("something went wrong"));
+        auto fitting = pickerFit(*photo, maxSizedBox);
+        std::optional<QString> fitted = co_await std::move(fitting);
         co_return fitted;
     }
     engine::FileSelectorPlugin* chooser = PlatformPlugins::fileSelector();
@@ -87,9 +97,8 @@ QCoro::Task<std::optional<QString>> MyImagePicker::pickImage(MyBuildContext cont
     auto choosing = chooser->chooseFileToOpen(title, pictureFilters());
     const std::optional<QString> file = co_await std::move(choosing);
     if (!file) co_return std::nullopt;
-    std::optional<QString> picked = fitWithin(*file, maxSizedBox);
-    if (!picked)
-        ServiceUi::instance().showBanner(ServiceUi::BannerKind::error, MyString::tr("something went wrong"));
+    auto fitting = pickerFit(*file, maxSizedBox);
+    std::optional<QString> picked = co_await std::move(fitting);
     co_return picked;
 }
 

@@ -14,7 +14,8 @@ enum class CameraDevice { rear, front };
 // Picks a picture file for a photo: on a desktop-size window straight from
 // the file chooser, elsewhere after asking for the source. A picture larger
 // than the box is brought down to fit it, keeping its proportions, and handed
-// back as a PNG in the cache folder; a smaller one comes back as it is.
+// back as a PNG in the cache folder, made off the interface thread; a
+// smaller one comes back as it is.
 // Nothing when the user cancels; nothing and an error banner when the file
 // holds no picture.
 class MyImagePicker {
@@ -29,6 +30,7 @@ public:
     static bool hasCamera();
     // The picture of `path` within `box`: the path itself when it fits,
     // else a new PNG file in the cache folder; nothing when it is no picture
-    // or the copy cannot be written.
+    // or the copy cannot be written. Blocks while it reads and writes: safe
+    // on any thread.
     static std::optional<QString> fitWithin(const QString& path, QSize box);
 };

@@ -1,18 +1,30 @@
 #include "tests/screens/scanner_screen.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 
+#include "models/store.h"
 #include "pages/home/scanner/barcode_scanner_page.h"
 #include "pages/home/scanner/invite_confirm_dialog.h"
+#include "pages/home/scanner/link_paste_box.h"
 #include "pages/home/scanner/scanner_error_view.h"
 #include "pages/home/scanner/scanner_preview.h"
+#include "services/update/new_version.h"
 #include "shared/camera/camera_capture_dialog.h"
 #include "shared/camera/frame_sources.h"
 #include "shared/camera/generated_frame_source.h"
+#include "shared/icon_text_button.h"
 #include "shared/qr_code_view.h"
+#include "shared/toasts/toast_card.h"
+#include "shared/toasts/toast_host.h"
+#include "tests/screens/screen_fixture.h"
+#include "tests/support/layout_audit.h"
+#include "tests/support/temporary_backend.h"
 
 namespace {
 
@@ -72,6 +84,64 @@ bool inviteAsked(QWidget* screen) {
     return dialog->isVisible();
 }
 
+// A store the owner has no part in, and a link inviting the owner there with
+// a token the back end never issued: accepting it is refused.
+QString refusedInvitation(ScreenFixture& fixture) {
+    const QString storeId = QStringLiteral("Xq3TzP8kLm2VbN7cRw5E");
+    static bool seeded = false;
+    if (!seeded) {
+        seeded = true;
+        const Store store{.id = storeId,
+                          .name = QStringLiteral("El Bahia Sécurité"),
+                          .currency = QStringLiteral("DZD"),
+                          .email = QStringLiteral("contact@el-bahia.dz")};
+        fixture.backend().seedStore(storeId, {}, store.json().toMap());
+    }
+    QUrl link(QStringLiteral("https://play.google.com/store/apps/details"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("id"), NewVersion::packageName());
+    const QString invitation = QStringLiteral(R"({"%1":"employee"})").arg(storeId);
+    query.addQueryItem(QStringLiteral("invite"), QString::fromLatin1(QUrl::toPercentEncoding(invitation)));
+    query.addQueryItem(QStringLiteral("inviteToken"),
+                       QStringLiteral("k9Vf2LrQ8xTz4NcW7bYp1HsJ6mDg3AeUo5KiRl0tZqE"));
+    link.setQuery(query);
+    return link.toString(QUrl::FullyEncoded);
+}
+
+// The scanner of a computer without a camera in a frame that holds the
+// toasts, the link to paste kept on the frame.
+QWidget* scannerWithInvitation(ScreenFixture& fixture) {
+    auto* frame = new QWidget;
+    frame->setProperty("pastedLink", refusedInvitation(fixture));
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(scannerPage(false));
+    (new ToastHost(frame))->setProperty(LayoutAudit::kExemptProperty, true);
+    return frame;
+}
+
+// The invitation pasted and accepted, the back end's refusal come in as a
+// toast. Without a router the scanner stays, its camera stopped, where the
+// app would close it.
+bool invitationRefused(QWidget* screen) {
+    auto* page = screen->findChild<BarcodeScannerPageState*>();
+    if (!page) return false;
+    if (!page->followed()) {
+        if (!scannerFailed(page)) return false;
+        page->pasteBox()->field()->setText(screen->property("pastedLink").toString());
+        page->pasteBox()->openButton()->click();
+    }
+    if (InviteConfirmDialog* dialog = page->inviteDialog(); dialog && dialog->isVisible())
+        dialog->acceptButton()->click();
+    auto* host = screen->findChild<ToastHost*>();
+    if (!host || host->cards().isEmpty()) return false;
+    for (const ToastCard* card : host->cards()) {
+        const auto* fade = qobject_cast<const QGraphicsOpacityEffect*>(card->graphicsEffect());
+        if (!fade || fade->opacity() < 1.0) return false;
+    }
+    return true;
+}
+
 // A plain page under the capture dialog, the dialog opened once it shows.
 QWidget* capturePage() {
     auto* page = new QWidget;
@@ -111,6 +181,7 @@ ScreenEntry barcodeScannerScreen() {
     entry.states = {
         {QStringLiteral("scanning"), [](ScreenFixture&) { return scannerPage(true); }, scannerShowsFrames},
         {QStringLiteral("invite"), [](ScreenFixture&) { return scannerPage(true); }, inviteAsked},
+        {QStringLiteral("invite-refused"), scannerWithInvitation, invitationRefused},
         {QStringLiteral("capture"), [](ScreenFixture&) { return capturePage(); }, captureShowsFrames},
         {QStringLiteral("capture-failed"), [](ScreenFixture&) { return capturePage(); }, captureFailed},
     };

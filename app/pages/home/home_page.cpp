@@ -3,6 +3,8 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTimer>
+#include <algorithm>
 
 #include "extensions/my_string.h"
 #include "pages/home/home_app_bar.h"
@@ -10,6 +12,7 @@
 #include "pages/home/request_status_card.h"
 #include "pages/statistics/grid_proportions.h"
 #include "pages/statistics/ratio_grid_layout.h"
+#include "pages/statistics/statistics_page.h"
 #include "pages/statistics/widgets/kpi_card.h"
 #include "pages/statistics/widgets/recent_activity_table.h"
 #include "pages/statistics/widgets/statistics_banner.h"
@@ -103,24 +106,53 @@ HomePageState::HomePageState(QWidget* parent) : HomePageStateBase(parent), feed_
 
     shimmer_ = new ShimmerOverlay(figures_);
     shimmer_->hide();
+
+    midnight_ = new QTimer(this);
+    midnight_->setSingleShot(true);
+    midnight_->setTimerType(Qt::PreciseTimer);
+    connect(midnight_, &QTimer::timeout, this, [this] { onMidnightTimer(); });
 }
 
 HomePageState::~HomePageState() = default;
 
 DateTimeRange HomePageState::todaysDate() {
-    const QDate today = StatisticsService::clock().toQDateTime().date();
-    const engine::DateTime start = engine::DateTime::local(today.year(), today.month(), today.day());
-    return {start, start.add(24h)};
+    // The calendar of the local zone, whichever way the clock's reading is kept.
+    const QDate today = StatisticsService::clock().toLocal().toQDateTime().date();
+    return StatisticsPageState::rangeOfDays(today, today);
 }
 
-void HomePageState::dateRange(const DateTimeRange& range) {
+DateTimeRange HomePageState::dayBefore(const DateTimeRange& day) {
+    const QDate yesterday = day.start.toLocal().toQDateTime().date().addDays(-1);
+    return StatisticsPageState::rangeOfDays(yesterday, yesterday);
+}
+
+void HomePageState::dateRange(const DateTimeRange& range, const std::optional<DateTimeRange>& previous) {
     range_ = range;
-    feed_.follow(range);
+    feed_.follow(range, previous);
     setState();
 }
 
 void HomePageState::refresh() {
-    dateRange(todaysDate());
+    const DateTimeRange today = todaysDate();
+    dateRange(today, dayBefore(today));
+    watchForMidnight();
+}
+
+void HomePageState::watchForMidnight() {
+    if (!range_) return;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        range_->end.difference(StatisticsService::clock()));
+    // Looked at again at least every minute: the timer runs on the computer's
+    // waking time, which neither a suspended computer nor a changed clock moves.
+    midnight_->start(std::clamp(left, 0ms, std::chrono::milliseconds(1min)));
+}
+
+void HomePageState::onMidnightTimer() {
+    if (!range_) return;
+    if (StatisticsService::clock().isBefore(range_->end))
+        watchForMidnight();
+    else
+        refresh();
 }
 
 void HomePageState::firstFrame() {
@@ -259,6 +291,7 @@ void HomePageState::build() {
 }
 
 void HomePageState::dispose() {
+    midnight_->stop();
     feed_.stop();
     HomePageStateBase::dispose();
 }

@@ -15,6 +15,7 @@ class PullToRefresh;
 class QBoxLayout;
 class QLabel;
 class QScrollArea;
+class QTimer;
 class QuickActions;
 class RatioGridLayout;
 class RecentActivityTable;
@@ -27,19 +28,24 @@ class StatisticsErrorView;
 // The first page inside the shell. It greets the signed-in user and, for the
 // store's staff from employee up, shows today's figures against
 // yesterday's, live: expiry banners, four key figures, quick actions, the
-// requests by expiry level and the day's requests. The day is fixed when
-// the page opens; refresh (the button, or pulling the page down) takes
-// today again. Figures that cannot be read show an error, never zeros.
+// requests by expiry level and the day's requests. The day is the local
+// calendar day (23 or 25 hours when the clocks change), followed into the
+// next at midnight while the page stays open; refresh (the button, or
+// pulling the page down) takes today again. Figures that cannot be read
+// show an error, never zeros.
 class HomePageState : public HomePageStateBase {
     Q_OBJECT
 public:
     explicit HomePageState(QWidget* parent = nullptr);
     ~HomePageState() override;
 
-    // Today: midnight to the next midnight, by the statistics' clock.
+    // Today: local midnight to the next local midnight, by the statistics' clock.
     static DateTimeRange todaysDate();
-    // Follows the range now and the period of its length just before it.
-    void dateRange(const DateTimeRange& range);
+    // The local calendar day before the day: what the day is compared with.
+    static DateTimeRange dayBefore(const DateTimeRange& day);
+    // Follows the range now and the previous period, by default the period
+    // of its length just before it.
+    void dateRange(const DateTimeRange& range, const std::optional<DateTimeRange>& previous = std::nullopt);
     const std::optional<DateTimeRange>& range() const { return range_; }
 
     const StatisticsFeed& statistics() const { return feed_; }
@@ -74,6 +80,9 @@ protected:
 
 private:
     void refresh();
+    // Takes the next day once the clock has passed the end of the one shown.
+    void watchForMidnight();
+    void onMidnightTimer();
     void arrange(bool mobile, bool wide);
     void wellcom(bool wide);
     void layOutBuilder(const StatisticsData& current, const std::optional<StatisticsData>& previous,
@@ -109,6 +118,7 @@ private:
     StatisticsErrorView* errorView_;
     ShimmerOverlay* shimmer_;
     PullToRefresh* pull_;
+    QTimer* midnight_;
 };
 
 // The page of the home branch of the shell.

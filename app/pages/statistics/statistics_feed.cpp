@@ -40,7 +40,7 @@ void StatisticsFeed::stop() {
     watchPrevious_.cancel();
 }
 
-void StatisticsFeed::follow(const DateTimeRange& range) {
+void StatisticsFeed::follow(const DateTimeRange& range, const std::optional<DateTimeRange>& previous) {
     stop();
     current_ = engine::ValueSubject<StatisticsData>();
     previous_ = engine::ValueSubject<StatisticsData>();
@@ -48,7 +48,8 @@ void StatisticsFeed::follow(const DateTimeRange& range) {
     previousRecord_.reset();
     failed_ = false;
     feedCurrent_ = feedStatisticsInto(range, current_);
-    feedPrevious_ = feedStatisticsInto(range - range.end.difference(range.start), previous_);
+    feedPrevious_ =
+        feedStatisticsInto(previous.value_or(range - range.end.difference(range.start)), previous_);
     watchCurrent_ = current_.stream().listen(
         [this](const StatisticsData& record) {
             currentRecord_ = record;

@@ -8,12 +8,12 @@
 #include "extensions/date_time_range.h"
 #include "services/statistics/statistics_data.h"
 
-// The live statistics of a range and of the period of the same length just
-// before it, as a page shows them: the latest record of each (none before
-// the first), whether the current one is still awaited and whether it
-// failed. Following a new range drops the old streams, so their records no
-// longer reach the page. A failed comparison only leaves the previous
-// record empty.
+// The live statistics of a range and of the period it is compared with (the
+// one of the same length just before it, unless given), as a page shows
+// them: the latest record of each (none before the first), whether the
+// current one is still awaited and whether it failed. Following a new range
+// drops the old streams, so their records no longer reach the page. A failed
+// comparison only leaves the previous record empty.
 class StatisticsFeed {
 public:
     // Runs after every change of what the feed holds.
@@ -22,7 +22,8 @@ public:
     StatisticsFeed(const StatisticsFeed&) = delete;
     StatisticsFeed& operator=(const StatisticsFeed&) = delete;
 
-    void follow(const DateTimeRange& range);
+    // The previous period is, unless given, the one of the range's length just before it.
+    void follow(const DateTimeRange& range, const std::optional<DateTimeRange>& previous = std::nullopt);
     void stop();
 
     const std::optional<StatisticsData>& currentRecord() const { return currentRecord_; }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QBuffer>
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
@@ -7,6 +8,16 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
 
 #include "engine/plugins/file_selector_plugin.h"
 #include "shared/camera/camera_capture_dialog.h"
@@ -82,6 +93,41 @@ void whenCameraShows(QWidget* window, std::function<void(CameraCaptureDialog&)> 
     poll->start();
 }
 
+#ifdef Q_OS_UNIX
+// Opens the named pipe for writing and closes it at once, unless told to
+// stand down within ten seconds: a reader stuck on the pipe then sees its
+// end rather than waiting for ever.
+class PipeGuard {
+public:
+    explicit PipeGuard(const QString& pipe)
+        : thread_([this, path = QFile::encodeName(pipe)] {
+              std::unique_lock lock(mutex_);
+              if (changed_.wait_for(lock, std::chrono::seconds(10), [this] { return stood_; })) return;
+              // Only a reader makes opening without waiting succeed; keep trying until one comes.
+              for (int tries = 0; tries < 100 && !stood_; ++tries) {
+                  const int end = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+                  if (end >= 0) return void(::close(end));
+                  changed_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stood_; });
+              }
+          }) {}
+    ~PipeGuard() {
+        stand();
+        thread_.join();
+    }
+    void stand() {
+        const std::lock_guard lock(mutex_);
+        stood_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stood_ = false;
+    std::thread thread_;
+};
+#endif
+
 }  // namespace
 
 Q_DECLARE_METATYPE(SheetAction)
@@ -147,6 +193,67 @@ private slots:
             QCOMPARE(written.format(), QByteArray("png"));
             QVERIFY(picked->startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
         }
+    }
+
+    // The picture is read, brought down and written off the interface
+    // thread: it comes through a pipe that this thread fills only once the
+    // reader is waiting on it, which a read on this thread would never let
+    // happen. The copy is the one a plain file gives, and a window closed
+    // meanwhile is left alone.
+    void thePictureIsFittedOffTheInterfaceThread_data() {
+        QTest::addColumn<bool>("closeTheAsker");
+        QTest::newRow("the window stays") << false;
+        QTest::newRow("the window closes meanwhile") << true;
+    }
+    void thePictureIsFittedOffTheInterfaceThread() {
+#ifndef Q_OS_UNIX
+        QSKIP("named pipes are a Unix matter");
+#else
+        QFETCH(bool, closeTheAsker);
+        const QString pipe = folder_.filePath(QStringLiteral("streamed-%1.png").arg(closeTheAsker));
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        chooser_.answer = pipe;
+        // Encoded first: while a reader waits on its device, the image
+        // formats' loader is held, and no picture can be written.
+        QImage picture(1200, 600, QImage::Format_ARGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer encoding(&png);
+        QVERIFY(encoding.open(QIODevice::WriteOnly) && picture.save(&encoding, "PNG"));
+        // Should the reading hold this thread after all, the guard ends the
+        // pipe empty after a while, so the case fails instead of hanging.
+        PipeGuard guard(pipe);
+
+        auto asker = std::make_unique<QWidget>();
+        asker->resize(1440, 900);
+        asker->show();
+        auto picking = MyImagePicker::pickImage(MyBuildContext(asker.get()), QStringLiteral("Add Image"),
+                                                QSize(300, 300));
+        int writer = -1;
+        // Opening for writing without waiting succeeds only once a reader has
+        // the pipe open; the pipe is opened once, however often it is asked.
+        const auto readerWaits = [&] {
+            if (writer < 0) writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            return writer >= 0;
+        };
+        QTRY_VERIFY(readerWaits());
+        guard.stand();
+        if (closeTheAsker) asker.reset();
+        ::fcntl(writer, F_SETFL, ::fcntl(writer, F_GETFL) & ~O_NONBLOCK);
+        QFile into;
+        QVERIFY(into.open(writer, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        QCOMPARE(into.write(png), png.size());
+        into.close();
+
+        const std::optional<QString> picked = testing::awaitTask(std::move(picking));
+        QVERIFY(picked);
+        QVERIFY(*picked != pipe);
+        QImageReader written(*picked);
+        QCOMPARE(written.format(), QByteArray("png"));
+        const QImage fitted = written.read();
+        QCOMPARE(fitted.size(), QSize(300, 150));
+        QCOMPARE(fitted.pixelColor(150, 75), QColor(Qt::darkCyan));
+#endif
     }
 
     // A cancelled chooser stops quietly; a file that is no picture stops

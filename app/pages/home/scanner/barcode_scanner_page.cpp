@@ -1,6 +1,7 @@
 #include "pages/home/scanner/barcode_scanner_page.h"
 
 #include <qcoro/qcorotimer.h>
+#include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "routing/leave_page.h"
 #include "routing/routing_service.h"
 #include "services/dynamic_link_service.h"
+#include "services/failure_text.h"
 #include "services/roles_service.h"
 #include "services/service_ui.h"
 #include "services/uri_extension.h"
@@ -29,6 +31,8 @@
 #include "shared/home/home_builder.h"
 #include "shared/icon_text_button.h"
 #include "shared/my_image_picker.h"
+#include "shared/toasts/custom_banner.h"
+#include "shared/toasts/toast_host.h"
 #include "utils/app_icons.h"
 #include "utils/platform_plugins.h"
 #include "widgets/theme_service.h"
@@ -46,6 +50,27 @@ QCoro::Task<> openScannedLinkLater(QUrl link) {
     co_await std::move(pause);
     auto opening = DynamicLinkService::parseOutsideLink(link);
     co_await std::move(opening);
+}
+
+// Joins the stores of an accepted invitation after the scanner has gone, and
+// says how it went in the toasts the scanner was under: the back end refuses
+// a made-up or spent token, and that must not read as having joined.
+QCoro::Task<> joinInvitedStores(QUrl link, QPointer<ToastHost> toasts) {
+    std::exception_ptr failure;
+    try {
+        auto joining = RolesService::acceptInvites(link);
+        co_await std::move(joining);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Told to the user; the log keeps the back end's own words.
+        qInfo().noquote() << "scanned invitation not accepted:" << FailureText::of(failure);
+        CustomBanner::showFailure(toasts, failure);
+        co_return;
+    }
+    CustomBanner::show(toasts, MyString::tr(QStringLiteral("Invitation accepted")),
+                       ToastificationType::success);
 }
 
 // "*.png *.jpg …": every picture format this build reads.
@@ -215,10 +240,11 @@ QCoro::Task<> BarcodeScannerPageState::confirmAndFollow(QUrl link, int storeCoun
 }
 
 void BarcodeScannerPageState::follow(const QUrl& link, bool join) {
+    // Found now: the page and its route are gone by the time joining ends.
+    const QPointer<ToastHost> toasts(ToastHost::of(this));
     leavePage(this);
-    // Neither is awaited: they run on after the page has gone, and their
-    // failures reach the app's error guard.
-    if (join) engine::detach(RolesService::acceptInvites(link));
+    // Neither is awaited: they run on after the page has gone.
+    if (join) engine::detach(joinInvitedStores(link, toasts));
     if (DynamicLinkService::isPageLink(link)) engine::detach(openScannedLinkLater(link));
 }
 

@@ -22,10 +22,11 @@ class ScannerPreview;
 
 // The camera page that reads codes and follows the first link of the app it
 // finds: a request or another page opens, a store invitation is accepted once
-// the user agrees. Codes of plain text and links of other sites are passed
-// over and the page keeps scanning. A picture from the gallery is read like a
-// camera frame; where the camera cannot start (a computer without one) the
-// page says so and takes a pasted link instead.
+// the user agrees, and a toast says whether the back end took it. Codes of
+// plain text and links of other sites are passed over and the page keeps
+// scanning. A picture from the gallery is read like a camera frame; where the
+// camera cannot start (a computer without one) the page says so and takes a
+// pasted link instead.
 class BarcodeScannerPageState : public BarcodeScannerPageStateBase {
     Q_OBJECT
 public:

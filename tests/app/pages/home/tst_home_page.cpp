@@ -296,19 +296,20 @@ private slots:
         QCOMPARE(cardBox.top() >= actionsBox.bottom(), width < 672);
     }
 
-    // The day stays while the page is open; refresh, by the button or by
-    // pulling the page down, takes today and yesterday again.
+    // Refresh, by the button or by pulling the page down, takes today and
+    // yesterday again.
     void refreshTakesTodayAgain() {
         HomePageState* page = openHome();
         QVERIFY(page);
         QTRY_VERIFY(page->entrances()[1]->progress() == 1.0);
-        // Left alone, the page builds no more, and a new day does not move it.
+        // Left alone within the day, the page builds no more.
         const int builds = page->buildCount();
-        now = DateTime::local(2025, 6, 16, 8);
+        now = DateTime::local(2025, 6, 15, 20);
         QTest::qWait(300);
         QCOMPARE(page->buildCount(), builds);
         QCOMPARE(page->range()->start, kToday);
 
+        now = DateTime::local(2025, 6, 16, 8);
         // The button turns into the moving logo with the build that follows the press.
         QList<bool> busy;
         const auto watch =

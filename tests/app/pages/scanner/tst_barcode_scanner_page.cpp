@@ -15,7 +15,9 @@
 #include "pages/home/scanner/link_paste_box.h"
 #include "pages/home/scanner/scanner_error_view.h"
 #include "pages/home/scanner/scanner_preview.h"
+#include "services/auth_service.h"
 #include "services/dynamic_link_service.h"
+#include "services/roles_service.h"
 #include "services/store_service.h"
 #include "services/update/new_version.h"
 #include "shared/back_button.h"
@@ -24,6 +26,7 @@
 #include "shared/camera/generated_frame_source.h"
 #include "shared/icon_text_button.h"
 #include "shared/qr_code_view.h"
+#include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
 #include "tests/app/pages/roles/staff_page_fixture.h"
 #include "tests/app/routing/app_router_window.h"
@@ -163,14 +166,19 @@ class BarcodeScannerPageTest : public QObject {
 
     QString requestLink() { return pendingRequest().qrUrl(); }
 
-    // The invitation link a manager of s1 hands out, and "invitee" with no
-    // invitation recorded anywhere, signed out.
-    QString employeeInvitation() {
+    // "invitee" with no invitation recorded anywhere.
+    void forgetTheInvitation() {
         fixture_->commitOutside(
             {update("stores/s1", {{"invites", QVariantMap()}}),
              update("users/" + fixture_->uids.value("invitee"),
                     {{"invites", QVariantMap()},
                      {"address", Address{.geopoint = {36.7, 3.1}, .place_id = 4}.json().toMap()}})});
+    }
+
+    // The invitation link a manager of s1 hands out, and "invitee" with no
+    // invitation recorded anywhere, signed out.
+    QString employeeInvitation() {
+        forgetTheInvitation();
         if (!fixture_->enter("manager", "s1")) return {};
         const QUrl link =
             awaitTask(DynamicLinkService::generateStoreInvite(Role::employee, Store{.id = "s1"}));
@@ -336,10 +344,66 @@ private slots:
         QTRY_VERIFY(scannerGone());
         if (accept) {
             QTRY_COMPARE(fixture_->storedMembership("invitee"), "member employee");
+            QTRY_VERIFY(toastTitled(window_.get(), "Invitation accepted"));
+            QCOMPARE(toastTitled(window_.get(), "Invitation accepted")->item()->kind(),
+                     ToastificationType::success);
         } else {
             QTest::qWait(int(BarcodeScannerPageState::kOpenDelay.count()) + 200);
             QCOMPARE(fixture_->storedMembership("invitee"), "none");
         }
+    }
+
+    // An invitation the back end refuses once accepted says so with the
+    // service's text over the window the scanner was in, and joins nothing:
+    // a made-up token, one an earlier join has spent, and one whose inviter
+    // is no longer a manager.
+    void aRefusedInvitationSaysSoAndJoinsNothing_data() {
+        QTest::addColumn<QString>("token");
+        QTest::newRow("made-up") << "made-up";
+        QTest::newRow("spent") << "spent";
+        QTest::newRow("inviter demoted") << "inviter demoted";
+    }
+    void aRefusedInvitationSaysSoAndJoinsNothing() {
+        QFETCH(QString, token);
+        QUrl link(employeeInvitation());
+        QVERIFY(!link.isEmpty());
+        if (token == "made-up") {
+            QUrlQuery query(link);
+            query.removeAllQueryItems("inviteToken");
+            query.addQueryItem("inviteToken", "bm90LWEtcmVhbC10b2tlbi1hdC1hbGwtMTIzNDU2Nzg");
+            link.setQuery(query);
+        } else if (token == "spent") {
+            QVERIFY(fixture_->enter("invitee", ""));
+            awaitTask(RolesService::acceptInvites(link));
+            QCOMPARE(fixture_->storedMembership("invitee"), "member employee");
+            fixture_->resetStaff();
+            forgetTheInvitation();
+            // Out of the store again as the services see it, or scanning would skip the store.
+            QTRY_VERIFY(AuthService::userStream().value().value_or(std::nullopt) &&
+                        !AuthService::userStream().value().value_or(std::nullopt)->hasStoreRole("s1"));
+        } else {
+            const QString manager = fixture_->uids.value("manager");
+            fixture_->commitOutside({update("stores/s1", {{"employees." + manager, "employee"}}),
+                                     update("users/" + manager, {{"stores.s1", "employee"}})});
+        }
+        BarcodeScannerPageState* page = openForInvitee();
+        QVERIFY(page);
+        const QString invitee = "users/" + fixture_->uids.value("invitee");
+        const auto storeBefore = fixture_->storedDocument("stores/s1");
+        const auto inviteeBefore = fixture_->storedDocument(invitee);
+        page->pasteBox()->field()->setText(link.toString(QUrl::FullyEncoded));
+        page->pasteBox()->openButton()->click();
+        QTRY_VERIFY(page->inviteDialog() && page->inviteDialog()->isVisible());
+        page->inviteDialog()->acceptButton()->click();
+        QTRY_VERIFY(scannerGone());
+
+        const QString said = "You do not have permission to do this";
+        QTRY_VERIFY(toastTitled(window_.get(), said));
+        QCOMPARE(toastTitled(window_.get(), said)->item()->kind(), ToastificationType::error);
+        QVERIFY(!toastTitled(window_.get(), "Invitation accepted"));
+        QCOMPARE(fixture_->storedMembership("invitee"), "none");
+        QCOMPARE(fixture_->storedDocument("stores/s1"), storeBefore);
+        QCOMPARE(fixture_->storedDocument(invitee), inviteeBefore);
     }
 
     // The first link is handled once: the camera stops at it, and the same
