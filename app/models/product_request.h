@@ -117,7 +117,7 @@ public:
 
     const std::shared_ptr<Product>& prod() const { return prod_; }
     // Takes the product's ids, currency, first available flavor, lot, tier and
-    // expiry; nullptr clears them. Sorts the product's lots and tiers in place.
+    // expiry; nullptr clears them. The product's lots and tiers keep their order.
     void setProd(std::shared_ptr<Product> product);
 
     const SharedOptional<Client>& client() const { return client_; }
