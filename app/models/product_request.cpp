@@ -6,6 +6,7 @@
 #include <compare>
 #include <stdexcept>
 
+#include "engine/values/field_value.h"
 #include "extensions/my_date_time.h"
 #include "extensions/price_formater.h"
 #include "models/json_reader.h"
@@ -61,8 +62,12 @@ DateTime expiryFromNow(const Product& product) {
     return DateTime::now().add(product.expirationDuration.value_or(Product::Duration::zero()));
 }
 
-QVariant dateOrNull(const std::optional<DateTime>& date, bool serverTime) {
-    return date ? MyDateTime::toDB(*date, serverTime) : QVariant::fromValue(nullptr);
+// A status date as written: stamped by the database's clock when the flag is
+// set, whether or not this copy holds a date of its own (a caller that only
+// asks for the stamp must not store a null); else the date held, or null.
+QVariant statusDate(const std::optional<DateTime>& date, bool serverTime) {
+    if (serverTime) return QVariant::fromValue(engine::FieldValue::serverTimestamp());
+    return date ? MyDateTime::toDB(*date) : QVariant::fromValue(nullptr);
 }
 
 }  // namespace
@@ -174,9 +179,9 @@ JsonMap ProductRequest::storedFields(bool acceptDateNow, bool createdAtNow, bool
     };
     const JsonMap reminders = sms.json();
     for (const QString& key : reminders.keys()) map.insert(key, reminders.value(key));
-    map.insert("acceptDate", dateOrNull(acceptDate, acceptDateNow));
-    map.insert("doneDate", dateOrNull(doneDate, doneDateNow));
-    map.insert("refusedDate", dateOrNull(refusedDate, refusedDateNow));
+    map.insert("acceptDate", statusDate(acceptDate, acceptDateNow));
+    map.insert("doneDate", statusDate(doneDate, doneDateNow));
+    map.insert("refusedDate", statusDate(refusedDate, refusedDateNow));
     map.insert("expirationDate", MyDateTime::toDB(expirationDate));
     map.insert("createdAt", MyDateTime::toDB(createdAt, createdAtNow));
     map.insert("currency", currency);

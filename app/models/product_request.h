@@ -104,7 +104,8 @@ public:
                                               std::shared_ptr<Product> product);
 
     // The stored form, priced for the current quantity first. Each flag makes
-    // the database stamp that date (a date that is not set stays null).
+    // the database stamp that date with its clock, also when the date is not
+    // set here; without its flag a date that is not set is written null.
     JsonMap json(bool acceptDateNow = false, bool createdAtNow = false, bool doneDateNow = false,
                  bool refusedDateNow = false);
     ProductRequest copyWith(const Changes& changes) const;

@@ -218,16 +218,17 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(FormatError, ProductRequest::fromJson(document));
     }
 
-    void statusDatesStampedOnlyWhenSet_data() {
+    // A flag asks the database for its clock, with or without a date here.
+    void statusDatesStampedByTheirFlag_data() {
         QTest::addColumn<bool>("doneDateSet");
         QTest::addColumn<bool>("doneDateNow");
         QTest::addColumn<QString>("written");  // null, marker or timestamp
-        QTest::newRow("flag without a date") << false << true << "null";
+        QTest::newRow("flag without a date") << false << true << "marker";
         QTest::newRow("flag with a date") << true << true << "marker";
         QTest::newRow("date without flag") << true << false << "timestamp";
         QTest::newRow("neither") << false << false << "null";
     }
-    void statusDatesStampedOnlyWhenSet() {
+    void statusDatesStampedByTheirFlag() {
         QFETCH(bool, doneDateSet);
         QFETCH(bool, doneDateNow);
         QFETCH(QString, written);
