@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 #include <optional>
 
 #include "backend/access_rules.h"
@@ -67,6 +68,9 @@ void answer(httplib::Response& res, Handler handler) {
         sendError(res, 500, QStringLiteral("Internal error"));
     }
 }
+
+// The stock value is money of the store's currency, in its minor unit.
+constexpr int kStockValueDecimals = 2;
 
 const QString kBadToken = QStringLiteral("Missing, invalid or expired identity token");
 
@@ -231,17 +235,20 @@ void FunctionsServer::stockValue(const httplib::Request& req, httplib::Response&
         if (!id) return;
         const QString& storeId = *id;
 
-        if (!AccessRules(stores.documents()).roleIn(uid, storeId))
-            return sendError(res, 403, QStringLiteral("The caller is not a member of the store"));
-
-        // Added up by the database: a product without a numeric stock value adds nothing.
+        // Added up by the database, as money: each product's stock value in
+        // minor units, so the sum is exact in decimal (0.1 and 0.2 make 0.3).
+        // A product without a numeric stock value adds nothing.
         engine::db::AggregateQuery stock;
         stock.query.collection = QStringLiteral("stores/%1/products").arg(storeId);
-        stock.figures = {{engine::db::AggregateFigure::Kind::Sum, QStringLiteral("stockValue")},
+        stock.figures = {{engine::db::AggregateFigure::Kind::MinorUnitSum, QStringLiteral("stockValue"),
+                          kStockValueDecimals},
                          {engine::db::AggregateFigure::Kind::Count, {}}};
+        // The figure tells what the products are worth: only those who may
+        // read the products get it (permission-denied, as a read would be).
+        AccessRules(stores.documents()).checkQuery(uid, stock.query, false);
         const QVariantList figures = stores.documents().aggregate(stock).rows.value(0);
-        sendJson(res, QJsonObject{{"stockValue", figures.value(0).toDouble()},
-                                  {"count", figures.value(1).toLongLong()}});
+        const double value = double(figures.value(0).toLongLong()) / std::pow(10.0, kStockValueDecimals);
+        sendJson(res, QJsonObject{{"stockValue", value}, {"count", figures.value(1).toLongLong()}});
     });
 }
 

@@ -8,6 +8,7 @@
 #include "models/model_fields.h"
 #include "models/model_services.h"
 #include "models/store.h"
+#include "utils/money.h"
 
 using fields::orNull;
 
@@ -127,16 +128,19 @@ Product Product::copyWith(const Changes& changes) const {
     return copy;
 }
 
+// Summed in decimal: lots of 0.1 and 0.2 hold 0.3, not the binary sum a little above it.
 double Product::quantity() const {
-    double sum = 0;
-    for (const Price& lot : purchasePrices) sum += lot.quantity.toDouble();
-    return sum;
+    Money sum;
+    for (const Price& lot : purchasePrices) sum += Money(lot.quantity);
+    return sum.toDouble();
 }
 
+// Money like every amount: each lot's quantity times its value in decimal,
+// the sum rounded to the minor unit as the stock-value function adds it up.
 double Product::stockValue() const {
-    double sum = 0.0;
-    for (const Price& lot : purchasePrices) sum += lot.quantity.toDouble() * lot.value.toDouble();
-    return sum;
+    Money sum;
+    for (const Price& lot : purchasePrices) sum += Money(lot.quantity) * Money(lot.value);
+    return sum.rounded().toDouble();
 }
 
 std::optional<QString> Product::avatar() const {

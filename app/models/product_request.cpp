@@ -3,9 +3,10 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
-#include <cmath>
+#include <compare>
 #include <stdexcept>
 
+#include "engine/values/field_value.h"
 #include "extensions/my_date_time.h"
 #include "extensions/price_formater.h"
 #include "models/json_reader.h"
@@ -18,14 +19,18 @@ using engine::DateTime;
 
 namespace {
 
-// Largest quantity first; quantities less than 0.01 apart count as equal.
-void sortByQuantity(QList<Price>& tiers) {
+// A copy, largest quantity first; equal quantities keep their order. Sorted
+// by the quantity alone, exactly: a rule that took near quantities as equal
+// would be no strict order, which the sort needs. The product's own list is
+// left as stored, since a request writes its product's lots back.
+QList<Price> byQuantity(QList<Price> tiers) {
     std::stable_sort(tiers.begin(), tiers.end(), [](const Price& a, const Price& b) {
-        return std::trunc((b.quantity.toDouble() - a.quantity.toDouble()) * 100) < 0;
+        return std::strong_order(a.quantity.toDouble(), b.quantity.toDouble()) > 0;
     });
+    return tiers;
 }
 
-// In a list sorted by sortByQuantity: the tier with the largest threshold
+// In a list sorted by byQuantity: the tier with the largest threshold
 // the quantity reaches.
 std::optional<Price> firstAtMost(const QList<Price>& tiers, double quantity) {
     for (const Price& tier : tiers)
@@ -33,14 +38,16 @@ std::optional<Price> firstAtMost(const QList<Price>& tiers, double quantity) {
     return std::nullopt;
 }
 
-Price lotFor(const QList<Price>& lots, double quantity) {
+Price lotFor(const QList<Price>& stored, double quantity) {
+    const QList<Price> lots = byQuantity(stored);
     if (auto lot = firstAtMost(lots, quantity)) return *lot;
     for (const Price& lot : lots)
         if (lot.quantity.toDouble() > 0) return lot;
     throw std::runtime_error("No element: the product has no purchase lot in stock");
 }
 
-Price tierFor(const QList<Price>& tiers, double quantity) {
+Price tierFor(const QList<Price>& stored, double quantity) {
+    const QList<Price> tiers = byQuantity(stored);
     if (tiers.isEmpty()) throw std::runtime_error("No element: the product has no sale tier");
     return firstAtMost(tiers, quantity).value_or(tiers.first());
 }
@@ -55,8 +62,12 @@ DateTime expiryFromNow(const Product& product) {
     return DateTime::now().add(product.expirationDuration.value_or(Product::Duration::zero()));
 }
 
-QVariant dateOrNull(const std::optional<DateTime>& date, bool serverTime) {
-    return date ? MyDateTime::toDB(*date, serverTime) : QVariant::fromValue(nullptr);
+// A status date as written: stamped by the database's clock when the flag is
+// set, whether or not this copy holds a date of its own (a caller that only
+// asks for the stamp must not store a null); else the date held, or null.
+QVariant statusDate(const std::optional<DateTime>& date, bool serverTime) {
+    if (serverTime) return QVariant::fromValue(engine::FieldValue::serverTimestamp());
+    return date ? MyDateTime::toDB(*date) : QVariant::fromValue(nullptr);
 }
 
 }  // namespace
@@ -121,10 +132,6 @@ ProductRequest ProductRequest::empty(std::optional<QString> id) {
 ProductRequest ProductRequest::fromOtherProperties(const std::optional<User>& user,
                                                    const std::optional<Client>& client,
                                                    std::shared_ptr<Product> product) {
-    if (product) {
-        sortByQuantity(product->purchasePrices);
-        sortByQuantity(product->prices);
-    }
     ProductRequest request = empty();
     if (client) {
         request.clientId = client->id;
@@ -172,9 +179,9 @@ JsonMap ProductRequest::storedFields(bool acceptDateNow, bool createdAtNow, bool
     };
     const JsonMap reminders = sms.json();
     for (const QString& key : reminders.keys()) map.insert(key, reminders.value(key));
-    map.insert("acceptDate", dateOrNull(acceptDate, acceptDateNow));
-    map.insert("doneDate", dateOrNull(doneDate, doneDateNow));
-    map.insert("refusedDate", dateOrNull(refusedDate, refusedDateNow));
+    map.insert("acceptDate", statusDate(acceptDate, acceptDateNow));
+    map.insert("doneDate", statusDate(doneDate, doneDateNow));
+    map.insert("refusedDate", statusDate(refusedDate, refusedDateNow));
     map.insert("expirationDate", MyDateTime::toDB(expirationDate));
     map.insert("createdAt", MyDateTime::toDB(createdAt, createdAtNow));
     map.insert("currency", currency);
@@ -230,9 +237,8 @@ ProductRequest ProductRequest::copyWith(const Changes& changes) const {
 void ProductRequest::setQuantity(Number quantity) {
     quantity_ = quantity;
     if (!prod_) return;
-    QList<Price>& tiers = prod_->offerPrice.isEmpty() ? prod_->prices : prod_->offerPrice;
+    const QList<Price> tiers = byQuantity(prod_->offerPrice.isEmpty() ? prod_->prices : prod_->offerPrice);
     if (tiers.isEmpty()) throw std::runtime_error("No element: the product has no offer or sale tier");
-    sortByQuantity(tiers);
     price = firstAtMost(tiers, quantity.toDouble()).value_or(tiers.last());
 }
 
@@ -244,8 +250,6 @@ void ProductRequest::setProd(std::shared_ptr<Product> product) {
         purchasePrice = price = Price{};
         return;
     }
-    sortByQuantity(product->purchasePrices);
-    sortByQuantity(product->prices);
     // Picked before anything changes, so a product without lots or tiers leaves the request as it was.
     const Price lot = lotFor(product->purchasePrices, quantity_.toDouble());
     const Price tier = tierFor(product->prices, quantity_.toDouble());

@@ -105,7 +105,8 @@ public:
                                               std::shared_ptr<Product> product);
 
     // The stored form, priced for the current quantity first. Each flag makes
-    // the database stamp that date (a date that is not set stays null).
+    // the database stamp that date with its clock, also when the date is not
+    // set here; without its flag a date that is not set is written null.
     JsonMap json(bool acceptDateNow = false, bool createdAtNow = false, bool doneDateNow = false,
                  bool refusedDateNow = false);
     ProductRequest copyWith(const Changes& changes) const;
@@ -118,7 +119,7 @@ public:
 
     const std::shared_ptr<Product>& prod() const { return prod_; }
     // Takes the product's ids, currency, first available flavor, lot, tier and
-    // expiry; nullptr clears them. Sorts the product's lots and tiers in place.
+    // expiry; nullptr clears them. The product's lots and tiers keep their order.
     void setProd(std::shared_ptr<Product> product);
 
     const SharedOptional<Client>& client() const { return client_; }

@@ -213,16 +213,53 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::newRow("products, one without a value") << "s1" << 1500.5 << 3;
         QTest::newRow("no products") << "s2" << 0.0 << 0;
+        // Each figure in cents, added exactly: 0.10 + 0.20 + 33.33 (33.325 rounded half away from zero).
+        QTest::newRow("added in decimal") << "s3" << 33.63 << 3;
     }
     void stockValueSumsTheStoresProducts() {
         QFETCH(QString, storeId);
         QFETCH(double, stockValue);
         QFETCH(int, count);
+        // A store whose figures a sum of reals gets wrong (33.625, or 0.30000000000000004 for the first two).
+        const QString uid = uidOf(memberToken_);
+        documents_->commit(
+            {set("stores/s3", {{"name", "Odd cents"}, {"employees", QVariantMap{{uid, "owner"}}}}),
+             testing::merge("users/" + uid, {{"stores", QVariantMap{{"s3", "owner"}}}}),
+             set("stores/s3/products/p1", {{"stockValue", 0.1}}),
+             set("stores/s3/products/p2", {{"stockValue", 0.2}}),
+             set("stores/s3/products/p3", {{"stockValue", 33.325}})});
         const auto result = postStockValue(
             memberToken_, QJsonDocument(QJsonObject{{"storeId", storeId}}).toJson().toStdString());
         QVERIFY(result);
         QCOMPARE(result->status, 200);
         QCOMPARE(jsonOf(result), (QJsonObject{{"stockValue", stockValue}, {"count", count}}));
+    }
+
+    // The figure is the products' worth: only roles that may read products get it.
+    void stockValueAnswersThoseWhoMayReadProducts_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("status");
+        QTest::newRow("admin") << "admin" << 200;
+        QTest::newRow("manager") << "manager" << 200;
+        QTest::newRow("employee") << "employee" << 200;
+        QTest::newRow("carrier") << "carrier" << 403;
+        QTest::newRow("client") << "client" << 403;
+    }
+    void stockValueAnswersThoseWhoMayReadProducts() {
+        QFETCH(QString, role);
+        QFETCH(int, status);
+        const QString token = signUpMember(role + "@feustop.dz", role);
+        const auto result = postStockValue(token, R"({"storeId": "s1"})");
+        QVERIFY(result);
+        QCOMPARE(result->status, status);
+        const QJsonObject answer = jsonOf(result);
+        if (status == 200) {
+            QCOMPARE(answer, (QJsonObject{{"stockValue", 1500.5}, {"count", 3}}));
+        } else {
+            QCOMPARE(answer.value("code").toInt(), status);
+            QVERIFY(!answer.value("message").toString().isEmpty());
+            QVERIFY(!answer.contains("stockValue") && !answer.contains("count"));
+        }
     }
 
     void stockValueRefusals_data() {

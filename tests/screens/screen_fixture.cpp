@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <chrono>
 #include <stdexcept>
 
 #include "backend/functions_server.h"
@@ -18,6 +19,7 @@ namespace {
 
 const QString kOwnerEmail = QStringLiteral("amina.haddad@feu-stop.dz");
 const QString kPassword = QStringLiteral("a-Passw0rd-1");
+constexpr std::chrono::hours kTakenBeforeMoving{26};
 
 engine::DateTime daysFromToday(int days) {
     return engine::DateTime::now().add(std::chrono::hours(24 * days));
@@ -183,12 +185,18 @@ void ScreenFixture::addRequests() {
         StoreService::UpdateReqFlags created;
         created.createdAtNow = true;
         testing::awaitTask(StoreService::updateReq(std::nullopt, taken, created));
+        // Taken a day before it moves on, as a store's requests are: the
+        // delivery times read in hours, not in the milliseconds this set-up
+        // takes. The first move writes it.
+        if (plan.status != RequestStatus::pending)
+            taken.createdAt = engine::DateTime::now().subtract(kTakenBeforeMoving);
 
         ProductRequest moved = taken;
         StoreService::UpdateReqFlags stamps;
         if (plan.status != RequestStatus::pending && plan.status != RequestStatus::refused) {
             ProductRequest::Changes accepted;
             accepted.status = RequestStatus::preparing;
+            accepted.acceptDate = engine::DateTime::now();
             moved = moved.copyWith(accepted);
             stamps.acceptDate = true;
             testing::awaitTask(StoreService::updateReq(taken, moved, stamps));
@@ -202,9 +210,13 @@ void ScreenFixture::addRequests() {
         StoreService::UpdateReqFlags nextStamps;
         if (plan.status == RequestStatus::done) {
             next.expirationDate = daysFromToday(plan.expiresInDays);
+            next.doneDate = engine::DateTime::now();
             nextStamps.doneDate = true;
         }
-        if (plan.status == RequestStatus::refused) nextStamps.refusedDate = true;
+        if (plan.status == RequestStatus::refused) {
+            next.refusedDate = engine::DateTime::now();
+            nextStamps.refusedDate = true;
+        }
         const ProductRequest previous = moved;
         moved = moved.copyWith(next);
         testing::awaitTask(StoreService::updateReq(previous, moved, nextStamps));

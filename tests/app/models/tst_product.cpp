@@ -16,6 +16,8 @@ using engine::DateTime;
 using engine::Timestamp;
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(Price)
+
 namespace {
 
 const QVariant null = QVariant::fromValue(nullptr);
@@ -90,6 +92,10 @@ QVariantMap without(QVariantMap map, const QString& key) {
 QVariantMap with(QVariantMap map, const QString& key, const QVariant& value) {
     map.insert(key, value);
     return map;
+}
+
+QString exactly(double value) {
+    return QString::number(value, 'g', 17);
 }
 
 Product sampleProduct() {
@@ -207,6 +213,37 @@ private slots:
         QCOMPARE(none.quantity(), 0.0);
         QCOMPARE(none.stockValue(), 0.0);
         QVERIFY(!none.avatar());
+    }
+
+    // Stock figures in decimal: each lot's quantity times its value exactly,
+    // the value rounded half away from zero to the minor unit. Every row
+    // comes out otherwise in binary reals.
+    void stockFiguresInDecimal_data() {
+        QTest::addColumn<QList<Price>>("lots");
+        QTest::addColumn<QString>("quantity");  // the real written with 17 digits, which tells reals apart
+        QTest::addColumn<QString>("stockValue");
+        QTest::newRow("0.1 x 3 and 33.33 x 2.5")  // 83.625; 83.62499999999999 in reals
+            << QList<Price>{{.value = 0.1, .quantity = qlonglong(3)}, {.value = 33.33, .quantity = 2.5}}
+            << exactly(5.5) << exactly(83.63);
+        QTest::newRow("quantities 0.1 and 0.2")  // 0.30000000000000004 in reals
+            << QList<Price>{{.value = qlonglong(10), .quantity = 0.1},
+                            {.value = qlonglong(10), .quantity = 0.2}}
+            << exactly(0.3) << exactly(3);
+        QTest::newRow("1.005 rounds up")  // 1.00499999999999989 in reals
+            << QList<Price>{{.value = 1.005, .quantity = qlonglong(1)}} << exactly(1) << exactly(1.01);
+        QTest::newRow("whole lots") << QList<Price>{{.value = qlonglong(2000), .quantity = qlonglong(10)},
+                                                    {.value = qlonglong(2100), .quantity = qlonglong(5)}}
+                                    << exactly(15) << exactly(30500);
+    }
+    void stockFiguresInDecimal() {
+        QFETCH(QList<Price>, lots);
+        QFETCH(QString, quantity);
+        QFETCH(QString, stockValue);
+        const Product product = sampleProduct().copyWith({.purchasePrices = lots});
+        QCOMPARE(exactly(product.quantity()), quantity);
+        QCOMPARE(exactly(product.stockValue()), stockValue);
+        // The stored figure is the same.
+        QCOMPARE(exactly(product.json().value("stockValue").toDouble()), stockValue);
     }
 
     void equalityAndHashFollowTheId() {

@@ -218,16 +218,17 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(FormatError, ProductRequest::fromJson(document));
     }
 
-    void statusDatesStampedOnlyWhenSet_data() {
+    // A flag asks the database for its clock, with or without a date here.
+    void statusDatesStampedByTheirFlag_data() {
         QTest::addColumn<bool>("doneDateSet");
         QTest::addColumn<bool>("doneDateNow");
         QTest::addColumn<QString>("written");  // null, marker or timestamp
-        QTest::newRow("flag without a date") << false << true << "null";
+        QTest::newRow("flag without a date") << false << true << "marker";
         QTest::newRow("flag with a date") << true << true << "marker";
         QTest::newRow("date without flag") << true << false << "timestamp";
         QTest::newRow("neither") << false << false << "null";
     }
-    void statusDatesStampedOnlyWhenSet() {
+    void statusDatesStampedByTheirFlag() {
         QFETCH(bool, doneDateSet);
         QFETCH(bool, doneDateNow);
         QFETCH(QString, written);
@@ -264,6 +265,58 @@ private slots:
         request.setQuantity(quantity);
         QCOMPARE(request.price.value.toDouble(), value);
         QCOMPARE(request.quantity(), Number(quantity));
+    }
+
+    // Quantities a hair apart are still ordered: tiers from 1, 1.005 and 1.01
+    // (values 10, 20 and 30), listed in each order, and purchase lots the
+    // same. The tier and the lot are the largest threshold the quantity
+    // reaches, and the product shared with the request keeps its order.
+    void nearQuantitiesAreDistinctTiers_data() {
+        QTest::addColumn<QList<double>>("listed");  // the thresholds, in stored order
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("value");
+        const QList<double> ascending{1, 1.005, 1.01};
+        const QList<double> descending{1.01, 1.005, 1};
+        const QList<double> shuffled{1.01, 1, 1.005};
+        QTest::newRow("1.01, listed ascending") << ascending << 1.01 << 30.0;
+        QTest::newRow("1.01, listed descending") << descending << 1.01 << 30.0;
+        QTest::newRow("1.01, shuffled") << shuffled << 1.01 << 30.0;
+        QTest::newRow("1.006, listed ascending") << ascending << 1.006 << 20.0;
+        QTest::newRow("1.006, shuffled") << shuffled << 1.006 << 20.0;
+        QTest::newRow("1.005, shuffled") << shuffled << 1.005 << 20.0;
+        QTest::newRow("1.004, listed descending") << descending << 1.004 << 10.0;
+        QTest::newRow("1.004, shuffled") << shuffled << 1.004 << 10.0;
+        QTest::newRow("2, listed ascending") << ascending << 2.0 << 30.0;
+    }
+    void nearQuantitiesAreDistinctTiers() {
+        QFETCH(QList<double>, listed);
+        QFETCH(double, quantity);
+        QFETCH(double, value);
+        const auto valueOf = [](double threshold) {
+            return threshold == 1 ? 10.0 : threshold == 1.01 ? 30.0 : 20.0;
+        };
+        QList<Price> tiers;
+        for (double threshold : listed) tiers << tier(valueOf(threshold), threshold);
+        auto product = extinguisher();
+        product->prices = tiers;
+        product->purchasePrices = tiers;
+
+        ProductRequest request = ProductRequest::empty("r1");
+        request.setQuantity(quantity);
+        request.setProd(product);
+        QCOMPARE(request.price.value.toDouble(), value);
+        QCOMPARE(request.purchasePrice.value.toDouble(), value);
+        // Picked again the same on every pricing.
+        request.setQuantity(quantity);
+        QCOMPARE(request.price.value.toDouble(), value);
+
+        ProductRequest made = ProductRequest::fromOtherProperties(std::nullopt, std::nullopt, product);
+        made.setQuantity(quantity);
+        QCOMPARE(made.price.value.toDouble(), value);
+        // Picking read the shared product and wrote nothing to it.
+        QCOMPARE(product->prices, tiers);
+        QCOMPARE(product->purchasePrices, tiers);
+        QCOMPARE(made.prod(), product);
     }
 
     void workedTotals() {
@@ -345,9 +398,9 @@ private slots:
         const std::chrono::microseconds expiryIn(request.expirationDate.microsecondsSinceEpoch() -
                                                  DateTime::now().microsecondsSinceEpoch());
         QVERIFY(expiryIn > 365 * 24h - 1min && expiryIn <= 365 * 24h);
-        // The product's own lists are now sorted, largest quantity first.
-        QCOMPARE(product->prices, QList<Price>({tier(80, 50), tier(90, 10), tier(100, 1)}));
-        QCOMPARE(product->purchasePrices, QList<Price>({tier(60, 20), tier(58, 5), tier(55, 0)}));
+        // The product is the one given, its lists in their stored order.
+        QCOMPARE(product->prices, QList<Price>({tier(90, 10), tier(100, 1), tier(80, 50)}));
+        QCOMPARE(product->purchasePrices, QList<Price>({tier(55, 0), tier(60, 20), tier(58, 5)}));
         QCOMPARE(request.prod(), product);
 
         request.setProd(nullptr);

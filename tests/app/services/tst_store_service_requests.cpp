@@ -600,6 +600,60 @@ private slots:
         QCOMPARE(stored(requestPath("r1")), requestBefore);
     }
 
+    // A status move stamps its date with the back end's clock, whether or
+    // not the caller set a date of its own: the live list of the new status
+    // reads it back, as the board's cards show it.
+    void statusMovesStampTheirDateForTheLiveList_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("dateSetByCaller");
+        QTest::newRow("accept") << int(RequestStatus::pending) << int(RequestStatus::preparing) << false;
+        QTest::newRow("accept, dated by the page")
+            << int(RequestStatus::pending) << int(RequestStatus::preparing) << true;
+        QTest::newRow("done") << int(RequestStatus::delivering) << int(RequestStatus::done) << false;
+        QTest::newRow("done, dated by the page")
+            << int(RequestStatus::delivering) << int(RequestStatus::done) << true;
+        QTest::newRow("refuse") << int(RequestStatus::pending) << int(RequestStatus::refused) << false;
+    }
+    void statusMovesStampTheirDateForTheLiveList() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, dateSetByCaller);
+        const RequestStatus target = RequestStatus::Value(to);
+        store({request("r1", RequestStatus::Value(from), 3)});
+        testing::StreamRecorder<Requests> list(
+            StoreService::requestsChank(std::nullopt, std::nullopt, 10, std::nullopt, target));
+        QTRY_COMPARE(list.values().size(), size_t(1));
+        QVERIFY(list.values().back().isEmpty());
+
+        const ProductRequest previous = loaded("r1");
+        ProductRequest moved = target == RequestStatus::done ? finished(previous) : previous;
+        moved.status = target;
+        // A page's own clock, an hour off: the back end's stamp wins.
+        const engine::DateTime pageClock = hoursFromNow(-1);
+        moved.doneDate.reset();
+        if (dateSetByCaller) {
+            if (target == RequestStatus::preparing) moved.acceptDate = pageClock;
+            if (target == RequestStatus::done) moved.doneDate = pageClock;
+        }
+        const engine::DateTime before = engine::DateTime::now();
+        QCOMPARE(failureOf(StoreService::updateReq(previous, moved,
+                                                   {.acceptDate = target == RequestStatus::preparing,
+                                                    .doneDate = target == RequestStatus::done,
+                                                    .refusedDate = target == RequestStatus::refused})),
+                 "");
+        const engine::DateTime after = engine::DateTime::now();
+
+        QTRY_COMPARE(idsOf(list.values().back()), QStringList{"r1"});
+        const ProductRequest shown = list.values().back().front();
+        const std::optional<engine::DateTime> date = target.date(shown);
+        QVERIFY2(date, "the live request has no date for its status");
+        QVERIFY(*date >= before && *date <= after);
+        QCOMPARE(stored(requestPath("r1")).value(target.dateKey()).value<engine::Timestamp>(),
+                 MyDateTime::toTimestamp(*date));
+        QVERIFY(list.errors().empty());
+    }
+
     // A request whose product was deleted still moves on: the batch leaves
     // the missing product alone instead of failing on it.
     void requestsOfADeletedProductMoveOn_data() {

@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "extensions/my_date_time.h"
 #include "pages/documents/pdf_preview_page.h"
 #include "pages/orders/filtter_button.h"
 #include "pages/orders/order_page.h"
@@ -18,6 +19,7 @@
 #include "printing/printing_service.h"
 #include "routing/my_route_observer.h"
 #include "routing/routing_service.h"
+#include "services/store_service.h"
 #include "shared/list/list_message.h"
 #include "shared/pending_button.h"
 #include "shared/progress_ring.h"
@@ -28,6 +30,7 @@
 #include "tests/support/await_task.h"
 #include "tests/support/image_server.h"
 #include "tests/support/language_switch.h"
+#include "tests/support/painted_texts.h"
 #include "tests/support/poppler_tools.h"
 #include "utils/assets.h"
 
@@ -318,6 +321,59 @@ private slots:
                                      boardRequest("m1", RequestStatus::preparing, "c1", 10).json().toMap())});
         QTRY_COMPARE(shownIds(pending), QStringList{"m2"});
         QTRY_COMPARE(shownIds(preparing), (QStringList{"m1", "m3"}));
+    }
+
+    // A status move whose date the back end stamps reaches the open board
+    // live: the card in the new tab shows that date beside its label, as the
+    // cards of requests stored with their dates do.
+    void aLiveStatusMoveShowsItsDateOnTheCard_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("accepted") << int(RequestStatus::pending) << int(RequestStatus::preparing);
+        QTest::newRow("completed") << int(RequestStatus::delivering) << int(RequestStatus::done);
+        QTest::newRow("refused") << int(RequestStatus::pending) << int(RequestStatus::refused);
+    }
+    void aLiveStatusMoveShowsItsDateOnTheCard() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        const RequestStatus target = RequestStatus::Value(to);
+        const ProductRequest stored = boardRequest("l1", RequestStatus::Value(from), "c1", 1);
+        seed({stored});
+        OrdersPageState* board = open("manager", "/orders?status=" + target.name());
+        QVERIFY(board);
+        StatusOrdersState* list = board->statusOrderSatate();
+        QCOMPARE(list->status(), target);
+        QVERIFY(shownIds(list).isEmpty());
+
+        // Moved on with the flag of its date alone: the back end's clock dates it.
+        const ProductRequest previous = stored.copyWith({.prod = std::make_shared<Product>(boardProduct())});
+        ProductRequest moved = previous.copyWith({.status = target});
+        if (target == RequestStatus::done) {
+            Product reduced = boardProduct();
+            reduced.purchasePrices[0].quantity = 48;
+            moved = moved.copyWith({.prod = std::make_shared<Product>(reduced)});
+        }
+        const engine::DateTime before = engine::DateTime::now();
+        awaitTask(StoreService::updateReq(previous, moved,
+                                          {.acceptDate = target == RequestStatus::preparing,
+                                           .doneDate = target == RequestStatus::done,
+                                           .refusedDate = target == RequestStatus::refused}));
+        QTRY_COMPARE(shownIds(list), QStringList{"l1"});
+
+        const ProductRequest shown = list->model().itemAt(0);
+        const std::optional<engine::DateTime> date = target.date(shown);
+        QVERIFY2(date, "the live card has no date for its status");
+        QVERIFY(*date >= before && *date <= engine::DateTime::now());
+        const QRect row(QPoint(), list->listView()->visualRect(list->model().index(0, 0)).size());
+        TileState state;
+        state.desktop = true;
+        state.palette = list->listView()->palette();
+        const QStringList texts = paintedTexts(row.size(), [&](QPainter& painter) {
+            list->delegate().itemPainter().paint(painter, row, shown, state);
+        });
+        const qsizetype label = texts.indexOf(target.tr());
+        QVERIFY2(label >= 0, qPrintable(texts.join(" | ")));
+        QCOMPARE(texts.value(label + 1), MyDateTime::formatDate(*date));
     }
 
     // Beside the board, a status action on the open request moves the board
