@@ -185,6 +185,8 @@ void ScreenFixture::addRequests() {
         StoreService::UpdateReqFlags created;
         created.createdAtNow = true;
         testing::awaitTask(StoreService::updateReq(std::nullopt, taken, created));
+        // What the moves below start from: a save writes what changed since.
+        const ProductRequest asStored = taken;
         // Taken a day before it moves on, as a store's requests are: the
         // delivery times read in hours, not in the milliseconds this set-up
         // takes. The first move writes it.
@@ -199,7 +201,7 @@ void ScreenFixture::addRequests() {
             accepted.acceptDate = engine::DateTime::now();
             moved = moved.copyWith(accepted);
             stamps.acceptDate = true;
-            testing::awaitTask(StoreService::updateReq(taken, moved, stamps));
+            testing::awaitTask(StoreService::updateReq(asStored, moved, stamps));
         }
         if (plan.status == RequestStatus::pending || plan.status == RequestStatus::preparing) {
             requests_ << moved;
@@ -217,7 +219,7 @@ void ScreenFixture::addRequests() {
             next.refusedDate = engine::DateTime::now();
             nextStamps.refusedDate = true;
         }
-        const ProductRequest previous = moved;
+        const ProductRequest previous = plan.status == RequestStatus::refused ? asStored : moved;
         moved = moved.copyWith(next);
         testing::awaitTask(StoreService::updateReq(previous, moved, nextStamps));
         // Finishing took the quantity off a lot of the product as stored.
