@@ -7,6 +7,19 @@
 #include "shared/progress_ring.h"
 #include "widgets/theme_service.h"
 
+namespace {
+
+// A colour at that opacity, as the style sheets write it.
+QString faded(const QColor& colour, qreal opacity) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(qRound(255 * opacity));
+}
+
+}  // namespace
+
 RecordSaveBar::RecordSaveBar(QWidget* parent)
     : QWidget(parent), button_(new QPushButton(this)), spinner_(new ProgressRing(28, button_)) {
     setObjectName(QStringLiteral("recordSaveBar"));
@@ -73,9 +86,11 @@ void RecordSaveBar::applyLook() {
     const QString style = QStringLiteral(
                               "QPushButton#recordSaveButton { background: %1; color: %2; border: none;"
                               " border-radius: %3px; font-size: 20px; font-weight: bold; }"
-                              " QPushButton#recordSaveButton:hover { background: %4; }")
+                              " QPushButton#recordSaveButton:hover { background: %4; }"
+                              " QPushButton#recordSaveButton:disabled { background: %5; color: %6; }")
                               .arg(theme.colors.primary.name(), theme.colors.onPrimary.name())
                               .arg(radius)
-                              .arg(theme.colors.primaryDark.name());
+                              .arg(theme.colors.primaryDark.name(), faded(theme.colors.onSurface, 0.12),
+                                   faded(theme.colors.onSurface, 0.38));
     if (button_->styleSheet() != style) button_->setStyleSheet(style);
 }
