@@ -12,6 +12,7 @@
 #include "engine/error_guard.h"
 #include "extensions/my_date_time.h"
 #include "interceptors/http_error.h"
+#include "models/purchase_lots_merge.h"
 #include "services/app_services.h"
 #include "services/auth_service.h"
 #include "services/current_store_state.h"
@@ -25,6 +26,7 @@
 #include "services/service_ui.h"
 #include "services/upload_file_stream.h"
 #include "utils/file_logger.h"
+#include "utils/json_fields.h"
 #include "utils/translator.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -460,17 +462,62 @@ engine::Stream<std::optional<Product>> StoreService::productStream(const QString
     });
 }
 
-QCoro::Task<> StoreService::updateProduct(Product product) {
+namespace {
+
+// Merges with the lots stored meanwhile are retried this many times.
+constexpr int kProductSaveTurns = 4;
+
+// The product as a save writes it: the stock figures made from its lots.
+QVariantMap productWrite(const Product& product) {
+    QVariantMap data = product.json().toMap();
+    // Request saves keep this counter; an editor's older copy must not undo them.
+    data.remove(u"db_quantity"_s);
+    data.insert(u"quantity"_s, json::toVariant(lotsQuantity(product.purchasePrices)));
+    return data;
+}
+
+bool failedPrecondition(const engine::db::DatabaseError& error) {
+    return error.code() == engine::db::ErrorCode::FailedPrecondition;
+}
+
+}  // namespace
+
+QCoro::Task<StoreService::SavedProduct> StoreService::updateProduct(Product product,
+                                                                    QList<Price> openedLots) {
     if (product.id.isEmpty()) refuse("no a valid prouct");
     const OptionalStore store = currentStore();
     if (!store) refuse("no store found");
     if (!store->permission(Role::manager)) refuse("no permission");
-    QVariantMap data = product.json().toMap();
-    // Request saves keep this counter; an editor's older copy must not undo them.
-    data.remove(u"db_quantity"_s);
-    auto writing = db().doc(u"stores/%1/products/%2"_s.arg(store->id, product.id))
-                       .set(data, DocumentReference::SetMode::Merge);
-    co_await std::move(writing);
+    const DocumentReference document = db().doc(u"stores/%1/products/%2"_s.arg(store->id, product.id));
+    if (product.isNew) {
+        auto writing = document.set(productWrite(product), DocumentReference::SetMode::Merge);
+        co_await std::move(writing);
+        co_return SavedProduct{.product = product, .keptLots = {}};
+    }
+    for (int turn = 0; turn < kProductSaveTurns; ++turn) {
+        auto reading = document.get();
+        const engine::db::DocumentSnapshot snapshot = co_await std::move(reading);
+        if (!snapshot.data || !snapshot.data->contains(u"id"_s)) refuse("This product was deleted");
+        const QVariant storedLots = snapshot.data->value(u"purchasePrices"_s);
+        const PurchaseLotsMerge merge = mergePurchaseLots(openedLots, product.purchasePrices,
+                                                          Product::fromJson(*snapshot.data).purchasePrices);
+        const Product merged = product.copyWith({.purchasePrices = merge.lots});
+        // Written only on the lots merged with, and only while the product is stored.
+        QVariantMap precondition{{u"id"_s, product.id}};
+        if (storedLots.isValid()) precondition.insert(u"purchasePrices"_s, storedLots);
+        WriteBatch batch = db().batch();
+        batch.set(document, productWrite(merged), DocumentReference::SetMode::Merge, precondition);
+        bool changedMeanwhile = false;
+        try {
+            auto committing = batch.commit();
+            co_await std::move(committing);
+        } catch (const engine::db::DatabaseError& error) {
+            if (!failedPrecondition(error)) throw;
+            changedMeanwhile = true;
+        }
+        if (!changedMeanwhile) co_return SavedProduct{.product = merged, .keptLots = merge.kept};
+    }
+    refuse("This product changed elsewhere, save it again");
 }
 
 QCoro::Task<bool> StoreService::deleteProduct(Product product) {
@@ -570,9 +617,21 @@ QCoro::Task<> StoreService::updateClient(Client client, bool serverTime) {
     const OptionalStore store = currentStore();
     if (!store) refuse("no store found");
     if (!store->permission(Role::employee)) refuse("no permission");
-    auto writing = db().doc(u"stores/%1/clients/%2"_s.arg(store->id, client.id))
-                       .set(client.json(serverTime).toMap(), DocumentReference::SetMode::Merge);
-    co_await std::move(writing);
+    // A stored client is changed only while it is there: a deleted one stays deleted.
+    QVariantMap precondition;
+    if (!client.isNew && !serverTime) precondition.insert(u"id"_s, client.id);
+    WriteBatch batch = db().batch();
+    batch.set(db().doc(u"stores/%1/clients/%2"_s.arg(store->id, client.id)), client.json(serverTime).toMap(),
+              DocumentReference::SetMode::Merge, precondition);
+    bool deleted = false;
+    try {
+        auto committing = batch.commit();
+        co_await std::move(committing);
+    } catch (const engine::db::DatabaseError& error) {
+        if (!failedPrecondition(error)) throw;
+        deleted = true;
+    }
+    if (deleted) refuse("This client was deleted");
 }
 
 QCoro::Task<bool> StoreService::deleteClient(Client client) {

@@ -89,8 +89,23 @@ public:
     static QCoro::Task<std::pair<bool, std::optional<Product>>> isProductExist(QString productId);
     // The product of the current store, live; none while there is no such document.
     static engine::Stream<std::optional<Product>> productStream(const QString& productId);
-    // Never writes the requested-quantity counter, which request saves keep.
-    static QCoro::Task<> updateProduct(Product product);
+    // What a product save stored.
+    struct SavedProduct {
+        // As written: its lots merged with the changes made elsewhere.
+        Product product;
+        // Lots the editor removed that were taken from elsewhere meanwhile: kept.
+        QList<Price> keptLots;
+    };
+    // Saves a product whose editor read its lots as openedLots; managers only.
+    // A new product is created. A stored one is only changed, never made
+    // again once deleted (that fails with "This product was deleted"): its
+    // lots merge with the stored ones (mergePurchaseLots) and are written with
+    // the stock value and quantity made from them while the stored lots are
+    // still the ones merged with. When they changed meanwhile the product is
+    // read and merged again; after a few such turns the save fails with "This
+    // product changed elsewhere, save it again". Never writes the
+    // requested-quantity counter, which request saves keep.
+    static QCoro::Task<SavedProduct> updateProduct(Product product, QList<Price> openedLots);
     // Also starts the deletion of the product's photos. True once the
     // document is deleted; a refusal or failure is shown in an error banner
     // and answers false, so the caller's page stays.
@@ -105,7 +120,9 @@ public:
     static QCoro::Task<std::pair<bool, std::optional<Client>>> isClientExist(QString clientId);
     // The client of the current store, live; none while there is no such document.
     static engine::Stream<std::optional<Client>> clientStream(const QString& clientId);
-    // serverTime makes the creation date the server's time.
+    // serverTime makes the creation date the server's time (a new client).
+    // A client read as stored (neither new nor stamped now) is only changed,
+    // never made again once deleted: that fails with "This client was deleted".
     static QCoro::Task<> updateClient(Client client, bool serverTime = false);
     // Also starts the deletion of the client's photo; answers as deleteProduct.
     static QCoro::Task<bool> deleteClient(Client client);

@@ -1,18 +1,22 @@
 #include "tests/screens/edit_client_screen.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "engine/async/detach.h"
 #include "interceptors/web_service_settings.h"
 #include "pages/home/clients/client_form.h"
 #include "pages/home/clients/edit_client.h"
+#include "services/store_service.h"
 #include "shared/forms/form.h"
 #include "shared/phone_field/waiting_phone_field.h"
 #include "shared/toasts/toast_host.h"
 #include "tests/screens/in_home_shell.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/screens/screen_scroll.h"
+#include "tests/support/await_task.h"
 #include "tests/support/layout_audit.h"
 #include "tests/support/temporary_backend.h"
 #include "utils/local_s.h"
@@ -77,6 +81,16 @@ QWidget* newClient(ScreenFixture&) {
     return editor(std::nullopt);
 }
 
+// The client stored, so that the editor sees it before it is deleted.
+QWidget* deletedClient(ScreenFixture&) {
+    Client client = longClient();
+    client.id = QStringLiteral("screen-deleted-client");
+    client.isNew = true;
+    testing::awaitTask(StoreService::updateClient(client));
+    client.isNew = false;
+    return editor(client);
+}
+
 bool ready(QWidget* screen) {
     auto* page = screen->findChild<EditClientState*>();
     if (!page || page->buildCount() == 0 || !page->client()) return false;
@@ -99,11 +113,25 @@ bool refused(QWidget* screen) {
     return true;
 }
 
+// Once the editor shows the stored client, it is deleted elsewhere: the
+// editor says so and its Save is off.
+bool deletedElsewhere(QWidget* screen) {
+    if (!ready(screen)) return false;
+    auto* page = screen->findChild<EditClientState*>();
+    if (page->goneNotice()->isVisible()) return true;
+    if (!page->property("deletedElsewhere").toBool()) {
+        page->setProperty("deletedElsewhere", true);
+        engine::detach(StoreService::deleteClient(*page->client()));
+    }
+    return false;
+}
+
 }  // namespace
 
 ScreenEntry editClientScreen() {
     ScreenEntry entry{QStringLiteral("edit-client"), storedClient, ready, std::chrono::seconds(10)};
     entry.states = {{QStringLiteral("end"), storedClient, scrolledToEnd},
-                    {QStringLiteral("new"), newClient, refused}};
+                    {QStringLiteral("new"), newClient, refused},
+                    {QStringLiteral("deleted"), deletedClient, deletedElsewhere}};
     return entry;
 }

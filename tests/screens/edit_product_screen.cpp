@@ -1,16 +1,20 @@
 #include "tests/screens/edit_product_screen.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "engine/async/detach.h"
 #include "interceptors/web_service_settings.h"
 #include "pages/home/storage/edit_product.h"
 #include "pages/home/storage/product_form.h"
+#include "services/store_service.h"
 #include "shared/forms/form.h"
 #include "shared/toasts/toast_host.h"
 #include "tests/screens/in_home_shell.h"
 #include "tests/screens/screen_fixture.h"
 #include "tests/screens/screen_scroll.h"
+#include "tests/support/await_task.h"
 #include "tests/support/layout_audit.h"
 #include "utils/local_s.h"
 
@@ -81,6 +85,16 @@ QWidget* newProduct(ScreenFixture&) {
     return editor(Product::empty(QStringLiteral("DZD"), QStringLiteral("screen-new-product")));
 }
 
+// The product stored, so that the editor sees it before it is deleted.
+QWidget* deletedProduct(ScreenFixture& fixture) {
+    Product product = longProduct(fixture);
+    product.id = QStringLiteral("screen-deleted-product");
+    product.isNew = true;
+    testing::awaitTask(StoreService::updateProduct(product, product.purchasePrices));
+    product.isNew = false;
+    return editor(product);
+}
+
 bool ready(QWidget* screen) {
     auto* page = screen->findChild<EditProductState*>();
     return page && page->buildCount() > 0 && page->prod() && page->form();
@@ -99,11 +113,25 @@ bool refused(QWidget* screen) {
     return true;
 }
 
+// Once the editor shows the stored product, it is deleted elsewhere: the
+// editor says so and its Save is off.
+bool deletedElsewhere(QWidget* screen) {
+    if (!ready(screen)) return false;
+    auto* page = screen->findChild<EditProductState*>();
+    if (page->goneNotice()->isVisible()) return true;
+    if (!page->property("deletedElsewhere").toBool()) {
+        page->setProperty("deletedElsewhere", true);
+        engine::detach(StoreService::deleteProduct(*page->prod()));
+    }
+    return false;
+}
+
 }  // namespace
 
 ScreenEntry editProductScreen() {
     ScreenEntry entry{QStringLiteral("edit-product"), storedProduct, ready, std::chrono::seconds(10)};
     entry.states = {{QStringLiteral("end"), storedProduct, scrolledToEnd},
-                    {QStringLiteral("new"), newProduct, refused}};
+                    {QStringLiteral("new"), newProduct, refused},
+                    {QStringLiteral("deleted"), deletedProduct, deletedElsewhere}};
     return entry;
 }

@@ -1,7 +1,6 @@
 #include "tests/screens/edit_request_screen.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "interceptors/web_service_settings.h"
@@ -11,9 +10,7 @@
 #include "pages/home/storage/search_product_widget.h"
 #include "pages/orders/edit_request_page.h"
 #include "pages/orders/request_form.h"
-#include "pages/orders/request_save_bar.h"
 #include "shared/forms/form.h"
-#include "shared/forms/record_save_bar.h"
 #include "shared/toasts/toast_host.h"
 #include "tests/screens/in_home_shell.h"
 #include "tests/screens/screen_fixture.h"
@@ -84,17 +81,6 @@ QWidget* renewal(ScreenFixture& fixture) {
     return editor(QStringLiteral("new"), extra, QStringLiteral("?renew=true&renewId=") + renewed);
 }
 
-// A pending request handed to the editor while the stored one is done: the
-// form says it moved on and keeps Save off.
-QWidget* movedOn(ScreenFixture& fixture) {
-    ProductRequest req = shownRequest(fixture);
-    req.id = QStringLiteral("screen-moved-on");
-    req.status = RequestStatus::pending;
-    ProductRequest done = req.copyWith({.status = RequestStatus::done});
-    fixture.backend().commitPastTheRules({{engine::db::WriteKind::Set, done.path(), done.json().toMap()}});
-    return editor(req.id, handedOver(req));
-}
-
 EditRequestPageState* pageIn(QWidget* screen) {
     return screen->findChild<EditRequestPageState*>();
 }
@@ -128,10 +114,6 @@ bool productsOpen(QWidget* screen) {
     return !picker->loading && !picker->isEmpty();
 }
 
-bool saveOff(QWidget* screen) {
-    return ready(screen) && !pageIn(screen)->saveBar()->saveBar()->button()->isEnabled();
-}
-
 // A discount above the amount, refused at Save.
 bool refused(QWidget* screen) {
     if (!ready(screen)) return false;
@@ -151,7 +133,6 @@ ScreenEntry editRequestScreen() {
                     {QStringLiteral("renewal"), renewal, ready},
                     {QStringLiteral("clients"), newRequest, clientsOpen},
                     {QStringLiteral("products"), newRequest, productsOpen},
-                    {QStringLiteral("refused"), storedRequest, refused},
-                    {QStringLiteral("moved-on"), movedOn, saveOff}};
+                    {QStringLiteral("refused"), storedRequest, refused}};
     return entry;
 }

@@ -152,7 +152,8 @@ void ScreenFixture::addProducts() {
         product("p-co2", "CO2 2 kg", 4500, 3200, 12, engine::DateTime::utc(2025, 2, 14)),
         product("p-abc50", "ABC 50 kg", 28000, 21000, 4, engine::DateTime::utc(2025, 3, 1)),
     };
-    for (const Product& made : products_) testing::awaitTask(StoreService::updateProduct(made));
+    for (const Product& made : products_)
+        testing::awaitTask(StoreService::updateProduct(made, made.purchasePrices));
 }
 
 // Each request is taken as pending and then moved on, as the request page

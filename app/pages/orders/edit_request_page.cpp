@@ -73,6 +73,8 @@ EditRequestPageState::EditRequestPageState(RouterState state, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(makeAppBar());
+    movedOnNotice_ = recordGoneNotice(QStringLiteral("requestMovedOnNotice"), this);
+    column->addWidget(movedOnNotice_);
     spinner_ = new ProgressRing(36, this);
     column->addWidget(spinner_, 1, Qt::AlignCenter);
     error_ = recordLoadError(QStringLiteral("requestLoadError"), this);
@@ -128,6 +130,12 @@ std::optional<ProductRequest> EditRequestPageState::request() const {
 std::optional<ProductRequest> EditRequestPageState::obtainedRequest() const {
     if (!value_) return std::nullopt;
     return value_->stored();
+}
+
+bool EditRequestPageState::movedOn() const {
+    // Another computer moved the request on: what this form holds is no
+    // longer what may be saved.
+    return !isNew() && value_ && value_->stored().status != openedStatus_;
 }
 
 bool EditRequestPageState::obtaining() const {
@@ -337,8 +345,7 @@ QCoro::Task<> EditRequestPageState::pickDuration() {
 }
 
 QCoro::Task<bool> EditRequestPageState::save() {
-    if (saveState_.busy() || !value_ || !form_ || !saveBar_->saveBar()->offReason().isEmpty())
-        co_return false;
+    if (saveState_.busy() || !value_ || !form_ || movedOn()) co_return false;
     if (!form_->form()->validate()) {
         CustomBanner::show(this, MyString::tr(QStringLiteral("Please fill all the fields")),
                            ToastificationType::warning);
@@ -405,12 +412,9 @@ void EditRequestPageState::build() {
     const bool busy = obtaining() || saveState_.saving;
     saveBar_->saveBar()->setBusy(busy);
     const std::optional<ProductRequest> req = request();
-    // Another computer moved the request on: what this form holds is no longer
-    // what may be saved.
-    const bool movedOn = !isNew() && value_ && value_->stored().status != openedStatus_;
-    saveBar_->saveBar()->setOffReason(movedOn ? QStringLiteral("This request has already moved on")
-                                              : QString());
-    saveBar_->saveBar()->button()->setEnabled(!busy && form_ && req->prod() && req->client() && !movedOn);
+    movedOnNotice_->setVisible(movedOn());
+    movedOnNotice_->setText(MyString::tr(QStringLiteral("This request has already moved on")));
+    saveBar_->saveBar()->button()->setEnabled(!busy && form_ && req->prod() && req->client() && !movedOn());
     // Over the tab bar the docked scan button rises into the page's bottom edge.
     saveBar_->setBottomInset(HomeBuilder::dockedInset(this));
     applyLook();

@@ -47,6 +47,10 @@ public:
     // The request as stored, which the save moves on from; none without a form.
     std::optional<ProductRequest> obtainedRequest() const;
     bool obtaining() const;
+    // The stored request moved on from the status the form opened with: the
+    // form says so and keeps Save off.
+    bool movedOn() const;
+    QLabel* movedOnNotice() const { return movedOnNotice_; }
     bool saving() const { return saveState_.saving; }
     // Grows by one at each change of the form's request.
     int changeCount() const { return changeCount_; }
@@ -96,6 +100,7 @@ private:
     // The status of the request when the form opened: a request that moved
     // on from it meanwhile can no longer be saved from this form.
     RequestStatus openedStatus_ = RequestStatus::pending;
+    QLabel* movedOnNotice_ = nullptr;
     // The ids of products and clients read once for a request that names
     // them without carrying them, so that each is read only once.
     QSet<QString> attachTried_;

@@ -31,10 +31,13 @@ WriteBatch& WriteBatch::add(engine::db::Write write, Check check) {
 }
 
 WriteBatch& WriteBatch::set(const DocumentReference& document, const QVariantMap& data,
-                            DocumentReference::SetMode mode) {
+                            DocumentReference::SetMode mode, const QVariantMap& precondition) {
     const auto kind =
         mode == DocumentReference::SetMode::Merge ? engine::db::WriteKind::Merge : engine::db::WriteKind::Set;
-    return add({kind, document.path(), data}, ValueChecks::checkDocumentData);
+    return add({kind, document.path(), data, precondition}, [&precondition](const QVariantMap& checked) {
+        ValueChecks::checkDocumentData(checked);
+        ValueChecks::checkUpdateFields(precondition);
+    });
 }
 
 WriteBatch& WriteBatch::update(const DocumentReference& document, const QVariantMap& fields,

@@ -15,11 +15,13 @@ class WriteBatch {
 public:
     explicit WriteBatch(Database database) : database_(database) {}
 
+    // Each field path of a precondition must hold its value when the batch
+    // commits, else the commit fails with failed-precondition and writes
+    // nothing (a missing document holds nothing).
     WriteBatch& set(const DocumentReference& document, const QVariantMap& data,
-                    DocumentReference::SetMode mode = DocumentReference::SetMode::Replace);
+                    DocumentReference::SetMode mode = DocumentReference::SetMode::Replace,
+                    const QVariantMap& precondition = {});
     // Keys are field paths ("employees.u1"); fails the commit when there is no document.
-    // Each field path of the precondition must hold its value when the batch
-    // commits, else the commit fails with failed-precondition and writes nothing.
     WriteBatch& update(const DocumentReference& document, const QVariantMap& fields,
                        const QVariantMap& precondition = {});
     WriteBatch& remove(const DocumentReference& document);

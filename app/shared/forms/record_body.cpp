@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QScrollArea>
 
+#include "widgets/theme_style_sheet.h"
+
 QLabel* recordLoadError(const QString& objectName, QWidget* parent) {
     auto* error = new QLabel(parent);
     error->setObjectName(objectName);
@@ -20,4 +22,18 @@ QScrollArea* recordFormScroll(const QString& objectName, QWidget* parent) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return scroll;
+}
+
+QLabel* recordGoneNotice(const QString& objectName, QWidget* parent) {
+    auto* notice = new QLabel(parent);
+    notice->setObjectName(objectName);
+    notice->setTextFormat(Qt::PlainText);
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setWordWrap(true);
+    // In the error colour of the theme shown.
+    notice->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("fieldError"));
+    notice->setStyleSheet(
+        QStringLiteral("QLabel { padding: 10px 16px; font-size: 16px; font-weight: 600; }"));
+    notice->hide();
+    return notice;
 }

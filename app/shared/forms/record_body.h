@@ -12,3 +12,5 @@ class QWidget;
 QLabel* recordLoadError(const QString& objectName, QWidget* parent);
 // Where the form stands: it takes the area's width and scrolls only up and down.
 QScrollArea* recordFormScroll(const QString& objectName, QWidget* parent);
+// The line over the form that says the record was deleted; hidden until it is.
+QLabel* recordGoneNotice(const QString& objectName, QWidget* parent);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <utility>
@@ -45,7 +46,10 @@ struct RecordField {
 // elsewhere updates only the untouched fields (and everything that is not a
 // form field), so nothing the user typed is lost. A touched field that also
 // changed elsewhere, to another value than the user's, is a conflict the
-// user settles before saving.
+// user settles before saving, unless the save merges that field itself.
+//
+// A record seen stored and then deleted is gone: the form keeps what it
+// holds, and its editor writes nothing that would make the record again.
 template <class T>
 class RecordHolder : public RecordNotifier {
 public:
@@ -82,7 +86,20 @@ public:
     void load(T record) {
         loaded_ = record;
         stored_ = record;
+        gone_ = false;
         replace(std::move(record));
+    }
+
+    // The fields of these names are merged with changes from elsewhere by
+    // the save itself (the purchase lots): never a conflict to settle.
+    void mergeAtSave(QSet<QString> names) { mergedAtSave_ = std::move(names); }
+
+    // The stored record was deleted.
+    bool gone() const { return gone_; }
+    void markGone() {
+        if (gone_) return;
+        gone_ = true;
+        emit changed();
     }
 
     // The names of the fields the user changed.
@@ -105,6 +122,7 @@ public:
     // A live change from elsewhere: untouched fields take it, touched ones
     // keep the user's value; a field changed to what the user typed is agreed.
     void applyRemote(const T& remote) {
+        gone_ = false;
         T merged = remote;
         T base = remote;
         for (const Field& field : fields_) {
@@ -140,13 +158,25 @@ public:
         emit changed();
     }
 
+    // The form's `sent` copy was stored as `record` (merged with changes
+    // from elsewhere): the fields still as sent show what was stored, and
+    // edits made since stay touched.
+    void saved(const T& record, const T& sent) {
+        for (const Field& field : fields_)
+            if (field.same(record_, sent)) field.take(record_, record);
+        saved(record);
+    }
+
 private:
     bool isTouched(const Field& field) const { return !field.same(record_, loaded_); }
     bool inConflict(const Field& field) const {
-        return isTouched(field) && !field.same(stored_, loaded_) && !field.same(stored_, record_);
+        return !mergedAtSave_.contains(field.name) && isTouched(field) && !field.same(stored_, loaded_) &&
+               !field.same(stored_, record_);
     }
 
     QList<Field> fields_;
+    QSet<QString> mergedAtSave_;
+    bool gone_ = false;
     T loaded_;
     T stored_;
     T record_;

@@ -28,6 +28,9 @@ struct RecordView {
     std::function<void(const T&)> show;
     // The state moved: the page shows it.
     std::function<void()> changed;
+    // A record seen stored and then deleted marks the form's record gone;
+    // without, a deletion leaves the form as it is.
+    bool followsDeletion = false;
 };
 
 // Where one editor's record comes from.
@@ -99,10 +102,19 @@ public:
     }
 
     void follow(const engine::Stream<std::optional<T>>& stored) {
+        seenStored_ = false;
         following_ = stored.listen(
             [this](const std::optional<T>& remote) {
                 RecordHolder<T>* holder = view_.holder();
-                if (remote && holder && remote->id == holder->value().id) holder->applyRemote(*remote);
+                if (!holder) return;
+                // Absent before it was ever seen stored, it is a record not saved yet.
+                if (!remote) {
+                    if (seenStored_ && view_.followsDeletion) holder->markGone();
+                    return;
+                }
+                if (remote->id != holder->value().id) return;
+                seenStored_ = true;
+                holder->applyRemote(*remote);
             },
             // The form keeps what it holds; the user is told the live view stopped.
             [this](const std::exception_ptr& failure) { CustomBanner::showFailure(view_.page, failure); });
@@ -116,4 +128,5 @@ private:
     int loads_ = 0;
     std::optional<QString> error_;
     engine::Subscription following_;
+    bool seenStored_ = false;
 };

@@ -37,10 +37,17 @@ struct RecordSave {
     std::function<void(const T& before, const T& stored)> committed;
     // When set, a refused write says this translation key instead of its own text.
     QString failureKey{};
+    // When set, awaited before anything else: what the form must finish
+    // before its record is taken (a running upload).
+    std::function<QCoro::Task<>()> ready{};
+    // When set, used instead of write: writes the record merged with what
+    // changed elsewhere, and answers it as stored.
+    std::function<QCoro::Task<T>(T)> writeMerged{};
 };
 
-// The steps the record editors share: the fields changed both here and
-// elsewhere are settled with the user, then the edited copy is written. A
+// The steps the record editors share: what the form must finish is waited
+// for, the fields changed both here and elsewhere are settled with the user,
+// then the edited copy is written. A record that is gone is not written. A
 // refused write is said in a banner and keeps all that was typed, and a new
 // record stays new; a written one becomes the stored record, no longer new.
 // Answers whether the record was written, also when the page went meanwhile.
@@ -48,9 +55,21 @@ template <class T>
 QCoro::Task<bool> saveRecord(RecordSave<T> save) {
     QPointer<QWidget> page(save.page);
     RecordHolder<T>* holder = save.holder();
-    if (!holder) co_return false;
+    if (!holder || holder->gone()) co_return false;
     QPointer<RecordNotifier> held(holder);
     const auto stillHeld = [&] { return held && save.holder() == holder; };
+    if (save.ready) {
+        save.state.saving = true;
+        save.changed();
+        auto readying = save.ready();
+        co_await std::move(readying);
+        if (!page) co_return false;
+        save.state.saving = false;
+        if (!stillHeld() || holder->gone()) {
+            save.changed();
+            co_return false;
+        }
+    }
     if (!holder->conflicts().isEmpty()) {
         save.state.settling = true;
         auto asking = EditConflictDialog::ask(save.page, holder->conflicts());
@@ -65,10 +84,16 @@ QCoro::Task<bool> saveRecord(RecordSave<T> save) {
     save.changed();
     const T record = holder->value();
     const T before = holder->stored();
+    T written = record;
     std::exception_ptr failure;
     try {
-        auto writing = save.write(record);
-        co_await std::move(writing);
+        if (save.writeMerged) {
+            auto writing = save.writeMerged(record);
+            written = co_await std::move(writing);
+        } else {
+            auto writing = save.write(record);
+            co_await std::move(writing);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -84,8 +109,11 @@ QCoro::Task<bool> saveRecord(RecordSave<T> save) {
     }
     // A page that turned to another record meanwhile keeps that one as it is.
     if (stillHeld()) {
-        const T stored = record.copyWith({.isNew = false});
-        holder->saved(stored);
+        const T stored = written.copyWith({.isNew = false});
+        if (save.writeMerged)
+            holder->saved(stored, record);
+        else
+            holder->saved(stored);
         holder->update([](const T& value) { return value.copyWith({.isNew = false}); });
         save.committed(before, stored);
     }

@@ -39,13 +39,6 @@ void RecordSaveBar::setBusy(bool busy) {
     applyLook();
 }
 
-void RecordSaveBar::setOffReason(const QString& reason) {
-    if (reason == offReason_) return;
-    offReason_ = reason;
-    if (!reason.isEmpty()) button_->setEnabled(false);
-    applyLook();
-}
-
 void RecordSaveBar::setBottomInset(int inset) {
     if (height() != kHeight + inset) setFixedHeight(kHeight + inset);
 }
@@ -74,10 +67,7 @@ void RecordSaveBar::placeButton() {
 
 void RecordSaveBar::applyLook() {
     const ThemeData theme = ThemeService::baseTheme();
-    const QString label =
-        offReason_.isEmpty() ? MyString::tr(QStringLiteral("Save")) : MyString::tr(offReason_);
-    button_->setText(shrink_ > 0.5 ? QString() : label);
-    button_->setToolTip(offReason_.isEmpty() ? QString() : label);
+    button_->setText(shrink_ > 0.5 ? QString() : MyString::tr(QStringLiteral("Save")));
     spinner_->setColor(theme.colors.onPrimary);
     const int radius = qRound(10 + 20 * shrink_);
     const QString style =
@@ -86,11 +76,9 @@ void RecordSaveBar::applyLook() {
             " border-radius: %3px; font-size: 20px; font-weight: bold; }"
             " QPushButton#recordSaveButton:hover { background: %4; }"
             // Off looks off: no primary colour to press.
-            " QPushButton#recordSaveButton:disabled { background: %5; color: %6;"
-            " font-size: %7px; }")
+            " QPushButton#recordSaveButton:disabled { background: %5; color: %6; }")
             .arg(theme.colors.primary.name(), theme.colors.onPrimary.name())
             .arg(radius)
-            .arg(theme.colors.primaryDark.name(), theme.colors.border.name(), theme.colors.onSurface.name())
-            .arg(offReason_.isEmpty() ? 20 : 16);
+            .arg(theme.colors.primaryDark.name(), theme.colors.border.name(), theme.colors.onSurface.name());
     if (button_->styleSheet() != style) button_->setStyleSheet(style);
 }

@@ -20,11 +20,6 @@ public:
     explicit RecordSaveBar(QWidget* parent = nullptr);
 
     void setBusy(bool busy);
-    // Why the record can no longer be saved ("This client was deleted"): the
-    // button reads it and stays off. Empty gives "Save" back; whether it is
-    // on is then the editor's call again.
-    void setOffReason(const QString& reason);
-    const QString& offReason() const { return offReason_; }
     // Room kept free under the button (for a button docked over the bar's edge).
     void setBottomInset(int inset);
     bool busy() const { return busy_; }
@@ -44,7 +39,6 @@ private:
     void applyLook();
 
     bool busy_ = false;
-    QString offReason_;
     // 0: across the bar, 1: the circle.
     qreal shrink_ = 0;
     QPushButton* button_;

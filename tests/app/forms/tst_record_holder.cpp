@@ -145,6 +145,45 @@ private slots:
         QCOMPARE(holder.value().name, u"Nadia"_s);
         QVERIFY(holder.conflicts().isEmpty());
     }
+
+    // A field the save merges itself is never a conflict to settle. Once
+    // saved, the form shows what was stored where it still holds what was
+    // sent, and keeps what was typed while the save ran.
+    void aMergedFieldIsSettledByTheSave() {
+        RecordHolder<Record> holder(Record{u"c1"_s, u"Amel"_s, 6, {}}, fields());
+        holder.mergeAtSave({u"Quantity"_s});
+        holder.update([](Record record) {
+            record.quantity = 9;
+            return record;
+        });
+        holder.update([](const Record& record) { return record.withName(u"Samir"_s); });
+        holder.applyRemote(Record{u"c1"_s, u"Amina"_s, 4, {}});
+        QCOMPARE(holder.conflicts(), QStringList{u"Name"_s});
+        holder.settle(true);
+        const Record sent = holder.value();
+        holder.update([](const Record& record) { return record.withName(u"Samia"_s); });
+
+        holder.saved(Record{u"c1"_s, u"Samir"_s, 7, {}}, sent);
+        QCOMPARE(holder.value().quantity, 7);
+        QCOMPARE(holder.value().name, u"Samia"_s);
+        QCOMPARE(holder.touched(), QStringList{u"Name"_s});
+    }
+
+    // A record deleted is gone until it is stored again; its form keeps
+    // what was typed.
+    void aDeletedRecordIsGoneUntilStoredAgain() {
+        RecordHolder<Record> holder(Record{u"c1"_s, u"Amel"_s, 6, {}}, fields());
+        holder.update([](const Record& record) { return record.withName(u"Samir"_s); });
+        QSignalSpy changes(&holder, &RecordNotifier::changed);
+        holder.markGone();
+        holder.markGone();
+        QVERIFY(holder.gone());
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(holder.value().name, u"Samir"_s);
+        holder.applyRemote(Record{u"c1"_s, u"Amel"_s, 6, {}});
+        QVERIFY(!holder.gone());
+        QCOMPARE(holder.value().name, u"Samir"_s);
+    }
 };
 
 QTEST_GUILESS_MAIN(RecordHolderTest)

@@ -34,13 +34,14 @@ bool flushUiLoop() {
 // what it was asked to show. Each read waits until the test completes it.
 class Page : public QWidget {
 public:
-    Page()
+    explicit Page(bool followsDeletion = false)
         : load({.page = this,
                 .holder = [this] { return holder; },
                 .drop = [this] { drop(); },
                 .loading = {},
                 .show = [this](const Record& record) { show(record); },
-                .changed = [] {}}) {}
+                .changed = [] {},
+                .followsDeletion = followsDeletion}) {}
     ~Page() override { drop(); }
 
     void obtain(const QString& id, std::optional<Record> known = std::nullopt) {
@@ -204,6 +205,34 @@ private slots:
         QCOMPARE(stored.listenerCount(), 1u);
         page.obtain(u"c2"_s, Record{u"c2"_s, u"Next"_s, {}});
         QCOMPARE(stored.listenerCount(), 0u);
+    }
+
+    // Where the page follows deletions, a record seen stored and then gone
+    // from the store is gone; one absent before it was ever stored is a
+    // record not saved yet. Stored again, it is no longer gone.
+    void aRecordDeletedAfterItWasSeenIsGone_data() {
+        QTest::addColumn<bool>("follows");
+        QTest::addColumn<bool>("seenFirst");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("seen, then deleted") << true << true << true;
+        QTest::newRow("never stored yet") << true << false << false;
+        QTest::newRow("deletions not followed") << false << true << false;
+    }
+    void aRecordDeletedAfterItWasSeenIsGone() {
+        QFETCH(bool, follows);
+        QFETCH(bool, seenFirst);
+        QFETCH(bool, gone);
+        Page page(follows);
+        engine::StreamController<std::optional<Record>> stored;
+        page.obtain(u"c1"_s, Record{u"c1"_s, u"Amel"_s, {}});
+        page.load.follow(stored.stream());
+        if (seenFirst) stored.add(Record{u"c1"_s, u"Amel"_s, u"stored"_s});
+        stored.add(std::nullopt);
+        QVERIFY(flushUiLoop());
+        QCOMPARE(page.holder->gone(), gone);
+        stored.add(Record{u"c1"_s, u"Amel"_s, u"again"_s});
+        QTRY_COMPARE(page.holder->value().note, u"again"_s);
+        QVERIFY(!page.holder->gone());
     }
 };
 

@@ -133,8 +133,9 @@ class DesksRequestsTest : public QObject {
         const int amount = step.action.section(' ', 1, 1).toInt();
         if (action == "lot") {
             Product product = *held.first().prod();
+            const QList<Price> opened = product.purchasePrices;
             product.purchasePrices << Price{.value = 2200, .quantity = amount};
-            return StoreService::updateProduct(product);
+            return saveProduct(product, opened);
         }
         const ProductRequest previous = held.value(step.request);
         if (action == "quantity") {
@@ -158,6 +159,11 @@ class DesksRequestsTest : public QObject {
             flags.refusedDate = true;
         }
         return StoreService::updateReq(previous, moved, flags);
+    }
+
+    static QCoro::Task<> saveProduct(Product product, QList<Price> opened) {
+        auto saving = StoreService::updateProduct(product, opened);
+        co_await std::move(saving);
     }
 
     static QString refusalOf(QCoro::Task<> task) {

@@ -224,7 +224,7 @@ private slots:
         const Product edited = product("p-counted", "Poudre ABC 6 kg", engine::DateTime::utc(2024, 1, 1));
         QCOMPARE(edited.orderedQuantity, Number(0));
 
-        testing::awaitTask(StoreService::updateProduct(edited));
+        testing::awaitTask(StoreService::updateProduct(edited, edited.purchasePrices));
         const QVariantMap saved = *fixture->storedDocument("stores/s1/products/p-counted");
         QCOMPARE(saved.value("name").toString(), QString("Poudre ABC 6 kg"));
         QCOMPARE(saved.value("db_quantity"), QVariant(7.0));
@@ -243,9 +243,10 @@ private slots:
             return Operation([this, makeTask] { return deleteOutcome(makeTask); });
         };
         QTest::newRow("employee saves a product")
-            << "employee" << fails([kept] { return StoreService::updateProduct(kept); }) << "no permission";
+            << "employee" << fails([kept] { return StoreService::updateProduct(kept, kept.purchasePrices); })
+            << "no permission";
         QTest::newRow("product without id") << "manager" << fails([kept] {
-            return StoreService::updateProduct(product("", "X", engine::DateTime::now()));
+            return StoreService::updateProduct(product("", "X", engine::DateTime::now()), {});
         }) << "no a valid prouct";
         QTest::newRow("carrier saves a client")
             << "carrier" << fails([keptClient] { return StoreService::updateClient(keptClient); })
@@ -262,7 +263,8 @@ private slots:
             << "employee" << deletes([keptClient] { return StoreService::deleteClient(keptClient); })
             << "no permission";
         QTest::newRow("product without a store")
-            << "loner" << fails([kept] { return StoreService::updateProduct(kept); }) << "no store found";
+            << "loner" << fails([kept] { return StoreService::updateProduct(kept, kept.purchasePrices); })
+            << "no store found";
         QTest::newRow("client read without a store")
             << "loner" << fails([] { return StoreService::getClient("c-kept"); }) << "no store found";
         QTest::newRow("existence check without a store")

@@ -88,7 +88,8 @@ EditClientState::EditClientState(RouterState state, QWidget* parent)
              // The spinner stands for the form while there is none.
              .loading = {},
              .show = [this](const Client& client) { showClient(client); },
-             .changed = [this] { setState(); }}) {
+             .changed = [this] { setState(); },
+             .followsDeletion = true}) {
     setObjectName(QStringLiteral("EditClient"));
     setAutoFillBackground(true);
     // Asked once: the phone input of every client shown here starts on it.
@@ -99,6 +100,8 @@ EditClientState::EditClientState(RouterState state, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(makeAppBar());
+    gone_ = recordGoneNotice(QStringLiteral("clientGoneNotice"), this);
+    column->addWidget(gone_);
     spinner_ = new ProgressRing(36, this);
     column->addWidget(spinner_, 1, Qt::AlignCenter);
     error_ = recordLoadError(QStringLiteral("clientLoadError"), this);
@@ -135,8 +138,7 @@ QWidget* EditClientState::makeAppBar() {
     delete_ = clientBarButton(QStringLiteral("clientDelete"), bar);
     // The prompt and its outcome are said in banners; the editor stays open.
     connect(delete_, &QToolButton::clicked, this, [this] {
-        if (const std::optional<Client> current = client())
-            engine::detach(ClientsPage::ask2DeleteClient(*current, MyBuildContext(this)));
+        if (const std::optional<Client> current = client()) run(deleteClient(*current));
     });
     share_ = clientBarButton(QStringLiteral("clientShare"), bar);
     connect(share_, &QToolButton::clicked, this, [this] {
@@ -237,7 +239,7 @@ void EditClientState::watchClient(const QString& clientId) {
 }
 
 QCoro::Task<bool> EditClientState::save() {
-    if (saveState_.busy() || !value_ || !enabled()) co_return false;
+    if (saveState_.busy() || !value_ || !enabled() || value_->gone()) co_return false;
     if (!form_->form()->validate()) co_return false;
     QPointer<EditClientState> self(this);
     auto saving = saveRecord<Client>({
@@ -254,6 +256,8 @@ QCoro::Task<bool> EditClientState::save() {
             [self](const Client& before, const Client& stored) {
                 if (self) self->committed(before, stored);
             },
+        // The avatar uploading goes into the record saved.
+        .ready = [uploads = uploads_] { return uploads.passed(); },
     });
     const bool written = co_await std::move(saving);
     if (!self || !written) co_return written;
@@ -272,12 +276,30 @@ void EditClientState::_save() {
 }
 
 void EditClientState::committed(const Client& before, const Client& saved) {
-    // The picture the saved client replaced, and uploads it did not keep.
-    if (holdsLink(before.avatar) && before.avatar != saved.avatar)
-        engine::detach(UploadFileStream::delete_(*before.avatar));
-    for (const QString& link : std::as_const(unsaved_))
+    // The picture the saved client replaced, and uploads it did not keep;
+    // never the one the form shows now (put in while the save ran), which
+    // waits for the next save or for the editor to be left.
+    const Client::Text shown = value_ ? value_->value().avatar : std::nullopt;
+    if (holdsLink(before.avatar) && before.avatar != saved.avatar) {
+        if (before.avatar == shown)
+            unsaved_.insert(*before.avatar);
+        else
+            engine::detach(UploadFileStream::delete_(*before.avatar));
+    }
+    for (const QString& link : QSet<QString>(unsaved_)) {
+        if (link == shown && link != saved.avatar) continue;
+        unsaved_.remove(link);
         if (link != saved.avatar) engine::detach(UploadFileStream::delete_(link));
-    unsaved_.clear();
+    }
+}
+
+QCoro::Task<> EditClientState::deleteClient(Client client) {
+    QPointer<EditClientState> self(this);
+    QPointer<RecordNotifier> holder(value_);
+    auto deleting = ClientsPage::ask2DeleteClient(std::move(client), MyBuildContext(this));
+    const bool deleted = co_await std::move(deleting);
+    // At once: the live view says it a moment later.
+    if (self && deleted && holder && holder == self->value_) self->value_->markGone();
 }
 
 QCoro::Task<> EditClientState::updateImage() {
@@ -315,6 +337,8 @@ QCoro::Task<> EditClientState::uploadAvatar(QByteArray png) {
     if (!value_ || upload_ || !store) co_return;
     QPointer<EditClientState> self(this);
     QPointer<RecordNotifier> holder(value_);
+    // A Save waits until the picture is in the form.
+    const UploadGate::Hold uploading = uploads_.hold();
     upload_ =
         UploadFileStream::updateBytes(png, MyUiImage::metadata(), avatarPath(store->id, value_->value().id));
     const UploadFileStream started = *upload_;
@@ -372,16 +396,20 @@ void EditClientState::build() {
     const std::optional<Client> passed = initClient();
     const bool isNew = !passed || passed->isNew;
     const bool editable = enabled();
+    const bool gone = value_ && value_->gone();
     title_->setText(MyString::tr(isNew ? QStringLiteral("Add Client") : QStringLiteral("Edit Client")));
-    newRequest_->setVisible(!isNew && editable && value_);
-    delete_->setVisible(MyBuildContext::manager() && value_);
-    share_->setVisible(value_);
+    newRequest_->setVisible(!isNew && editable && value_ && !gone);
+    delete_->setVisible(MyBuildContext::manager() && value_ && !gone);
+    share_->setVisible(value_ && !gone);
+    gone_->setVisible(gone);
+    gone_->setText(MyString::tr(QStringLiteral("This client was deleted")));
     const std::optional<QString>& loadError = load_.error();
     spinner_->setVisible(!value_ && !loadError);
     error_->setVisible(!value_ && loadError);
     error_->setText(loadError.value_or(QString()));
     scroll_->setVisible(value_);
     saveBar_->setBusy(saveState_.saving);
+    saveBar_->button()->setEnabled(!gone);
     // Over the tab bar the docked scan button rises into the page's bottom edge.
     saveBar_->setBottomInset(HomeBuilder::dockedInset(this));
     if (value_) {

@@ -11,6 +11,7 @@
 #include "shared/forms/record_holder.h"
 #include "shared/forms/record_load.h"
 #include "shared/forms/record_save.h"
+#include "shared/forms/upload_gate.h"
 #include "shared/page_state_bases.h"
 
 class BarIconButton;
@@ -24,10 +25,12 @@ class RecordSaveBar;
 // Creates or changes one client of the current store. Employees and above
 // edit it; others see the same form disabled. Nothing is written before
 // Save. A live change of the client from elsewhere reaches the fields the
-// user left alone; what they typed stays. A new picture goes to a path of
-// its own: the stored one is kept until the client is saved, and pictures
-// the stored client does not use are deleted when the editor is left or
-// turns to another client.
+// user left alone; what they typed stays. A client deleted, here or
+// elsewhere, shows as deleted and is never saved again. A new picture goes to
+// a path of its own: the stored one is kept until the client is saved, a
+// Save waits for a picture still uploading, and pictures the stored client
+// does not use are deleted when the editor is left or turns to another
+// client; never one the form still shows.
 class EditClientState : public EditClientStateBase {
     Q_OBJECT
 public:
@@ -53,9 +56,10 @@ public:
     // Uploads made here that no saved client holds yet.
     const QSet<QString>& unsavedUploads() const { return unsaved_; }
 
-    // Checks the rules and writes the client. False without writing while a
-    // save runs, below employee, before the client is there or when a rule
-    // fails; a refused write is said in a banner and keeps what was typed.
+    // Checks the rules and writes the client, once the avatar uploading is
+    // in. False without writing while a save runs, below employee, before
+    // the client is there, once it is deleted or when a rule fails; a
+    // refused write is said in a banner and keeps what was typed.
     QCoro::Task<bool> save();
     void _save();
     // Picks, crops and uploads a new avatar into the form.
@@ -71,6 +75,8 @@ public:
     QToolButton* deleteButton() const { return delete_; }
     QToolButton* shareButton() const { return share_; }
     QLabel* errorLabel() const { return error_; }
+    // Says the client was deleted; hidden while it is stored.
+    QLabel* goneNotice() const { return gone_; }
     RecordSaveBar* saveBar() const { return saveBar_; }
 
 protected:
@@ -87,6 +93,7 @@ private:
     void dropForm();
     void watchClient(const QString& clientId);
     void committed(const Client& before, const Client& saved);
+    QCoro::Task<> deleteClient(Client client);
     void leave();
     void translate();
     void applyLook();
@@ -97,6 +104,7 @@ private:
     RecordSaveState saveState_;
     bool avatarBusy_ = false;
     std::optional<UploadFileStream> upload_;
+    UploadGate uploads_;
     QSet<QString> unsaved_;
 
     RecordHolder<Client>* value_ = nullptr;
@@ -108,6 +116,7 @@ private:
     QToolButton* share_ = nullptr;
     ProgressRing* spinner_ = nullptr;
     QLabel* error_ = nullptr;
+    QLabel* gone_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     RecordSaveBar* saveBar_ = nullptr;
 };

@@ -62,13 +62,16 @@ EditProductState::EditProductState(RouterState state, QWidget* parent)
              .drop = [this] { dropForm(); },
              .loading = [this] { showLoading(); },
              .show = [this](const Product& product) { showProduct(product); },
-             .changed = [this] { setState(); }}) {
+             .changed = [this] { setState(); },
+             .followsDeletion = true}) {
     setObjectName(QStringLiteral("EditProduct"));
     setAutoFillBackground(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(makeAppBar());
+    gone_ = recordGoneNotice(QStringLiteral("productGoneNotice"), this);
+    column->addWidget(gone_);
     error_ = recordLoadError(QStringLiteral("productLoadError"), this);
     column->addWidget(error_, 1);
     scroll_ = recordFormScroll(QStringLiteral("productScroll"), this);
@@ -175,6 +178,7 @@ void EditProductState::showLoading() {
 void EditProductState::showProduct(const Product& product) {
     if (QWidget* placeholder = scroll_->takeWidget()) placeholder->deleteLater();
     value_ = new RecordHolder<Product>(product, ProductForm::fields(), this);
+    value_->mergeAtSave(ProductForm::mergedAtSave());
     connect(value_, &RecordNotifier::changed, this, [this] { setState(); });
     form_ = new ProductForm(value_);
     connect(form_, &ProductForm::expirationDateTapped, this, [this] { run(_pickExpDate()); });
@@ -228,7 +232,7 @@ QCoro::Task<> EditProductState::pickExpDuration() {
 }
 
 QCoro::Task<bool> EditProductState::save() {
-    if (saveState_.busy() || !value_ || !enabled()) co_return false;
+    if (saveState_.busy() || !value_ || !enabled() || value_->gone()) co_return false;
     if (!form_->form()->validate()) {
         CustomBanner::show(this, MyString::tr(QStringLiteral("Please fill in all required fields")),
                            ToastificationType::warning);
@@ -243,20 +247,45 @@ QCoro::Task<bool> EditProductState::save() {
             [self] {
                 if (self) self->setState();
             },
-        // A new product's first save takes the creation time from the server's clock.
-        .write = [](const Product& product) { return StoreService::updateProduct(product); },
+        .write = {},
         .committed =
             [self](const Product& before, const Product& stored) {
                 if (self) self->committed(before, stored);
             },
+        // A photo uploading goes into the product saved.
+        .ready = [uploads = form_->photos()->uploading()] { return uploads.passed(); },
+        // A new product's first save takes the creation time from the server's
+        // clock; a stored one's lots merge with what was taken from them meanwhile.
+        .writeMerged =
+            [self](const Product& product) {
+                const QList<Price> opened =
+                    self && self->value_ ? self->value_->loaded().purchasePrices : product.purchasePrices;
+                return writeMerged(self, product, opened);
+            },
     });
+    keptLots_.clear();
     const bool written = co_await std::move(saving);
     if (!self || !written) co_return written;
-    QTimer::singleShot(kProductSavedBannerDelay, this, [this] {
+    const bool keptRemovedLots = !keptLots_.isEmpty();
+    QTimer::singleShot(kProductSavedBannerDelay, this, [this, keptRemovedLots] {
         CustomBanner::show(this, MyString::tr(QStringLiteral("Your product has been saved")),
                            ToastificationType::success);
+        if (keptRemovedLots)
+            CustomBanner::show(
+                this,
+                MyString::tr(QStringLiteral(
+                    "Purchase prices you removed were kept: stock was taken from them elsewhere")),
+                ToastificationType::warning);
     });
     co_return true;
+}
+
+QCoro::Task<Product> EditProductState::writeMerged(QPointer<EditProductState> self, Product product,
+                                                   QList<Price> openedLots) {
+    auto saving = StoreService::updateProduct(std::move(product), std::move(openedLots));
+    const StoreService::SavedProduct saved = co_await std::move(saving);
+    if (self) self->keptLots_ = saved.keptLots;
+    co_return saved.product;
 }
 
 void EditProductState::_save() {
@@ -272,10 +301,14 @@ QSet<QString> EditProductState::pendingUploads() const {
 }
 
 void EditProductState::committed(const Product& before, const Product& saved) {
-    // Photos the saved product no longer lists, and uploads it did not keep.
+    // Photos the saved product no longer lists, and uploads it did not keep;
+    // never one the form lists now (put in while the save ran), which waits
+    // for the next save or for the editor to be left.
     QSet<QString> dropped(before.photos.cbegin(), before.photos.cend());
     dropped += pendingUploads();
     for (const QString& link : saved.photos) dropped.remove(link);
+    if (value_)
+        for (const QString& link : value_->value().photos) dropped.remove(link);
     for (const QString& link : std::as_const(dropped)) {
         if (link.isEmpty()) continue;
         deletedUploads_.insert(link);
@@ -311,15 +344,18 @@ void EditProductState::build() {
     const std::optional<Product> passed = initProd();
     const bool isNew = passed && passed->isNew;
     const bool editable = enabled();
+    const bool gone = value_ && value_->gone();
     title_->setText(MyString::tr(isNew ? QStringLiteral("Add a Product") : QStringLiteral("Modify Product")));
-    newRequest_->setVisible(!isNew);
-    delete_->setVisible(!isNew && editable);
+    newRequest_->setVisible(!isNew && !gone);
+    delete_->setVisible(!isNew && editable && !gone);
+    gone_->setVisible(gone);
+    gone_->setText(MyString::tr(QStringLiteral("This product was deleted")));
     const std::optional<QString>& loadError = load_.error();
     error_->setVisible(!value_ && loadError);
     error_->setText(loadError.value_or(QString()));
     scroll_->setVisible(value_ || !loadError);
     saveBar_->setBusy(saveState_.saving);
-    saveBar_->button()->setEnabled(editable);
+    saveBar_->button()->setEnabled(editable && !gone);
     // Over the tab bar the docked scan button rises into the page's bottom edge.
     saveBar_->setBottomInset(HomeBuilder::dockedInset(this));
     if (form_) form_->refresh(editable);

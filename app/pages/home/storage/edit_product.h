@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <optional>
 
@@ -23,10 +24,13 @@ class RecordSaveBar;
 // Creates or changes one product of the current store. Managers edit it;
 // others see the same form disabled. Nothing is written before Save. A live
 // change of the product from elsewhere reaches the fields the user left
-// alone; what they typed stays. The photos section only uploads: a photo
+// alone; what they typed stays, and the purchase lots merge with the stored
+// ones at Save (a request done elsewhere takes from a lot meanwhile). A
+// product deleted elsewhere shows as deleted and is never saved again. The
+// photos section only uploads: a Save waits for a photo uploading, a photo
 // the product stops using is deleted once the product is saved without it,
 // and uploads no stored product uses are deleted when the editor is left or
-// turns to another product.
+// turns to another product; never a photo the form still lists.
 class EditProductState : public EditProductStateBase {
     Q_OBJECT
 public:
@@ -51,8 +55,9 @@ public:
     QHash<QString, ClientUnitField*> unitControllers() const;
 
     // Checks the rules and writes the product. False without writing while a
-    // save runs, below manager, before the product is there or when a rule
-    // fails; a refused write is said in a banner and keeps what was typed.
+    // save runs, below manager, before the product is there, once it is
+    // deleted or when a rule fails; a refused write is said in a banner and
+    // keeps what was typed. Lots removed here that were kept are said too.
     QCoro::Task<bool> save();
     void _save();
     // The expiry date's picker: today on; a chosen day sets the date.
@@ -66,6 +71,8 @@ public:
     QToolButton* newRequestButton() const { return newRequest_; }
     QToolButton* deleteButton() const { return delete_; }
     QLabel* errorLabel() const { return error_; }
+    // Says the product was deleted; hidden while it is stored.
+    QLabel* goneNotice() const { return gone_; }
     RecordSaveBar* saveBar() const { return saveBar_; }
 
 protected:
@@ -85,6 +92,9 @@ private:
     void showLoading();
     void dropForm();
     void watchProduct(const QString& productId);
+    // Writes the product merged with what changed elsewhere; notes the lots kept.
+    static QCoro::Task<Product> writeMerged(QPointer<EditProductState> self, Product product,
+                                            QList<Price> openedLots);
     void committed(const Product& before, const Product& saved);
     // The uploads of this visit that were not yet deleted.
     QSet<QString> pendingUploads() const;
@@ -97,6 +107,8 @@ private:
     RecordSaveState saveState_;
     // Uploads of this visit already deleted by a save.
     QSet<QString> deletedUploads_;
+    // Lots the last save kept although they were removed here.
+    QList<Price> keptLots_;
 
     RecordHolder<Product>* value_ = nullptr;
     ProductForm* form_ = nullptr;
@@ -105,6 +117,7 @@ private:
     QToolButton* newRequest_ = nullptr;
     QToolButton* delete_ = nullptr;
     QLabel* error_ = nullptr;
+    QLabel* gone_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     RecordSaveBar* saveBar_ = nullptr;
 };

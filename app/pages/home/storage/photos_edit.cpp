@@ -205,6 +205,8 @@ QCoro::Task<> PhotosEditor::pickImage() {
 QCoro::Task<> PhotosEditor::addPhoto(std::optional<QString> url, std::optional<int> index) {
     if (!dialog_ || busy_ || !field_) co_return;
     QPointer<PhotosEditor> self(this);
+    // Until the photo is in the product: the editor's Save waits for it.
+    const UploadGate::Hold holding = uploading_.hold();
     const bool editing = url && index;
     QString link = dialog_->link();
     if (pickedFile_) {

@@ -11,6 +11,7 @@
 #include "models/product.h"
 #include "services/upload_file_stream.h"
 #include "shared/forms/record_holder.h"
+#include "shared/forms/upload_gate.h"
 
 class DashedRect;
 class PhotoDeleteDialog;
@@ -38,6 +39,8 @@ public:
     void setEditable(bool editable);
     // The links of the files uploaded here during this visit.
     const QSet<QString>& uploads() const { return uploads_; }
+    // Shut while a picture uploads, until it is in the product.
+    const UploadGate& uploading() const { return uploading_; }
 
     // Opens the photo dialog: adding without a link, else editing the photo
     // of that link at that position. Completes once the dialog has closed.
@@ -73,6 +76,7 @@ private:
     QPointer<RecordNotifier> field_;
     bool editable_;
     QSet<QString> uploads_;
+    UploadGate uploading_;
     bool busy_ = false;
     std::optional<QString> pickedFile_;
     QImage pickedImage_;

@@ -35,6 +35,8 @@ constexpr qsizetype kProductNameLength = 70;
 constexpr qsizetype kProductDescriptionLength = 250;
 constexpr int kDescriptionMinLines = 2;
 constexpr int kDescriptionMaxLines = 5;
+// The purchase lots' field, by its label.
+const QString kPurchaseLots = QStringLiteral("Purchase Prices");
 
 QLineEdit* lineEdit(const QString& objectName, QWidget* parent) {
     auto* input = new QLineEdit(parent);
@@ -160,12 +162,16 @@ QList<RecordField<Product>> ProductForm::fields() {
             Field::of(QStringLiteral("Photos"), &Product::photos),
             Field::of(QStringLiteral("Description"), &Product::description),
             Field::of(QStringLiteral("Currency"), &Product::currency),
-            Field::of(QStringLiteral("Purchase Prices"), &Product::purchasePrices),
+            Field::of(kPurchaseLots, &Product::purchasePrices),
             Field::of(QStringLiteral("Offer Price"), &Product::offerPrice),
             Field::of(QStringLiteral("Prices"), &Product::prices),
             Field::of(QStringLiteral("Expiration Date"), &Product::expirationDate),
             Field::of(QStringLiteral("Expiration Duration"), &Product::expirationDuration),
             Field::of(QStringLiteral("is Active"), &Product::isActive)};
+}
+
+QSet<QString> ProductForm::mergedAtSave() {
+    return {kPurchaseLots};
 }
 
 QWidget* ProductForm::activeRow() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QWidget>
 
 #include "models/product.h"
@@ -35,6 +36,8 @@ public:
 
     // The edited product's keys of its fields, for the conflicts a save settles.
     static QList<RecordField<Product>> fields();
+    // The fields a save merges with the stored ones itself: the purchase lots.
+    static QSet<QString> mergedAtSave();
 
     Form* form() const { return form_; }
     QLineEdit* name() const { return name_; }

@@ -20,6 +20,7 @@
 #include "plugins/file_storage/file_storage_bridge.h"
 #include "plugins/sign_in/sign_in_bridge.h"
 #include "routing/routing_service.h"
+#include "services/store_service.h"
 #include "shared/avatars/add_photo_button.h"
 #include "shared/forms/form.h"
 #include "shared/forms/form_field.h"
@@ -514,6 +515,67 @@ private slots:
         QTRY_VERIFY(stored("c1").isEmpty());
         QVERIFY(page->isVisible());
         QCOMPARE(page->client()->id, QString("c1"));
+        // Shown as deleted, and never saved again.
+        QTRY_VERIFY(page->goneNotice()->isVisible());
+        QVERIFY(!page->saveBar()->button()->isEnabled());
+        QVERIFY(!page->deleteButton()->isVisible());
+        QVERIFY(!awaitTask(page->save()));
+        QVERIFY(stored("c1").isEmpty());
+    }
+
+    // A client deleted elsewhere shows as deleted, with Save off, and what
+    // was typed stays on screen; a Save pressed before the editor heard of
+    // the deletion is refused with the reason. Nothing brings it back.
+    void aDeletedClientIsNeverSavedAgain_data() {
+        QTest::addColumn<bool>("heard");
+        QTest::newRow("heard of") << true;
+        QTest::newRow("not heard of yet") << false;
+    }
+    void aDeletedClientIsNeverSavedAgain() {
+        QFETCH(bool, heard);
+        const Client client = seedClient("c1", "Rachid");
+        EditClientState* page = open("employee", "/clients/c1", client);
+        QVERIFY(page);
+        QVERIFY(!page->goneNotice()->isVisible());
+        QVERIFY(page->saveBar()->button()->isEnabled());
+        retype(page->form()->carType(), "Peugeot Partner");
+        fixture_->commitOutside({{engine::db::WriteKind::Delete, kClients + "c1", {}}});
+        if (heard) {
+            QTRY_VERIFY(page->goneNotice()->isVisible());
+            QCOMPARE(page->goneNotice()->text(), QString("This client was deleted"));
+            QVERIFY(!page->saveBar()->button()->isEnabled());
+            QVERIFY(!page->newRequestButton()->isVisible());
+            QVERIFY(!awaitTask(page->save()));
+            QVERIFY(toasts().isEmpty());
+        } else {
+            QVERIFY(!awaitTask(page->save()));
+            QTRY_COMPARE(toasts(), QStringList{"This client was deleted"});
+            QTRY_VERIFY(page->goneNotice()->isVisible());
+        }
+        QVERIFY(stored("c1").isEmpty());
+        QCOMPARE(page->form()->carType()->text(), QString("Peugeot Partner"));
+    }
+
+    // A Save pressed while the new avatar uploads waits for it: the client
+    // is saved with it, and the file it shows is kept.
+    void aSaveWaitsForTheAvatarUploading() {
+        const Client client = seedClient("c1", "Rachid");
+        const QStringList before = storedAvatars();
+        EditClientState* page = open("employee", "/clients/c1", client);
+        QVERIFY(page);
+        QCoro::Task<> uploading = page->uploadAvatar(pngOf(Qt::red));
+        QVERIFY(page->changingAvatar());
+        QCoro::Task<bool> saving = page->save();
+        QVERIFY(page->saving());
+        QVERIFY(awaitTask(std::move(saving)));
+        awaitTask(std::move(uploading));
+        const QString shown = page->client()->avatar.value_or(QString());
+        QVERIFY(shown.contains("avatar_"));
+        QCOMPARE(stored("c1").value("avatar").toString(), shown);
+        // A deletion the save started would be done before this read is answered.
+        QVERIFY(awaitTask(StoreService::getClient("c1")));
+        QCOMPARE(storedAvatars().size(), before.size() + 1);
+        QVERIFY(page->unsavedUploads().isEmpty());
     }
 
     // On the desktop the list hands the open editor another client (another

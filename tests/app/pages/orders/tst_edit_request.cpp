@@ -607,7 +607,8 @@ private slots:
         QVERIFY(saveEnabled(page));
         fixture_->commitOutside({update(kRequestPath, {{"status", "done"}})});
         QTRY_VERIFY(!saveEnabled(page));
-        QCOMPARE(page->saveBar()->saveBar()->button()->text(), QString("This request has already moved on"));
+        QVERIFY(page->movedOnNotice()->isVisible());
+        QCOMPARE(page->movedOnNotice()->text(), QString("This request has already moved on"));
         const QVariantMap before = stored(kRequestPath);
         QVERIFY(!awaitTask(page->save(), 5s));
         QCOMPARE(stored(kRequestPath), before);

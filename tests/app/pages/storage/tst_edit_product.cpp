@@ -26,6 +26,7 @@
 #include "plugins/file_storage/file_storage_bridge.h"
 #include "plugins/sign_in/sign_in_bridge.h"
 #include "routing/routing_service.h"
+#include "services/store_service.h"
 #include "shared/duration_picker.h"
 #include "shared/forms/edit_conflict_dialog.h"
 #include "shared/forms/form.h"
@@ -598,16 +599,18 @@ private slots:
     }
 
     // A lot reduced elsewhere (a request done) shows its new quantity while
-    // the user left the lots alone; once they touched them, Save asks, and
-    // writes the user's values or the other device's as they answer.
+    // the user left the lots alone; once they touched them, Save merges
+    // them: the user's count less what was taken elsewhere since (6 - (3 -
+    // 2)). A name changed on both sides is asked, and the user's or the
+    // other device's is written as they answer.
     void aLiveChangeKeepsWhatWasTyped_data() {
         QTest::addColumn<bool>("keepMine");
         QTest::addColumn<QString>("savedName");
         QTest::addColumn<QString>("savedLots");
         QTest::newRow("keep mine") << true << "Extincteur ABC 6 kg (neuf)"
-                                   << "800/6";
+                                   << "800/5";
         QTest::newRow("take theirs") << false << "Renamed elsewhere"
-                                     << "800/2";
+                                     << "800/5";
     }
     void aLiveChangeKeepsWhatWasTyped() {
         QFETCH(bool, keepMine);
@@ -627,7 +630,8 @@ private slots:
         retype(row(page, PriceList::purchasePrices, 0)->quantityInput(), "6");
         changeOutside("p1",
                       {{"purchasePrices", QVariantList{Price{.value = 800, .quantity = 2}.json().toMap()}}});
-        QTRY_COMPARE(page->productState()->conflicts(), (QStringList{"Name", "Purchase Prices"}));
+        QTRY_COMPARE(page->productState()->stored().purchasePrices.value(0).quantity.toDouble(), 2.0);
+        QCOMPARE(page->productState()->conflicts(), QStringList{"Name"});
         QCOMPARE(row(page, PriceList::purchasePrices, 0)->quantityInput()->text(), QString("6"));
         page->saveBar()->button()->click();
         EditConflictDialog* asked = nullptr;
@@ -639,6 +643,99 @@ private slots:
         QCOMPARE(row(page, PriceList::purchasePrices, 0)->quantityInput()->text(), savedLots.section('/', 1));
         QCOMPARE(this->stored("p1").value("name").toString(), savedName);
         QCOMPARE(listText(Product::fromJson(this->stored("p1")).purchasePrices), savedLots);
+    }
+
+    // A lot removed here that a request done elsewhere took from meanwhile
+    // is kept, and the Save says so; the form then shows what was stored.
+    void aRemovedLotTakenElsewhereIsKept() {
+        Product product = sample("p1", "Extincteur ABC 6 kg");
+        product.purchasePrices = listOf("800/5 Piece, 900/2 Piece");
+        const Product stored = seed(product);
+        EditProductState* page = open("manager", "/storage/p1", stored);
+        QVERIFY(page);
+        section(page, PriceList::purchasePrices)->removeButton()->click();
+        QTRY_COMPARE(listText(page->prod()->purchasePrices), QString("800/5 Piece"));
+        QVariantList taken;
+        for (const Price& lot : listOf("800/5 Piece, 900/1 Piece")) taken << lot.json().toMap();
+        changeOutside("p1", {{"purchasePrices", taken}});
+        QTRY_COMPARE(listText(page->productState()->stored().purchasePrices),
+                     QString("800/5 Piece, 900/1 Piece"));
+        QVERIFY(page->productState()->conflicts().isEmpty());
+
+        QVERIFY(awaitTask(page->save()));
+        QCOMPARE(listText(Product::fromJson(this->stored("p1")).purchasePrices),
+                 QString("800/5 Piece, 900/1 Piece"));
+        QCOMPARE(this->stored("p1").value("quantity").toDouble(), 6.0);
+        QTRY_VERIFY(
+            toasts().contains("Purchase prices you removed were kept: stock was taken from them elsewhere"));
+        QCOMPARE(listText(page->prod()->purchasePrices), QString("800/5 Piece, 900/1 Piece"));
+        QTRY_COMPARE(section(page, PriceList::purchasePrices)->rows().size(), 2);
+    }
+
+    // A product deleted elsewhere shows as deleted, with Save off, and what
+    // was typed stays on screen; a Save pressed before the editor heard of
+    // the deletion is refused with the reason. Nothing brings it back.
+    void aDeletedProductIsNeverSavedAgain_data() {
+        QTest::addColumn<bool>("heard");
+        QTest::newRow("heard of") << true;
+        QTest::newRow("not heard of yet") << false;
+    }
+    void aDeletedProductIsNeverSavedAgain() {
+        QFETCH(bool, heard);
+        const Product stored = seed(sample("p1", "Extincteur ABC 6 kg"));
+        EditProductState* page = open("manager", "/storage/p1", stored);
+        QVERIFY(page);
+        QVERIFY(!page->goneNotice()->isVisible());
+        retype(page->form()->name(), "Extincteur ABC 9 kg");
+        fixture_->commitOutside({{engine::db::WriteKind::Delete, kProducts + "p1", {}}});
+        if (heard) {
+            QTRY_VERIFY(page->goneNotice()->isVisible());
+            QCOMPARE(page->goneNotice()->text(), QString("This product was deleted"));
+            QVERIFY(!page->saveBar()->button()->isEnabled());
+            QVERIFY(!page->newRequestButton()->isVisible());
+            QVERIFY(!awaitTask(page->save()));
+            QVERIFY(toasts().isEmpty());
+        } else {
+            QVERIFY(!awaitTask(page->save()));
+            QTRY_COMPARE(toasts(), QStringList{"This product was deleted"});
+            QTRY_VERIFY(page->goneNotice()->isVisible());
+        }
+        QVERIFY(this->stored("p1").isEmpty());
+        QCOMPARE(page->form()->name()->text(), QString("Extincteur ABC 9 kg"));
+    }
+
+    // A Save pressed while a photo uploads waits for it: the product is
+    // saved with it, and the file it lists is kept.
+    void aSaveWaitsForThePhotoUploading() {
+        Device& device = fixture_->backend->device();
+        PictureChooser chooser;
+        PlatformPlugins::install({nullptr, nullptr, &device.database(), nullptr, &device.signIn(), nullptr,
+                                  &device.files(), &chooser});
+        const auto restore = qScopeGuard([&device] { device.install(); });
+        QTemporaryDir folder;
+        QImage picture(QSize(400, 300), QImage::Format_RGB32);
+        picture.fill(QColor(0x2196F3));
+        QVERIFY(picture.save(folder.filePath("a.png")));
+        const Product stored = seed(sample("p1", "Extincteur ABC 6 kg"));
+        const QStringList before = storedPhotoFiles();
+        EditProductState* page = open("manager", "/storage/p1", stored);
+        QVERIFY(page);
+        PhotosEditor* photos = page->form()->photos();
+        photos->addButton()->click();
+        QTRY_VERIFY(photos->dialog() && photos->dialog()->isVisible());
+        chooser.answer = folder.filePath("a.png");
+        photos->dialog()->picture()->addButton()->click();
+        QTRY_VERIFY(photos->dialog() && !photos->dialog()->busy());
+        photos->dialog()->saveButton()->click();
+        QVERIFY(photos->uploading().running());
+
+        QVERIFY(awaitTask(page->save()));
+        const QStringList saved = Product::fromJson(this->stored("p1")).photos;
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(page->prod()->photos, saved);
+        // A deletion the save started would be done before this read is answered.
+        QVERIFY(awaitTask(StoreService::getProductById("p1")));
+        QCOMPARE(storedPhotoFiles().size(), before.size() + 1);
     }
 
     // The photos section only uploads. A product never saved loses every
