@@ -4,16 +4,25 @@
 
 namespace PurchaseLots {
 
-namespace {
-
-// What a lot holds less q: whole when both are, else in decimal, so 0.3 less
-// 0.1 leaves 0.2 and not the real a little above it.
-Number less(const Number& held, const Number& q) {
-    if (held.isInteger() && q.isInteger()) return Number(held.integer() - q.integer());
-    return Number((Money(held) - Money(q)).toDouble());
+Number difference(const Number& a, const Number& b) {
+    qlonglong whole = 0;
+    if (a.isInteger() && b.isInteger() && !__builtin_sub_overflow(a.integer(), b.integer(), &whole))
+        return whole;
+    return (Money(a) - Money(b)).toDouble();
 }
 
-}  // namespace
+Number sum(const Number& a, const Number& b) {
+    qlonglong whole = 0;
+    if (a.isInteger() && b.isInteger() && !__builtin_add_overflow(a.integer(), b.integer(), &whole))
+        return whole;
+    return (Money(a) + Money(b)).toDouble();
+}
+
+Number quantity(const QList<Price>& lots) {
+    Number total = 0;
+    for (const Price& lot : lots) total = sum(total, lot.quantity);
+    return total;
+}
 
 std::optional<Taken> take(const QList<Price>& lots, const Number& quantity) {
     if (lots.isEmpty()) return std::nullopt;
@@ -25,7 +34,7 @@ std::optional<Taken> take(const QList<Price>& lots, const Number& quantity) {
         }
     }
     Price& lot = taken.lots[taken.lot];
-    lot.quantity = less(lot.quantity, quantity);
+    lot.quantity = difference(lot.quantity, quantity);
     return taken;
 }
 

@@ -2,28 +2,13 @@
 
 #include <optional>
 
-#include "utils/money.h"
+#include "models/purchase_lots.h"
 
 namespace {
 
 // Amounts compare by value: a stored 12 is the 12.0 a form holds.
 bool sameAmount(const Number& a, const Number& b) {
     return a.toDouble() == b.toDouble();
-}
-
-// In decimal, so 10 - 0.1 - 0.1 - 0.1 is 9.7; integers stay integers.
-Number lotDifference(const Number& a, const Number& b) {
-    qlonglong whole = 0;
-    if (a.isInteger() && b.isInteger() && !__builtin_sub_overflow(a.integer(), b.integer(), &whole))
-        return whole;
-    return (Money(a) - Money(b)).toDouble();
-}
-
-Number lotSum(const Number& a, const Number& b) {
-    qlonglong whole = 0;
-    if (a.isInteger() && b.isInteger() && !__builtin_add_overflow(a.integer(), b.integer(), &whole))
-        return whole;
-    return (Money(a) + Money(b)).toDouble();
 }
 
 // A lot both sides still hold, field by field.
@@ -36,7 +21,8 @@ Price mergedLot(const Price& opened, const Price& mine, const Price& stored) {
     if (!mineCounted)
         lot.quantity = stored.quantity;
     else if (storedCounted)
-        lot.quantity = lotDifference(mine.quantity, lotDifference(opened.quantity, stored.quantity));
+        lot.quantity = PurchaseLots::difference(mine.quantity,
+                                                PurchaseLots::difference(opened.quantity, stored.quantity));
     return lot;
 }
 
@@ -70,10 +56,4 @@ PurchaseLotsMerge mergePurchaseLots(const QList<Price>& opened, const QList<Pric
     for (qsizetype position = opened.size(); position < mine.size(); ++position)
         merge.lots << mine.at(position);
     return merge;
-}
-
-Number lotsQuantity(const QList<Price>& lots) {
-    Number total = 0;
-    for (const Price& lot : lots) total = lotSum(total, lot.quantity);
-    return total;
 }

@@ -25,6 +25,3 @@ struct PurchaseLotsMerge {
 // side are kept: the stored ones first, then the form's.
 PurchaseLotsMerge mergePurchaseLots(const QList<Price>& opened, const QList<Price>& mine,
                                     const QList<Price>& stored);
-
-// The stock the lots hold, added in decimal: whole quantities give an integer.
-Number lotsQuantity(const QList<Price>& lots);

@@ -12,6 +12,7 @@
 #include "engine/error_guard.h"
 #include "extensions/my_date_time.h"
 #include "interceptors/http_error.h"
+#include "models/purchase_lots.h"
 #include "models/purchase_lots_merge.h"
 #include "services/app_services.h"
 #include "services/auth_service.h"
@@ -472,7 +473,7 @@ QVariantMap productWrite(const Product& product) {
     QVariantMap data = product.json().toMap();
     // Request saves keep this counter; an editor's older copy must not undo them.
     data.remove(u"db_quantity"_s);
-    data.insert(u"quantity"_s, json::toVariant(lotsQuantity(product.purchasePrices)));
+    data.insert(u"quantity"_s, json::toVariant(PurchaseLots::quantity(product.purchasePrices)));
     return data;
 }
 

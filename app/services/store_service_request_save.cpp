@@ -82,7 +82,7 @@ StockTake takeStock(const QVariantMap& stored, const Number& quantity) {
     const Product reduced = product.copyWith({.purchasePrices = taken->lots});
     return {{{u"purchasePrices"_s, reduced.json().value(u"purchasePrices"_s)},
              {u"stockValue"_s, reduced.stockValue()},
-             {u"quantity"_s, reduced.quantity()}},
+             {u"quantity"_s, json::toVariant(PurchaseLots::quantity(reduced.purchasePrices))}},
             {{u"purchasePrices"_s, stored.value(u"purchasePrices"_s)}}};
 }
 

@@ -1,6 +1,7 @@
 #include <QtTest>
 #include <charconv>
 
+#include "models/purchase_lots.h"
 #include "models/purchase_lots_merge.h"
 
 namespace {
@@ -191,7 +192,7 @@ private slots:
     void addsTheQuantitiesInDecimal() {
         QFETCH(QString, lots);
         QFETCH(QString, quantity);
-        QCOMPARE(numberText(lotsQuantity(lotsOf(lots))), quantity);
+        QCOMPARE(numberText(PurchaseLots::quantity(lotsOf(lots))), quantity);
     }
 };
 

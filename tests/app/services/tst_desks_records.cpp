@@ -5,6 +5,7 @@
 #include "backend/functions_server.h"
 #include "backend/value_codec.h"
 #include "engine/local_settings.h"
+#include "models/purchase_lots.h"
 #include "models/purchase_lots_merge.h"
 #include "services/app_model_services.h"
 #include "services/auth_service.h"
@@ -314,7 +315,7 @@ private slots:
         QCOMPARE(textOf(saved.keptLots), kept);
         // The figures go with the lots they are made of.
         QCOMPARE(product.value("stockValue").toDouble(), now.stockValue());
-        QCOMPARE(product.value("quantity").toDouble(), lotsQuantity(now.purchasePrices).toDouble());
+        QCOMPARE(product.value("quantity").toDouble(), PurchaseLots::quantity(now.purchasePrices).toDouble());
         QCOMPARE(now.name, name.isEmpty() ? read.name : name);
         if (finished) QCOMPARE(stored(kRequestPath).value("status").toString(), QString("done"));
     }
