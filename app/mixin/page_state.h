@@ -89,12 +89,22 @@ private:
 template <class T>
 QCoro::Task<T> PageState::whileMounted(QCoro::Task<T> task) {
     QPointer<PageState> page(this);
-    if constexpr (std::is_void_v<T>) {
-        co_await task;
-        if (!page || !page->mounted()) throw PageGone();
-    } else {
-        T value = co_await task;
-        if (!page || !page->mounted()) throw PageGone();
-        co_return value;
+    const auto gone = [&page] { return !page || !page->mounted(); };
+    // A failure that arrives after the page left ends its work as quietly as
+    // a success does: the code handling it would touch the page.
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await task;
+        } else {
+            T value = co_await task;
+            if (gone()) throw PageGone();
+            co_return value;
+        }
+    } catch (const PageGone&) {
+        throw;
+    } catch (...) {
+        if (gone()) throw PageGone();
+        throw;
     }
+    if (gone()) throw PageGone();
 }

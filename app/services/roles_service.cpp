@@ -160,21 +160,31 @@ QCoro::Task<> RolesService::acceptInvites(QUrl link) {
     const auto invitations = UriExtension::storeInvite(link);
     if (!invitations) co_return;
     const QString token = UriExtension::storeInviteToken(link);
+    bool joinedOne = false;
+    bool oneGone = false;
     for (auto it = invitations->cbegin(); it != invitations->cend(); ++it) {
         const auto user = AuthService::userStream().value().value_or(std::nullopt);
         if (!user) throw std::runtime_error("No user found");
-        if (it.key().isEmpty() || user->hasStoreRole(it.key())) continue;
+        if (it.key().isEmpty()) continue;
+        if (user->hasStoreRole(it.key())) {
+            joinedOne = true;
+            continue;
+        }
         // The link's token lets the user join directly; an invitation the
         // store already recorded is accepted without it (the token is spent either way).
         const Store store{.id = it.key()};
         try {
             auto accepting = acceptInvite(store, it.value(), token);
             co_await std::move(accepting);
+            joinedOne = true;
         } catch (const engine::db::DatabaseError& error) {
-            // A store that is gone is skipped, as one never found.
+            // A store that is gone is skipped; the others of the link still join.
             if (error.code() != engine::db::ErrorCode::NotFound) throw;
+            oneGone = true;
         }
     }
+    // Joining nothing must not read as an accepted invitation.
+    if (oneGone && !joinedOne) throw std::runtime_error("The store of this invitation no longer exists");
 }
 
 QCoro::Task<> RolesService::handleFirstInviteLink(std::optional<QUrl> link) {

@@ -34,7 +34,8 @@ public:
     // Turns the signed-in user's invitation into membership with the role.
     // Without a recorded invitation, the link's token must let the user join.
     static QCoro::Task<> acceptInvite(Store store, Role role, QString inviteToken = {});
-    // Joins every store of a scanned invitation link at once.
+    // Joins every store of a scanned invitation link at once; fails when
+    // every store it names is gone.
     static QCoro::Task<> acceptInvites(QUrl link);
     // Records the invitations of the link (the referrer link when none is
     // given) once someone is signed in. Failures are only logged.

@@ -209,29 +209,40 @@ private slots:
         QCOMPARE(order.count("after frame"), 1);
     }
 
+    // What the page awaited may succeed or fail: after the page left, either
+    // ends its work quietly; while it stays, a failure reaches the error guard.
     void aCoroutineStopsWhenItsPageIsGone_data() {
         QTest::addColumn<bool>("pageStays");
-        QTest::newRow("page stays") << true;
-        QTest::newRow("page leaves") << false;
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("uncaught");
+        QTest::newRow("page stays") << true << false << QStringList{"initState", "resumed 7"} << 0;
+        QTest::newRow("page leaves") << false << false << QStringList{"initState", "dispose"} << 0;
+        QTest::newRow("page stays, the wait fails") << true << true << QStringList{"initState"} << 1;
+        QTest::newRow("page leaves, the wait fails")
+            << false << true << QStringList{"initState", "dispose"} << 0;
     }
     void aCoroutineStopsWhenItsPageIsGone() {
         QFETCH(bool, pageStays);
-        QStringList uncaught;
-        engine::setUncaughtErrorHandler([&](const std::exception_ptr& error, const QString&) {
-            uncaught << engine::describeError(error);
-        });
+        QFETCH(bool, fails);
+        QFETCH(QStringList, steps);
+        QFETCH(int, uncaught);
+        QStringList errors;
+        engine::setUncaughtErrorHandler(
+            [&](const std::exception_ptr& error, const QString&) { errors << engine::describeError(error); });
         auto page = std::make_unique<CounterPage>();
         page->show();
         engine::Completer<int> completer;
         page->run(page->waitFor(completer));
         if (!pageStays) page->unmount();
-        completer.complete(7);
+        if (fails)
+            completer.completeError(std::make_exception_ptr(std::runtime_error("offline")));
+        else
+            completer.complete(7);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        const QStringList expected =
-            pageStays ? QStringList{"initState", "resumed 7"} : QStringList{"initState", "dispose"};
-        QCOMPARE(page->steps, expected);
-        QVERIFY2(uncaught.isEmpty(), qPrintable(uncaught.join("; ")));
+        QCOMPARE(page->steps, steps);
+        QVERIFY2(errors.size() == uncaught, qPrintable(errors.join("; ")));
         engine::setUncaughtErrorHandler({});
     }
 

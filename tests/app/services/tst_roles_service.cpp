@@ -128,7 +128,7 @@ private slots:
         language.use("en");
         fixture = std::make_unique<testing::StoreServiceFixture>();
         for (const QString name : {"owner2", "admin2", "manager2", "invitee", "opener", "scanner", "late",
-                                   "newcomer", "rescanner"})
+                                   "newcomer", "rescanner", "latecomer"})
             addAccount(name);
         fixture->backend->device().signOut();
     }
@@ -431,6 +431,25 @@ private slots:
         }
         testing::awaitTask(RolesService::acceptInvites(link));
         QCOMPARE(membership(storeId, account), QStringLiteral("member carrier"));
+    }
+
+    // Scanning the link of a store deleted since joins nothing, and says so
+    // instead of reading as an accepted invitation.
+    void aScannedLinkOfADeletedStoreSaysSo() {
+        const QString storeId = seedStore({{"owner", "owner"}, {"manager", "manager"}});
+        QVERIFY(fixture->signInAs("manager", storeId));
+        const QUrl link = inviteLink(storeId, Role::carrier);
+        fixture->commitOutside({{engine::db::WriteKind::Delete, "stores/" + storeId, {}}});
+        QVERIFY(fixture->signIn("latecomer"));
+
+        QString failure;
+        try {
+            testing::awaitTask(RolesService::acceptInvites(link));
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(failure, QStringLiteral("The store of this invitation no longer exists"));
+        QCOMPARE(membership(storeId, "latecomer"), QStringLiteral("none"));
     }
 
     // Opened before anyone signs in, a link records its invitation for the

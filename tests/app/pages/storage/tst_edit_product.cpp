@@ -640,7 +640,9 @@ private slots:
         // The form shows what was saved, and nothing is left to settle.
         QTRY_COMPARE(page->form()->name()->text(), savedName);
         QTRY_VERIFY(!page->saving() && page->productState()->conflicts().isEmpty());
-        QCOMPARE(row(page, PriceList::purchasePrices, 0)->quantityInput()->text(), savedLots.section('/', 1));
+        // The rows follow on the page's next build.
+        QTRY_COMPARE(row(page, PriceList::purchasePrices, 0)->quantityInput()->text(),
+                     savedLots.section('/', 1));
         QCOMPARE(this->stored("p1").value("name").toString(), savedName);
         QCOMPARE(listText(Product::fromJson(this->stored("p1")).purchasePrices), savedLots);
     }
