@@ -62,14 +62,14 @@ void RequestSummaryCard::showRequest(const ProductRequest& req) {
     shown_ = req;
     if (const std::shared_ptr<Product>& product = req.prod())
         unitPrice_->setText(QString::number(req.quantity().toDouble(), 'f', 2) + QStringLiteral(" X ") +
-                            PriceFormater::shown(product->currency, req.price.value, req.price.unit));
+                            PriceFormater::shownFull(product->currency, req.price.value, req.price.unit));
     else
         unitPrice_->clear();
     delivery_->parentWidget()->setVisible(req.deliveryPrice.toDouble() > 0);
-    delivery_->setText(PriceFormater::shown(req.currency, req.deliveryPrice));
+    delivery_->setText(PriceFormater::shownFull(req.currency, req.deliveryPrice));
     discount_->parentWidget()->setVisible(req.discount > 0);
-    discount_->setText(QStringLiteral(" - ") + PriceFormater::shown(req.currency, req.discount));
-    netTotal_->setText(PriceFormater::shown(req.currency, requestTotal(req)));
+    discount_->setText(QStringLiteral(" - ") + PriceFormater::shownFull(req.currency, req.discount));
+    netTotal_->setText(PriceFormater::shownFull(req.currency, requestTotal(req)));
 }
 
 void RequestSummaryCard::changeEvent(QEvent* event) {

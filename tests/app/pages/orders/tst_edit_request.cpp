@@ -9,7 +9,7 @@
 
 #include "extensions/my_date_time.h"
 #include "extensions/my_duration.h"
-#include "extensions/price_formater.h"
+#include "extensions/my_string.h"
 #include "pages/home/clients/search_client_widget.h"
 #include "pages/home/storage/exp_date_dialog.h"
 #include "pages/home/storage/search_product_widget.h"
@@ -266,9 +266,10 @@ private slots:
         QCOMPARE(form->unit()->text(), QString("Kilogram X"));
         QVERIFY(form->location()->input()->isEnabled());
         QTRY_VERIFY(saveEnabled(page));
+        // The amounts charged are written in full.
         QCOMPARE(page->saveBar()->card()->unitPrice()->text(),
-                 "6.00 X " + PriceFormater::shown("DZD", 2800, QString("Kilogram")));
-        QCOMPARE(page->saveBar()->card()->netTotal()->text(), PriceFormater::shown("DZD", 16800));
+                 "6.00 X " + MyString::isolate("din2,800.00 / Kilogram"));
+        QCOMPARE(page->saveBar()->card()->netTotal()->text(), MyString::isolate("din16,800.00"));
 
         page->requestValue()->update([](const ProductRequest& req) {
             return req.copyWith(
@@ -371,9 +372,9 @@ private slots:
         QTRY_COMPARE(page->saveBar()->height(), RequestSaveBar::kHeight + 21);
         retype(page->form()->discount(), "250.5");
         QTRY_COMPARE(page->saveBar()->height(), RequestSaveBar::kHeight + 42);
-        QCOMPARE(card->delivery()->text(), PriceFormater::shown("DZD", 500));
-        QCOMPARE(card->discount()->text(), " - " + PriceFormater::shown("DZD", 250.5));
-        QCOMPARE(card->netTotal()->text(), PriceFormater::shown("DZD", 6249.5));
+        QCOMPARE(card->delivery()->text(), MyString::isolate("din500.00"));
+        QCOMPARE(card->discount()->text(), " - " + MyString::isolate("din250.50"));
+        QCOMPARE(card->netTotal()->text(), MyString::isolate("din6,249.50"));
     }
 
     // The creation date reaches from the epoch to five times 365 days from
