@@ -252,7 +252,7 @@ void OrderAppBar::applyLook() {
     titleFont.setBold(true);
     title_->setFont(titleFont);
     caption_->setFont(theme.textStyle(TextStyleRole::bodyMedium).font);
-    QFont totalFont = theme.textStyle(TextStyleRole::headlineMedium).font;
+    QFont totalFont = theme.textStyle(TextStyleRole::displayMedium).font;
     totalFont.setBold(true);
     total_->setFont(totalFont);
     applyTextColours();

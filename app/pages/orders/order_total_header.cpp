@@ -53,7 +53,7 @@ void OrderTotalHeader::applyLook() {
     palette.setColor(QPalette::Window, theme.colors.background);
     setPalette(palette);
     // The app bar's total, in the same look.
-    QFont font = theme.textStyle(TextStyleRole::headlineMedium).font;
+    QFont font = theme.textStyle(TextStyleRole::displayMedium).font;
     font.setBold(true);
     total_->setFont(font);
     total_->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(theme.colors.primary.name()));
