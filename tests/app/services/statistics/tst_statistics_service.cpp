@@ -501,8 +501,8 @@ private slots:
         QCOMPARE(record.avgDeliveryTime(), 0us);
         QCOMPARE(record.activeOrders(), qint64(2));
         QCOMPARE(record.totalSales(), 300.0);
-        // Hourly points: both at 10:00.
-        QCOMPARE(record.salesTrend().size(), 25);
+        // Hourly points of the day, its end the next day's: both at 10:00.
+        QCOMPARE(record.salesTrend().size(), 24);
         QCOMPARE(record.salesTrend().at(10).sales, 300.0);
         QCOMPARE(record.salesTrend().at(10).date, DateTime::local(2025, 6, 15, 10));
     }
