@@ -179,6 +179,32 @@ private slots:
         QCOMPARE(cancelled->title(), twoPhrases);
     }
 
+    // The rolling digits stand on the baseline of the words beside them,
+    // though the words' line is taller (the marks that set the amount apart).
+    void valueDigitsStandOnTheWordsBaseline() {
+        KpiCard* card = show(KpiCard::saltesCard(
+            MyBuildContext(), StatisticsData::empty(Fields{.totalSales = 14'000}), Qt::red, std::nullopt));
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        const QList<QWidget*> pieces = card->valuePieces();
+        QCOMPARE(pieces.size(), 3);  // "$", 14, "K"
+        QVERIFY(dynamic_cast<RollingCounter*>(pieces[1]));
+        const QImage image = card->grab().toImage();
+        const QColor paper = image.pixelColor(pieces[1]->mapTo(card, QPoint(0, 0)));
+        // The lowest row of a piece with ink on it: the baseline of letters
+        // and digits without descenders.
+        const auto lowestInk = [&](QWidget* piece) {
+            const QRect box(piece->mapTo(card, QPoint(0, 0)), piece->size());
+            for (int y = box.bottom(); y >= box.top(); --y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (std::abs(image.pixelColor(x, y).lightness() - paper.lightness()) > 120) return y;
+            return -1;
+        };
+        const int digits = lowestInk(pieces[1]);
+        QVERIFY(digits > 0);
+        QVERIFY2(std::abs(lowestInk(pieces[2]) - digits) <= 1,
+                 qPrintable(QStringLiteral("K at %1, digits at %2").arg(lowestInk(pieces[2])).arg(digits)));
+    }
+
     // A new figure rolls there over 300 ms and keeps the counter widgets.
     void countersRollToTheNewFigure() {
         KpiCard* card = show(KpiCard::clientsCard(
