@@ -8,6 +8,7 @@
 #include "extensions/my_string.h"
 #include "extensions/price_formater.h"
 #include "models/request_total.h"
+#include "shared/text/fitting_label.h"
 #include "widgets/theme_service.h"
 #include "widgets/theme_style_sheet.h"
 
@@ -38,7 +39,8 @@ RequestSummaryCard::RequestSummaryCard(QWidget* parent) : QFrame(parent) {
 QLabel* RequestSummaryCard::addRow(const QString& labelKey, const QString& objectName, bool total) {
     auto* row = new QWidget(this);
     auto* label = new QLabel(row);
-    auto* value = new QLabel(row);
+    // Amounts are written in full: a long one shrinks rather than being cut.
+    auto* value = new FittingLabel(row);
     value->setObjectName(objectName);
     // Amounts and counts only; the unit's name comes from the catalogue.
     value->setTextFormat(Qt::PlainText);
