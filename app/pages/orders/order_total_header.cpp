@@ -6,13 +6,14 @@
 #include <QLabel>
 #include <algorithm>
 
+#include "shared/text/fitting_label.h"
 #include "widgets/theme_service.h"
 
 OrderTotalHeader::OrderTotalHeader(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("orderTotalHeader"));
     setAutoFillBackground(true);
     setFixedHeight(0);
-    total_ = new QLabel(this);
+    total_ = new FittingLabel(this);
     total_->setObjectName(QStringLiteral("orderStickyTotal"));
     total_->setTextFormat(Qt::PlainText);
     total_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);

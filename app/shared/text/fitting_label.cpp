@@ -27,8 +27,9 @@ QSize FittingLabel::minimumSizeHint() const {
 
 void FittingLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
-    // A font set from outside is the one to fit from; the shrunk ones are ours.
-    if (event->type() == QEvent::FontChange && !fitting_) {
+    // A font set from outside is the one to fit from; the shrunk ones are
+    // ours, also when a style sheet polishes the label again with one of them.
+    if (event->type() == QEvent::FontChange && !fitting_ && font() != fitted_) {
         given_ = font();
         updateGeometry();
         fit();
@@ -58,6 +59,7 @@ void FittingLabel::fit() {
         while (size > given * kSmallestShare && textWidth(fitted) > room) fitted.setPixelSize(int(--size));
     }
     if (fitted == font()) return;
+    fitted_ = fitted;
     fitting_ = true;
     setFont(fitted);
     fitting_ = false;

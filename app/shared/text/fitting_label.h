@@ -28,5 +28,6 @@ private:
     int textWidth(const QFont& font) const;
 
     QFont given_;
+    QFont fitted_;
     bool fitting_ = false;
 };

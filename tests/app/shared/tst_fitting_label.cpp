@@ -67,6 +67,10 @@ private slots:
         showRow(300);
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
         QTRY_VERIFY(amount_->font().pixelSize() < 24);
+        // A colour set while shrunk, as the request page's fading total is
+        // styled on every step, leaves the given font as it was.
+        amount_->setStyleSheet(QStringLiteral("QLabel { color: rgba(200, 0, 0, 0.5); }"));
+        QCOMPARE(amount_->givenFont().pixelSize(), 24);
         window_->resize(1200, 60);
         QTRY_COMPARE(amount_->font().pixelSize(), 24);
         QFont larger = amount_->givenFont();
