@@ -13,6 +13,14 @@ QVariant figureOfNothing(const AggregateFigure& figure) {
     return figure.kind == AggregateFigure::Kind::Average ? QVariant() : QVariant(qlonglong(0));
 }
 
+// "stored_text(r.data, ?1) IN (?2, ?3)": the text of the document's field is one of them.
+std::string textAmong(const QString& field, const QStringList& texts,
+                      const std::function<std::string(const QVariant&)>& bind) {
+    std::string test = "stored_text(r.data, " + bind(field) + ") IN (";
+    for (qsizetype i = 0; i < texts.size(); ++i) test += (i ? ", " : "") + bind(texts[i]);
+    return test + ")";
+}
+
 QByteArray boundaryKeys(const engine::db::TimeBuckets& buckets) {
     QByteArray keys;
     for (const engine::Timestamp& boundary : buckets.boundaries)
@@ -49,22 +57,28 @@ std::string aggregateSelect(const engine::db::AggregateQuery& aggregate, const s
     }
     for (const AggregateFigure& figure : aggregate.figures) {
         if (!columns.empty()) columns += ", ";
+        // A skipped document gives the figure nothing: no value to count or add.
+        const std::string skip =
+            figure.skipAmong.isEmpty()
+                ? std::string()
+                : "CASE WHEN " + textAmong(figure.skipField, figure.skipAmong, bind) + " THEN NULL ELSE ";
+        const std::string kept = skip.empty() ? std::string() : " END";
         if (figure.kind == AggregateFigure::Kind::Count && figure.field.isEmpty()) {
-            columns += "count(*)";
+            columns += skip.empty() ? "count(*)" : "count(" + skip + "1" + kept + ")";
             continue;
         }
         if (!figure.among.isEmpty()) {
-            columns += "count(CASE WHEN stored_text(r.data, " + bind(figure.field) + ") IN (";
-            for (qsizetype i = 0; i < figure.among.size(); ++i)
-                columns += (i ? ", " : "") + bind(figure.among[i]);
-            columns += ") THEN 1 END)";
+            columns += "count(" + skip + "CASE WHEN " + textAmong(figure.field, figure.among, bind) +
+                       " THEN 1 END" + kept + ")";
             continue;
         }
         // The figure's value in each document: a number, or a span between
-        // two timestamps. Bound here, in the order the text uses them.
-        const std::string value = figure.from.isEmpty() ? "stored_number(r.data, " + bind(figure.field) + ")"
-                                                        : "stored_span(r.data, " + bind(figure.from) + ", " +
-                                                              bind(figure.field) + ")";
+        // two timestamps.
+        const std::string value = skip +
+                                  (figure.from.isEmpty() ? "stored_number(r.data, " + bind(figure.field) + ")"
+                                                         : "stored_span(r.data, " + bind(figure.from) + ", " +
+                                                               bind(figure.field) + ")") +
+                                  kept;
         switch (figure.kind) {
             case AggregateFigure::Kind::Count:
                 columns += "count(" + value + ")";

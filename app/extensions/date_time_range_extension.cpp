@@ -9,8 +9,6 @@ using std::chrono::hours;
 
 namespace {
 
-constexpr hours kChartDay{24};
-
 // Whole units in the range's length, truncated.
 qint64 wholeUnitsIn(const DateTimeRange& range, hours unit) {
     return range.end.difference(range.start).count() / std::chrono::microseconds(unit).count();
@@ -32,12 +30,24 @@ bool DateTimeRangeExtension::isShortDuration(const DateTimeRange& range) {
 }
 
 QList<DateTime> DateTimeRangeExtension::dates(const DateTimeRange& range) {
-    const bool hourly = isShortDuration(range);
-    const hours step = hourly ? hours(1) : kChartDay;
-    const qint64 count = std::max<qint64>(wholeUnitsIn(range, step) + 1, 0);
+    const qint64 length = range.end.difference(range.start).count();
+    if (length < 0) return {};
+    // The end belongs to the next day or hour only when nothing else does: a
+    // week of whole days [A 00:00, A + 7 00:00] is seven days, not eight.
+    const DateTime last = length > 0 ? range.end.subtract(std::chrono::microseconds(1)) : range.end;
     QList<DateTime> points;
-    points.reserve(count);
-    for (qint64 i = 0; i < count; ++i) points << chartPointStart(range.start.add(i * step), hourly);
+    if (isShortDuration(range)) {
+        const qint64 count = wholeUnitsIn({range.start, last}, hours(1)) + 1;
+        for (qint64 i = 0; i < count; ++i) points << chartPointStart(range.start.add(i * hours(1)), true);
+        // A start late in its hour can reach one hour further.
+        if (chartPointStart(last, true) != points.constLast()) points << chartPointStart(last, true);
+        return points;
+    }
+    // Calendar days, stepped by date: a day of 23 or 25 hours is one day.
+    const auto make = range.start.isUtc() ? &DateTime::utc : &DateTime::local;
+    const QDate lastDay = last.toQDateTime().date();
+    for (QDate day = range.start.toQDateTime().date(); day <= lastDay; day = day.addDays(1))
+        points << make(day.year(), day.month(), day.day(), 0, 0, 0, 0, 0);
     return points;
 }
 

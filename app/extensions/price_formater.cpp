@@ -27,6 +27,11 @@ QString PriceFormater::formatFull(const QString& currency, Number amount, const 
     return withUnit(currencyFormater(currency).full(amount), unit, localManager);
 }
 
+QString PriceFormater::shownFull(const QString& currency, Number amount, const std::optional<QString>& unit,
+                                 const Translator* localManager) {
+    return MyString::isolate(formatFull(currency, amount, unit, localManager));
+}
+
 QString PriceFormater::withUnit(const QString& price, const std::optional<QString>& unit,
                                 const Translator* localManager) {
     if (!unit) return price;

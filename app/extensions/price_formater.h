@@ -28,6 +28,11 @@ public:
     static QString formatFull(const QString& currency, Number amount,
                               const std::optional<QString>& unit = std::nullopt,
                               const Translator* localManager = nullptr);
+    // The full form as a screen shows it, for an amount a user charges or
+    // compares (a rounded "din6.45K" for 6,449.00 would be a wrong figure).
+    static QString shownFull(const QString& currency, Number amount,
+                             const std::optional<QString>& unit = std::nullopt,
+                             const Translator* localManager = nullptr);
     // A new formatter for the interface language and the currency's symbol.
     static CompactCurrencyFormat currencyFormater(const QString& currency);
     // The symbol the interface shows for a currency: "دج" for the dinar in

@@ -36,7 +36,7 @@ Price Price::copyWith(const Changes& changes) const {
 }
 
 QString Price::formated(const QString& currency, const Translator* localManager) const {
-    return PriceFormater::format(currency, value, unit, localManager);
+    return PriceFormater::formatFull(currency, value, unit, localManager);
 }
 
 bool Price::operator==(const Price& other) const {

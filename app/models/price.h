@@ -32,6 +32,7 @@ struct Price {
 
     // The value for that quantity, in decimal and rounded to the minor unit.
     double total(double quantity) const;
+    // The value in full with two decimals and the unit: a price is charged.
     QString formated(const QString& currency, const Translator* localManager = nullptr) const;
 
     // Numbers compare by amount: a stored 12 equals 12.0.

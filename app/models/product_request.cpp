@@ -320,7 +320,7 @@ double ProductRequest::vatTotal() {
 }
 
 QString ProductRequest::formatedTotal() {
-    return PriceFormater::format(currency, total());
+    return PriceFormater::formatFull(currency, total());
 }
 
 QString ProductRequest::qrUrl() const {

@@ -140,6 +140,7 @@ public:
     double total();
     double totalCost();
     double vatTotal();
+    // The total in full with two decimals, as it is charged.
     QString formatedTotal();
 
     qlonglong smsSent() const { return sms.smsSent(); }

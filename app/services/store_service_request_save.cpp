@@ -69,10 +69,11 @@ QVariantMap changedKeys(const QVariantMap& next, const QVariantMap& before) {
 
 // What finishing writes into the product: the lots with the quantity taken
 // off one of them and the figures made from them, on the condition that the
-// lots are still those read.
+// lots are still those read; and the lot taken from, as it was.
 struct StockTake {
     QVariantMap fields;
     QVariantMap precondition;
+    Price lot;
 };
 
 StockTake takeStock(const QVariantMap& stored, const Number& quantity) {
@@ -83,7 +84,17 @@ StockTake takeStock(const QVariantMap& stored, const Number& quantity) {
     return {{{u"purchasePrices"_s, reduced.json().value(u"purchasePrices"_s)},
              {u"stockValue"_s, reduced.stockValue()},
              {u"quantity"_s, json::toVariant(PurchaseLots::quantity(reduced.purchasePrices))}},
-            {{u"purchasePrices"_s, stored.value(u"purchasePrices"_s)}}};
+            {{u"purchasePrices"_s, stored.value(u"purchasePrices"_s)}},
+            product.purchasePrices.at(taken->lot)};
+}
+
+// The cost a Done records is that of the lot it took the stock from, whatever
+// lot the request was priced with before, so profit uses the cost taken.
+QVariantMap costOfLot(ProductRequest req, const Price& lot) {
+    req.purchasePrice = lot;
+    const QVariantMap fields = req.json().toMap();
+    return {{u"purchasePrice"_s, fields.value(u"purchasePrice"_s)},
+            {u"totalCost"_s, fields.value(u"totalCost"_s)}};
 }
 
 }  // namespace
@@ -173,11 +184,14 @@ QCoro::Task<> StoreService::updateReq(std::optional<ProductRequest> previous, Pr
         if (stock) productFields.insert(stock->fields);
         if (!productFields.isEmpty())
             batch.update(db().doc(productPath), productFields, stock ? stock->precondition : QVariantMap());
+        // Stamped in the same write as the take, from the lots as read.
+        QVariantMap written = request;
+        if (stock) written.insert(costOfLot(req, stock->lot));
         const DocumentReference document = db().doc(req.path());
         if (isNew)
-            batch.set(document, request, DocumentReference::SetMode::Merge);
-        else if (!request.isEmpty())
-            batch.update(document, request, requestCondition);
+            batch.set(document, written, DocumentReference::SetMode::Merge);
+        else if (!written.isEmpty())
+            batch.update(document, written, requestCondition);
         bool stale = false;
         try {
             auto committing = batch.commit();

@@ -176,7 +176,7 @@ void ProductListTile::changeEvent(QEvent* event) {
 void ProductListTile::translate() {
     if (priceTag_) {
         const Price& price = product_.prices.first();
-        priceTag_->setText(PriceFormater::shown(product_.currency, price.value, price.unit));
+        priceTag_->setText(PriceFormater::shownFull(product_.currency, price.value, price.unit));
     }
     expiryLabel_->setText(MyString::tr("Expiration Date"));
     quantity_->setText(MyString::tr("The quantity") + QLatin1Char(' ') +

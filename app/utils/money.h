@@ -24,6 +24,11 @@ public:
     double toDouble() const;
 
     static constexpr int kMinorDecimals = 2;
+    // The largest amount, price or quantity a stored real keeps to the minor
+    // unit: fifteen significant digits, thirteen before the point. Anything
+    // larger would be stored rounded (99999999999999999999.99 as 1e+20), so
+    // the forms refuse it.
+    static constexpr double kLargestExact = 9'999'999'999'999.99;
 
 private:
     static constexpr int kDecimals = 9;

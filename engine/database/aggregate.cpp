@@ -34,6 +34,7 @@ void checkAggregate(const AggregateQuery& aggregate) {
         if (!figure.among.isEmpty() &&
             (figure.kind != AggregateFigure::Kind::Count || !figure.from.isEmpty()))
             refuseAggregate(QStringLiteral("Only a count of a field takes the texts it counts"));
+        if (!figure.skipAmong.isEmpty()) requireAggregatedField(figure.skipField, "a field that skips");
         if (figure.kind == AggregateFigure::Kind::MinorUnitSum &&
             (figure.decimals < 0 || figure.decimals > 9))
             refuseAggregate(QStringLiteral("A sum in minor units takes 0 to 9 decimals"));

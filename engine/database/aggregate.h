@@ -38,6 +38,11 @@ struct AggregateFigure {
     // For a count of a field: only the documents whose field holds one of
     // these texts (the requests of some statuses).
     QStringList among{};
+    // Any figure leaves out the documents whose text field `skipField` holds
+    // one of `skipAmong` (a refused request earns and costs nothing); a
+    // document without that text is kept.
+    QString skipField{};
+    QStringList skipAmong{};
 
     bool operator==(const AggregateFigure&) const = default;
 };

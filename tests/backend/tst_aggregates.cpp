@@ -58,6 +58,13 @@ AggregateFigure deliveries(Kind kind) {
     return {kind, "doneDate", 2, "createdAt"};
 }
 
+// The figure without the documents of those statuses.
+AggregateFigure skipping(AggregateFigure figure, QStringList statuses) {
+    figure.skipField = "status";
+    figure.skipAmong = std::move(statuses);
+    return figure;
+}
+
 AggregateQuery over(QList<Filter> filters, QList<AggregateFigure> figures,
                     std::optional<TimeBuckets> buckets = std::nullopt) {
     return {Query{kRequests, std::move(filters), {}, {}, {}, {}}, std::move(figures), std::move(buckets)};
@@ -211,6 +218,21 @@ private slots:
             << over({}, {deliveries(Kind::Count), deliveries(Kind::Sum)},
                     TimeBuckets{"createdAt", parisMidnights("2026-03-28", 2)})
             << "1 7200000000 | 1 9000000000";
+        QTest::newRow("figures leave out the statuses they skip")
+            << over({}, {skipping(count(), {"pending"}), skipping(inCents("total"), {"pending", "lost"}),
+                         skipping(sum("total"), {"done"}), skipping(average("total"), {"done"}),
+                         skipping(AggregateFigure{Kind::Count, "status", 2, {}, {"pending", "done"}},
+                                  {"pending"}),
+                         skipping(deliveries(Kind::Count), {"done"})})
+            << "6 1525 2.5d 2.5d 6 0";
+        QTest::newRow("a document without the text is kept")
+            << AggregateQuery{Query{"stores/s3/requests", {}, {}, {}, {}, {}},
+                              {skipping(count(), {"done"}), skipping(inCents("total"), {"done"})},
+                              {}}
+            << "3 1230";
+        QTest::newRow("skipped by day") << over({}, {count(), skipping(inCents("total"), {"pending"})},
+                                                TimeBuckets{"createdAt", parisMidnights("2026-03-28", 4)})
+                                        << "2 1000 | 1 225 | 2 0 | 1 0";
         QTest::newRow("no document") << over({statusIs("lost")}, {count(), sum("total"), average("total")})
                                      << "0 0 -";
 
@@ -258,6 +280,8 @@ private slots:
             << over({}, {AggregateFigure{Kind::Sum, "doneDate", 2, "__name__"}});
         QTest::newRow("texts among for a sum")
             << over({}, {AggregateFigure{Kind::Sum, "status", 2, {}, {"done"}}});
+        QTest::newRow("skipping by the id")
+            << over({}, {AggregateFigure{Kind::Count, {}, 2, {}, {}, "__name__", {"r1"}}});
         QTest::newRow("one boundary")
             << over({}, {count()}, TimeBuckets{"createdAt", {paris("2026-03-28T00:00:00")}});
         QTest::newRow("boundaries out of order")

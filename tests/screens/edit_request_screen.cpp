@@ -125,6 +125,20 @@ bool refused(QWidget* screen) {
     return form->form()->firstInvalidField() != nullptr;
 }
 
+// Amounts beyond what money keeps exactly, refused at Save: a delivery price
+// too large itself, and a quantity whose net total is.
+bool tooLarge(QWidget* screen) {
+    if (!ready(screen)) return false;
+    RequestForm* form = pageIn(screen)->form();
+    if (form->form()->firstInvalidField()) return true;
+    form->deliveryPrice()->setText(QStringLiteral("99999999999999999999.99"));
+    form->quantity()->setText(QStringLiteral("9999999999999"));
+    // As typing does: the request takes the quantity.
+    emit form->quantity()->textEdited(form->quantity()->text());
+    form->form()->validate();
+    return form->form()->firstInvalidField() != nullptr;
+}
+
 }  // namespace
 
 ScreenEntry editRequestScreen() {
@@ -133,6 +147,7 @@ ScreenEntry editRequestScreen() {
                     {QStringLiteral("renewal"), renewal, ready},
                     {QStringLiteral("clients"), newRequest, clientsOpen},
                     {QStringLiteral("products"), newRequest, productsOpen},
-                    {QStringLiteral("refused"), storedRequest, refused}};
+                    {QStringLiteral("refused"), storedRequest, refused},
+                    {QStringLiteral("too-large"), storedRequest, tooLarge}};
     return entry;
 }

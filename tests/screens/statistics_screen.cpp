@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "extensions/date_time_range_extension.h"
-#include "extensions/my_duration.h"
 #include "interceptors/cloud_functions_middleware.h"
 #include "pages/statistics/date_range_dialog.h"
 #include "pages/statistics/grid_proportions.h"
@@ -61,8 +60,10 @@ QWidget* grid(const QList<QWidget*>& cells, int columns, double ratio, int gap) 
     return box;
 }
 
+// As the page opens: the last seven days, today among them.
 DateTimeRange week() {
-    return MyDuration::toDateTimeRange(604'801s, engine::DateTime::now());
+    return StatisticsPageState::daysEndingOn(engine::DateTime::now().toQDateTime().date(),
+                                             StatisticsPageState::kDefaultDays);
 }
 
 // The week before: lower sales, the same stock, more refusals.

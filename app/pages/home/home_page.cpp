@@ -63,6 +63,8 @@ HomePageState::HomePageState(QWidget* parent) : HomePageStateBase(parent), feed_
                  KpiCard::totalOrdersCard(context, empty, primary, std::nullopt),
                  KpiCard::activeOrdersCard(context, empty, std::nullopt),
                  KpiCard::cancelledOrdersCard(context, empty, std::nullopt)};
+    // The home page's figures are always today's.
+    kpiCards_[1]->setRangeKey(QStringLiteral("Today"));
     for (KpiCard* card : kpiCards_) kpiGrid_->addWidget(card);
 
     quickActions_ = new QuickActions([this](QCoro::Task<> task) { run(std::move(task)); });

@@ -9,6 +9,7 @@
 #include "printing/printing_button.h"
 #include "shared/bar_icon_button.h"
 #include "shared/icon_text_button.h"
+#include "shared/text/fitting_label.h"
 #include "utils/app_icons.h"
 #include "widgets/theme_service.h"
 #include "widgets/theme_style_sheet.h"
@@ -51,7 +52,8 @@ OrderAppBar::OrderAppBar(PrintingButton* printing, QWidget* parent) : QWidget(pa
     expanded_->setObjectName(QStringLiteral("orderBarTotal"));
     caption_ = new QLabel(expanded_);
     caption_->setObjectName(QStringLiteral("orderTotalCaption"));
-    total_ = new QLabel(expanded_);
+    // The total in full: a long one shrinks rather than being cut.
+    total_ = new FittingLabel(expanded_);
     total_->setObjectName(QStringLiteral("orderTotal"));
     for (QLabel* label : {caption_, total_}) {
         label->setTextFormat(Qt::PlainText);
@@ -252,7 +254,7 @@ void OrderAppBar::applyLook() {
     titleFont.setBold(true);
     title_->setFont(titleFont);
     caption_->setFont(theme.textStyle(TextStyleRole::bodyMedium).font);
-    QFont totalFont = theme.textStyle(TextStyleRole::headlineMedium).font;
+    QFont totalFont = theme.textStyle(TextStyleRole::displayMedium).font;
     totalFont.setBold(true);
     total_->setFont(totalFont);
     applyTextColours();

@@ -377,7 +377,7 @@ void OrderPageState::build() {
     appBar_->setDesktop(MyBuildContext(this).desktop());
     // Nothing scrolls under the scan button docked over the tab bar.
     content_->layout()->setContentsMargins(0, 0, 0, HomeBuilder::dockedInset(this));
-    const QString total = PriceFormater::format(req_->currency, requestTotal(*req_));
+    const QString total = PriceFormater::formatFull(req_->currency, requestTotal(*req_));
     appBar_->setTotal(total);
     totalHeader_->setTotal(total);
     const RequestStatus status = req_->status;

@@ -6,13 +6,14 @@
 #include <QLabel>
 #include <algorithm>
 
+#include "shared/text/fitting_label.h"
 #include "widgets/theme_service.h"
 
 OrderTotalHeader::OrderTotalHeader(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("orderTotalHeader"));
     setAutoFillBackground(true);
     setFixedHeight(0);
-    total_ = new QLabel(this);
+    total_ = new FittingLabel(this);
     total_->setObjectName(QStringLiteral("orderStickyTotal"));
     total_->setTextFormat(Qt::PlainText);
     total_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
@@ -53,7 +54,7 @@ void OrderTotalHeader::applyLook() {
     palette.setColor(QPalette::Window, theme.colors.background);
     setPalette(palette);
     // The app bar's total, in the same look.
-    QFont font = theme.textStyle(TextStyleRole::headlineMedium).font;
+    QFont font = theme.textStyle(TextStyleRole::displayMedium).font;
     font.setBold(true);
     total_->setFont(font);
     total_->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(theme.colors.primary.name()));

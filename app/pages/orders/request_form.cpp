@@ -16,6 +16,7 @@
 #include "extensions/my_string.h"
 #include "extensions/num_extensions.h"
 #include "extensions/price_formater.h"
+#include "models/request_total.h"
 #include "pages/home/clients/labelled_input.h"
 #include "pages/home/clients/search_client_widget.h"
 #include "pages/home/storage/search_product_widget.h"
@@ -118,9 +119,11 @@ RequestForm::RequestForm(RecordHolder<ProductRequest>* value, QWidget* parent)
             [&chosen](const ProductRequest& current) { return current.copyWith({.flavor = chosen}); });
     });
 
-    auto* quantityField = FormField::forLineEdit(
-        QStringLiteral("quantity"), quantity_,
-        {Validators::required(), Validators::numeric(), Validators::min(kMinQuantity)}, this);
+    auto* quantityField =
+        FormField::forLineEdit(QStringLiteral("quantity"), quantity_,
+                               {Validators::required(), Validators::numeric(), Validators::min(kMinQuantity),
+                                Validators::exactAmount(), totalKeptExactly()},
+                               this);
     form_->addField(quantityField);
     quantity_->setObjectName(QStringLiteral("requestQuantity"));
     quantity_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -136,8 +139,9 @@ RequestForm::RequestForm(RecordHolder<ProductRequest>* value, QWidget* parent)
     unit_->setObjectName(QStringLiteral("requestUnit"));
     unit_->setTextFormat(Qt::PlainText);
 
-    QWidget* deliveryInput = priceInput(deliveryPrice_, QStringLiteral("requestDeliveryPrice"),
-                                        deliverySymbol_, {Validators::required(), Validators::numeric()});
+    QWidget* deliveryInput =
+        priceInput(deliveryPrice_, QStringLiteral("requestDeliveryPrice"), deliverySymbol_,
+                   {Validators::required(), Validators::numeric(), Validators::exactAmount()});
     connect(deliveryPrice_, &QLineEdit::textEdited, this, [this](const QString& text) {
         const Number typed = FormNumber::number(text).value_or(Number(0));
         deliveryShown_ = typed.toDouble();
@@ -147,9 +151,10 @@ RequestForm::RequestForm(RecordHolder<ProductRequest>* value, QWidget* parent)
             return changed;
         });
     });
-    QWidget* discountInput = priceInput(discount_, QStringLiteral("requestDiscount"), discountSymbol_,
-                                        {Validators::required(), Validators::numeric(), Validators::min(0.0),
-                                         Validators::max([this] { return maxDiscount(value_->value()); })});
+    QWidget* discountInput = priceInput(
+        discount_, QStringLiteral("requestDiscount"), discountSymbol_,
+        {Validators::required(), Validators::numeric(), Validators::min(0.0), Validators::exactAmount(),
+         Validators::max([this] { return maxDiscount(value_->value()); })});
     connect(discount_, &QLineEdit::textEdited, this, [this](const QString& text) {
         const double typed = FormNumber::parse(text).value_or(0.0);
         discountShown_ = typed;
@@ -328,6 +333,14 @@ std::optional<Number> RequestForm::minus(Number quantity) {
     const double under = std::ceil(quantity.toDouble() - 1);
     if (under <= 0) return std::nullopt;
     return Number(qlonglong(under));
+}
+
+Validator RequestForm::totalKeptExactly() const {
+    return [this](const QVariant&) -> std::optional<ValidationMessage> {
+        if (std::abs(requestTotal(value_->value())) <= Money::kLargestExact) return std::nullopt;
+        return ValidationMessage{QStringLiteral("The net total must be at most {max}"),
+                                 {{QStringLiteral("max"), FormNumber::boundText(Money::kLargestExact)}}};
+    };
 }
 
 double RequestForm::maxDiscount(const ProductRequest& req) {

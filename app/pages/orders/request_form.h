@@ -69,6 +69,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The total the quantity makes must be kept exactly too: a price and a
+    // quantity each within bounds can multiply beyond them.
+    Validator totalKeptExactly() const;
     void makeClientPicker();
     void makeProductPicker();
     void chooseClient(const std::optional<Client>& client);

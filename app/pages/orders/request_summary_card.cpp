@@ -8,6 +8,7 @@
 #include "extensions/my_string.h"
 #include "extensions/price_formater.h"
 #include "models/request_total.h"
+#include "shared/text/fitting_label.h"
 #include "widgets/theme_service.h"
 #include "widgets/theme_style_sheet.h"
 
@@ -38,7 +39,8 @@ RequestSummaryCard::RequestSummaryCard(QWidget* parent) : QFrame(parent) {
 QLabel* RequestSummaryCard::addRow(const QString& labelKey, const QString& objectName, bool total) {
     auto* row = new QWidget(this);
     auto* label = new QLabel(row);
-    auto* value = new QLabel(row);
+    // Amounts are written in full: a long one shrinks rather than being cut.
+    auto* value = new FittingLabel(row);
     value->setObjectName(objectName);
     // Amounts and counts only; the unit's name comes from the catalogue.
     value->setTextFormat(Qt::PlainText);
@@ -62,14 +64,14 @@ void RequestSummaryCard::showRequest(const ProductRequest& req) {
     shown_ = req;
     if (const std::shared_ptr<Product>& product = req.prod())
         unitPrice_->setText(QString::number(req.quantity().toDouble(), 'f', 2) + QStringLiteral(" X ") +
-                            PriceFormater::shown(product->currency, req.price.value, req.price.unit));
+                            PriceFormater::shownFull(product->currency, req.price.value, req.price.unit));
     else
         unitPrice_->clear();
     delivery_->parentWidget()->setVisible(req.deliveryPrice.toDouble() > 0);
-    delivery_->setText(PriceFormater::shown(req.currency, req.deliveryPrice));
+    delivery_->setText(PriceFormater::shownFull(req.currency, req.deliveryPrice));
     discount_->parentWidget()->setVisible(req.discount > 0);
-    discount_->setText(QStringLiteral(" - ") + PriceFormater::shown(req.currency, req.discount));
-    netTotal_->setText(PriceFormater::shown(req.currency, requestTotal(req)));
+    discount_->setText(QStringLiteral(" - ") + PriceFormater::shownFull(req.currency, req.discount));
+    netTotal_->setText(PriceFormater::shownFull(req.currency, requestTotal(req)));
 }
 
 void RequestSummaryCard::changeEvent(QEvent* event) {

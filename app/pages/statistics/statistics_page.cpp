@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "extensions/date_time_range_extension.h"
-#include "extensions/my_duration.h"
 #include "pages/statistics/date_range_dialog.h"
 #include "pages/statistics/grid_proportions.h"
 #include "pages/statistics/ratio_grid_layout.h"
@@ -51,7 +50,7 @@ StatisticsPageState::StatisticsPageState(QWidget* parent)
     setObjectName(QStringLiteral("StatisticsPage"));
     setAutoFillBackground(true);
     const engine::DateTime now = StatisticsService::clock();
-    range_ = MyDuration::toDateTimeRange(kDefaultLength, now);
+    range_ = daysEndingOn(now.toQDateTime().date(), kDefaultDays);
     const bool wide = desktop();
     const StatisticsData empty = StatisticsData::empty();
     const MyBuildContext context(this);
@@ -169,7 +168,16 @@ void StatisticsPageState::changeDateRange(const DateTimeRange& range) {
 }
 
 void StatisticsPageState::chooseTimeframe(int days) {
-    changeDateRange(MyDuration::toDateTimeRange(std::chrono::days(days), range_.end));
+    changeDateRange(daysEndingOn(lastDayOf(range_), days));
+}
+
+DateTimeRange StatisticsPageState::daysEndingOn(const QDate& last, int days) {
+    return rangeOfDays(last.addDays(1 - std::max(days, 1)), last);
+}
+
+QDate StatisticsPageState::lastDayOf(const DateTimeRange& range) {
+    const bool empty = !(range.start < range.end);
+    return (empty ? range.end : range.end.subtract(std::chrono::microseconds(1))).toQDateTime().date();
 }
 
 DateTimeRange StatisticsPageState::rangeOfDays(const QDate& first, const QDate& last) {
@@ -181,7 +189,7 @@ DateTimeRange StatisticsPageState::rangeOfDays(const QDate& first, const QDate& 
 QCoro::Task<> StatisticsPageState::pickDate() {
     // The picker opens on the days the header shows.
     const QDate first = range_.start.add(1h).toQDateTime().date();
-    const QDate last = range_.end.subtract(1h).toQDateTime().date();
+    const QDate last = lastDayOf(range_);
     auto picking = whileMounted(DateRangeDialog::pick(MyBuildContext(this), {first, last}));
     const std::optional<DateRangeDialog::Days> days = co_await std::move(picking);
     if (!days) co_return;

@@ -33,8 +33,8 @@ class TurnoverRateCard;
 class StatisticsPageState : public StatisticsPageStateBase {
     Q_OBJECT
 public:
-    // One week and one second, so it reads as one week.
-    static constexpr std::chrono::seconds kDefaultLength{604'801};
+    // The page opens on the last seven days, today included.
+    static constexpr int kDefaultDays = 7;
 
     explicit StatisticsPageState(QWidget* parent = nullptr);
     ~StatisticsPageState() override;
@@ -42,8 +42,13 @@ public:
     const DateTimeRange& range() const { return range_; }
     // Follows the range now and the period of its length just before it.
     void changeDateRange(const DateTimeRange& range);
-    // The range of that many days ending where the current one ends.
+    // That many whole local days, up to the last day the current range
+    // covers: "1 week" is seven days, today among them.
     void chooseTimeframe(int days);
+    // The days up to the last one, as rangeOfDays gives them.
+    static DateTimeRange daysEndingOn(const QDate& last, int days);
+    // The local day of the range's last moment (its end belongs to the next day).
+    static QDate lastDayOf(const DateTimeRange& range);
     // Opens the date-range picker; the days A to B picked cover A 00:00 to
     // B + 1 day 00:00.
     QCoro::Task<> pickDate();

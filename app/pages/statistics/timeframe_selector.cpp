@@ -25,7 +25,11 @@ const QList<Timeframe>& Timeframe::options() {
 }
 
 qint64 Timeframe::wholeDays(const DateTimeRange& range) {
-    return std::chrono::duration_cast<std::chrono::days>(range.end.difference(range.start)).count();
+    // Local calendar days, its end belonging to the day after: a week across
+    // a clock change is still seven days.
+    if (!(range.start < range.end)) return 0;
+    const QDate first = range.start.toQDateTime().date();
+    return first.daysTo(range.end.subtract(std::chrono::microseconds(1)).toQDateTime().date()) + 1;
 }
 
 TimeframeSelector::TimeframeSelector(const DateTimeRange& range, std::function<void(int)> onChoose,

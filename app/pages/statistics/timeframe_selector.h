@@ -21,7 +21,7 @@ struct Timeframe {
 
     // One day, one week, one month and one year, in this order.
     static const QList<Timeframe>& options();
-    // The whole days of a range.
+    // The local days a range covers, its end excluded.
     static qint64 wholeDays(const DateTimeRange& range);
 };
 

@@ -1,6 +1,7 @@
 // The period side of the statistics: sums and counts of the requests created
 // within a range, added up by the database over the values each request
 // stores ("total", "totalCost", "vatTotal", its dates and status), live.
+// Refused requests count as orders and cancellations, never as sales.
 
 #include <array>
 #include <memory>
@@ -36,12 +37,23 @@ QString statusName(RequestStatus::Value status) {
     return RequestStatus(status).name();
 }
 
+// A sum of money over the period: a refused request earned and cost nothing.
+AggregateFigure amountEarned(const QString& field) {
+    return {Kind::MinorUnitSum,
+            field,
+            Money::kMinorDecimals,
+            {},
+            {},
+            u"status"_s,
+            {statusName(RequestStatus::refused)}};
+}
+
 const QList<AggregateFigure>& periodFigures() {
     static const QList<AggregateFigure> figures{
         {Kind::Count, {}},
-        {Kind::MinorUnitSum, u"total"_s, Money::kMinorDecimals},
-        {Kind::MinorUnitSum, u"totalCost"_s, Money::kMinorDecimals},
-        {Kind::MinorUnitSum, u"vatTotal"_s, Money::kMinorDecimals},
+        amountEarned(u"total"_s),
+        amountEarned(u"totalCost"_s),
+        amountEarned(u"vatTotal"_s),
         {Kind::Count, u"doneDate"_s, 0, u"createdAt"_s},
         {Kind::Sum, u"doneDate"_s, 0, u"createdAt"_s},
         {Kind::Count,

@@ -5,6 +5,7 @@
 
 #include "shared/forms/email_address.h"
 #include "shared/forms/form_number.h"
+#include "utils/money.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -106,6 +107,16 @@ Validator Validators::max(double bound) {
 
 Validator Validators::max(std::function<double()> bound) {
     return validatorBound(kMax, u"max"_s, std::move(bound), +1);
+}
+
+Validator Validators::exactAmount() {
+    return [](const QVariant& value) -> std::optional<ValidationMessage> {
+        const std::optional<double> number = FormNumber::parse(value.toString());
+        // No tolerance here: at this size it would admit amounts stored rounded.
+        if (!number || std::abs(*number) > Money::kLargestExact)
+            return ValidationMessage{kMax, {{u"max"_s, FormNumber::boundText(Money::kLargestExact)}}};
+        return std::nullopt;
+    };
 }
 
 Validator Validators::minLength(qsizetype length, LengthUnit unit) {

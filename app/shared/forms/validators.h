@@ -36,6 +36,10 @@ public:
     static Validator min(std::function<double()> bound);
     static Validator max(double bound);
     static Validator max(std::function<double()> bound);
+    // A number no larger, either side of zero, than money keeps exactly
+    // (Money::kLargestExact), compared exactly: every price, quantity and
+    // amount field takes it.
+    static Validator exactAmount();
     static Validator minLength(qsizetype length, LengthUnit unit);
     static Validator maxLength(qsizetype length, LengthUnit unit);
     // At least one of A-Z, a-z or 0-9 anywhere in the text.

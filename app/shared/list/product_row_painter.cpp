@@ -81,10 +81,11 @@ void ProductRowPainter::paint(QPainter& painter, const QRect& rect, const Produc
 
     // The parts of the column, measured first so the column stands in the card's middle.
     const bool priced = !product.prices.isEmpty();
-    const RowTag price = priced ? rowTag(PriceFormater::shown(product.currency, product.prices.first().value,
-                                                              product.prices.first().unit),
-                                         boldMetrics, width, 8, 2)
-                                : RowTag{};
+    const RowTag price = priced
+                             ? rowTag(PriceFormater::shownFull(product.currency, product.prices.first().value,
+                                                               product.prices.first().unit),
+                                      boldMetrics, width, 8, 2)
+                             : RowTag{};
     const QString expiryLabel = MyString::tr("Expiration Date");
     const int expiryWidth = std::min(width / 3, smallMetrics.horizontalAdvance(expiryLabel) + 2);
     const int nameWidth = std::max(0, width - expiryWidth - kProductRowPadding);
@@ -166,8 +167,8 @@ QString ProductRowPainter::displayText(const Product& product) {
 QString ProductRowPainter::toolTipText(const Product& product) {
     QStringList lines{displayText(product)};
     if (!product.prices.isEmpty())
-        lines << PriceFormater::shown(product.currency, product.prices.first().value,
-                                      product.prices.first().unit);
+        lines << PriceFormater::shownFull(product.currency, product.prices.first().value,
+                                          product.prices.first().unit);
     lines << MyString::tr("The quantity") + u' ' + NumExtensions::format(product.quantity());
     if (product.expirationDate)
         lines << MyString::tr("Expiration Date") + u' ' + product.expirationDateFormatter();

@@ -141,7 +141,7 @@ QString RequestCardPainter::expiryHint(const ProductRequest& req, const engine::
 }
 
 QString RequestCardPainter::totalText(const ProductRequest& req) {
-    return PriceFormater::shown(req.currency, requestTotal(req));
+    return PriceFormater::shownFull(req.currency, requestTotal(req));
 }
 
 QString RequestCardPainter::displayText(const ProductRequest& req) {

@@ -36,7 +36,7 @@ public:
     static QRect expiryChip(const QRect& rect, const ProductRequest& req, Qt::LayoutDirection direction);
     // What hovering the chip says: the time left, or that it has expired.
     static QString expiryHint(const ProductRequest& req, const engine::DateTime& now);
-    // The request's total in its currency, in decimal; a product left without
+    // The request's total in its currency, in full; a product left without
     // any sale tier is priced with the tier the request was stored with.
     static QString totalText(const ProductRequest& req);
     // The texts a list of requests gives its model.

@@ -2,6 +2,7 @@
 
 #include "engine/values/date_time_metatype.h"
 #include "extensions/date_time_range_extension.h"
+#include "tests/support/scoped_time_zone.h"
 
 using engine::DateTime;
 using namespace std::chrono_literals;
@@ -60,6 +61,38 @@ private slots:
         QFETCH(std::chrono::microseconds, length);
         QFETCH(Dates, points);
         QCOMPARE(DateTimeRangeExtension::dates({start, start.add(length)}), points);
+    }
+
+    // Whole local days in a zone whose clocks change: a week is seven days,
+    // each once and at its own midnight, whatever the length of its days;
+    // the day of 23 hours is 23 hours, the end always the next day's.
+    void pointsAreTheLocalCalendars_data() {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("count");
+        QTest::newRow("a winter week") << QDate(2026, 12, 12) << 7 << 7;
+        QTest::newRow("a week across the spring change") << QDate(2026, 3, 26) << 7 << 7;
+        QTest::newRow("a week across the autumn change") << QDate(2026, 10, 22) << 7 << 7;
+        QTest::newRow("a winter day") << QDate(2026, 12, 18) << 1 << 24;
+        QTest::newRow("the day of 23 hours") << QDate(2026, 3, 29) << 1 << 23;
+    }
+    void pointsAreTheLocalCalendars() {
+        QFETCH(QDate, first);
+        QFETCH(int, days);
+        QFETCH(int, count);
+        const testing::ScopedTimeZone paris("Europe/Paris");
+        const QDate after = first.addDays(days);
+        const DateTimeRange range{DateTime::local(first.year(), first.month(), first.day()),
+                                  DateTime::local(after.year(), after.month(), after.day())};
+        const Dates points = DateTimeRangeExtension::dates(range);
+        QCOMPARE(points.size(), count);
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            QVERIFY2(!(points[i] < range.start) && points[i] < range.end, qPrintable(points[i].toString()));
+            if (i > 0) QVERIFY(points[i - 1] < points[i]);
+            if (days == 1) continue;
+            const QDate day = first.addDays(i);
+            QCOMPARE(points[i], DateTime::local(day.year(), day.month(), day.day()));
+        }
     }
 
     void samePointByRangeLength() {

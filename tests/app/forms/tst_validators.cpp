@@ -22,6 +22,9 @@ QList<Validator> rulesNamed(const QString& name) {
     if (name == "discount")
         return {Validators::required(), Validators::numeric(), Validators::min(0),
                 Validators::max([] { return 0.7 * 3; })};
+    // A price as the editors take it.
+    if (name == "price")
+        return {Validators::required(), Validators::numeric(), Validators::min(0), Validators::exactAmount()};
     if (name == "year model")
         return {
             Validators::whenFilled({Validators::numeric(), Validators::max(9999), Validators::min(1000)})};
@@ -107,6 +110,14 @@ private slots:
         row("discount: equal to a computed bound", "discount", u"2.1"_s, {});
         row("discount: a hundredth above", "discount", u"2.11"_s, Validators::kMax, {{u"max"_s, u"2.1"_s}});
         row("discount: negative", "discount", u"-1"_s, Validators::kMin, {{u"min"_s, u"0"_s}});
+        // Money keeps 13 digits before the point exactly; one more would be stored rounded.
+        const QVariantMap largest{{u"max"_s, u"9999999999999.99"_s}};
+        row("price: the largest kept exactly", "price", u"9999999999999.99"_s, {});
+        row("price: a hundredth above", "price", u"10000000000000"_s, Validators::kMax, largest);
+        row("price: one unit above, within a rounding tolerance", "price", u"10000000000000.99"_s,
+            Validators::kMax, largest);
+        row("price: twenty digits", "price", u"99999999999999999999.99"_s, Validators::kMax, largest);
+        row("price: an exponent", "price", u"1e20"_s, Validators::kMax, largest);
         row("year model: empty passes", "year model", u""_s, {});
         row("year model: letters", "year model", u"19a"_s, numeric);
         row("year model: below", "year model", u"999"_s, Validators::kMin, {{u"min"_s, u"1000"_s}});

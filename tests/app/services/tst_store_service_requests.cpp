@@ -578,6 +578,44 @@ private slots:
         QVERIFY(request.value("doneDate").canConvert<engine::Timestamp>());
     }
 
+    // A Done records the cost of the lot it takes the stock from, in the same
+    // write as the take, though the request was priced with another lot or
+    // the lots changed since it was priced.
+    void finishingRecordsTheCostOfTheLotItTakes_data() {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<QList<Price>>("lotsNow");
+        QTest::addColumn<double>("pricedAt");
+        QTest::addColumn<double>("cost");
+        const QList<Price> lots = extinguisher().purchasePrices;
+        QTest::newRow("priced by the lot of 5, taken from the lot of 10") << 7.0 << lots << 2100.0 << 2000.0;
+        QTest::newRow("no lot holds it: taken from the first") << 12.0 << lots << 2000.0 << 2000.0;
+        QTest::newRow("the lots changed since it was priced")
+            << 3.0 << QList<Price>{Price{.value = 3200, .quantity = 2}, Price{.value = 3000, .quantity = 8}}
+            << 2000.0 << 3000.0;
+    }
+    void finishingRecordsTheCostOfTheLotItTakes() {
+        QFETCH(double, quantity);
+        QFETCH(QList<Price>, lotsNow);
+        QFETCH(double, pricedAt);
+        QFETCH(double, cost);
+        ProductRequest priced = request("r1", RequestStatus::delivering, quantity);
+        priced.setProd(std::make_shared<Product>(extinguisher()));
+        QCOMPARE(priced.purchasePrice.value.toDouble(), pricedAt);
+        store({priced});
+        Product changed = extinguisher();
+        changed.purchasePrices = lotsNow;
+        write({{WriteKind::Update,
+                kProductPath,
+                {{"purchasePrices", changed.json().toMap().value("purchasePrices")}}}});
+        const ProductRequest previous = loaded("r1");
+
+        testing::awaitTask(StoreService::updateReq(previous, finished(previous), {.doneDate = true}));
+
+        const QVariantMap request = stored(requestPath("r1"));
+        QCOMPARE(request.value("purchasePrice").toMap().value("value").toDouble(), cost);
+        QCOMPARE(request.value("totalCost").toDouble(), cost * quantity);
+    }
+
     // Another computer changed the request after this page read it: nothing
     // is written, so no lot loses the quantity twice.
     void finishingNeedsTheStatusThePageSaw_data() {

@@ -156,9 +156,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 
         QVERIFY(withPrice->priceTag());
-        // Set apart, so the price keeps its own order in a right-to-left row.
-        QCOMPARE(withPrice->priceTag()->text(),
-                 MyString::isolate(priced.prices.first().formated(priced.currency)));
+        // In full, as it is charged, and set apart, so the price keeps its own
+        // order in a right-to-left row.
+        QCOMPARE(withPrice->priceTag()->text(), MyString::isolate(QStringLiteral("din4,500.00")));
         QVERIFY(!withoutPrice->priceTag());
         QVERIFY(withoutPrice->divider()->isVisible());
         // 4 + 2.5 in stock, written with two decimals.
@@ -179,8 +179,7 @@ private slots:
         InterfaceLocale::apply(LocalS::locale().value());
         QTRY_VERIFY2(tile->quantityLabel()->text().startsWith(QStringLiteral("La quantité ")),
                      qPrintable(tile->quantityLabel()->text()));
-        QCOMPARE(tile->priceTag()->text(),
-                 MyString::isolate(product.prices.first().formated(product.currency)));
+        QCOMPARE(tile->priceTag()->text(), MyString::isolate(QStringLiteral("4\u202F500,00\u00A0din")));
         languages.use("en");
         InterfaceLocale::apply(LocalS::locale().value());
     }

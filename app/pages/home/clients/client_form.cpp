@@ -118,9 +118,9 @@ ClientForm::ClientForm(RecordHolder<Client>* value, std::function<QCoro::Task<QS
 
     capacity_->setValidator(PriceFormater::priceFormater());
     capacity_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    FormField* capacityField =
-        addField(FormField::forLineEdit(QStringLiteral("fireExtinguisherCapacity"), capacity_,
-                                        {Validators::whenFilled({Validators::numeric()})}));
+    FormField* capacityField = addField(
+        FormField::forLineEdit(QStringLiteral("fireExtinguisherCapacity"), capacity_,
+                               {Validators::whenFilled({Validators::numeric(), Validators::exactAmount()})}));
     connect(capacity_, &QLineEdit::textEdited, this,
             [this](const QString& text) { update({.fireExtinguisherCapacity = capacityOf(text)}); });
     connect(unit_, &ClientUnitField::unitChanged, this,

@@ -71,8 +71,9 @@ FormField* PriceRow::numberField(QLineEdit* input, const QString& name) {
     input->setObjectName(name);
     input->setValidator(PriceFormater::priceFormater());
     input->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    return FormField::forLineEdit(name, input,
-                                  {Validators::required(), Validators::numeric(), Validators::min(0)}, this);
+    return FormField::forLineEdit(
+        name, input,
+        {Validators::required(), Validators::numeric(), Validators::min(0), Validators::exactAmount()}, this);
 }
 
 void PriceRow::change(const Price::Changes& changes) {

@@ -1,9 +1,12 @@
 #include "pages/statistics/widgets/kpi_card.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextLayout>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <algorithm>
 #include <chrono>
 #include <variant>
@@ -35,7 +38,7 @@ struct KpiContent {
 };
 
 KpiContent contentOf(KpiCard::Figure figure, const StatisticsData& current,
-                     const std::optional<StatisticsData>& previous) {
+                     const std::optional<StatisticsData>& previous, const QString& rangeKey) {
     const QString currency = StatisticsStyle::currency();
     switch (figure) {
         case KpiCard::Figure::sales:
@@ -54,7 +57,7 @@ KpiContent contentOf(KpiCard::Figure figure, const StatisticsData& current,
                     NumExtensions::formatTotal(current.stockValue(), currency),
                     current.stockChange(previous)};
         case KpiCard::Figure::totalOrders:
-            return {twoPhrases(QStringLiteral("Total Orders"), QStringLiteral("Based on selected range")),
+            return {twoPhrases(QStringLiteral("Total Orders"), rangeKey),
                     QString::number(current.totalOrders()), current.totalOrdersChange(previous)};
         case KpiCard::Figure::activeOrders:
             return {twoPhrases(QStringLiteral("Active Orders"), QStringLiteral("Currently in progress")),
@@ -169,7 +172,7 @@ KpiCard* KpiCard::avgDeliveryTimeCard(const MyBuildContext&, const StatisticsDat
 }
 
 void KpiCard::setRecords(const StatisticsData& current, const std::optional<StatisticsData>& previous) {
-    const KpiContent content = contentOf(figure_, current, previous);
+    const KpiContent content = contentOf(figure_, current, previous, rangeKey_);
     title_ = content.title;
     change_ = content.change;
     titleLabel_->setText(title_);
@@ -181,6 +184,13 @@ void KpiCard::setRecords(const StatisticsData& current, const std::optional<Stat
     QPalette titlePalette = titleLabel_->palette();
     titlePalette.setColor(QPalette::WindowText, colors.secondaryText);
     titleLabel_->setPalette(titlePalette);
+}
+
+void KpiCard::setRangeKey(const QString& key) {
+    rangeKey_ = key;
+    if (figure_ != Figure::totalOrders) return;
+    title_ = twoPhrases(QStringLiteral("Total Orders"), rangeKey_);
+    titleLabel_->setText(title_);
 }
 
 QList<QWidget*> KpiCard::valuePieces() const {
@@ -209,11 +219,13 @@ void KpiCard::setValueText(const QString& text) {
                 auto* label = new QLabel;
                 label->setFont(StatisticsStyle::displayFont(20));
                 label->setTextFormat(Qt::PlainText);
+                label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
                 piece = label;
             } else {
                 piece = new RollingCounter;
             }
-            valueLayout_->addWidget(piece, 0, Qt::AlignVCenter);
+            // Top-aligned, each piece moved down to the common baseline below.
+            valueLayout_->addWidget(piece, 0, Qt::AlignTop);
             pieces << piece;
         }
         valueLayout_->addStretch(1);
@@ -231,11 +243,37 @@ void KpiCard::setValueText(const QString& text) {
         counter->setColor(textColor);
         counter->setValue(number, sameShape);
     }
+    alignBaselines(pieces);
     // The pieces follow the reading order of the value's own words; a bare
     // number stands at the start edge of the card like the title.
     const bool words = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
     valueRow_->setLayoutDirection(words ? MyString::textDir(text) : layoutDirection());
     valueText_ = text;
+}
+
+void KpiCard::alignBaselines(const QList<QWidget*>& pieces) {
+    // Words may take a taller face than the digits' (the symbol's marks, Arabic
+    // letters), whose line sets its baseline lower: all stand on the lowest one.
+    QList<int> ascents;
+    int baseline = 0;
+    for (QWidget* piece : pieces) {
+        int ascent = QFontMetrics(piece->font()).ascent();
+        if (auto* label = qobject_cast<QLabel*>(piece)) {
+            QTextLayout layout(label->text(), label->font());
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            if (line.isValid()) ascent = qCeil(line.ascent());
+        }
+        ascents << ascent;
+        baseline = std::max(baseline, ascent);
+    }
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (auto* counter = dynamic_cast<RollingCounter*>(pieces[i]))
+            counter->setBaseline(baseline);
+        else
+            pieces[i]->setContentsMargins(0, baseline - ascents[i], 0, 0);
+    }
 }
 
 void KpiCard::paintIcon() {

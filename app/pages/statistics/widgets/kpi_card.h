@@ -51,6 +51,9 @@ public:
     // Shows the figure of the current record and its change against the
     // previous one, in the interface language of now.
     void setRecords(const StatisticsData& current, const std::optional<StatisticsData>& previous);
+    // What the count of orders is based on, after its title: the statistics
+    // page's picked range by default; the home page counts today's.
+    void setRangeKey(const QString& key);
 
     Figure figure() const { return figure_; }
     const QString& title() const { return title_; }
@@ -67,6 +70,7 @@ protected:
 private:
     KpiCard(Figure figure, AppIcons::Name icon, const QColor& accent);
     void setValueText(const QString& text);
+    void alignBaselines(const QList<QWidget*>& pieces);
     void paintIcon();
 
     Figure figure_;
@@ -74,6 +78,7 @@ private:
     QColor accent_;
     QString title_;
     QString valueText_;
+    QString rangeKey_ = QStringLiteral("Based on selected range");
     StatisticsData::Change change_;
     QLabel* iconBox_;
     ChangePill* pill_;

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "pages/statistics/widgets/statistics_style.h"
@@ -38,6 +39,17 @@ void RollingCounter::setValue(double value, bool animate) {
     update();
 }
 
+void RollingCounter::setBaseline(int y) {
+    if (y == baseline_) return;
+    baseline_ = y;
+    updateGeometry();
+    update();
+}
+
+int RollingCounter::baseline() const {
+    return std::max(baseline_, QFontMetrics(font()).ascent());
+}
+
 void RollingCounter::setColor(const QColor& color) {
     color_ = color;
     update();
@@ -58,7 +70,7 @@ QSize RollingCounter::sizeHint() const {
     const int digits = rolling() ? digitCount() : digitsOf(target_);
     const bool sign = target_ < 0 || (rolling() && from_ < 0);
     const int width = metrics.horizontalAdvance(u'0') * digits + (sign ? metrics.horizontalAdvance(u'-') : 0);
-    return {width + 1, metrics.height()};
+    return {width + 1, baseline() + metrics.descent()};
 }
 
 void RollingCounter::changeEvent(QEvent* event) {
@@ -75,6 +87,8 @@ void RollingCounter::paintEvent(QPaintEvent* /*event*/) {
     const QFontMetrics metrics(font());
     const int advance = metrics.horizontalAdvance(u'0');
     const int lineHeight = metrics.height();
+    // Each digit's line starts this far down, so it stands on the baseline.
+    const int lineTop = baseline() - metrics.ascent();
     const double shown = shownValue();
     const double magnitude = std::abs(shown);
     // Digits are always written left to right, whatever the interface direction.
@@ -91,7 +105,7 @@ void RollingCounter::paintEvent(QPaintEvent* /*event*/) {
             opacity = signAfter ? t : 1.0 - t;
         }
         painter.setOpacity(opacity);
-        painter.drawText(QRect(x, 0, metrics.horizontalAdvance(u'-'), lineHeight), Qt::AlignCenter,
+        painter.drawText(QRect(x, lineTop, metrics.horizontalAdvance(u'-'), lineHeight), Qt::AlignCenter,
                          QStringLiteral("-"));
         painter.setOpacity(1.0);
         x += metrics.horizontalAdvance(u'-');
@@ -103,7 +117,7 @@ void RollingCounter::paintEvent(QPaintEvent* /*event*/) {
         const int digit = int(std::floor(column)) % 10;
         const double fraction = rolling() ? column - std::floor(column) : 0.0;
         const int offset = int(std::lround(fraction * lineHeight));
-        const QRect cell(x, -offset, advance, lineHeight);
+        const QRect cell(x, lineTop - offset, advance, lineHeight);
         painter.drawText(cell, Qt::AlignCenter, QString::number(digit));
         if (offset > 0)
             painter.drawText(cell.translated(0, lineHeight), Qt::AlignCenter,

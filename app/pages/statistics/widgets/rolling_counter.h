@@ -23,6 +23,10 @@ public:
     bool rolling() const { return roll_.state() == QAbstractAnimation::Running; }
 
     void setColor(const QColor& color);
+    // Where the digits stand, down from the top: the baseline of the words
+    // beside them, which may be lower than the font's own. At least its ascent.
+    void setBaseline(int y);
+    int baseline() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -39,5 +43,6 @@ private:
     qint64 from_ = 0;
     qint64 target_ = 0;
     QColor color_;
+    int baseline_ = 0;
     QVariantAnimation roll_;
 };

@@ -187,7 +187,9 @@ QList<std::pair<int, QString>> TrendPlot::bottomLabels() const {
     for (int i = 0; i < n; ++i) widest = std::max(widest, metrics.horizontalAdvance(bottomLabel(i)));
     const int fitting = std::max(1, int(plotRect().width() / (widest + kTrendLabelGap)));
     const int step = std::max(1, int(std::ceil(double(n) / fitting)));
-    for (int i = 0; i < n; i += step) labels << std::pair{i, bottomLabel(i)};
+    // Counted back from the last point: the latest day or hour is always
+    // named, so a rise into it never reads as the day before's.
+    for (int i = (n - 1) % step; i < n; i += step) labels << std::pair{i, bottomLabel(i)};
     return labels;
 }
 

@@ -48,7 +48,7 @@ public:
     // The curve of a line, and the area under it down to the zero line.
     QPainterPath linePath(const Line& line) const;
     QPainterPath areaPath(const Line& line) const;
-    // The bottom labels that fit, by point position.
+    // The bottom labels that fit, by point position, the last point always among them.
     QList<std::pair<int, QString>> bottomLabels() const;
     QString bottomLabel(int i) const;
     // The point the pointer is at, and the tooltip lines shown for it

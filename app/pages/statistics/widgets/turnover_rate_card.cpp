@@ -12,6 +12,20 @@
 #include "pages/statistics/widgets/gauge_bar.h"
 #include "pages/statistics/widgets/statistics_style.h"
 
+namespace {
+
+// How long the period reads: a range of whole local days by its days, so a
+// week across a clock change (seven days less an hour) still reads "1 week".
+std::chrono::microseconds periodLength(const DateTimeRange& range) {
+    using namespace std::chrono_literals;
+    const QDateTime start = range.start.toQDateTime();
+    if (start.time() != QTime(0, 0) || !(range.start < range.end)) return range.end.difference(range.start);
+    const qint64 days = start.date().daysTo(range.end.subtract(1us).toQDateTime().date()) + 1;
+    return days * 24h + 1s;
+}
+
+}  // namespace
+
 TurnoverRateCard::TurnoverRateCard(const DateTimeRange& range, const StatisticsData& record, QWidget* parent)
     : StatisticsCard(20, parent) {
     setObjectName(QStringLiteral("turnoverRateCard"));
@@ -52,7 +66,7 @@ QString TurnoverRateCard::rateText(std::optional<double> rate) {
 void TurnoverRateCard::setData(const DateTimeRange& range, const StatisticsData& record) {
     title_->setText(MyString::tr(QStringLiteral("Inventory Turnover")));
     rate_->setText(rateText(record.turnoverRate()));
-    period_->setText(MyHumanizeOptions().formatDuration(range.end.difference(range.start)));
+    period_->setText(MyHumanizeOptions().formatDuration(periodLength(range)));
     gauge_->setColor(StatisticsStyle::colors().secondary);
     gauge_->setFraction(gaugeOf(record.turnoverRate()));
 }

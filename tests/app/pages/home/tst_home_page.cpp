@@ -166,6 +166,8 @@ private slots:
         QVERIFY(!page->shimmer()->isVisible());
         QVERIFY(!page->appBar()->refreshButton()->busy());
         QCOMPARE(cardOf(page, KpiCard::Figure::totalOrders)->valueText(), QString("3"));
+        // The count says the day it is of, as the statistics page's says its picked range.
+        QCOMPARE(cardOf(page, KpiCard::Figure::totalOrders)->title(), QString("Total Orders - Today"));
         QCOMPARE(cardOf(page, KpiCard::Figure::activeOrders)->valueText(), QString("1"));
         QCOMPARE(cardOf(page, KpiCard::Figure::cancelledOrders)->valueText(), QString("1"));
         QTRY_COMPARE(cardOf(page, KpiCard::Figure::totalOrders)->pill()->text(), QString("200 %"));
@@ -195,6 +197,7 @@ private slots:
         for (KpiCard* card : statistics->kpiCards())
             if (homeCards.contains(card->figure()))
                 QTRY_COMPARE(card->valueText(), homeCards.value(card->figure()));
+        QCOMPARE(statistics->kpiCards()[4]->title(), QString("Total Orders - Based on selected range"));
         const StatisticsData day = *statistics->currentRecord();
         QCOMPARE(day.totalSales(), home.totalSales());
         QCOMPARE(day.expiringRequestsCount(), home.expiringRequestsCount());

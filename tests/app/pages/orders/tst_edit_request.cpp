@@ -9,7 +9,7 @@
 
 #include "extensions/my_date_time.h"
 #include "extensions/my_duration.h"
-#include "extensions/price_formater.h"
+#include "extensions/my_string.h"
 #include "pages/home/clients/search_client_widget.h"
 #include "pages/home/storage/exp_date_dialog.h"
 #include "pages/home/storage/search_product_widget.h"
@@ -266,9 +266,10 @@ private slots:
         QCOMPARE(form->unit()->text(), QString("Kilogram X"));
         QVERIFY(form->location()->input()->isEnabled());
         QTRY_VERIFY(saveEnabled(page));
+        // The amounts charged are written in full.
         QCOMPARE(page->saveBar()->card()->unitPrice()->text(),
-                 "6.00 X " + PriceFormater::shown("DZD", 2800, QString("Kilogram")));
-        QCOMPARE(page->saveBar()->card()->netTotal()->text(), PriceFormater::shown("DZD", 16800));
+                 "6.00 X " + MyString::isolate("din2,800.00 / Kilogram"));
+        QCOMPARE(page->saveBar()->card()->netTotal()->text(), MyString::isolate("din16,800.00"));
 
         page->requestValue()->update([](const ProductRequest& req) {
             return req.copyWith(
@@ -314,29 +315,50 @@ private slots:
         }
     }
 
-    // The rules run at Save only; a refusal says so and writes nothing.
+    // The rules run at Save only; a refusal says so and writes nothing. No
+    // amount is taken beyond what money keeps exactly, nor a total it makes.
     void rulesAtSave_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("passes");
+        QTest::addColumn<QString>("error");
+        const QString largest = "9999999999999.99";
         // 2 x 3000 + 500 of delivery.
         QTest::newRow("quantity 0.1") << "quantity"
-                                      << "0.1" << true;
+                                      << "0.1"
+                                      << "";
         QTest::newRow("quantity 0.09") << "quantity"
-                                       << "0.09" << false;
+                                       << "0.09"
+                                       << "Value must be greater than or equal to 0.1.";
         QTest::newRow("quantity empty") << "quantity"
-                                        << "" << false;
+                                        << ""
+                                        << "This field cannot be empty.";
         QTest::newRow("discount at its bound") << "discount"
-                                               << "6500" << true;
+                                               << "6500"
+                                               << "";
         QTest::newRow("discount over its bound") << "discount"
-                                                 << "6500.01" << false;
+                                                 << "6500.01"
+                                                 << "Value must be less than or equal to 6500.";
         QTest::newRow("a delivery price of .") << "delivery"
-                                               << "." << false;
+                                               << "."
+                                               << "Value must be numeric.";
+        QTest::newRow("a delivery price of twenty digits")
+            << "delivery"
+            << "99999999999999999999.99"
+            << "Value must be less than or equal to " + largest + ".";
+        QTest::newRow("a quantity of twenty digits")
+            << "quantity"
+            << "99999999999999999999"
+            << "Value must be less than or equal to " + largest + ".";
+        QTest::newRow("a quantity whose total is too large")
+            << "quantity"
+            << "9999999999999"
+            << "The net total must be at most " + largest + ".";
     }
     void rulesAtSave() {
         QFETCH(QString, field);
         QFETCH(QString, typed);
-        QFETCH(bool, passes);
+        QFETCH(QString, error);
+        const bool passes = error.isEmpty();
         EditRequestPageState* page = openStored();
         QVERIFY(page);
         RequestForm* form = page->form();
@@ -346,7 +368,7 @@ private slots:
                                                {"delivery", form->deliveryPrice()}};
         retype(inputs.value(field), typed);
         QTRY_COMPARE(page->changeCount() > 0, true);
-        if (field == "delivery") {
+        if (typed == ".") {
             // Nothing to read: no delivery in the summary.
             QCOMPARE(page->request()->deliveryPrice.toDouble(), 0.0);
             QVERIFY(!page->saveBar()->card()->delivery()->isVisibleTo(page->saveBar()->card()));
@@ -356,7 +378,10 @@ private slots:
         QCOMPARE(written, passes);
         if (passes) return;
         QTRY_VERIFY(toastSaid("Please fill all the fields", ToastificationType::warning));
-        QVERIFY(!page->form()->form()->firstInvalidField()->errorText().isEmpty());
+        const QMap<QString, QString> fieldNames{
+            {"quantity", "quantity"}, {"discount", "requestDiscount"}, {"delivery", "requestDeliveryPrice"}};
+        QVERIFY(page->form()->form()->firstInvalidField());
+        QCOMPARE(page->form()->form()->field(fieldNames.value(field))->errorText(), error);
         QCOMPARE(stored(kRequestPath), before);
         QCOMPARE(inputs.value(field)->text(), typed);
     }
@@ -371,9 +396,9 @@ private slots:
         QTRY_COMPARE(page->saveBar()->height(), RequestSaveBar::kHeight + 21);
         retype(page->form()->discount(), "250.5");
         QTRY_COMPARE(page->saveBar()->height(), RequestSaveBar::kHeight + 42);
-        QCOMPARE(card->delivery()->text(), PriceFormater::shown("DZD", 500));
-        QCOMPARE(card->discount()->text(), " - " + PriceFormater::shown("DZD", 250.5));
-        QCOMPARE(card->netTotal()->text(), PriceFormater::shown("DZD", 6249.5));
+        QCOMPARE(card->delivery()->text(), MyString::isolate("din500.00"));
+        QCOMPARE(card->discount()->text(), " - " + MyString::isolate("din250.50"));
+        QCOMPARE(card->netTotal()->text(), MyString::isolate("din6,249.50"));
     }
 
     // The creation date reaches from the epoch to five times 365 days from

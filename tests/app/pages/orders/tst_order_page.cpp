@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "extensions/my_string.h"
-#include "extensions/price_formater.h"
 #include "pages/documents/cert_pdf_preview_page.h"
 #include "pages/documents/invoice_pdf_preview_page.h"
 #include "pages/home/clients/client_list_tile.h"
@@ -291,7 +290,8 @@ private slots:
         QCOMPARE(page->productTile()->product().id, QString("p1"));
         QCOMPARE(page->stepIndex(), 1);
         QCOMPARE(page->appBar()->totalLabel()->text(), ProductRequest(*page->req()).formatedTotal());
-        QCOMPARE(page->appBar()->totalLabel()->text(), PriceFormater::format("DZD", 21000));
+        // The amount to charge, in full.
+        QCOMPARE(page->appBar()->totalLabel()->text(), QString("din21,000.00"));
         QCOMPARE(page->linkPanel()->codeLabel()->text(), page->req()->displayCode());
     }
 
@@ -371,8 +371,8 @@ private slots:
         seed(request(RequestStatus::pending), unpriced);
         OrderPageState* page = openLoaded("manager");
         QVERIFY(page);
-        QCOMPARE(page->appBar()->totalLabel()->text(), PriceFormater::format("DZD", 21000));
-        QCOMPARE(page->totalHeader()->totalLabel()->text(), PriceFormater::format("DZD", 21000));
+        QCOMPARE(page->appBar()->totalLabel()->text(), QString("din21,000.00"));
+        QCOMPARE(page->totalHeader()->totalLabel()->text(), QString("din21,000.00"));
     }
 
     // ---- The app bar -------------------------------------------------------
@@ -470,8 +470,7 @@ private slots:
         QVERIFY(page->appBar()->titleShown());
         QTRY_COMPARE(page->appBar()->titleOpacity(), 1.0);
         QCOMPARE(page->appBar()->title()->text(), QString("Order Summary"));
-        QCOMPARE(page->totalHeader()->totalLabel()->text(),
-                 PriceFormater::format("DZD", ProductRequest(*page->req()).total()));
+        QCOMPARE(page->totalHeader()->totalLabel()->text(), ProductRequest(*page->req()).formatedTotal());
 
         scroll->setValue(0);
         QTRY_COMPARE(page->totalHeader()->height(), 0);

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "extensions/my_string.h"
-#include "extensions/price_formater.h"
 #include "pages/orders/components/request_card.h"
 #include "pages/statistics/widgets/recent_activity_table.h"
 #include "shared/list/entity_list_model.h"
@@ -209,21 +208,22 @@ private slots:
         QTRY_VERIFY(!QToolTip::isVisible());
     }
 
-    // The total in decimal at the tier for the quantity; a product left without
-    // tiers, or none at all, prices with the tier the request was stored with.
+    // The total in decimal at the tier for the quantity, written in full as it
+    // is charged; a product left without tiers, or none at all, prices with the
+    // tier the request was stored with.
     void theTotalIsPricedInDecimal_data() {
         QTest::addColumn<QList<Price>>("tiers");
         QTest::addColumn<bool>("withProduct");
-        QTest::addColumn<double>("total");
-        const QList<Price> tiers{Price{.value = 3000, .quantity = 1}, Price{.value = 2500, .quantity = 2}};
-        QTest::newRow("the product's tier for 2.5") << tiers << true << 6250.0;
-        QTest::newRow("a product without tiers") << QList<Price>() << true << 83.33;
-        QTest::newRow("no product") << QList<Price>() << false << 83.33;
+        QTest::addColumn<QString>("total");
+        const QList<Price> tiers{Price{.value = 3000, .quantity = 1}, Price{.value = 2245.55, .quantity = 2}};
+        QTest::newRow("the product's tier for 2.5") << tiers << true << QStringLiteral("din5,613.88");
+        QTest::newRow("a product without tiers") << QList<Price>() << true << QStringLiteral("din83.33");
+        QTest::newRow("no product") << QList<Price>() << false << QStringLiteral("din83.33");
     }
     void theTotalIsPricedInDecimal() {
         QFETCH(QList<Price>, tiers);
         QFETCH(bool, withProduct);
-        QFETCH(double, total);
+        QFETCH(QString, total);
         ProductRequest req = stored();
         req.price = Price{.value = 33.33, .quantity = 1};
         req.setQuantity(2.5);
@@ -233,7 +233,7 @@ private slots:
             req = req.copyWith({.prod = std::make_shared<Product>(product)});
         }
         // 33.33 x 2.5 = 83.325, half away from zero.
-        QCOMPARE(RequestCardPainter::totalText(req), PriceFormater::shown("DZD", total));
+        QCOMPARE(RequestCardPainter::totalText(req), MyString::isolate(total));
     }
 
     // Words label the dates above 1296 wide, emoji up to it, whatever the card's own width.

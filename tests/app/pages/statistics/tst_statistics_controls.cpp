@@ -28,6 +28,7 @@
 #include "shared/sms_stack.h"
 #include "shared/text/plain_tool_tip.h"
 #include "tests/support/app_services_fixture.h"
+#include "tests/support/scoped_time_zone.h"
 #include "tests/support/temporary_backend.h"
 #include "utils/assets.h"
 
@@ -178,6 +179,32 @@ private slots:
         QCOMPARE(cancelled->title(), twoPhrases);
     }
 
+    // The rolling digits stand on the baseline of the words beside them,
+    // though the words' line is taller (the marks that set the amount apart).
+    void valueDigitsStandOnTheWordsBaseline() {
+        KpiCard* card = show(KpiCard::saltesCard(
+            MyBuildContext(), StatisticsData::empty(Fields{.totalSales = 14'000}), Qt::red, std::nullopt));
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        const QList<QWidget*> pieces = card->valuePieces();
+        QCOMPARE(pieces.size(), 3);  // "$", 14, "K"
+        QVERIFY(dynamic_cast<RollingCounter*>(pieces[1]));
+        const QImage image = card->grab().toImage();
+        const QColor paper = image.pixelColor(pieces[1]->mapTo(card, QPoint(0, 0)));
+        // The lowest row of a piece with ink on it: the baseline of letters
+        // and digits without descenders.
+        const auto lowestInk = [&](QWidget* piece) {
+            const QRect box(piece->mapTo(card, QPoint(0, 0)), piece->size());
+            for (int y = box.bottom(); y >= box.top(); --y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (std::abs(image.pixelColor(x, y).lightness() - paper.lightness()) > 120) return y;
+            return -1;
+        };
+        const int digits = lowestInk(pieces[1]);
+        QVERIFY(digits > 0);
+        QVERIFY2(std::abs(lowestInk(pieces[2]) - digits) <= 1,
+                 qPrintable(QStringLiteral("K at %1, digits at %2").arg(lowestInk(pieces[2])).arg(digits)));
+    }
+
     // A new figure rolls there over 300 ms and keeps the counter widgets.
     void countersRollToTheNewFigure() {
         KpiCard* card = show(KpiCard::clientsCard(
@@ -314,6 +341,29 @@ private slots:
         QCOMPARE(card->periodText(), MyHumanizeOptions().formatDuration(604'801s));
     }
 
+    // A range of whole days reads by the local days it covers: a week across
+    // the clock change, seven days less an hour, is a week, not six days.
+    void turnoverPeriodReadsTheDays_data() {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("after");
+        QTest::addColumn<QString>("period");
+        QTest::newRow("a day") << QDate(2026, 3, 8) << QDate(2026, 3, 9) << "1 day";
+        QTest::newRow("a week") << QDate(2026, 3, 2) << QDate(2026, 3, 9) << "1 week";
+        QTest::newRow("a week across the spring change")
+            << QDate(2026, 3, 26) << QDate(2026, 4, 2) << "1 week";
+        QTest::newRow("the day of 23 hours") << QDate(2026, 3, 29) << QDate(2026, 3, 30) << "1 day";
+    }
+    void turnoverPeriodReadsTheDays() {
+        QFETCH(QDate, first);
+        QFETCH(QDate, after);
+        QFETCH(QString, period);
+        const testing::ScopedTimeZone paris("Europe/Paris");
+        const DateTimeRange range{DateTime::local(first.year(), first.month(), first.day()),
+                                  DateTime::local(after.year(), after.month(), after.day())};
+        TurnoverRateCard* card = show(new TurnoverRateCard(range, StatisticsData::empty()));
+        QCOMPARE(card->periodText(), period);
+    }
+
     // Points along the bottom: hours for a day, days for a week; none without points.
     void trendLabelsFollowTheRange() {
         const engine::DateTime end = engine::DateTime::local(2026, 3, 8, 15, 20);
@@ -338,7 +388,9 @@ private slots:
         QTRY_VERIFY(chart->plot()->width() < 360);
         const QList<std::pair<int, QString>> labels = chart->plot()->bottomLabels();
         QVERIFY(!labels.isEmpty() && labels.size() <= 8);
-        QCOMPARE(labels.first().first, 0);
+        // The latest day always has its name.
+        QCOMPARE(labels.last().first, 7);
+        QCOMPARE(labels.last().second, MyDateTime::formatedGraphDay(daily[7].date));
 
         chart->setData(StatisticsData::empty(), week, true);
         QCOMPARE(chart->plot()->pointCount(), 0);
@@ -439,21 +491,29 @@ private slots:
         QVERIFY(SmsStack::circles(none.sms(), QRect(0, 0, 30, 30), Qt::LeftToRight).isEmpty());
     }
 
-    // The segment whose days match the range's whole days; none after most picked ranges.
+    // The segment whose days match the local days the range covers, its end
+    // the next day's; none after most picked ranges. A week across the clock
+    // change, seven days less an hour, is still a week.
     void timeframeMatchesWholeDays_data() {
-        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("after");
         QTest::addColumn<std::optional<int>>("selected");
-        QTest::newRow("a day and a second") << qint64(86'401) << std::optional<int>(1);
-        QTest::newRow("a week and a second") << qint64(604'801) << std::optional<int>(7);
-        QTest::newRow("six days") << qint64(6 * 86'400) << std::optional<int>();
-        QTest::newRow("30 days 11 hours") << qint64(2'631'600) << std::optional<int>(30);
-        QTest::newRow("365 days 6 hours") << qint64(31'557'600) << std::optional<int>(365);
+        QTest::newRow("a day") << QDate(2026, 3, 8) << QDate(2026, 3, 9) << std::optional<int>(1);
+        QTest::newRow("a week") << QDate(2026, 3, 2) << QDate(2026, 3, 9) << std::optional<int>(7);
+        QTest::newRow("a week across the spring change")
+            << QDate(2026, 3, 26) << QDate(2026, 4, 2) << std::optional<int>(7);
+        QTest::newRow("six days") << QDate(2026, 3, 3) << QDate(2026, 3, 9) << std::optional<int>();
+        QTest::newRow("30 days") << QDate(2026, 2, 7) << QDate(2026, 3, 9) << std::optional<int>(30);
+        QTest::newRow("365 days") << QDate(2025, 3, 9) << QDate(2026, 3, 9) << std::optional<int>(365);
     }
     void timeframeMatchesWholeDays() {
-        QFETCH(qint64, seconds);
+        QFETCH(QDate, first);
+        QFETCH(QDate, after);
         QFETCH(std::optional<int>, selected);
-        const DateTime end = DateTime::local(2026, 3, 8, 15, 20);
-        TimeframeSelector selector({end.subtract(std::chrono::seconds(seconds)), end}, {}, true);
+        const testing::ScopedTimeZone paris("Europe/Paris");
+        const DateTimeRange range{DateTime::local(first.year(), first.month(), first.day()),
+                                  DateTime::local(after.year(), after.month(), after.day())};
+        TimeframeSelector selector(range, {}, true);
         QCOMPARE(selector.selectedDays(), selected);
     }
 

@@ -135,16 +135,19 @@ private slots:
         QVERIFY(!page->shimmer()->isVisible());
         QCOMPARE(page->header()->selector()->selectedDays(), std::optional<int>(7));
 
-        // 6000 + 2000 + 1000 sold this week, 2000 the week before.
-        QCOMPARE(cardOf(page, KpiCard::Figure::sales)->valueText(), NumExtensions::formatTotal(9000, "DZD"));
-        QTRY_COMPARE(cardOf(page, KpiCard::Figure::sales)->pill()->text(), QString("350 %"));
+        // The last seven days, today among them.
+        QCOMPARE(page->range(), (DateTimeRange{DateTime::local(2025, 6, 9), DateTime::local(2025, 6, 16)}));
+        // 6000 + 1000 sold this week (the refused 2000 earned nothing), 2000 the week before.
+        QCOMPARE(cardOf(page, KpiCard::Figure::sales)->valueText(), NumExtensions::formatTotal(7000, "DZD"));
+        QTRY_COMPARE(cardOf(page, KpiCard::Figure::sales)->pill()->text(), QString("250 %"));
         QCOMPARE(cardOf(page, KpiCard::Figure::totalOrders)->valueText(), QString("3"));
         QCOMPARE(cardOf(page, KpiCard::Figure::totalOrders)->pill()->text(), QString("200 %"));
         QCOMPARE(cardOf(page, KpiCard::Figure::clients)->valueText(), QString("3"));
         QCOMPARE(cardOf(page, KpiCard::Figure::stock)->valueText(), NumExtensions::formatTotal(1500, "DZD"));
         QCOMPARE(cardOf(page, KpiCard::Figure::activeOrders)->valueText(), QString("1"));
         QCOMPARE(page->inventoryCard()->total(), 2);
-        QCOMPARE(page->trendChart()->plot()->pointCount(), 8);
+        QCOMPARE(page->trendChart()->plot()->pointCount(), 7);
+        QCOMPARE(page->trendChart()->plot()->bottomLabel(6), MyDateTime::formatedGraphDay(kToday));
         // The activity's rows are read after the figures, a page at a time.
         QTRY_COMPARE_WITH_TIMEOUT(page->activityTable()->model()->rowCount(), 3, 10000);
         QCOMPARE(page->activityTable()->model()->request(0).id, QString("r-pending"));
@@ -168,15 +171,14 @@ private slots:
                                   10000);
     }
 
-    // The day segment asks for the last day's figures, hour by hour.
+    // The day segment asks for today's figures, hour by hour.
     void timeframeChangeRequeries() {
         StatisticsPageState* page = openPage();
         QVERIFY(page);
         TimeframeSelector* selector = page->header()->selector();
         QTest::mouseClick(selector, Qt::LeftButton, {}, selector->segmentRects()[0].center());
-        QCOMPARE(page->range().end, kNow);
-        QCOMPARE(page->range().start, kNow.subtract(24h));
-        QTRY_VERIFY_WITH_TIMEOUT(!page->waiting() && page->trendChart()->plot()->pointCount() == 25, 10000);
+        QCOMPARE(page->range(), (DateTimeRange{kToday, DateTime::local(2025, 6, 16)}));
+        QTRY_VERIFY_WITH_TIMEOUT(!page->waiting() && page->trendChart()->plot()->pointCount() == 24, 10000);
         QCOMPARE(selector->selectedDays(), std::optional<int>(1));
         QCOMPARE(cardOf(page, KpiCard::Figure::totalOrders)->valueText(), QString("1"));
         QTRY_COMPARE_WITH_TIMEOUT(page->activityTable()->model()->rowCount(), 1, 10000);
@@ -201,7 +203,7 @@ private slots:
         QTest::mouseClick(page->header()->calendarButton(), Qt::LeftButton);
         QTRY_VERIFY((dialog = window_->findChild<DateRangeDialog*>()) && dialog->isVisible());
         QCOMPARE(dialog->picked(),
-                 std::optional(DateRangeDialog::Days{QDate(2025, 6, 8), QDate(2025, 6, 15)}));
+                 std::optional(DateRangeDialog::Days{QDate(2025, 6, 9), QDate(2025, 6, 15)}));
         dialog->clickDay(QDate(2025, 3, 7));
         QVERIFY(!dialog->confirmButton()->isEnabled());
         dialog->clickDay(QDate(2025, 3, 1));

@@ -460,6 +460,39 @@ private slots:
         QCOMPARE(listText(Product::fromJson(stored("p1")).offerPrice), QString("5/9"));
     }
 
+    // A price or a quantity beyond what money keeps exactly fails Save with
+    // the bound: nothing is stored rounded, and the typed text stays. The
+    // largest one kept exactly is stored as typed.
+    void amountsBeyondExactMoneyFailSave_data() {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<bool>("quantity");
+        QTest::newRow("a tier's price") << int(PriceList::prices) << false;
+        QTest::newRow("a lot's price") << int(PriceList::purchasePrices) << false;
+        QTest::newRow("a lot's quantity") << int(PriceList::purchasePrices) << true;
+    }
+    void amountsBeyondExactMoneyFailSave() {
+        QFETCH(int, list);
+        QFETCH(bool, quantity);
+        EditProductState* page = open("manager", "/storage/p1", seed(sample("p1", "Extincteur ABC 6 kg")));
+        QVERIFY(page);
+        PriceRow* first = row(page, PriceList(list), 0);
+        QLineEdit* input = quantity ? first->quantityInput() : first->valueInput();
+        FormField* field = quantity ? first->quantityField() : first->valueField();
+        const QString tooLarge = "99999999999999999999.99";
+        retype(input, tooLarge);
+        const QVariantMap before = stored("p1");
+        QVERIFY(!awaitTask(page->save()));
+        QCOMPARE(field->errorText(), QString("Value must be less than or equal to 9999999999999.99."));
+        QCOMPARE(stored("p1"), before);
+        QCOMPARE(input->text(), tooLarge);
+
+        retype(input, "9999999999999.99");
+        QVERIFY(awaitTask(page->save()));
+        const Price saved = PriceLists::of(Product::fromJson(stored("p1")), PriceList(list)).first();
+        QCOMPARE(QString::number((quantity ? saved.quantity : saved.value).toDouble(), 'f', 2),
+                 QString("9999999999999.99"));
+    }
+
     // What the price inputs take, their labels and the unit menu.
     void priceInputs() {
         Product product = sample("p1", "Extincteur ABC 6 kg");

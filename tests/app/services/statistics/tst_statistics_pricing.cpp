@@ -84,12 +84,7 @@ PricedFigures pricedFigures(const DateTimeRange& range, const QList<ProductReque
     figures.trend.resize(points.size());
     for (ProductRequest request : stored) {
         if (request.createdAt < range.start || range.end < request.createdAt) continue;
-        const Money total = request.total(), cost = request.totalCost(), vat = request.vatTotal();
-        figures.sales += total;
-        figures.cost += cost;
-        figures.vat += vat;
         ++figures.orders;
-        if (request.status == RequestStatus::refused) ++figures.cancelled;
         if (request.status == RequestStatus::pending || request.status == RequestStatus::preparing ||
             request.status == RequestStatus::delivering)
             ++figures.active;
@@ -97,6 +92,15 @@ PricedFigures pricedFigures(const DateTimeRange& range, const QList<ProductReque
             ++figures.done;
             figures.deliveryMicroseconds += request.doneDate->difference(request.createdAt).count();
         }
+        // A refused request is a cancelled order that earned and cost nothing.
+        if (request.status == RequestStatus::refused) {
+            ++figures.cancelled;
+            continue;
+        }
+        const Money total = request.total(), cost = request.totalCost(), vat = request.vatTotal();
+        figures.sales += total;
+        figures.cost += cost;
+        figures.vat += vat;
         for (qsizetype i = 0; i < points.size(); ++i)
             if (DateTimeRangeExtension::compareBaseOnDuration(range, request.createdAt, points[i])) {
                 figures.trend[i][0] += total;

@@ -226,11 +226,12 @@ private slots:
         // (and logged), but counts by the amounts it stores.
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("stores/s1/requests/r-broken left out"));
         QCOMPARE(idsOf(activityOf(record)), (QStringList{"r-end", "r-inside", "r-refused", "r-start"}));
-        // 6000 + 3400 + 3000 + 1000 + 1 sold; 4000 + 2400 + 2100 + 500 + 1 bought.
-        QCOMPARE(record.totalSales(), 13401.0);
-        QCOMPARE(record.totalCost(), 9001.0);
-        QCOMPARE(record.netProfit(), 4400.0);
-        QCOMPARE(record.vatTotal(), 15377.19);  // all but the refused one with 19 %
+        // 6000 + 3400 + 1000 + 1 sold; 4000 + 2400 + 500 + 1 bought. The
+        // refused request (3000 at a cost of 2100) earned and cost nothing.
+        QCOMPARE(record.totalSales(), 10401.0);
+        QCOMPARE(record.totalCost(), 6901.0);
+        QCOMPARE(record.netProfit(), 3500.0);
+        QCOMPARE(record.vatTotal(), 12377.19);  // each with 19 %
         QCOMPARE(record.totalOrders(), qint64(5));
         QCOMPARE(record.activeOrders(), qint64(2));
         QCOMPARE(record.cancelledOrders(), qint64(1));
@@ -244,8 +245,8 @@ private slots:
             profits << point.profit;
         }
         QCOMPARE(record.salesTrend().front().date, DateTime::local(2025, 6, 8));
-        QCOMPARE(sales, (QList<double>{6000, 0, 3000, 1, 1000, 0, 0, 3400}));
-        QCOMPARE(profits, (QList<double>{2000, 0, 900, 0, 500, 0, 0, 1000}));
+        QCOMPARE(sales, (QList<double>{6000, 0, 0, 1, 1000, 0, 0, 3400}));
+        QCOMPARE(profits, (QList<double>{2000, 0, 0, 0, 500, 0, 0, 1000}));
 
         // The whole store: products by the cloud function, the rest counted.
         QCOMPARE(record.stockValue(), 1000.0);
@@ -260,7 +261,7 @@ private slots:
         QCOMPARE(record.inventoryStatus(), (QList<InventoryStatusData>{{ExpirationStatus::expired, 0.4, 2},
                                                                        {ExpirationStatus::warning, 0.2, 1},
                                                                        {ExpirationStatus::stable, 0.4, 2}}));
-        QCOMPARE(record.turnoverRate(), std::optional<double>(9001.0 / 1000 * 12));
+        QCOMPARE(record.turnoverRate(), std::optional<double>(6901.0 / 1000 * 12));
     }
 
     // A status change reaches the next record at once; the inventory stays
@@ -276,6 +277,10 @@ private slots:
         const StatisticsData moved = recorder.values().back();
         QCOMPARE(moved.activeOrders(), qint64(1));
         QCOMPARE(moved.cancelledOrders(), qint64(2));
+        // Refused, it leaves the period's sales, cost and the trend's last day.
+        QCOMPARE(moved.totalSales(), 7001.0);
+        QCOMPARE(moved.totalCost(), 4501.0);
+        QCOMPARE(moved.salesTrend().back().sales, 0.0);
         QCOMPARE(moved.clientsCount(), qint64(3));
         QCOMPARE(moved.stockValue(), 1000.0);
 
@@ -292,7 +297,7 @@ private slots:
         // As a save writes it: the discount with the total it makes.
         write({{WriteKind::Update, "stores/s1/requests/r-end", {{"discount", 200.0}, {"total", 3300.0}}}});
         QVERIFY(hasRecords(recorder, 4));
-        QCOMPARE(recorder.values().back().totalSales(), 13301.0);
+        QCOMPARE(recorder.values().back().totalSales(), 10301.0);
         QCOMPARE(recorder.values().back().clientsCount(), qint64(4));
         QVERIFY(recorder.errors().empty());
     }
@@ -496,8 +501,8 @@ private slots:
         QCOMPARE(record.avgDeliveryTime(), 0us);
         QCOMPARE(record.activeOrders(), qint64(2));
         QCOMPARE(record.totalSales(), 300.0);
-        // Hourly points: both at 10:00.
-        QCOMPARE(record.salesTrend().size(), 25);
+        // Hourly points of the day, its end the next day's: both at 10:00.
+        QCOMPARE(record.salesTrend().size(), 24);
         QCOMPARE(record.salesTrend().at(10).sales, 300.0);
         QCOMPARE(record.salesTrend().at(10).date, DateTime::local(2025, 6, 15, 10));
     }
