@@ -69,7 +69,9 @@ void RequestSummaryCard::showRequest(const ProductRequest& req) {
     delivery_->setText(PriceFormater::shown(req.currency, req.deliveryPrice));
     discount_->parentWidget()->setVisible(req.discount > 0);
     discount_->setText(QStringLiteral(" - ") + PriceFormater::shown(req.currency, req.discount));
-    netTotal_->setText(PriceFormater::shown(req.currency, requestTotal(req)));
+    // Nothing is priced before a product is chosen.
+    netTotal_->setText(req.productId.isEmpty() ? QStringLiteral("—")
+                                               : PriceFormater::shown(req.currency, requestTotal(req)));
 }
 
 void RequestSummaryCard::changeEvent(QEvent* event) {
