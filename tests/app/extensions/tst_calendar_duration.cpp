@@ -93,9 +93,9 @@ private slots:
         const microseconds duration = CalendarDuration::of(2, 3, 0);
         QCOMPARE(CalendarDuration::words(duration, QLocale(QLocale::French, QLocale::France)),
                  QString("2 ans, 3 mois"));
-        const QString arabic = CalendarDuration::words(duration, QLocale(QLocale::Arabic, QLocale::Algeria));
-        QVERIFY(arabic.contains('2') && arabic.contains('3'));
-        QVERIFY(arabic != CalendarDuration::words(duration, english));
+        // Three to ten months take the plural, not the dual.
+        QCOMPARE(CalendarDuration::words(duration, QLocale(QLocale::Arabic, QLocale::Algeria)),
+                 QString("2 سنتان, 3 أشهر"));
     }
 };
 
