@@ -134,14 +134,18 @@ QWidget* OrderPageState::makeBody() {
     clientSlot_ = new QVBoxLayout;
     productSlot_ = new QVBoxLayout;
     // In the product card's place once the product is known to be deleted.
-    deletedProduct_ = new QLabel(body);
-    deletedProduct_->setObjectName(QStringLiteral("orderDeletedProduct"));
-    deletedProduct_->setTextFormat(Qt::PlainText);
-    deletedProduct_->setContentsMargins(kCardsSide, kCardsSide, kCardsSide, kCardsSide);
-    ThemeStyleSheet::setStyleProperty(deletedProduct_, ThemeStyleSheet::kRoleProperty,
+    deletedProductCard_ = new QFrame(body);
+    deletedProductCard_->setObjectName(QStringLiteral("orderDeletedProduct"));
+    ThemeStyleSheet::setStyleProperty(deletedProductCard_, ThemeStyleSheet::kRoleProperty,
                                       QStringLiteral("card"));
-    deletedProduct_->hide();
-    productSlot_->addWidget(deletedProduct_);
+    deletedProduct_ = new QLabel(deletedProductCard_);
+    deletedProduct_->setTextFormat(Qt::PlainText);
+    deletedProduct_->setWordWrap(true);
+    auto* deletedLayout = new QVBoxLayout(deletedProductCard_);
+    deletedLayout->setContentsMargins(kCardsSide, kCardsSide, kCardsSide, kCardsSide);
+    deletedLayout->addWidget(deletedProduct_);
+    deletedProductCard_->hide();
+    productSlot_->addWidget(deletedProductCard_);
     linkPanel_ = new OrderLinkPanel(body);
     connect(linkPanel_, &OrderLinkPanel::toggleRequested, this, &OrderPageState::qrSiwtch);
     stepsCard_ = new QFrame(body);
@@ -455,7 +459,7 @@ void OrderPageState::buildCards() {
     }
     shownProductHash_ = productNow;
     deletedProduct_->setText(MyString::tr(QStringLiteral("Deleted product")));
-    deletedProduct_->setVisible(!prod_ && productDeleted_);
+    deletedProductCard_->setVisible(!prod_ && productDeleted_);
 
     linkPanel_->setLink(req_->qrUrl(), req_->displayCode());
     // Made anew only when the request's stored content changed.

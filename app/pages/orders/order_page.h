@@ -174,6 +174,7 @@ private:
     QVBoxLayout* productSlot_ = nullptr;
     ClientListTile* clientTile_ = nullptr;
     ProductListTile* productTile_ = nullptr;
+    QFrame* deletedProductCard_ = nullptr;
     QLabel* deletedProduct_ = nullptr;
     OrderLinkPanel* linkPanel_ = nullptr;
     QFrame* stepsCard_ = nullptr;
