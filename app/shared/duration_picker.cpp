@@ -1,5 +1,6 @@
 #include "shared/duration_picker.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -73,10 +74,16 @@ DurationPickerDialog::DurationPickerDialog(const QString& title, Duration initia
     months_ = unitButton(QStringLiteral("Months"));
     days_ = unitButton(QStringLiteral("Days"));
     hours_ = unitButton(QStringLiteral("Hours"));
+    // Two to a row, so the longer languages fit a narrow window.
+    auto* unitGrid = new QGridLayout;
+    unitGrid->setSpacing(8);
+    unitGrid->addWidget(years_, 0, 0);
+    unitGrid->addWidget(months_, 0, 1);
+    unitGrid->addWidget(days_, 1, 0);
+    unitGrid->addWidget(hours_, 1, 1);
     auto* units = new QHBoxLayout;
-    units->setSpacing(8);
     units->addStretch(1);
-    for (QPushButton* unit : {years_, months_, days_, hours_}) units->addWidget(unit);
+    units->addLayout(unitGrid);
     units->addStretch(1);
 
     cancel_ = new QPushButton(MyString::tr(QStringLiteral("Cancel")));
