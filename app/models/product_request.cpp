@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/values/field_value.h"
+#include "extensions/calendar_duration.h"
 #include "extensions/my_date_time.h"
 #include "extensions/price_formater.h"
 #include "models/json_reader.h"
@@ -58,8 +59,10 @@ std::optional<Flavor> firstAvailable(const QList<Flavor>& flavors) {
     return std::nullopt;
 }
 
+// The product's validity from now, on the calendar: a year ends on the same date.
 DateTime expiryFromNow(const Product& product) {
-    return DateTime::now().add(product.expirationDuration.value_or(Product::Duration::zero()));
+    return CalendarDuration::addTo(DateTime::now(),
+                                   product.expirationDuration.value_or(Product::Duration::zero()));
 }
 
 // A status date as written: stamped by the database's clock when the flag is
@@ -276,7 +279,8 @@ void ProductRequest::setClient(std::optional<Client> client) {
     phoneNumber = client->phoneNumber;
     const Number capacity = client->fireExtinguisherCapacity;
     client_ = std::move(client);
-    setQuantity(capacity);
+    // A client without a known capacity leaves the quantity as it was.
+    if (capacity.toDouble() > 0) setQuantity(capacity);
 }
 
 void ProductRequest::setStore(std::optional<Store> store) {

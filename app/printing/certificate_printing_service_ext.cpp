@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "engine/async/detach.h"
+#include "extensions/calendar_duration.h"
 #include "extensions/my_date_time.h"
 #include "extensions/my_string.h"
 #include "models/product_request.h"
-#include "printing/certificate_validity.h"
 #include "printing/pdf/pdf_background.h"
 #include "printing/pdf/pdf_container.h"
 #include "printing/pdf/pdf_divider.h"
@@ -272,8 +272,10 @@ PdfWidget CertificatePrintingServiceExt::req2PDFCertificate(const ProductRequest
                                                     .cellPadding = QMarginsF(unit, unit, unit, unit),
                                                     .cellAlignment = Qt::AlignCenter});
 
-    const QString validity = tr(QStringLiteral("Validity Period")) + QStringLiteral(": ") +
-                             CertificateValidity::text(request.createdAt, request.expirationDate, language);
+    const QString validity =
+        tr(QStringLiteral("Validity Period")) + QStringLiteral(": ") +
+        CalendarDuration::words(CalendarDuration::between(request.createdAt, request.expirationDate),
+                                language);
     const PdfWidget validityLine =
         pdfPadding(QMarginsF(unit, unit, unit, unit),
                    pdfRow({text(validity, style(b, true))}, {.mainAlign = PdfMainAlign::center}));

@@ -141,6 +141,8 @@ public:
         std::optional<ProductRequest> before = std::nullopt);
     // The request, live; nothing without a current store.
     static engine::Stream<ProductRequest> getRequestStream(QString id);
+    // The same, with none while no such request is stored (a wrong link, or one deleted since).
+    static engine::Stream<std::optional<ProductRequest>> requestLookupStream(QString id);
     // The request with its product, client and store attached; absent when
     // it is missing or unreadable.
     static QCoro::Task<std::optional<ProductRequest>> getRequest(QString id);

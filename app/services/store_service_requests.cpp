@@ -158,15 +158,19 @@ engine::Stream<QList<ProductRequest>> StoreService::requestsChank(
 }
 
 engine::Stream<ProductRequest> StoreService::getRequestStream(QString id) {
+    return requestLookupStream(std::move(id))
+        .where([](const std::optional<ProductRequest>& req) { return req.has_value(); })
+        .map([](const std::optional<ProductRequest>& req) { return *req; });
+}
+
+engine::Stream<std::optional<ProductRequest>> StoreService::requestLookupStream(QString id) {
     const auto storeId = storeIDValue();
     if (!storeId) return {};
     return db()
         .doc(requestsPath(*storeId) + u'/' + id)
         .snapshots()
-        .where([](const engine::db::DocumentSnapshot& snapshot) {
-            return snapshot.data && !snapshot.data->isEmpty();
-        })
-        .map([](const engine::db::DocumentSnapshot& snapshot) {
+        .map([](const engine::db::DocumentSnapshot& snapshot) -> std::optional<ProductRequest> {
+            if (!snapshot.data || snapshot.data->isEmpty()) return std::nullopt;
             return ProductRequest::fromJson(*snapshot.data);
         });
 }

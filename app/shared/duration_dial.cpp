@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "extensions/calendar_duration.h"
 #include "widgets/theme_service.h"
 #include "widgets/theme_style_sheet.h"
 
@@ -43,11 +44,31 @@ void DurationDial::setUnit(Unit unit) {
 }
 
 int DurationDial::steps() const {
-    return unit_ == Unit::days ? 30 : 24;
+    switch (unit_) {
+        case Unit::years:
+            return 10;
+        case Unit::months:
+            return 12;
+        case Unit::days:
+            return 30;
+        case Unit::hours:
+            break;
+    }
+    return 24;
 }
 
 DurationDial::Duration DurationDial::unitLength() const {
-    return unit_ == Unit::days ? Duration(24h) : Duration(1h);
+    switch (unit_) {
+        case Unit::years:
+            return CalendarDuration::kYear;
+        case Unit::months:
+            return CalendarDuration::kMonth;
+        case Unit::days:
+            return CalendarDuration::kDay;
+        case Unit::hours:
+            break;
+    }
+    return Duration(1h);
 }
 
 qint64 DurationDial::count() const {
@@ -150,7 +171,7 @@ void DurationDial::paintEvent(QPaintEvent*) {
     painter.drawEllipse(hand, kSelectionRadius, kSelectionRadius);
 
     // A number every few positions, a dot at each of the others.
-    const int labelEvery = unit_ == Unit::days ? 3 : 2;
+    const int labelEvery = unit_ == Unit::days ? 3 : unit_ == Unit::hours ? 2 : 1;
     QFont numbers = font();
     numbers.setPixelSize(15);
     painter.setFont(numbers);

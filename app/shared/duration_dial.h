@@ -4,15 +4,16 @@
 #include <QWidget>
 #include <chrono>
 
-// A round dial on which the hand sets a duration in days (30 around the
-// face) or in hours (24 around it). Turning the hand past the top adds a
-// full turn, so a duration longer than one turn can be set; the part of
+// A round dial on which the hand sets a duration in years (10 around the
+// face), months (12), days (30) or hours (24); years and months at the
+// lengths CalendarDuration reads them in. Turning the hand past the top adds
+// a full turn, so a duration longer than one turn can be set; the part of
 // the duration below the dial's unit is kept as it is.
 class DurationDial : public QWidget {
     Q_OBJECT
 public:
     using Duration = std::chrono::microseconds;
-    enum class Unit { days, hours };
+    enum class Unit { years, months, days, hours };
 
     explicit DurationDial(Duration duration, Unit unit = Unit::days, QWidget* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "shared/duration_picker.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -8,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "engine/async/completer.h"
+#include "extensions/calendar_duration.h"
 #include "extensions/duration_words.h"
-#include "extensions/my_duration.h"
 #include "extensions/my_string.h"
 #include "utils/local_s.h"
 #include "utils/my_locale.h"
@@ -19,20 +20,27 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// In days and hours, as the dial sets it, with whatever smaller part the
-// duration came with; zero in the dial's unit rather than no words at all.
+// As the app reads durations everywhere; zero in the dial's unit rather than no words at all.
 QString durationInWords(std::chrono::microseconds duration, DurationDial::Unit unit) {
-    if (duration < 1ms) {
-        const QString language = MyLocale::durationLocale(LocalS::locale().value());
-        const HumanizeUnit zeroUnit =
-            unit == DurationDial::Unit::days ? HumanizeUnit::day : HumanizeUnit::hour;
-        return MyString::toArabicNumbers(DurationWords::number(language, 0) + QStringLiteral(" ") +
-                                         DurationWords::unitWord(language, zeroUnit, 0));
-    }
-    MyHumanizeOptions options;
-    options.units = {HumanizeUnit::day, HumanizeUnit::hour, HumanizeUnit::minute, HumanizeUnit::second,
-                     HumanizeUnit::millisecond};
-    return MyDuration::format(duration, std::nullopt, std::nullopt, options);
+    const QString words = CalendarDuration::words(duration);
+    if (!words.isEmpty()) return words;
+    const QString language = MyLocale::durationLocale(LocalS::locale().value());
+    HumanizeUnit zeroUnit = HumanizeUnit::day;
+    if (unit == DurationDial::Unit::years) zeroUnit = HumanizeUnit::year;
+    if (unit == DurationDial::Unit::months) zeroUnit = HumanizeUnit::month;
+    if (unit == DurationDial::Unit::hours) zeroUnit = HumanizeUnit::hour;
+    return MyString::toArabicNumbers(DurationWords::number(language, 0) + QStringLiteral(" ") +
+                                     DurationWords::unitWord(language, zeroUnit, 0));
+}
+
+// The unit a duration is best turned in: hours under a day, whole years or
+// months in theirs, anything else in days.
+DurationDial::Unit startingUnit(std::chrono::microseconds duration) {
+    if (duration > std::chrono::microseconds::zero() && duration < CalendarDuration::kDay)
+        return DurationDial::Unit::hours;
+    const CalendarDuration::Parts parts = CalendarDuration::parts(duration);
+    if (!parts.calendar() || parts.days > 0) return DurationDial::Unit::days;
+    return parts.months > 0 ? DurationDial::Unit::months : DurationDial::Unit::years;
 }
 
 QPushButton* unitButton(const QString& key) {
@@ -48,9 +56,7 @@ DurationPickerDialog::DurationPickerDialog(const QString& title, Duration initia
     : QDialog(parent) {
     setObjectName(QStringLiteral("durationPicker"));
     setWindowTitle(title);
-    // A duration under a day reads best in hours; anything else in days.
-    const bool inHours = initial > Duration::zero() && initial < Duration(24h);
-    dial_ = new DurationDial(initial, inHours ? DurationDial::Unit::hours : DurationDial::Unit::days);
+    dial_ = new DurationDial(initial, startingUnit(initial));
 
     const ThemeData theme = ThemeService::baseTheme();
     auto* heading = new QLabel(title);
@@ -64,13 +70,20 @@ DurationPickerDialog::DurationPickerDialog(const QString& title, Duration initia
     durationText_->setWordWrap(true);
     durationText_->setFont(theme.textStyle(TextStyleRole::headlineSmall).font);
 
+    years_ = unitButton(QStringLiteral("Years"));
+    months_ = unitButton(QStringLiteral("Months"));
     days_ = unitButton(QStringLiteral("Days"));
     hours_ = unitButton(QStringLiteral("Hours"));
+    // Two to a row, so the longer languages fit a narrow window.
+    auto* unitGrid = new QGridLayout;
+    unitGrid->setSpacing(8);
+    unitGrid->addWidget(years_, 0, 0);
+    unitGrid->addWidget(months_, 0, 1);
+    unitGrid->addWidget(days_, 1, 0);
+    unitGrid->addWidget(hours_, 1, 1);
     auto* units = new QHBoxLayout;
-    units->setSpacing(8);
     units->addStretch(1);
-    units->addWidget(days_);
-    units->addWidget(hours_);
+    units->addLayout(unitGrid);
     units->addStretch(1);
 
     cancel_ = new QPushButton(MyString::tr(QStringLiteral("Cancel")));
@@ -90,6 +103,8 @@ DurationPickerDialog::DurationPickerDialog(const QString& title, Duration initia
     column->addWidget(dial_, 1);
     column->addLayout(buttons);
 
+    connect(years_, &QPushButton::clicked, this, [this] { chooseUnit(DurationDial::Unit::years); });
+    connect(months_, &QPushButton::clicked, this, [this] { chooseUnit(DurationDial::Unit::months); });
     connect(days_, &QPushButton::clicked, this, [this] { chooseUnit(DurationDial::Unit::days); });
     connect(hours_, &QPushButton::clicked, this, [this] { chooseUnit(DurationDial::Unit::hours); });
     connect(dial_, &DurationDial::durationChanged, this, &DurationPickerDialog::showDuration);
@@ -102,8 +117,12 @@ DurationPickerDialog::DurationPickerDialog(const QString& title, Duration initia
 void DurationPickerDialog::chooseUnit(DurationDial::Unit unit) {
     dial_->setUnit(unit);
     // The chosen unit filled, the other outlined.
-    for (QPushButton* button : {days_, hours_}) {
-        const bool chosen = (button == days_) == (unit == DurationDial::Unit::days);
+    const QList<std::pair<QPushButton*, DurationDial::Unit>> buttons{{years_, DurationDial::Unit::years},
+                                                                     {months_, DurationDial::Unit::months},
+                                                                     {days_, DurationDial::Unit::days},
+                                                                     {hours_, DurationDial::Unit::hours}};
+    for (const auto& [button, shows] : buttons) {
+        const bool chosen = shows == unit;
         button->setChecked(chosen);
         button->setProperty("variant", chosen ? QVariant() : QVariant(QStringLiteral("outlined")));
         button->style()->unpolish(button);

@@ -10,8 +10,9 @@
 class QLabel;
 class QPushButton;
 
-// Picks a duration on a dial, in days or in hours as its unit switch
-// chooses, the duration written in words above the dial.
+// Picks a duration on a dial, in years, months, days or hours as its unit
+// switch chooses, the duration written above the dial as the app reads it
+// everywhere (CalendarDuration).
 class DurationPickerDialog : public QDialog {
     Q_OBJECT
 public:
@@ -22,6 +23,8 @@ public:
     Duration duration() const { return dial_->duration(); }
     DurationDial* dial() const { return dial_; }
     QLabel* durationText() const { return durationText_; }
+    QPushButton* yearsButton() const { return years_; }
+    QPushButton* monthsButton() const { return months_; }
     QPushButton* daysButton() const { return days_; }
     QPushButton* hoursButton() const { return hours_; }
     QPushButton* confirmButton() const { return confirm_; }
@@ -33,6 +36,8 @@ private:
 
     DurationDial* dial_;
     QLabel* durationText_;
+    QPushButton* years_;
+    QPushButton* months_;
     QPushButton* days_;
     QPushButton* hours_;
     QPushButton* confirm_;

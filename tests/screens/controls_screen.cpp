@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "extensions/my_string.h"
 #include "widgets/theme_service.h"
@@ -104,6 +105,21 @@ QWidget* makeCard() {
     more->addWidget(button("createdAt", "text"));
     more->addStretch();
     layout->addLayout(more);
+
+    // The same three looks turned off, two to a row as above.
+    const auto disabledRow = [layout](std::initializer_list<std::pair<const char*, const char*>> buttons) {
+        auto* row = new QHBoxLayout;
+        for (const auto& [key, variant] : buttons) {
+            QPushButton* disabled = button(key, variant);
+            disabled->setObjectName(QStringLiteral("disabledButton"));
+            disabled->setEnabled(false);
+            row->addWidget(disabled);
+        }
+        row->addStretch();
+        layout->addLayout(row);
+    };
+    disabledRow({{"camera", nullptr}, {"gallery", "outlined"}});
+    disabledRow({{"createdAt", "text"}});
     return card;
 }
 

@@ -1,5 +1,6 @@
 #include "tests/screens/edit_request_screen.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -64,6 +65,15 @@ QWidget* storedRequest(ScreenFixture& fixture) {
     return editor(req.id, handedOver(req));
 }
 
+// Its product was deleted: the editor reads it and finds none.
+QWidget* withDeletedProduct(ScreenFixture& fixture) {
+    ProductRequest req = shownRequest(fixture).copyWith({.prodForcedNull = true});
+    req.productId = QStringLiteral("p-deleted");
+    req.deliveryPrice = 0;
+    req.discount = 0;
+    return editor(req.id, handedOver(req));
+}
+
 QWidget* newRequest(ScreenFixture&) {
     return editor(QStringLiteral("new"), {});
 }
@@ -115,6 +125,10 @@ bool productsOpen(QWidget* screen) {
 }
 
 // A discount above the amount, refused at Save.
+bool productDeleted(QWidget* screen) {
+    return ready(screen) && pageIn(screen)->form()->deletedProductNote()->isVisible();
+}
+
 bool refused(QWidget* screen) {
     if (!ready(screen)) return false;
     RequestForm* form = pageIn(screen)->form();
@@ -148,6 +162,7 @@ ScreenEntry editRequestScreen() {
                     {QStringLiteral("clients"), newRequest, clientsOpen},
                     {QStringLiteral("products"), newRequest, productsOpen},
                     {QStringLiteral("refused"), storedRequest, refused},
-                    {QStringLiteral("too-large"), storedRequest, tooLarge}};
+                    {QStringLiteral("too-large"), storedRequest, tooLarge},
+                    {QStringLiteral("deleted-product"), withDeletedProduct, productDeleted}};
     return entry;
 }

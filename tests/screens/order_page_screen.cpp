@@ -1,5 +1,6 @@
 #include "tests/screens/order_page_screen.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -8,6 +9,7 @@
 #include "pages/orders/order_app_bar.h"
 #include "pages/orders/order_link_panel.h"
 #include "pages/orders/order_map.h"
+#include "pages/orders/order_missing_view.h"
 #include "pages/orders/order_page.h"
 #include "pages/orders/order_status_steps.h"
 #include "shared/map/map_view.h"
@@ -115,22 +117,40 @@ bool qrOpen(QWidget* screen) {
     return page->linkPanel()->openness() == 1.0;
 }
 
-bool waiting(QWidget* screen) {
+// A link to no request of the store: said so once the read answers.
+bool missing(QWidget* screen) {
     OrderPageState* page = pageIn(screen);
-    return page && page->buildCount() > 0;
+    return page && page->buildCount() > 0 && page->missingView()->isVisible();
+}
+
+// The request's product is known to be deleted.
+ScreenFactory withDeletedProduct() {
+    return [](ScreenFixture& fixture) {
+        ProductRequest req = shownRequest(fixture, RequestStatus::pending);
+        req.productId = QStringLiteral("p-deleted");
+        req = req.copyWith({.prodForcedNull = true});
+        return orderPage(req);
+    };
+}
+
+bool productDeleted(QWidget* screen) {
+    OrderPageState* page = pageIn(screen);
+    return page && page->buildCount() > 0 && page->req() && page->clientTile() &&
+           page->deletedProductNote()->isVisible();
 }
 
 }  // namespace
 
 ScreenEntry orderPageScreen() {
     ScreenEntry entry{QStringLiteral("order-page"), [](ScreenFixture&) { return orderPage(std::nullopt); },
-                      waiting, std::chrono::seconds(10)};
+                      missing, std::chrono::seconds(10)};
     entry.states = {{QStringLiteral("pending"), inStatus(RequestStatus::pending), shown},
                     {QStringLiteral("preparing"), inStatus(RequestStatus::preparing), shown},
                     {QStringLiteral("delivering"), inStatus(RequestStatus::delivering), mapShown},
                     {QStringLiteral("done"), inStatus(RequestStatus::done), shown},
                     {QStringLiteral("refused"), inStatus(RequestStatus::refused), shown},
                     {QStringLiteral("collapsed"), inStatus(RequestStatus::done), folded},
-                    {QStringLiteral("qr"), inStatus(RequestStatus::pending), qrOpen}};
+                    {QStringLiteral("qr"), inStatus(RequestStatus::pending), qrOpen},
+                    {QStringLiteral("deleted-product"), withDeletedProduct(), productDeleted}};
     return entry;
 }

@@ -22,8 +22,11 @@ PickerListMessage::PickerListMessage(AppIcons::Name icon, std::optional<QColor> 
     textLabel_->setAlignment(Qt::AlignCenter);
     textLabel_->setTextFormat(Qt::PlainText);
     textLabel_->setWordWrap(true);
+    // Icon and text together in the middle of however high the box stands.
+    layout->addStretch(1);
     layout->addWidget(iconLabel_);
     layout->addWidget(textLabel_);
+    layout->addStretch(1);
     applyColor();
 }
 

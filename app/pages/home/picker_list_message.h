@@ -9,7 +9,8 @@
 class QLabel;
 
 // A picker list's message in place of its rows: a 50-high icon over its
-// text, 20 apart, centred, in the given colour or the placeholder grey.
+// text, 20 apart, the two together in the middle of the box, in the given
+// colour or the placeholder grey.
 class PickerListMessage : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +23,8 @@ public:
     QString text() const;
     // The message's colour now: the given one, else the placeholder grey.
     QColor color() const;
+    QLabel* iconLabel() const { return iconLabel_; }
+    QLabel* textLabel() const { return textLabel_; }
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -4,8 +4,12 @@
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "mixin/page_state.h"
 #include "pages/home/picker_list_message.h"
 #include "pages/settings/settling_bar.h"
 #include "routing/get_rect.h"
@@ -15,6 +19,7 @@
 PickerOverlay::PickerOverlay(QWidget* field, AppIcons::Name emptyIcon, std::optional<int> messageHeight)
     : QWidget(field->window()),
       fieldRect_(GetRect::raw(field, field->window()).toRect()),
+      field_(field),
       messageHeight_(messageHeight),
       card_(new QFrame(this)),
       progress_(new SettlingBar(card_)),
@@ -60,10 +65,31 @@ PickerOverlay::PickerOverlay(QWidget* field, AppIcons::Name emptyIcon, std::opti
 }
 
 void PickerOverlay::setRows(QWidget* rows) {
+    rows_ = rows;
+    scroll_ = new QScrollArea(card_);
+    scroll_->setObjectName(QStringLiteral("pickerRowsScroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    // The card's colour shows through.
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->setWidget(rows);
+    rows->setAutoFillBackground(false);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (field_)
+            PageState::dispatchScroll(
+                field_, {scroll_, double(value), double(scroll_->verticalScrollBar()->maximum())});
+    });
     auto* layout = static_cast<QVBoxLayout*>(card_->layout());
     // Above the stretch that keeps the card's content at its top.
-    layout->insertWidget(layout->count() - 1, rows);
+    layout->insertWidget(layout->count() - 1, scroll_);
     placeCard();
+}
+
+int PickerOverlay::rowsHeight(int width) const {
+    if (!rows_ || rows_->isHidden()) return 0;
+    if (rows_->hasHeightForWidth()) return rows_->heightForWidth(width);
+    return std::max(rows_->sizeHint().height(), rows_->minimumHeight());
 }
 
 void PickerOverlay::setStatus(const Status& status) {
@@ -99,8 +125,17 @@ void PickerOverlay::placeCard() {
     empty_->setFixedHeight(messageHeight);
     error_->setFixedHeight(messageHeight);
     card_->ensurePolished();
-    const int cardHeight = card_->layout()->sizeHint().height() + 2 * card_->frameWidth();
     const QPoint at = fieldRect_.bottomLeft() + QPoint(0, 1);
+    if (scroll_) {
+        // The rows as high as they are, unless the card would pass the window's bottom edge.
+        const int full = rowsHeight(fieldRect_.width() - 2 * card_->frameWidth());
+        scroll_->setVisible(full > 0);
+        scroll_->setFixedHeight(full);
+        const int over = card_->layout()->sizeHint().height() + 2 * card_->frameWidth() -
+                         (height() - at.y() - kBottomMargin);
+        if (over > 0) scroll_->setFixedHeight(std::max(std::min(full, kMinRowsHeight), full - over));
+    }
+    const int cardHeight = card_->layout()->sizeHint().height() + 2 * card_->frameWidth();
     if (slideIn_.state() == QAbstractAnimation::Running)
         slideIn_.setEndValue(at);
     else

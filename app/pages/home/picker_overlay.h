@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QWidget>
 #include <functional>
@@ -10,6 +11,7 @@
 class PickerListMessage;
 class QFrame;
 class QGraphicsOpacityEffect;
+class QScrollArea;
 class SettlingBar;
 
 // The list a picker opens under its field. It covers the whole window with a
@@ -17,7 +19,8 @@ class SettlingBar;
 // picker's own buttons too) only closes it. The card starts at the field's
 // bottom edge, as wide as the field, and is as high as its content: a loading
 // bar, the empty and error messages, then the rows a kind of picker puts in.
-// The rows never scroll; those that do not fit are cut at the window's edge.
+// It ends above the window's bottom edge: rows that do not fit scroll within
+// the card, and scrolling near their end asks the picker for its next page.
 class PickerOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +36,10 @@ public:
     static constexpr int kEnterMs = 200;
     // Kept clear below a message's box when it follows the window's height.
     static constexpr int kMessageClearance = 280;
+    // Kept clear between the card and the window's bottom edge.
+    static constexpr int kBottomMargin = 8;
+    // The least the rows keep when the field stands near the window's bottom.
+    static constexpr int kMinRowsHeight = 120;
 
     // A press outside the card.
     std::function<void()> onDismissed;
@@ -44,6 +51,8 @@ public:
     SettlingBar* progress() const { return progress_; }
     PickerListMessage* emptyMessage() const { return empty_; }
     PickerListMessage* errorMessage() const { return error_; }
+    // Holds the rows; null before they are put in.
+    QScrollArea* rowsScroll() const { return scroll_; }
 
 protected:
     // messageHeight: how high the messages stand; none: the window's height
@@ -54,12 +63,18 @@ protected:
     void setRows(QWidget* rows);
     // The card as high as its content, under the field as it was measured.
     void placeCard();
+    // The rows' whole height at that width; 0 while hidden or not put in.
+    int rowsHeight(int width) const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     QRect fieldRect_;
+    // Scrolls of the rows reach the picker through its field.
+    QPointer<QWidget> field_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* rows_ = nullptr;
     std::optional<int> messageHeight_;
     QFrame* card_;
     SettlingBar* progress_;

@@ -291,6 +291,9 @@ QCoro::Task<> EditRequestPageState::attachMissing() {
     if (!self) co_return;
     attaching_ = false;
     if (failure) CustomBanner::showFailure(this, failure);
+    // The read answered: the product the request names is gone.
+    if (product && !failure && !found && form_ && holder && holder == value_)
+        form_->showDeletedProduct(req.productId);
     if (!holder || holder != value_ || (!found && !owner)) co_return;
     value_->update([&found, &owner](const ProductRequest& current) {
         ProductRequest attached = current;
@@ -310,7 +313,7 @@ QCoro::Task<> EditRequestPageState::pickCreatedAt() {
                                        kFirstCreationDay, last);
     const std::optional<QDate> day = co_await std::move(picking);
     if (!self || !day || !holder || holder != value_) co_return;
-    // The expiry stays where it is, even before the new creation date.
+    // The expiry stays where it is, even before the new creation date: Save then says so.
     value_->update(
         [&day](const ProductRequest& req) { return req.copyWith({.createdAt = midnightOf(*day)}); });
 }
@@ -320,8 +323,10 @@ QCoro::Task<> EditRequestPageState::pickExpirationDate() {
     QPointer<EditRequestPageState> self(this);
     QPointer<RecordNotifier> holder(value_);
     const ProductRequest& req = value_->value();
-    auto picking = ExpDateDialog::pick(MyBuildContext(this), localDay(req.expirationDate),
-                                       localDay(req.createdAt), localDay(req.createdAt.add(kDateReach)));
+    // A request expires after the day it was made.
+    auto picking =
+        ExpDateDialog::pick(MyBuildContext(this), localDay(req.expirationDate),
+                            localDay(req.createdAt).addDays(1), localDay(req.createdAt.add(kDateReach)));
     const std::optional<QDate> day = co_await std::move(picking);
     if (!self || !day || !holder || holder != value_) co_return;
     value_->update([&day](const ProductRequest& current) {
@@ -354,6 +359,12 @@ QCoro::Task<bool> EditRequestPageState::save() {
     if (!value_->value().prod() || !value_->value().client()) {
         CustomBanner::show(this, MyString::tr(QStringLiteral("Please select a client and a product")),
                            ToastificationType::warning);
+        co_return false;
+    }
+    if (!value_->value().expirationDate.isAfter(value_->value().createdAt)) {
+        CustomBanner::show(
+            this, MyString::tr(QStringLiteral("The expiration date must come after the creation date")),
+            ToastificationType::warning);
         co_return false;
     }
     StoreService::UpdateReqFlags flags{.createdAtNow = isNew()};

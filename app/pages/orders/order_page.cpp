@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -11,11 +12,13 @@
 #include <algorithm>
 
 #include "engine/async/detach.h"
+#include "extensions/my_string.h"
 #include "extensions/price_formater.h"
 #include "models/request_total.h"
 #include "pages/home/clients/client_list_tile.h"
 #include "pages/orders/order_app_bar.h"
 #include "pages/orders/order_link_panel.h"
+#include "pages/orders/order_missing_view.h"
 #include "pages/orders/order_status_steps.h"
 #include "pages/orders/order_total_header.h"
 #include "pages/orders/orders_page.h"
@@ -79,6 +82,9 @@ OrderPageState::OrderPageState(RouterState state, QWidget* parent)
     // The bar's shadow falls on what scrolls under it.
     totalHeader_->raise();
     stack_->addWidget(content);
+    missingView_ = new OrderMissingView(this);
+    connect(missingView_, &OrderMissingView::closeRequested, this, &OrderPageState::close);
+    stack_->addWidget(missingView_);
 
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         PageState::dispatchScroll(scroll_,
@@ -127,6 +133,19 @@ QWidget* OrderPageState::makeBody() {
     // The client's and the product's cards, once they are known.
     clientSlot_ = new QVBoxLayout;
     productSlot_ = new QVBoxLayout;
+    // In the product card's place once the product is known to be deleted.
+    deletedProductCard_ = new QFrame(body);
+    deletedProductCard_->setObjectName(QStringLiteral("orderDeletedProduct"));
+    ThemeStyleSheet::setStyleProperty(deletedProductCard_, ThemeStyleSheet::kRoleProperty,
+                                      QStringLiteral("card"));
+    deletedProduct_ = new QLabel(deletedProductCard_);
+    deletedProduct_->setTextFormat(Qt::PlainText);
+    deletedProduct_->setWordWrap(true);
+    auto* deletedLayout = new QVBoxLayout(deletedProductCard_);
+    deletedLayout->setContentsMargins(kCardsSide, kCardsSide, kCardsSide, kCardsSide);
+    deletedLayout->addWidget(deletedProduct_);
+    deletedProductCard_->hide();
+    productSlot_->addWidget(deletedProductCard_);
     linkPanel_ = new OrderLinkPanel(body);
     connect(linkPanel_, &OrderLinkPanel::toggleRequested, this, &OrderPageState::qrSiwtch);
     stepsCard_ = new QFrame(body);
@@ -174,6 +193,7 @@ void OrderPageState::_initState() {
     prod_.reset();
     client_.reset();
     clientMissing_ = false;
+    missing_ = false;
     productFollow_.cancel();
     followedProductId_.clear();
     cleanStreams();
@@ -228,16 +248,23 @@ OrderPageState::NamedStreams OrderPageState::streams() {
     const QString linkStore = state_.queryParameter(QStringLiteral("store"));
     // The request of the current store, followed anew whenever the store
     // changes; nothing without a store, or when the link was made for another one.
-    const engine::Stream<ProductRequest> live = StoreService::store().stream().switchMap(
-        [id, linkStore](const std::optional<Store>& current) -> engine::Stream<ProductRequest> {
-            if (!current || (!linkStore.isEmpty() && linkStore != current->id)) return {};
-            return StoreService::getRequestStream(id);
+    using Lookup = engine::Stream<std::optional<ProductRequest>>;
+    const Lookup live = StoreService::store().stream().switchMap(
+        [id, linkStore](const std::optional<Store>& current) -> Lookup {
+            if (!current) return {};
+            // A link made for another store names no request of this one.
+            if (!linkStore.isEmpty() && linkStore != current->id) return Lookup().startWith(std::nullopt);
+            return StoreService::requestLookupStream(id);
         });
-    return {{kReqStream, live.map([](const ProductRequest& req) { return std::any(req); })}};
+    return {{kReqStream, live.map([](const std::optional<ProductRequest>& req) { return std::any(req); })}};
 }
 
 void OrderPageState::onChnage(const QString& name, const std::any& next) {
-    const ProductRequest* value = name == kReqStream ? std::any_cast<ProductRequest>(&next) : nullptr;
+    const auto* looked = name == kReqStream ? std::any_cast<std::optional<ProductRequest>>(&next) : nullptr;
+    const ProductRequest* value = looked && *looked ? &**looked : nullptr;
+    // Only a page that has shown nothing yet says the request is missing;
+    // one deleted while shown keeps its last state.
+    if (looked) missing_ = !value && !reqReady_.isCompleted();
     if (value) {
         // The loaded product and client stay only while the request still names them.
         const QString productId = value->productId;
@@ -316,6 +343,7 @@ void OrderPageState::followProduct() {
     if (productId == followedProductId_ && productFollow_.isActive()) return;
     productFollow_.cancel();
     followedProductId_ = productId;
+    productDeleted_ = false;
     if (productId.isEmpty()) return;
     QPointer<OrderPageState> self(this);
     // Another computer's lots, prices or deletion show here as they happen. A
@@ -325,6 +353,7 @@ void OrderPageState::followProduct() {
         [self, productId](const std::optional<Product>& product) {
             if (!self || !self->req_ || self->req_->productId != productId) return;
             self->prod_ = product;
+            self->productDeleted_ = !product;
             self->req_ = product ? self->req_->copyWith({.prod = std::make_shared<Product>(*product)})
                                  : self->req_->copyWith({.prodForcedNull = true});
             self->setState();
@@ -372,8 +401,11 @@ void OrderPageState::close() {
 
 void OrderPageState::build() {
     const bool showing = reqReady_.isCompleted() && req_;
-    stack_->setCurrentIndex(showing ? 1 : 0);
-    if (!showing) return;
+    if (!showing) {
+        stack_->setCurrentWidget(missing_ ? missingView_ : ring_->parentWidget());
+        return;
+    }
+    stack_->setCurrentWidget(content_);
     appBar_->setDesktop(MyBuildContext(this).desktop());
     // Nothing scrolls under the scan button docked over the tab bar.
     content_->layout()->setContentsMargins(0, 0, 0, HomeBuilder::dockedInset(this));
@@ -426,6 +458,8 @@ void OrderPageState::buildCards() {
         productSlot_->addWidget(productTile_);
     }
     shownProductHash_ = productNow;
+    deletedProduct_->setText(MyString::tr(QStringLiteral("Deleted product")));
+    deletedProductCard_->setVisible(!prod_ && productDeleted_);
 
     linkPanel_->setLink(req_->qrUrl(), req_->displayCode());
     // Made anew only when the request's stored content changed.

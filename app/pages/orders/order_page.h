@@ -20,11 +20,13 @@
 class ClientListTile;
 class OrderAppBar;
 class OrderLinkPanel;
+class OrderMissingView;
 class OrderStatusSteps;
 class OrderTotalHeader;
 class ProductListTile;
 class ProgressRing;
 class QFrame;
+class QLabel;
 class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
@@ -95,12 +97,16 @@ public:
     // ---- Parts, for the checks that look at them ----------------------------
 
     ProgressRing* progressRing() const { return ring_; }
+    // Shown instead of the ring once the read finds no such request.
+    OrderMissingView* missingView() const { return missingView_; }
     OrderAppBar* appBar() const { return appBar_; }
     OrderTotalHeader* totalHeader() const { return totalHeader_; }
     QScrollArea* scrollArea() const { return scroll_; }
     // Null while no client, or no product, is known.
     ClientListTile* clientTile() const { return clientTile_; }
     ProductListTile* productTile() const { return productTile_; }
+    // Says the product was deleted, shown in its card's place.
+    QLabel* deletedProductNote() const { return deletedProduct_; }
     OrderLinkPanel* linkPanel() const { return linkPanel_; }
     // The card that holds the status steps.
     QFrame* stepsCard() const { return stepsCard_; }
@@ -145,7 +151,11 @@ private:
     std::optional<Product> prod_;
     // The read answered that the client is gone: the request moves on without it.
     bool clientMissing_ = false;
+    // The read answered that no such request is stored, before any was shown.
+    bool missing_ = false;
     engine::Subscription productFollow_;
+    // The followed product is known to be deleted.
+    bool productDeleted_ = false;
     QString followedProductId_;
     int stepIndex_ = 0;
     engine::ResettableCompleter<ProductRequest> reqReady_;
@@ -155,6 +165,7 @@ private:
 
     QStackedLayout* stack_ = nullptr;
     ProgressRing* ring_ = nullptr;
+    OrderMissingView* missingView_ = nullptr;
     QWidget* content_ = nullptr;
     OrderAppBar* appBar_ = nullptr;
     OrderTotalHeader* totalHeader_ = nullptr;
@@ -163,6 +174,8 @@ private:
     QVBoxLayout* productSlot_ = nullptr;
     ClientListTile* clientTile_ = nullptr;
     ProductListTile* productTile_ = nullptr;
+    QFrame* deletedProductCard_ = nullptr;
+    QLabel* deletedProduct_ = nullptr;
     OrderLinkPanel* linkPanel_ = nullptr;
     QFrame* stepsCard_ = nullptr;
     OrderStatusSteps* steps_ = nullptr;

@@ -67,7 +67,8 @@ OrderStatusStep::OrderStatusStep(const ProductRequest& req, RequestStatus status
     if (marker_->active()) {
         subtitle_ = plainLabel(QStringLiteral("stepSubtitle"), header_);
         texts->addWidget(subtitle_);
-        if (status == RequestStatus::pending) {
+        // A refused request will not expire: no countdown under it.
+        if (status == RequestStatus::pending && req.status != RequestStatus::refused) {
             chip_ = plainLabel<HuggingLabel>(QStringLiteral("expiryChip"), header_);
             remaining_ = plainLabel(QStringLiteral("remainingDays"), header_);
             texts->addWidget(chip_, 0, Qt::AlignLeading);

@@ -9,7 +9,8 @@ class QLabel;
 
 // One step of the request's stepper: its marker on the line that joins the
 // steps, its title, the date it was reached while it is active (the pending
-// step adds the expiry), and under them the content of the current step.
+// step adds the expiry, but for a refused request), and under them the
+// content of the current step.
 class OrderStatusStep : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +28,7 @@ public:
     QLabel* title() const { return title_; }
     // Null on an inactive step.
     QLabel* subtitle() const { return subtitle_; }
-    // Null but on the pending step while it is active.
+    // Null but on the pending step while it is active, and of a refused request.
     QLabel* expiryChip() const { return chip_; }
     QLabel* remainingDays() const { return remaining_; }
     QWidget* content() const { return content_; }

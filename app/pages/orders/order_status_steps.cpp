@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kPadding = 16;
 constexpr int kContentGap = 16;
-constexpr int kRefusedSidePadding = 20;
 constexpr double kMapRatio = 1.75;
 
 // Holds its child at a fixed ratio of width to height across the width it is given.
@@ -127,7 +126,8 @@ QWidget* OrderStatusSteps::stepContent(const ProductRequest& req, RequestStatus 
         case RequestStatus::done:
             return column({new SentSmsList(req)});
         case RequestStatus::refused:
-            return column({refusedButtons()});
+            // Nothing left to do: its header's refusal date says it all, renewing is the page's.
+            return nullptr;
     }
     return nullptr;
 }
@@ -145,15 +145,6 @@ ActionButtons* OrderStatusSteps::actionButtons(const ProductRequest& req, Reques
         button->setEnabled(status == req.status);
     buttons_ = new ActionButtons(first, second);
     return buttons_;
-}
-
-ActionButtons* OrderStatusSteps::refusedButtons() {
-    // A refused request has nothing left to do here: renewing it is the page's.
-    auto* save = new SaveButton;
-    auto* cancel = new CancelButton;
-    save->setEnabled(false);
-    cancel->setEnabled(false);
-    return new ActionButtons(save, cancel, QMargins(kRefusedSidePadding, 0, kRefusedSidePadding, 0));
 }
 
 void OrderStatusSteps::moveForward(RequestStatus to) {

@@ -53,7 +53,6 @@ private:
     // The content of the step of the request's status.
     QWidget* stepContent(const ProductRequest& req, RequestStatus status, const Store& store);
     ActionButtons* actionButtons(const ProductRequest& req, RequestStatus status);
-    ActionButtons* refusedButtons();
     void moveForward(RequestStatus to);
     void showBusy();
 

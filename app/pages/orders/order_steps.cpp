@@ -1,5 +1,7 @@
 #include "pages/orders/order_steps.h"
 
+#include "extensions/calendar_duration.h"
+
 namespace OrderSteps {
 
 QList<RequestStatus> availableSteps(const ProductRequest& req) {
@@ -78,7 +80,9 @@ std::optional<ProductRequest> renewalCopy(const ProductRequest& old, const std::
     copy.isNew = true;
     copy.createdAt = now;
     copy.status = RequestStatus::pending;
-    copy.expirationDate = now.add(validity);
+    copy.expirationDate = product && product->expirationDuration
+                              ? CalendarDuration::addTo(now, *product->expirationDuration)
+                              : now.add(validity);
     // A renewal starts its own life: none of the old progress or reminders.
     copy.acceptDate.reset();
     copy.doneDate.reset();

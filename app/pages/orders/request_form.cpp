@@ -11,8 +11,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "extensions/calendar_duration.h"
 #include "extensions/my_date_time.h"
-#include "extensions/my_duration.h"
 #include "extensions/my_string.h"
 #include "extensions/num_extensions.h"
 #include "extensions/price_formater.h"
@@ -61,7 +61,7 @@ void rewrite(QLineEdit* input, const QString& text) {
 }
 
 QString deliveryDurationText(const std::optional<ProductRequest::Duration>& duration) {
-    return duration ? MyDuration::format(*duration) : QString();
+    return duration ? CalendarDuration::words(*duration) : QString();
 }
 
 // A read-only date or duration that a tap changes; nothing to clear.
@@ -79,6 +79,7 @@ RequestForm::RequestForm(RecordHolder<ProductRequest>* value, QWidget* parent)
       form_(new Form(this)),
       clientBox_(new QWidget(this)),
       productBox_(new QWidget(this)),
+      deletedProduct_(new QLabel(this)),
       flavor_(new QComboBox(this)),
       quantity_(new QLineEdit(this)),
       minus_(new BarIconButton(kStepButton, 24, this)),
@@ -208,6 +209,12 @@ RequestForm::RequestForm(RecordHolder<ProductRequest>* value, QWidget* parent)
     column->setSpacing(14);
     column->addWidget(clientBox_);
     column->addWidget(productBox_);
+    deletedProduct_->setObjectName(QStringLiteral("requestDeletedProduct"));
+    deletedProduct_->setTextFormat(Qt::PlainText);
+    ThemeStyleSheet::setStyleProperty(deletedProduct_, ThemeStyleSheet::kRoleProperty,
+                                      QStringLiteral("fieldError"));
+    deletedProduct_->hide();
+    column->addWidget(deletedProduct_);
     column->addWidget(new LabelledInput(QStringLiteral("Flavor"), flavor_, this));
     column->addWidget(new LabelledInput(QStringLiteral("Quantity"), quantityRow(quantityField), this));
     column->addLayout(pair);
@@ -347,9 +354,16 @@ double RequestForm::maxDiscount(const ProductRequest& req) {
     return (Money(req.price.value) * req.quantity() + req.deliveryPrice).toDouble();
 }
 
+void RequestForm::showDeletedProduct(const QString& productId) {
+    deletedProductId_ = productId;
+    refresh();
+}
+
 void RequestForm::refresh() {
     const ProductRequest& req = value_->value();
     const bool withProduct = req.prod() != nullptr;
+    deletedProduct_->setVisible(!withProduct && !deletedProductId_.isEmpty() &&
+                                req.productId == deletedProductId_);
     // Another device's client or product: the pickers start over on it.
     const QString pickedClient =
         clientPicker_->selectedClient() ? clientPicker_->selectedClient()->id : QString();
@@ -374,7 +388,7 @@ void RequestForm::refresh() {
     duration_->showValue(deliveryDurationText(req.deliveryDuration));
     createdAt_->showValue(MyDateTime::formatDate(req.createdAt));
     expirationDate_->showValue(MyDateTime::formatDate(req.expirationDate));
-    validity_->setText(MyDuration::format(req.expirationDate.difference(req.createdAt), 2));
+    validity_->setText(CalendarDuration::words(CalendarDuration::between(req.createdAt, req.expirationDate)));
     location_->showAddress(req.location ? std::optional<Address>(*req.location) : std::nullopt);
     location_->input()->setEnabled(req.client().has_value());
 
@@ -439,4 +453,5 @@ void RequestForm::translate() {
     plus_->setIcon(AppIcons::icon(AppIcons::Name::add, theme.colors.primary, 24));
     if (location_->input())
         location_->input()->setPlaceholderText(MyString::tr(QStringLiteral("Pick Location")));
+    deletedProduct_->setText(MyString::tr(QStringLiteral("Deleted product")));
 }

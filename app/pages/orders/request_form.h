@@ -58,6 +58,11 @@ public:
     AddressField* location() const { return location_; }
     QLineEdit* discount() const { return discount_; }
 
+    // The request's product was read and is no longer stored: the form says
+    // so until another product is chosen.
+    void showDeletedProduct(const QString& productId);
+    QLabel* deletedProductNote() const { return deletedProduct_; }
+
 signals:
     void createdAtTapped();
     void expirationDateTapped();
@@ -89,6 +94,8 @@ private:
     Form* form_;
     QWidget* clientBox_;
     QWidget* productBox_;
+    QLabel* deletedProduct_;
+    QString deletedProductId_;
     SearchClientWidgetState* clientPicker_ = nullptr;
     SearchProductWidgetState* productPicker_ = nullptr;
     QComboBox* flavor_;

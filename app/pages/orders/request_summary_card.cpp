@@ -71,7 +71,9 @@ void RequestSummaryCard::showRequest(const ProductRequest& req) {
     delivery_->setText(PriceFormater::shownFull(req.currency, req.deliveryPrice));
     discount_->parentWidget()->setVisible(req.discount > 0);
     discount_->setText(QStringLiteral(" - ") + PriceFormater::shownFull(req.currency, req.discount));
-    netTotal_->setText(PriceFormater::shownFull(req.currency, requestTotal(req)));
+    // Nothing is priced before a product is chosen.
+    netTotal_->setText(req.productId.isEmpty() ? QStringLiteral("—")
+                                               : PriceFormater::shownFull(req.currency, requestTotal(req)));
 }
 
 void RequestSummaryCard::changeEvent(QEvent* event) {

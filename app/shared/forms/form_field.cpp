@@ -28,6 +28,10 @@ FormField::FormField(QString name, QWidget* input, ValueGetter value, QList<Vali
     errorLabel_->setWordWrap(true);
     errorLabel_->setProperty(ThemeStyleSheet::kRoleProperty, QStringLiteral("fieldError"));
     errorLabel_->hide();
+    // A message on screen never outlives its cause.
+    connect(this, &FormField::valueChanged, this, [this] {
+        if (error_) validate();
+    });
 }
 
 FormField* FormField::forLineEdit(QString name, QLineEdit* input, QList<Validator> rules, QWidget* parent) {

@@ -16,9 +16,10 @@ class QTextEdit;
 
 // One input of a form with its rules, laid out as the input and, under it,
 // the message of its first refused rule. The message stays hidden until the
-// form is first checked and then stays as that check left it until the next
-// check: typing does not check again. A message on screen follows a change of
-// the interface language; the input keeps what was typed.
+// form is first checked; once shown, it is checked again at every change of
+// the value, so it goes as soon as the input is corrected. A message on
+// screen follows a change of the interface language; the input keeps what
+// was typed.
 //
 // Text inputs are bound through the factories below; any other input (a
 // picker, a phone field) is bound with a value getter, and connects its own

@@ -144,6 +144,13 @@ QString RequestCardPainter::totalText(const ProductRequest& req) {
     return PriceFormater::shownFull(req.currency, requestTotal(req));
 }
 
+QString RequestCardPainter::productName(const RequestCardRecords::Card& card) {
+    if (const std::shared_ptr<Product>& product = card.req.prod()) return product->name.simplified();
+    if (card.product == RequestCardRecords::Read::deleted)
+        return MyString::tr(QStringLiteral("Deleted product"));
+    return card.req.productId;
+}
+
 QString RequestCardPainter::displayText(const ProductRequest& req) {
     return req.displayCode() + u' ' + req.displayName.simplified();
 }
@@ -237,7 +244,7 @@ void RequestCardPainter::paint(QPainter& painter, const QRect& rect, const Produ
 
     // The product and its tier.
     const std::shared_ptr<Product>& product = req.prod();
-    const QString productName = product ? product->name.simplified() : req.productId;
+    const QString productName = RequestCardPainter::productName(card);
     const int productRoom = std::max(0, layout.upperLeft.width() - kRequestCardCircle - kRequestCardGap);
     paintPart(layout.upperLeft, product ? product->photos.value(0) : QString(), kRequestCardPackage,
               productName, req.price.formated(req.currency),

@@ -39,6 +39,9 @@ public:
     // The request's total in its currency, in full; a product left without
     // any sale tier is priced with the tier the request was stored with.
     static QString totalText(const ProductRequest& req);
+    // The product the card names: its own name, or that it was deleted; the
+    // request's product id while it is not known.
+    static QString productName(const RequestCardRecords::Card& card);
     // The texts a list of requests gives its model.
     static QString displayText(const ProductRequest& req);
     // Whether two versions of a request paint alike (a request's == compares ids only).

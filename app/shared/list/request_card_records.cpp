@@ -52,16 +52,18 @@ QCoro::Task<> RequestCardRecords::readClient(QString key, QString clientId, QStr
     ++started_;
     shimmer_.start();
     std::optional<Client> client;
+    bool answered = false;
     try {
         auto reading = StoreService::getClient(
             clientId, storeId.isEmpty() ? std::nullopt : std::optional<QString>(storeId));
         client = co_await std::move(reading);
+        answered = true;
     } catch (...) {
         // A refused or failed read shows the request's own name: the card stays usable.
     }
     if (!self) co_return;
     if (auto card = self->cards_.find(key); card != self->cards_.end()) {
-        card->client = client ? Read::found : Read::missing;
+        card->client = client ? Read::found : answered ? Read::deleted : Read::missing;
         if (client) card->req = card->req.copyWith({.client = *client});
     }
     self->readEnded();
@@ -73,15 +75,17 @@ QCoro::Task<> RequestCardRecords::readProduct(QString key, QString productId) {
     ++started_;
     shimmer_.start();
     std::optional<Product> product;
+    bool answered = false;
     try {
         auto reading = StoreService::getProductById(productId);
         product = co_await std::move(reading);
+        answered = true;
     } catch (...) {
         // As for the client: the card shows the request's own tier.
     }
     if (!self) co_return;
     if (auto card = self->cards_.find(key); card != self->cards_.end()) {
-        card->product = product ? Read::found : Read::missing;
+        card->product = product ? Read::found : answered ? Read::deleted : Read::missing;
         if (product) card->req = card->req.copyWith({.prod = std::make_shared<Product>(*product)});
     }
     self->readEnded();

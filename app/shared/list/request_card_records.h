@@ -19,8 +19,9 @@
 class RequestCardRecords : public QObject {
     Q_OBJECT
 public:
-    // How a card came by its client or its product.
-    enum class Read { carried, running, found, missing };
+    // How a card came by its client or its product: missing when none is
+    // known (a read failed or was refused), deleted when the read found none stored.
+    enum class Read { carried, running, found, missing, deleted };
     struct Card {
         // The request, carrying what was read.
         ProductRequest req;

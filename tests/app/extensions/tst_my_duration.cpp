@@ -111,9 +111,9 @@ private slots:
         QTest::newRow("ar, 5 days") << microseconds(5 * kDay) << all << arabic << defaults << "5 أيام";
         QTest::newRow("ar, 2 years 10 hours")
             << microseconds(2 * kYear + 10h) << all << arabic << defaults << "2 سنتان, 10 ساعات";
-        QTest::newRow("ar, months 2 to 10 share a form")
+        QTest::newRow("ar, 3 to 10 months take the plural")
             << microseconds(5 * kMonth + 3 * kDay + 2min) << all << arabic << defaults
-            << "5 شهران, 3 أيام, 2 دقيقتان";
+            << "5 أشهر, 3 أيام, 2 دقيقتان";
         QTest::newRow("ar, 11 and on")
             << microseconds(11 * kDay) << all << arabic << withUnits({HumanizeUnit::day}) << "11 يوم";
         QTest::newRow("ar, 3 ms") << 3000us << all << arabic << defaults << "3 أجزاء من الثانية";

@@ -141,24 +141,28 @@ private slots:
         QCOMPARE(page.form.firstInvalidField()->errorText(), kEmptyEn);
     }
 
-    // Rules run when the form is checked, not while typing: a message stays
-    // while the input is corrected and goes at the next check.
-    void correctedInputClearsItsMessageAtTheNextCheck() {
+    // Rules first run when the form is checked; from then on a message on
+    // screen follows the input: it says what is wrong with the text now, and
+    // goes once the text is corrected, without waiting for the next check.
+    void aShownMessageFollowsTheCorrectedInput() {
         PasswordWindow page;
-        page.type(page.emailInput, u"user@example"_s);
         page.type(page.passwordInput, u"secret1"_s);
         page.type(page.confirmInput, u"secret1"_s);
         QVERIFY(!page.form.validate());
-        QVERIFY(showsError(page.email));
+        QCOMPARE(page.email->errorLabel()->text(), kEmptyEn);
 
-        QTest::keyClicks(page.emailInput, u".dz"_s);
+        QTest::keyClicks(page.emailInput, u"user@example"_s);
         QVERIFY(showsError(page.email));
         QCOMPARE(page.email->errorLabel()->text(), kEmailEn);
-
-        QVERIFY(page.form.validate());
-        for (FormField* field : page.form.fields()) QVERIFY2(showsNoError(field), qPrintable(field->name()));
-        QCOMPARE(page.form.firstInvalidField(), nullptr);
+        QTest::keyClicks(page.emailInput, u".dz"_s);
+        QVERIFY(showsNoError(page.email));
         QVERIFY(page.email->errorText().isEmpty());
+
+        // A field without a message stays quiet while typed in.
+        page.type(page.passwordInput, u"abc"_s);
+        QVERIFY(showsNoError(page.password));
+        QVERIFY(!page.form.validate());
+        QCOMPARE(page.password->errorLabel()->text(), kTooShortEn);
     }
 
     // The confirmation is compared with the password as it is at each check.

@@ -395,9 +395,9 @@ private slots:
         QCOMPARE(request.flavor->name, QStringLiteral("red"));  // the first in stock
         QCOMPARE(request.purchasePrice, tier(58, 5));
         QCOMPARE(request.price, tier(90, 10));
-        const std::chrono::microseconds expiryIn(request.expirationDate.microsecondsSinceEpoch() -
-                                                 DateTime::now().microsecondsSinceEpoch());
-        QVERIFY(expiryIn > 365 * 24h - 1min && expiryIn <= 365 * 24h);
+        // The product's 365 days read as a year, which ends on the same date next year.
+        const DateTime yearOn = DateTime::fromQDateTime(QDateTime::currentDateTime().addYears(1));
+        QVERIFY(std::chrono::abs(request.expirationDate.difference(yearOn)) < 1min);
         // The product is the one given, its lists in their stored order.
         QCOMPARE(product->prices, QList<Price>({tier(90, 10), tier(100, 1), tier(80, 50)}));
         QCOMPARE(product->purchasePrices, QList<Price>({tier(55, 0), tier(60, 20), tier(58, 5)}));
@@ -470,6 +470,11 @@ private slots:
         request.setClient(Client{.id = "c8", .fireExtinguisherCapacity = 6.0});
         QCOMPARE(request.quantity(), Number(6.0));
         QCOMPARE(request.price, tier(100, 1));
+
+        // No capacity known: the quantity stays, never 0.
+        request.setClient(Client{.id = "c9"});
+        QCOMPARE(request.clientId, QStringLiteral("c9"));
+        QCOMPARE(request.quantity(), Number(6.0));
 
         request.setClient(std::nullopt);
         QVERIFY(!request.client() && !request.location);

@@ -10,10 +10,10 @@
 #include "../../support/language_switch.h"
 #include "certificate_requests.h"
 #include "engine/values/date_time_metatype.h"
+#include "extensions/calendar_duration.h"
 #include "extensions/my_date_time.h"
 #include "printing/certificate_page_layout.h"
 #include "printing/certificate_printing_service_ext.h"
-#include "printing/certificate_validity.h"
 #include "printing/pdf/pdf_error.h"
 #include "printing/printing_service.h"
 #include "services/app_services.h"
@@ -383,6 +383,9 @@ private slots:
         QTest::newRow("a year and a half")
             << DateTime::local(2026, 1, 10) << DateTime::local(2027, 7, 10) << "en_US"
             << "1 year, 6 months";
+        QTest::newRow("a year and some days")
+            << DateTime::local(2026, 3, 15) << DateTime::local(2027, 3, 30) << "en_US"
+            << "1 year, 15 days";
         QTest::newRow("a day short of a month")
             << DateTime::local(2026, 1, 10) << DateTime::local(2026, 2, 9) << "en_US"
             << "30 days";
@@ -403,7 +406,7 @@ private slots:
         QFETCH(engine::DateTime, to);
         QFETCH(QString, language);
         QFETCH(QString, text);
-        QCOMPARE(CertificateValidity::text(from, to, QLocale(language)), text);
+        QCOMPARE(CalendarDuration::words(CalendarDuration::between(from, to), QLocale(language)), text);
     }
 };
 

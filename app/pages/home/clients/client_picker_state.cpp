@@ -110,13 +110,14 @@ void ClientPickerState::showChosen() {
     delete tile_;
     tile_ = makeChosenTile(*selectedClient_, tileOnDesktop_);
     fieldSlot_->addWidget(tile_);
-    field_->hide();
+    // The label stays above the chosen client's card.
+    field_->setSearching(false);
 }
 
 void ClientPickerState::showField() {
     delete tile_;
     tile_ = nullptr;
-    field_->show();
+    field_->setSearching(true);
 }
 
 void ClientPickerState::onOrderChanged() {

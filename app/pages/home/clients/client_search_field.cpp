@@ -79,7 +79,7 @@ QLineEdit* ClientSearchField::lineEdit() const {
 void ClientSearchField::setOrder(ClientOrderBy order, bool descending) {
     order_ = order;
     descending_ = descending;
-    picker_->setVisible(order == ClientOrderBy::phoneNumber);
+    picker_->setVisible(searching_ && order == ClientOrderBy::phoneNumber);
     edit_->setEnabled(searchable(order));
     if (!searchable(order)) {
         debounce_.stop();
@@ -93,6 +93,13 @@ void ClientSearchField::setOrder(ClientOrderBy order, bool descending) {
 void ClientSearchField::clear() {
     edit_->setAcceptedText(QString());
     settle();
+}
+
+void ClientSearchField::setSearching(bool searching) {
+    searching_ = searching;
+    searchIcon_->setVisible(searching);
+    edit_->setVisible(searching);
+    picker_->setVisible(searching && order_ == ClientOrderBy::phoneNumber);
 }
 
 void ClientSearchField::settle() {

@@ -48,6 +48,9 @@ public:
     void setOrder(ClientOrderBy order, bool descending);
     // Empties the text and settles at once.
     void clear();
+    // Off while a picker shows its chosen client: the label stays, the search row goes.
+    void setSearching(bool searching);
+    bool searching() const { return searching_; }
 
 signals:
     void settledTextChanged(const QString& text);
@@ -67,6 +70,7 @@ private:
     Look look_;
     ClientOrderBy order_ = ClientOrderBy::firstName;
     bool descending_ = false;
+    bool searching_ = true;
     QString settled_;
     Country dialCountry_;
     bool focused_ = false;

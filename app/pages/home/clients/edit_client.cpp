@@ -394,13 +394,16 @@ void EditClientState::dispose() {
 
 void EditClientState::build() {
     const std::optional<Client> passed = initClient();
-    const bool isNew = !passed || passed->isNew;
+    // The form's client decides: after its first save it is the stored one's editor.
+    const bool isNew = value_ ? value_->value().isNew : !passed || passed->isNew;
     const bool editable = enabled();
     const bool gone = value_ && value_->gone();
     title_->setText(MyString::tr(isNew ? QStringLiteral("Add Client") : QStringLiteral("Edit Client")));
-    newRequest_->setVisible(!isNew && editable && value_ && !gone);
-    delete_->setVisible(MyBuildContext::manager() && value_ && !gone);
-    share_->setVisible(value_ && !gone);
+    // A client not stored yet has nothing to delete, share or order for.
+    const bool stored = value_ && !isNew && !gone;
+    newRequest_->setVisible(stored && editable);
+    delete_->setVisible(stored && MyBuildContext::manager());
+    share_->setVisible(stored);
     gone_->setVisible(gone);
     gone_->setText(MyString::tr(QStringLiteral("This client was deleted")));
     const std::optional<QString>& loadError = load_.error();

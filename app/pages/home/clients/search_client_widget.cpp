@@ -78,5 +78,5 @@ void SearchClientWidgetState::buildButtons(bool clearable) {
 
 void SearchClientWidgetState::showField() {
     if (tile_) tile_->hide();
-    field_->show();
+    field_->setSearching(true);
 }

@@ -11,8 +11,8 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include "extensions/calendar_duration.h"
 #include "extensions/date_formater.h"
-#include "extensions/my_duration.h"
 #include "extensions/my_string.h"
 #include "extensions/num_extensions.h"
 #include "pages/home/clients/labelled_input.h"
@@ -49,7 +49,7 @@ QString createdText(const engine::DateTime& createdAt) {
 }
 
 QString durationText(const std::optional<Product::Duration>& duration) {
-    return duration ? MyDuration::format(*duration) : QString();
+    return duration ? CalendarDuration::words(*duration) : QString();
 }
 
 }  // namespace

@@ -217,7 +217,9 @@ void StoragePageState::build2() {
     progress_->setWaiting(loading);
     endMessage_->setVisible(!loading && !isEmpty() && reachedEnd);
     emptyColumn_->setVisible(firstPageEmpty && !error);
-    addDefault_->setVisible(StoreService::store().value().value_or(std::nullopt).has_value());
+    // The samples are for a store without any product: a search that finds nothing is no empty store.
+    addDefault_->setVisible(searchText_.value().value_or(QString()).isEmpty() &&
+                            StoreService::store().value().value_or(std::nullopt).has_value());
     errorMessage_->setVisible(error);
     const bool floatingAdd = !onDesktop && MyBuildContext::manager();
     fabBox_->setVisible(floatingAdd);

@@ -267,19 +267,34 @@ private slots:
         QCOMPARE(stored(client.id).isEmpty(), !saved);
     }
 
-    // A new client: "Add Client", no New Request; the first save takes the
-    // server's time as creation date and a later one keeps it.
+    // A new client: "Add Client", with nothing to order for, delete or share
+    // until its first save, which makes the editor the stored client's; the
+    // first save takes the server's time as creation date and a later one
+    // keeps it.
     void aNewClientTakesTheServersTime() {
-        EditClientState* page = open("employee", "/clients/new");
+        EditClientState* page = open("manager", "/clients/new");
         QVERIFY(page);
         QCOMPARE(page->title()->text(), QString("Add Client"));
-        QVERIFY(!page->newRequestButton()->isVisible());
+        for (QToolButton* action : {page->newRequestButton(), page->deleteButton(), page->shareButton()})
+            QVERIFY2(!action->isVisible(), qPrintable(action->objectName()));
         QVERIFY(page->client()->isNew);
         QCOMPARE(page->client()->fireExtinguisherUnit, QString("kg"));
         QCOMPARE(page->form()->unit()->unit(), QString("kg"));
+
+        // Saved empty: the names say they are needed, until they are typed.
+        page->saveBar()->button()->click();
+        FormField* firstName = page->form()->form()->field("firstName");
+        QTRY_VERIFY(firstName->errorLabel()->isVisible());
+        QCOMPARE(firstName->errorText(), QString("This field cannot be empty."));
         fillRequired(page);
+        for (FormField* field : page->form()->form()->fields())
+            QVERIFY2(!field->errorLabel()->isVisible(), qPrintable(field->name()));
+
         page->saveBar()->button()->click();
         QTRY_VERIFY(toasts().contains("Client has been saved"));
+        QTRY_COMPARE(page->title()->text(), QString("Edit Client"));
+        for (QToolButton* action : {page->newRequestButton(), page->deleteButton(), page->shareButton()})
+            QVERIFY2(action->isVisible(), qPrintable(action->objectName()));
         const QString id = page->client()->id;
         const QVariantMap first = stored(id);
         QCOMPARE(first.value("firstName").toString(), QString("Amel"));

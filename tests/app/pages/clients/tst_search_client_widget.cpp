@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QStackedWidget>
@@ -211,6 +212,13 @@ private slots:
         search("am");
         QTRY_VERIFY_WITH_TIMEOUT(picker_->overlay()->emptyMessage()->isVisible(), 10000);
         QCOMPARE(picker_->rows().rowCount(), 0);
+        // Its icon stands just over its text, the two in the middle of the message.
+        PickerListMessage* empty = picker_->overlay()->emptyMessage();
+        QTRY_VERIFY(empty->height() > 3 * PickerListMessage::kIconSize);
+        const QRect icon = empty->iconLabel()->geometry();
+        const QRect text = empty->textLabel()->geometry();
+        QVERIFY2(text.top() - icon.bottom() <= 30, qPrintable(QString::number(text.top() - icon.bottom())));
+        QVERIFY(std::abs((icon.top() + text.bottom()) / 2 - empty->height() / 2) <= 20);
     }
 
     void phoneSearch_data() {
@@ -294,7 +302,12 @@ private slots:
         QVERIFY(picker_->chosenTile());
         QTRY_VERIFY(picker_->chosenTile()->isVisible());
         QCOMPARE(picker_->chosenTile()->client().id, expected.id);
-        QVERIFY(!picker_->searchField()->isVisible());
+        // The label stays above the chosen client; the search row goes.
+        QVERIFY(picker_->searchField()->label()->isVisible());
+        QLabel* label = picker_->searchField()->label();
+        QTRY_VERIFY(label->mapTo(picker_, QPoint(0, label->height())).y() <=
+                    picker_->chosenTile()->mapTo(picker_, QPoint()).y());
+        QVERIFY(!picker_->searchField()->lineEdit()->isVisible());
         QTRY_VERIFY(picker_->clearButton()->isVisible());
 
         // Opened again (by the order button's menu, say), the chosen row is marked.
@@ -306,7 +319,8 @@ private slots:
         QTest::mouseClick(picker_->clearButton(), Qt::LeftButton);
         QCOMPARE(reported_.size(), 2);
         QVERIFY(!reported_.back());
-        QTRY_VERIFY(picker_->searchField()->isVisible());
+        QTRY_VERIFY(picker_->searchField()->lineEdit()->isVisible());
+        QVERIFY(picker_->searchField()->label()->isVisible());
         QVERIFY(!picker_->selectedClient());
     }
 
@@ -320,7 +334,8 @@ private slots:
         QVERIFY(reported_.isEmpty());
         QTRY_VERIFY(picker_->chosenTile() && picker_->chosenTile()->isVisible());
         QCOMPARE(picker_->chosenTile()->client().id, QString("dz1"));
-        QVERIFY(!picker_->searchField()->isVisible());
+        QVERIFY(picker_->searchField()->label()->isVisible());
+        QVERIFY(!picker_->searchField()->lineEdit()->isVisible());
     }
 
     void clearWithTextAndNothingChosenReportsNone() {

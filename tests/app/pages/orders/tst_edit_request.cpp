@@ -248,6 +248,21 @@ private slots:
         QCOMPARE(page->saveBar()->card()->isVisible(), true);
     }
 
+    // A request whose product was deleted says so, not by the product's id,
+    // until another product is chosen.
+    void aDeletedProductIsSaidSo() {
+        fixture_->commitOutside({erase(productPath("p1"))});
+        EditRequestPageState* page = open("manager", "/orders/r1/r1");
+        QVERIFY(page);
+        RequestForm* form = page->form();
+        QTRY_VERIFY(form->deletedProductNote()->isVisible());
+        QCOMPARE(form->deletedProductNote()->text(), QString("Deleted product"));
+        QVERIFY(!form->productPicker()->selectedProduct());
+        form->productPicker()->choose(extinguisher("p2", "CO2 2 kg"));
+        QTRY_COMPARE(page->request()->productId, QString("p2"));
+        QVERIFY(!form->deletedProductNote()->isVisible());
+    }
+
     // ---- The form ----------------------------------------------------------
 
     // Nadia's capacity of 6 becomes the quantity, written with two decimals,
@@ -419,27 +434,33 @@ private slots:
         dialog->accept();
         QTRY_COMPARE(page->request()->createdAt, engine::DateTime::local(2027, 3, 1));
         QVERIFY(page->request()->expirationDate.isAtSameMomentAs(storedRequest().expirationDate));
-        QCOMPARE(form->validity()->text(),
-                 MyDuration::format(
-                     storedRequest().expirationDate.difference(engine::DateTime::local(2027, 3, 1)), 2));
+        // Created after it expires: no span to read, and Save refuses and says why.
+        QCOMPARE(form->validity()->text(), QString());
         QTRY_VERIFY(!window_->findChild<ExpDateDialog*>() ||
                     !window_->findChild<ExpDateDialog*>()->isVisible());
+        QVERIFY(!awaitTask(page->save(), 5s));
+        QTRY_VERIFY(
+            toastSaid("The expiration date must come after the creation date", ToastificationType::warning));
+        QCOMPARE(ProductRequest::fromJson(stored(kRequestPath)).createdAt.millisecondsSinceEpoch(),
+                 storedRequest().createdAt.millisecondsSinceEpoch());
 
+        // The expiry is picked from the day after the creation on.
         QTest::mouseClick(form->expirationDate(), Qt::LeftButton);
         QTRY_VERIFY((dialog = window_->findChild<ExpDateDialog*>()) && dialog->isVisible());
-        QCOMPARE(dialog->calendar()->minimumDate(), created);
+        QCOMPARE(dialog->calendar()->minimumDate(), created.addDays(1));
         QCOMPARE(dialog->calendar()->maximumDate(), created.addDays(1825));
-        dialog->reject();
-        QTRY_VERIFY(!window_->findChild<ExpDateDialog*>() ||
-                    !window_->findChild<ExpDateDialog*>()->isVisible());
-        QVERIFY(page->request()->expirationDate.isAtSameMomentAs(storedRequest().expirationDate));
+        dialog->calendar()->setSelectedDate(QDate(2028, 3, 1));
+        dialog->accept();
+        QTRY_COMPARE(page->request()->expirationDate, engine::DateTime::local(2028, 3, 1));
+        // A year on the calendar, over a leap day, reads as one.
+        QCOMPARE(form->validity()->text(), QString("1 year"));
 
         QVERIFY(awaitTask(page->save(), 5s));
         const ProductRequest saved = ProductRequest::fromJson(stored(kRequestPath));
         QCOMPARE(saved.createdAt.millisecondsSinceEpoch(),
                  engine::DateTime::local(2027, 3, 1).millisecondsSinceEpoch());
         QCOMPARE(saved.expirationDate.millisecondsSinceEpoch(),
-                 storedRequest().expirationDate.millisecondsSinceEpoch());
+                 engine::DateTime::local(2028, 3, 1).millisecondsSinceEpoch());
     }
 
     // A product chosen sets the expiry a validity from now, wherever the
@@ -453,8 +474,10 @@ private slots:
         const engine::DateTime before = engine::DateTime::now();
         page->form()->productPicker()->choose(extinguisher("p2", "CO2 2 kg"));
         QTRY_COMPARE(page->request()->productId, QString("p2"));
-        const auto expiresIn = page->request()->expirationDate.difference(before);
-        QVERIFY(expiresIn >= kYear && expiresIn < kYear + 1min);
+        // A year on, on the calendar: the same date next year.
+        const auto yearOn = engine::DateTime::fromQDateTime(before.toLocal().toQDateTime().addYears(1));
+        const auto off = page->request()->expirationDate.difference(yearOn);
+        QVERIFY(off >= 0us && off < 1min);
         QCOMPARE(page->request()->createdAt, engine::DateTime::local(2020, 5, 5));
     }
 

@@ -10,12 +10,14 @@
 #include <QtTest>
 #include <memory>
 
+#include "extensions/calendar_duration.h"
 #include "extensions/my_string.h"
 #include "pages/documents/cert_pdf_preview_page.h"
 #include "pages/documents/invoice_pdf_preview_page.h"
 #include "pages/home/clients/client_list_tile.h"
 #include "pages/orders/order_app_bar.h"
 #include "pages/orders/order_link_panel.h"
+#include "pages/orders/order_missing_view.h"
 #include "pages/orders/order_page.h"
 #include "pages/orders/order_status_steps.h"
 #include "pages/orders/order_total_header.h"
@@ -51,7 +53,7 @@ namespace {
 const QString kRequestPath = QStringLiteral("stores/s1/requests/r1");
 const QString kProductPath = QStringLiteral("stores/s1/products/p1");
 const QString kClientPath = QStringLiteral("stores/s1/clients/c1");
-constexpr auto kHalfYear = std::chrono::hours(24 * 180);
+const auto kHalfYear = CalendarDuration::of(0, 6, 0);
 
 QList<Price> lotsOf(const QList<int>& quantities) {
     QList<Price> lots;
@@ -68,7 +70,7 @@ Product extinguisher(const QList<int>& lots = {5, 10}) {
                    .currency = "DZD",
                    .prices = {Price{.value = 3000, .quantity = 1}},
                    .purchasePrices = lotsOf(lots),
-                   .expirationDuration = std::chrono::duration_cast<Product::Duration>(kHalfYear)};
+                   .expirationDuration = kHalfYear};
 }
 
 Client nadia() {
@@ -249,7 +251,8 @@ private slots:
     // ---- Opening ---------------------------------------------------------
 
     // Handed over by the request card, the request shows at once and the
-    // live one takes over; a bare link waits, ring shown, for the live value.
+    // live one takes over; a bare link waits for the live value, and says
+    // the request does not exist until one is stored.
     void opensWithWhatTheRouteBrings_data() {
         QTest::addColumn<bool>("handed");
         QTest::newRow("from a request card") << true;
@@ -276,16 +279,16 @@ private slots:
             QVERIFY(page->reqReady().isCompleted());
             QCOMPARE(awaitTask(page->reqReady().future()).status, RequestStatus(RequestStatus::pending));
         } else {
-            QTRY_VERIFY(page->buildCount() > 0);
-            QTest::qWait(200);
+            QTRY_VERIFY(page->missingView()->isVisible());
             QVERIFY(!page->req());
-            QVERIFY(page->progressRing()->isVisible());
+            QVERIFY(!page->progressRing()->isVisible());
             QVERIFY(!page->appBar()->isVisible());
+            QCOMPARE(page->missingView()->message()->text(), QString("This request does not exist"));
             seed(request(RequestStatus::preparing));
         }
         QTRY_COMPARE(page->req() ? page->req()->status.name() : QString(), QString("preparing"));
         QTRY_VERIFY(page->clientTile() && page->productTile());
-        QVERIFY(!page->progressRing()->isVisible());
+        QVERIFY(!page->progressRing()->isVisible() && !page->missingView()->isVisible());
         QCOMPARE(page->clientTile()->client().id, QString("c1"));
         QCOMPARE(page->productTile()->product().id, QString("p1"));
         QCOMPARE(page->stepIndex(), 1);
@@ -296,7 +299,8 @@ private slots:
     }
 
     // A link made for another store follows nothing live: the request it
-    // was handed stays as it was, and without one the ring stays.
+    // was handed stays as it was, and without one the page says there is no
+    // such request here.
     void aLinkOfAnotherStoreFollowsNothing_data() {
         QTest::addColumn<bool>("handed");
         QTest::newRow("with the request") << true;
@@ -312,8 +316,35 @@ private slots:
         changeOutside({update(kRequestPath, {{"status", "preparing"}})});
         QTest::qWait(300);
         QCOMPARE(page->req().has_value(), handed);
-        QCOMPARE(page->progressRing()->isVisible(), !handed);
+        QVERIFY(!page->progressRing()->isVisible());
+        QCOMPARE(page->missingView()->isVisible(), !handed);
         if (handed) QCOMPARE(page->req()->status, RequestStatus(RequestStatus::pending));
+    }
+
+    // A link to no request of the store (a wrong id, or one deleted before it
+    // was opened) says so after the read, and its close button leaves.
+    void aLinkToNoRequestSaysSoAndCloses() {
+        changeOutside({erase(kRequestPath)});
+        OrderPageState* page = open("manager");
+        QVERIFY(page);
+        QTRY_VERIFY(page->missingView()->isVisible());
+        QVERIFY(!page->progressRing()->isVisible());
+        QVERIFY(page->missingView()->closeButton()->isVisible());
+        QTest::mouseClick(page->missingView()->closeButton(), Qt::LeftButton);
+        QTRY_COMPARE(currentPath(), QString("/orders"));
+
+        // A request deleted while shown keeps its last state.
+        seed(request(RequestStatus::pending));
+        page = openLoaded("manager");
+        QVERIFY(page);
+        changeOutside({erase(kRequestPath)});
+        const auto erasureSeen = [page] {
+            const auto last = page->value<std::optional<ProductRequest>>("req");
+            return last && !*last;
+        };
+        QTRY_VERIFY(erasureSeen());
+        QVERIFY(!page->missingView()->isVisible());
+        QVERIFY(page->req() && page->stepsCard()->isVisible());
     }
 
     // The board opens another request where one is open: the page shows it
@@ -723,6 +754,9 @@ private slots:
         const bool productGone = deleted == kProductPath;
         QTRY_VERIFY(productGone ? page->clientTile() != nullptr : page->productTile() != nullptr);
         QTRY_VERIFY(productGone ? !page->productTile() : !page->clientTile());
+        // A deleted product is said to be so in its card's place.
+        QTRY_COMPARE(page->deletedProductNote()->isVisible(), productGone);
+        if (productGone) QCOMPARE(page->deletedProductNote()->text(), QString("Deleted product"));
 
         if (to == "preparing")
             page->acceptFun();
@@ -819,8 +853,10 @@ private slots:
         QCOMPARE(copy.status, RequestStatus(RequestStatus::pending));
         QVERIFY(!copy.acceptDate && !copy.doneDate && !copy.refusedDate);
         QCOMPARE(copy.sms, RequestSMS{});
-        const auto expiresIn = copy.expirationDate.difference(before);
-        QVERIFY(expiresIn >= kHalfYear && expiresIn < kHalfYear + 1min);
+        // The product's half year, on the calendar.
+        const auto halfYearOn = engine::DateTime::fromQDateTime(before.toLocal().toQDateTime().addMonths(6));
+        const auto off = copy.expirationDate.difference(halfYearOn);
+        QVERIFY(off >= 0us && off < 1min);
         // The old request is as it was.
         QCOMPARE(storedStatus(), QString("done"));
     }

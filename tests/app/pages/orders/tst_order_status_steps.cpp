@@ -138,8 +138,13 @@ private slots:
         }
         QCOMPARE(shownSubtitles, subtitles);
 
-        // The expiry under the pending step's date, in its stage's colour, while it is active.
+        // The expiry under the pending step's date, in its stage's colour, while it is
+        // active; a refused request will not expire and promises nothing.
         QLabel* chip = shown.step(S::pending)->expiryChip();
+        if (S(S::Value(status)) == S::refused) {
+            QVERIFY(!chip && !shown.step(S::pending)->remainingDays());
+            return;
+        }
         QVERIFY(chip);
         QCOMPARE(chip->text(), "Expiration Date: " + MyDateTime::formatTime(req.expirationDate));
         QVERIFY(chip->styleSheet().contains(ExpirationStatus(ExpirationStatus::stable).color().name()));
@@ -227,14 +232,14 @@ private slots:
         QVERIFY(!done.firstButton() && !done.secondButton());
         QVERIFY(done.step(S::done)->content()->findChild<SentSmsList*>());
 
-        OrderStatusSteps& refused = show(requestOf(S::refused, false));
+        // A refused one says when, and holds no dead buttons.
+        const ProductRequest req = requestOf(S::refused, false);
+        OrderStatusSteps& refused = show(req);
         QVERIFY(!refused.firstButton() && !refused.secondButton());
-        const QList<PendingButton*> pair =
-            refused.step(S::refused)->content()->findChildren<PendingButton*>();
-        QCOMPARE(pair.size(), 2);
-        for (PendingButton* button : pair) QVERIFY(!button->isEnabled());
-        QCOMPARE(pair[0]->text(), QString("Save"));
-        QCOMPARE(pair[1]->text(), QString("Cancel"));
+        QVERIFY(refused.findChildren<PendingButton*>().isEmpty());
+        QVERIFY(!refused.step(S::refused)->content());
+        QCOMPARE(refused.step(S::refused)->subtitle()->text(),
+                 "Refused on " + MyDateTime::formatTime(*req.refusedDate));
     }
 
     void busyButtonsShowRingsAndIgnorePresses() {

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "extensions/calendar_duration.h"
 #include "pages/orders/order_steps.h"
 
 using namespace OrderSteps;
@@ -129,7 +130,7 @@ private slots:
         const engine::DateTime now = engine::DateTime::now();
         const ProductRequest old = finishedRequest(now);
         auto product = std::make_shared<Product>(productWithLots({50, 2}));
-        product->expirationDuration = Days(180);
+        product->expirationDuration = Days(20);
 
         const std::optional<ProductRequest> copy = renewalCopy(old, product, now);
         QVERIFY(copy);
@@ -137,7 +138,7 @@ private slots:
         QVERIFY(copy->isNew);
         QCOMPARE(copy->status, RequestStatus::pending);
         QCOMPARE(copy->createdAt, now);
-        QCOMPARE(copy->expirationDate, now.add(Days(180)));
+        QCOMPARE(copy->expirationDate, now.add(Days(20)));
         QVERIFY(!copy->acceptDate && !copy->doneDate && !copy->refusedDate);
         QVERIFY(!copy->doneExpiring);
         QCOMPARE(copy->sms, RequestSMS{});
@@ -153,26 +154,34 @@ private slots:
         QVERIFY(old.doneDate);
     }
 
+    // The product's validity runs on the calendar (half a year from the last
+    // day of August ends on the last day of February); without one the old
+    // request's span is kept.
     void aRenewalsValidity_data() {
         QTest::addColumn<bool>("withProduct");
         QTest::addColumn<bool>("productDuration");
-        QTest::addColumn<int>("days");
-        QTest::newRow("the product's duration") << true << true << 180;
-        QTest::newRow("a product without one: the old request's") << true << false << 365;
-        QTest::newRow("no product: the old request's") << false << false << 365;
+        QTest::addColumn<engine::DateTime>("now");
+        QTest::addColumn<engine::DateTime>("expiry");
+        using engine::DateTime;
+        const DateTime summer = DateTime::local(2027, 8, 31, 14, 30);
+        QTest::newRow("the product's half year")
+            << true << true << summer << DateTime::local(2028, 2, 29, 14, 30);
+        QTest::newRow("a product without one: the old request's")
+            << true << false << summer << summer.add(Days(365));
+        QTest::newRow("no product: the old request's") << false << false << summer << summer.add(Days(365));
     }
     void aRenewalsValidity() {
         QFETCH(bool, withProduct);
         QFETCH(bool, productDuration);
-        QFETCH(int, days);
-        const engine::DateTime now = engine::DateTime::now();
+        QFETCH(engine::DateTime, now);
+        QFETCH(engine::DateTime, expiry);
         const ProductRequest old = finishedRequest(now);
         std::shared_ptr<Product> product;
         if (withProduct) product = std::make_shared<Product>(productWithLots({50, 2}));
-        if (productDuration) product->expirationDuration = Days(180);
+        if (productDuration) product->expirationDuration = CalendarDuration::of(0, 6, 0);
         const std::optional<ProductRequest> copy = renewalCopy(old, product, now);
         QVERIFY(copy);
-        QCOMPARE(copy->expirationDate, now.add(Days(days)));
+        QCOMPARE(copy->expirationDate, expiry);
         if (!withProduct) {
             QCOMPARE(copy->purchasePrice, old.purchasePrice);
             QCOMPARE(copy->price, old.price);

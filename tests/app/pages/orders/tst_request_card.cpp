@@ -281,8 +281,11 @@ private slots:
 
         const RequestCardRecords::Card shown = card.records().card(stored());
         using Read = RequestCardRecords::Read;
-        QCOMPARE(shown.client, clientStored ? Read::found : Read::missing);
-        QCOMPARE(shown.product, productStored ? Read::found : Read::missing);
+        QCOMPARE(shown.client, clientStored ? Read::found : Read::deleted);
+        QCOMPARE(shown.product, productStored ? Read::found : Read::deleted);
+        // A deleted product is named as such, never by its id.
+        QCOMPARE(RequestCardPainter::productName(shown),
+                 productStored ? card.request().prod()->name : QString("Deleted product"));
         QCOMPARE(card.request().client().has_value(), clientStored);
         QCOMPARE(bool(card.request().prod()), productStored);
         // The tap hands over what the card has, and the request's own tier still prices it.
@@ -317,6 +320,9 @@ private slots:
         QCOMPARE(shown.client, RequestCardRecords::Read::missing);
         QCOMPARE(shown.product, RequestCardRecords::Read::found);
         QCOMPARE(RequestCard::openOptions(shown).req->displayName, QStringLiteral("Nadia Kaci"));
+        // What could not be read is not said to be deleted.
+        const RequestCardRecords::Card unread{.req = elsewhere, .product = RequestCardRecords::Read::missing};
+        QCOMPARE(RequestCardPainter::productName(unread), elsewhere.productId);
         QVERIFY(!card.grab().isNull());
     }
 

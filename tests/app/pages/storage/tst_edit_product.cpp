@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "extensions/calendar_duration.h"
 #include "extensions/date_formater.h"
 #include "extensions/my_string.h"
 #include "extensions/num_extensions.h"
@@ -565,9 +566,13 @@ private slots:
         QCOMPARE(page->prod()->expirationDuration, product.expirationDuration);
         QTest::mouseClick(duration, Qt::LeftButton);
         QTRY_VERIFY((picker = window_->findChild<DurationPickerDialog*>()) && picker->isVisible());
-        picker->dial()->setDuration(std::chrono::hours(24 * 10));
+        // A year of validity reads as one, as the picker and the certificate read it.
+        QTest::mouseClick(picker->yearsButton(), Qt::LeftButton);
+        QTest::keyClick(picker->dial(), Qt::Key_Up);
+        QCOMPARE(picker->durationText()->text(), QString("1 year, 3 days"));
+        picker->dial()->setDuration(CalendarDuration::of(1, 0, 0));
         picker->confirmButton()->click();
-        QTRY_COMPARE(duration->text(), QString("1 week, 3 days"));
+        QTRY_COMPARE(duration->text(), QString("1 year"));
         duration->endButton()->trigger();
         QTRY_VERIFY(!page->prod()->expirationDuration);
         QVERIFY(awaitTask(page->save()));

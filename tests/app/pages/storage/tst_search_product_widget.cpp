@@ -1,11 +1,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
 
+#include "extensions/calendar_duration.h"
 #include "extensions/my_string.h"
 #include "pages/home/picker_list_message.h"
 #include "pages/home/storage/product_picker_field.h"
@@ -76,6 +79,20 @@ struct OpenPicker {
     QCoro::Task<std::optional<Duration>> answer;
     DurationPickerDialog* dialog;
 };
+
+QPushButton* unitButton(DurationPickerDialog* dialog, DurationDial::Unit unit) {
+    switch (unit) {
+        case DurationDial::Unit::years:
+            return dialog->yearsButton();
+        case DurationDial::Unit::months:
+            return dialog->monthsButton();
+        case DurationDial::Unit::days:
+            return dialog->daysButton();
+        case DurationDial::Unit::hours:
+            break;
+    }
+    return dialog->hoursButton();
+}
 
 OpenPicker openDurationPicker(QWidget* window, std::optional<Duration> initial) {
     auto answer = showDurationPicker(window, QStringLiteral("Expiration Duration"), initial);
@@ -190,6 +207,32 @@ private slots:
         askNextPage();
         QVERIFY(showsRows(idsByName()));
         QTRY_VERIFY(picker_->reachedEnd);
+    }
+
+    // The card ends above the window's bottom edge and its rows scroll within
+    // it; scrolling to their end brings the next page, and the last product
+    // comes into view.
+    void theListScrollsWithinTheWindow() {
+        QVERIFY(makePicker());
+        QVERIFY(focusField());
+        QVERIFY(showsRows(idsByName().mid(0, 18)));
+        ProductPickerOverlay* overlay = picker_->overlay();
+        QTRY_VERIFY(overlay->card()->geometry().bottom() < window_->height());
+        QScrollArea* scroll = overlay->rowsScroll();
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QVERIFY(showsRows(idsByName()));
+        QTRY_VERIFY(picker_->reachedEnd);
+
+        const auto lastInView = [&] {
+            bar->setValue(bar->maximum());
+            const ProductListTile* last = overlay->tiles().back();
+            const QRect shown(last->mapTo(scroll->viewport(), QPoint()), last->size());
+            return scroll->viewport()->rect().contains(shown);
+        };
+        QTRY_VERIFY(lastInView());
+        QVERIFY(overlay->card()->geometry().bottom() < window_->height());
     }
 
     void searchIsOnePageOfEveryMatch_data() {
@@ -397,10 +440,17 @@ private slots:
                               << Duration::zero();
         QTest::newRow("under a day, in hours")
             << std::optional<Duration>(4h) << DurationDial::Unit::hours << "4 hours" << Duration(4h);
-        // Longer than a turn, and a part below the dial's units that stays.
+        // Longer than a turn, and a part below the dial's units that stays;
+        // read in whole months and days, as everywhere.
         const Duration long_ = 24h * 45 + 10min;
         QTest::newRow("45 days 10 minutes")
-            << std::optional(long_) << DurationDial::Unit::days << "45 days, 10 minutes" << long_;
+            << std::optional(long_) << DurationDial::Unit::days << "1 month, 15 days" << long_;
+        // Whole years and months start in their own units.
+        QTest::newRow("a year") << std::optional(CalendarDuration::of(1, 0, 0)) << DurationDial::Unit::years
+                                << "1 year" << CalendarDuration::of(1, 0, 0);
+        QTest::newRow("half a year") << std::optional(CalendarDuration::of(0, 6, 0))
+                                     << DurationDial::Unit::months << "6 months"
+                                     << CalendarDuration::of(0, 6, 0);
         QTest::newRow("negative starts at zero")
             << std::optional<Duration>(-5h) << DurationDial::Unit::days << "0 days" << Duration::zero();
     }
@@ -417,8 +467,10 @@ private slots:
         QCOMPARE(dialog->windowTitle(), QString("Expiration Duration"));
         QCOMPARE(dialog->dial()->unit(), unit);
         QCOMPARE(dialog->durationText()->text(), words);
-        QCOMPARE(dialog->daysButton()->isChecked(), unit == DurationDial::Unit::days);
-        QCOMPARE(dialog->hoursButton()->isChecked(), unit == DurationDial::Unit::hours);
+        QCOMPARE(unitButton(dialog, unit)->isChecked(), true);
+        for (QPushButton* other :
+             {dialog->yearsButton(), dialog->monthsButton(), dialog->daysButton(), dialog->hoursButton()})
+            if (other != unitButton(dialog, unit)) QVERIFY(!other->isChecked());
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         const std::optional<Duration> chosen = awaitTask(std::move(answer));
         QVERIFY(chosen);
@@ -436,6 +488,14 @@ private slots:
         const auto hours = DurationDial::Unit::hours;
         QTest::newRow("a tap on 10 days") << Duration::zero() << days << QList<int>{10} << Duration(24h * 10);
         QTest::newRow("a tap on 6 hours") << Duration::zero() << hours << QList<int>{6} << Duration(6h);
+        // A year of validity in one tap, not twelve turns of days.
+        QTest::newRow("a tap on 1 year") << Duration::zero() << DurationDial::Unit::years << QList<int>{1}
+                                         << CalendarDuration::of(1, 0, 0);
+        QTest::newRow("months keep the days") << CalendarDuration::of(0, 0, 4) << DurationDial::Unit::months
+                                              << QList<int>{6} << CalendarDuration::of(0, 6, 4);
+        QTest::newRow("past the top of the months adds a year")
+            << Duration::zero() << DurationDial::Unit::months << QList<int>{8, 10, 11, 1, 2}
+            << CalendarDuration::of(1, 2, 0);
         QTest::newRow("days keep the hours")
             << Duration(24h * 3 + 5h) << days << QList<int>{10} << Duration(24h * 10 + 5h);
         QTest::newRow("past the top adds a turn")
@@ -457,8 +517,7 @@ private slots:
         auto [answer, dialog] = openDurationPicker(window_.get(), initial);
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        QTest::mouseClick(unit == DurationDial::Unit::days ? dialog->daysButton() : dialog->hoursButton(),
-                          Qt::LeftButton);
+        QTest::mouseClick(unitButton(dialog, unit), Qt::LeftButton);
         DurationDial* dial = dialog->dial();
         QCOMPARE(dial->unit(), unit);
         QTest::mousePress(dial, Qt::LeftButton, {}, dial->pointFor(path.front()).toPoint());
@@ -497,8 +556,7 @@ private slots:
         auto [answer, dialog] = openDurationPicker(window_.get(), 24h * 3 + 5h);
         QVERIFY(dialog);
         QCOMPARE(dialog->layoutDirection(), directionOf(language));
-        QTest::mouseClick(unit == DurationDial::Unit::days ? dialog->daysButton() : dialog->hoursButton(),
-                          Qt::LeftButton);
+        QTest::mouseClick(unitButton(dialog, unit), Qt::LeftButton);
         // Switching the unit leaves the duration as it was.
         QCOMPARE(dialog->duration().count(), Duration(24h * 3 + 5h).count());
         const QString before = dialog->durationText()->text();

@@ -232,6 +232,12 @@ private slots:
                     SearchAlgos::fuzzyMatch("ext", found[i]).score);
         QCOMPARE(page->restarts(), restarts);
 
+        // A search that finds nothing is no empty store: no samples offered.
+        typeSearch(page, "zzz");
+        QTRY_COMPARE(page->model().rowCount(), 0);
+        QTRY_VERIFY(page->findChild<QWidget*>("storageEmptyColumn")->isVisible());
+        QVERIFY(!page->addDefaultButton()->isVisible());
+
         page->searchField()->clearButton()->click();
         QCOMPARE(page->searchField()->lineEdit()->text(), "");
         QTRY_COMPARE(shownNames(page), all);
