@@ -243,11 +243,11 @@ void HomePageState::layOutBuilder(const StatisticsData& current,
     activityTable_->setCardColor(cards);
     activityTable_->setRecord(current);
 
-    // Without figures the page says so rather than show zeros.
+    // Without figures the page says so rather than show zeros; the quick
+    // actions need none and stay under the error.
     const bool failedNow = failed();
     errorView_->setVisible(failedNow);
-    for (QWidget* section :
-         std::initializer_list<QWidget*>{kpiBox_, quickActionsEntrance_, statusCardEntrance_, activityTable_})
+    for (QWidget* section : std::initializer_list<QWidget*>{kpiBox_, statusCardEntrance_, activityTable_})
         section->setVisible(!failedNow);
     if (failedNow) bannerBox_->hide();
     shimmer_->setVisible(loading);
