@@ -1,6 +1,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -277,8 +278,20 @@ private slots:
         QCOMPARE(toastTitles(window_.get()), QStringList());
     }
 
-    // No gateway: nothing is sent, nothing recorded, and the card says so.
+    // No gateway: nothing is sent, nothing recorded, and the card says why
+    // in the user's language.
+    void withoutAGatewayTheReminderSaysItFailed_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("en") << "en" << QStringLiteral("No SMS gateway is set up");
+        QTest::newRow("ar") << "ar" << QStringLiteral("لم يتم إعداد أي بوابة رسائل SMS");
+        QTest::newRow("fr") << "fr" << QStringLiteral("Aucune passerelle SMS n'est configurée");
+    }
     void withoutAGatewayTheReminderSaysItFailed() {
+        QFETCH(QString, language);
+        QFETCH(QString, said);
+        language_.use(language);
+        const auto english = qScopeGuard([this] { language_.use("en"); });
         useMessaging(false);
         const QVariantMap before = storedRequest();
         ClientListTile* tile = show(nadia(), {.animated = false, .order = true, .req = request()});
@@ -286,8 +299,8 @@ private slots:
         pressReminder(tile);
         QVERIFY(tile->busy());
         QTRY_VERIFY_WITH_TIMEOUT(!tile->busy(), 10000);
-        QTRY_COMPARE(toastTitles(window_.get()), QStringList{"there is an error"});
-        QCOMPARE(toastTitled(window_.get(), "there is an error")->item()->kind(), ToastificationType::error);
+        QTRY_COMPARE(toastTitles(window_.get()), QStringList{said});
+        QCOMPARE(toastTitled(window_.get(), said)->item()->kind(), ToastificationType::error);
         QCOMPARE(storedRequest(), before);
     }
 
