@@ -147,8 +147,11 @@ void ShareDialog::askWhereToSave(std::function<void()> afterSaving) {
         return;
     }
     const auto& pdf = std::get<SharedPdf>(content_);
-    const QString folder = savedPath_ ? QFileInfo(*savedPath_).absolutePath()
-                                      : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The user's documents (home without them), never the program's folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = savedPath_                     ? QFileInfo(*savedPath_).absolutePath()
+                           : QFileInfo(documents).isDir() ? documents
+                                                          : QDir::homePath();
     fileDialog_ = new QFileDialog(this, MyString::tr("Save as file"), QDir(folder).filePath(pdf.fileName),
                                   QStringLiteral("PDF (*.pdf)"));
     fileDialog_->setObjectName(QStringLiteral("shareFileDialog"));

@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -27,6 +28,7 @@
 #include "preview_page_support.h"
 #include "printing/printing_service.h"
 #include "routing/routing_service.h"
+#include "shared/bar_icon_button.h"
 #include "shared/share_dialog.h"
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
@@ -126,6 +128,44 @@ private slots:
         QCOMPARE(page->scaffold()->view()->pageCount(), 1);
         // A desktop-size window shows it in the dialog frame.
         QVERIFY(qobject_cast<PdfPreviewFrame*>(page->parentWidget()));
+    }
+
+    // The preview laid over a page is left by its close button or Escape,
+    // wherever the focus stands in it.
+    void theCloseButtonAndEscapeLeaveThePreview_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("close button") << "close";
+        QTest::newRow("Escape on the page") << "escape";
+        QTest::newRow("Escape on the page list") << "escape on list";
+    }
+    void theCloseButtonAndEscapeLeaveThePreview() {
+        QFETCH(QString, way);
+        window = showAppRouter(window, "/settings");
+        QTRY_COMPARE(RoutingService::router()->currentLocation().path(), QStringLiteral("/settings"));
+        PageName::NavigationOptions options;
+        options.extra = QVariant::fromValue(CertificateRequests::many(2));
+        options.queryParameters = {{"reqIDs", "req-1,req-2"}};
+        (void)PageName(PageName::certPdfPreview).pushNamed(options);
+        CertPdfPreviewPage* page = nullptr;
+        QTRY_VERIFY((page = window->findChild<CertPdfPreviewPage*>()) && page->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*page), 20000);
+        QPointer<CertPdfPreviewPage> shown = page;
+        QVERIFY(page->scaffold()->closeButton()->isVisible());
+        if (way == "close") {
+            QTest::mouseClick(page->scaffold()->closeButton(), Qt::LeftButton);
+        } else {
+            QWidget* target = page->scaffold()->view();
+            if (way == "escape on list") {
+                auto* list = page->findChild<PdfPageList*>();
+                QVERIFY(list);
+                target = list;
+            }
+            target->setFocus(Qt::MouseFocusReason);
+            QTRY_VERIFY(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        QTRY_COMPARE(RoutingService::router()->currentLocation().path(), QStringLiteral("/settings"));
+        QTRY_VERIFY(!shown);
     }
 
     // Reached by its ids alone (trimmed, empty pieces dropped): the requests

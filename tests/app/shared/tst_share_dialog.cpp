@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -82,8 +83,13 @@ private slots:
         dialog.show();
         dialog.saveButton()->click();
         QVERIFY(dialog.fileDialog());
-        // The document's own name is offered.
-        QCOMPARE(QFileInfo(dialog.fileDialog()->selectedFiles().value(0)).fileName(), kInvoice.fileName);
+        // The document's own name is offered, in the user's documents (home
+        // without them), not the program's folder.
+        const QFileInfo offered(dialog.fileDialog()->selectedFiles().value(0));
+        QCOMPARE(offered.fileName(), kInvoice.fileName);
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(QDir(offered.absolutePath()).canonicalPath(),
+                 QDir(QFileInfo(documents).isDir() ? documents : QDir::homePath()).canonicalPath());
         const QString path = dir.filePath("invoice.pdf");
         QVERIFY(chooseFile(dialog, path));
         QCOMPARE(contentsOf(path), kInvoice.bytes);

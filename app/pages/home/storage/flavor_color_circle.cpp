@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
 
 namespace {
 
@@ -50,7 +51,12 @@ void FlavorColorCircle::paintEvent(QPaintEvent*) {
     }
     if (withBrush_) {
         const int side = diameter_ / 2;
-        const QPixmap brush = AppIcons::pixmap(AppIcons::Name::brush, Qt::white, side, devicePixelRatioF());
+        // Over a colour, the shade that reads on it; with none, the theme's
+        // hint, which reads on the page in either theme.
+        const QColor ink = !color_                      ? ThemeService::baseTheme().colors.hint
+                           : color_->lightnessF() > 0.6 ? QColor(Qt::black)
+                                                        : QColor(Qt::white);
+        const QPixmap brush = AppIcons::pixmap(AppIcons::Name::brush, ink, side, devicePixelRatioF());
         painter.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side), brush);
     }
 }

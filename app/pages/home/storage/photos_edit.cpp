@@ -51,6 +51,9 @@ PhotosEditor::PhotosEditor(RecordHolder<Product>* productField, bool editable, Q
     add_->setIconSize(QSize(kAddIcon, kAddIcon));
     add_->setAutoRaise(true);
     add_->setCursor(Qt::PointingHandCursor);
+    // The button fills its dashed box: a press anywhere in it adds, and the
+    // icon and its text stand in the middle.
+    add_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(add_, &QToolButton::clicked, this, [this] { engine::detach(showAddPhoto()); });
     addTile_->setFixedSize(kAddWidth, PhotoTile::kSide);
     connect(strip_, &PhotoStrip::tapped, this, [this](int position) {
