@@ -363,8 +363,12 @@ private slots:
         const OrdersFilter applied{.client = karim, .status = ExpirationStatus::expired};
         QVERIFY(placeButton(applied));
         QVERIFY(openCard());
+        const QPoint save = button_->saveButton()->mapToGlobal(QPoint(0, 0));
         QTest::mouseClick(button_->clearAllButton(), Qt::LeftButton);
         QCOMPARE(button_->filters(), OrdersFilter{});
+        // The save button stays under the pointer that may press it next.
+        QApplication::processEvents();
+        QCOMPARE(button_->saveButton()->mapToGlobal(QPoint(0, 0)), save);
         QVERIFY(!picker()->selectedClient());
         QVERIFY(!picker()->chosenTile());
         QCOMPARE(button_->statusField()->status(), std::nullopt);
