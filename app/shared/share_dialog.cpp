@@ -233,6 +233,16 @@ void ShareDialog::showStatus(const QString& text, bool error) {
     applyTheme();
 }
 
+void ShareDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // Grown by a status line (after "Save as file"), it stays centred over
+    // the window it was opened from rather than wherever the system puts it.
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!isVisible() || !over) return;
+    const QPoint centred = over->geometry().center() - QPoint(width() / 2, height() / 2);
+    if (pos() != centred) move(centred);
+}
+
 void ShareDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LayoutDirectionChange)
         applyTheme();

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -133,15 +134,22 @@ private slots:
     // The preview laid over a page is left by its close button or Escape,
     // wherever the focus stands in it.
     void theCloseButtonAndEscapeLeaveThePreview_data() {
+        QTest::addColumn<QString>("beneath");
         QTest::addColumn<QString>("way");
-        QTest::newRow("close button") << "close";
-        QTest::newRow("Escape on the page") << "escape";
-        QTest::newRow("Escape on the page list") << "escape on list";
+        // The board is a root page of the home shell, which guards its own Back.
+        for (const char* beneath : {"/settings", "/orders"}) {
+            QTest::addRow("%s, close button", beneath) << beneath << "close";
+            QTest::addRow("%s, Escape on the page", beneath) << beneath << "escape";
+            QTest::addRow("%s, Escape on the page list", beneath) << beneath << "escape on list";
+            // The menu that opened the preview gives the focus back to its button beneath.
+            QTest::addRow("%s, Escape with the focus left beneath", beneath) << beneath << "escape beneath";
+        }
     }
     void theCloseButtonAndEscapeLeaveThePreview() {
+        QFETCH(QString, beneath);
         QFETCH(QString, way);
-        window = showAppRouter(window, "/settings");
-        QTRY_COMPARE(RoutingService::router()->currentLocation().path(), QStringLiteral("/settings"));
+        window = showAppRouter(window, beneath);
+        QTRY_COMPARE(RoutingService::router()->currentLocation().path(), beneath);
         PageName::NavigationOptions options;
         options.extra = QVariant::fromValue(CertificateRequests::many(2));
         options.queryParameters = {{"reqIDs", "req-1,req-2"}};
@@ -160,11 +168,21 @@ private slots:
                 QVERIFY(list);
                 target = list;
             }
+            if (way == "escape beneath") {
+                target = nullptr;
+                for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+                    if (button->isVisible() && !page->isAncestorOf(button) &&
+                        button->focusPolicy() != Qt::NoFocus) {
+                        target = button;
+                        break;
+                    }
+                QVERIFY(target);
+            }
             target->setFocus(Qt::MouseFocusReason);
             QTRY_VERIFY(QApplication::focusWidget());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         }
-        QTRY_COMPARE(RoutingService::router()->currentLocation().path(), QStringLiteral("/settings"));
+        QTRY_COMPARE(RoutingService::router()->currentLocation().path(), beneath);
         QTRY_VERIFY(!shown);
     }
 

@@ -98,6 +98,27 @@ private slots:
         QVERIFY(dialog.statusLabel()->text().contains(QDir::toNativeSeparators(path)));
     }
 
+    // Grown by its status line after a save, the dialog stays centred over
+    // the window it was opened from.
+    void aSaveLeavesTheDialogOverItsWindow() {
+        QWidget window;
+        window.setGeometry(300, 200, 900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoro::Task<> sharing = ShareDialog::share(kInvoice, &window);
+        ShareDialog* dialog = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (dialog = window.findChild<ShareDialog*>()) && dialog->isVisible(); }));
+        const int before = dialog->height();
+        dialog->saveButton()->click();
+        QVERIFY(chooseFile(*dialog, dir.filePath("centred.pdf")));
+        QVERIFY(dialog->statusLabel()->isVisible());
+        QTRY_VERIFY(dialog->height() > before);
+        QTRY_VERIFY((dialog->geometry().center() - window.geometry().center()).manhattanLength() <= 2);
+        dialog->closeButton()->click();
+        testing::awaitTask(std::move(sharing), std::chrono::seconds(5));
+    }
+
     void aFailedSaveSaysWhyAndLosesNothing() {
         ShareDialog dialog(kInvoice);
         dialog.show();

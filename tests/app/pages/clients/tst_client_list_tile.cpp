@@ -162,21 +162,26 @@ private slots:
             QVERIFY(shown.pixel(inChip) != shown.pixel(inChip - QPoint(6, 0)));
         }
         QCOMPARE(tile->nameLabel()->text(), QString("Nadia Benali"));
-        QCOMPARE(tile->phoneLabel()->text(), kPhone);
+        QCOMPARE(tile->phoneLabel()->text(), QString("0550 12 34 56"));
     }
 
-    // The number reads left to right in a right-to-left card too, selectable only when asked;
-    // without a number there is no line for it.
+    // The number reads left to right in a right-to-left card too, in its
+    // national form (as stored when it cannot be formatted), selectable only
+    // when asked; without a number there is no line for it.
     void thePhoneLine_data() {
         QTest::addColumn<bool>("selectable");
         QTest::addColumn<QString>("phone");
-        QTest::newRow("selectable") << true << kPhone;
-        QTest::newRow("plain") << false << kPhone;
-        QTest::newRow("no number") << true << QString();
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("selectable") << true << kPhone << "0550 12 34 56";
+        QTest::newRow("plain") << false << kPhone << "0550 12 34 56";
+        QTest::newRow("typed by hand long ago") << false << "0550-12"
+                                                << "0550-12";
+        QTest::newRow("no number") << true << QString() << QString();
     }
     void thePhoneLine() {
         QFETCH(bool, selectable);
         QFETCH(QString, phone);
+        QFETCH(QString, shown);
         ClientListTile* tile =
             show(nadia().copyWith({.phoneNumber = phone}),
                  {.animated = false, .selectableNumber = selectable}, 1400, Qt::RightToLeft);
@@ -185,7 +190,7 @@ private slots:
         QLabel* line = tile->phoneLabel();
         QCOMPARE(line->isVisible(), !phone.isEmpty());
         QCOMPARE(line->layoutDirection(), Qt::LeftToRight);
-        QCOMPARE(line->text(), phone);
+        QCOMPARE(line->text(), shown);
         QCOMPARE(bool(line->textInteractionFlags() & Qt::TextSelectableByMouse), selectable);
     }
 
