@@ -82,6 +82,24 @@ ProductRequest boardRequest(const QString& id, RequestStatus status, const QStri
     return made;
 }
 
+// The colour farthest from the widget's own background among its pixels: its text's.
+QColor inkOf(QWidget* widget) {
+    const QImage shown = widget->grab().toImage();
+    const QColor ground = shown.pixelColor(0, 0);
+    QColor ink = ground;
+    int farthest = -1;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor at = shown.pixelColor(x, y);
+            const int distance = std::abs(at.lightness() - ground.lightness());
+            if (distance > farthest) {
+                farthest = distance;
+                ink = at;
+            }
+        }
+    return ink;
+}
+
 QStringList idsOf(const QList<ProductRequest>& requests) {
     QStringList ids;
     for (const ProductRequest& req : requests) ids << req.id;
@@ -658,6 +676,13 @@ private slots:
         StatusOrdersState* pending = board->statusOrderSatate();
         QTRY_VERIFY(pending->endMessage()->isVisible());
         QVERIFY(!pending->emptyMessage()->isVisible());
+        // In the quiet grey of every list's end, under the last card, not in the text colour.
+        const QColor grey = pending->palette().color(QPalette::Disabled, QPalette::WindowText);
+        const QColor ink = inkOf(pending->endMessage()->textLabel());
+        QVERIFY2(std::abs(ink.lightness() - grey.lightness()) <= 24,
+                 qPrintable(ink.name() + " for " + grey.name()));
+        QCOMPARE(pending->endMessage()->textLabel()->font().weight(),
+                 pending->emptyMessage()->textLabel()->font().weight());
         StatusOrdersState* refused = showTab(board, RequestStatus::refused);
         QVERIFY(refused);
         QTRY_VERIFY(refused->emptyMessage()->isVisible());
