@@ -73,6 +73,14 @@ bool filterCardOpen(QWidget* screen) {
     return button->cardEntry() && picker && !picker->loading;
 }
 
+// The board narrowed to one client, as the client's History leaves it.
+QWidget* boardOfClient(ScreenFixture& fixture) {
+    QWidget* screen = boardAt(QStringLiteral("done"));
+    if (OrdersPageState* board = boardIn(screen); board && !fixture.clients().isEmpty())
+        board->filterSubject.add(OrdersFilter{.client = fixture.clients().first()});
+    return screen;
+}
+
 }  // namespace
 
 ScreenEntry ordersBoardScreen() {
@@ -83,6 +91,7 @@ ScreenEntry ordersBoardScreen() {
          doneChosen},
         {QStringLiteral("filter"), [](ScreenFixture&) { return boardAt(QStringLiteral("delivering")); },
          filterCardOpen},
+        {QStringLiteral("client-filter"), boardOfClient, boardListed},
     };
     return entry;
 }

@@ -1,7 +1,9 @@
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -9,6 +11,7 @@
 #include <memory>
 
 #include "extensions/my_string.h"
+#include "pages/home/clients/client_unit_field.h"
 #include "pages/home/storage/color_picker_dialog.h"
 #include "pages/home/storage/flavor_color_circle.h"
 #include "pages/home/storage/flavor_dialog.h"
@@ -248,6 +251,30 @@ private slots:
         for (int y = 12; y < 28; ++y)
             for (int x = 12; x < 28; ++x) best = std::max(best, contrast(shown.pixelColor(x, y), ground));
         QVERIFY2(best >= 3, qPrintable(QString::number(best)));
+    }
+
+    // The unit menu, styled by the theme, still shows that it opens a list.
+    void theUnitMenuShowsItsDropDownMark() {
+        ThemeService::apply(*qApp, ThemeService::generateTheme(true));
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        ClientUnitField field;
+        field.resize(240, 60);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QComboBox* combo = field.combo();
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        const QRect arrow =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+        QVERIFY(!arrow.isEmpty());
+        const QImage shown = combo->grab().toImage();
+        const QColor ground = shown.pixelColor(arrow.left() - 6, arrow.center().y());
+        int marked = 0;
+        for (int y = arrow.top(); y <= arrow.bottom(); ++y)
+            for (int x = arrow.left(); x <= arrow.right(); ++x)
+                marked += contrast(shown.pixelColor(x, y), ground) >= 3 ? 1 : 0;
+        QVERIFY2(marked >= 10, qPrintable(QString::number(marked)));
     }
 
     void tilesShowTheFlavorsAndSwitchTheFlag() {
