@@ -14,6 +14,7 @@ constexpr int kBrokenPhotoIcon = 32;
 constexpr int kBrokenPhotoTextPixels = 11;
 constexpr int kBrokenPhotoGap = 6;
 constexpr int kBrokenPhotoSide = 8;
+constexpr int kBrokenPhotoTextFrom = 160;
 
 }  // namespace
 
@@ -51,8 +52,10 @@ void BrokenPhoto::paintEvent(QPaintEvent*) {
     const QString text = MyString::tr(textKey());
     const QRect textBox =
         metrics.boundingRect(QRect(0, 0, textWidth, height()), Qt::AlignHCenter | Qt::TextWordWrap, text);
-    // The line only where it fits whole under the mark.
+    // The line only where the box is large (a tile says it in its tooltip)
+    // and it fits whole under the mark.
     const bool withText =
+        height() >= kBrokenPhotoTextFrom &&
         textBox.height() + kBrokenPhotoGap + kBrokenPhotoIcon <= height() - 2 * kBrokenPhotoSide;
     const int contentHeight = kBrokenPhotoIcon + (withText ? kBrokenPhotoGap + textBox.height() : 0);
     const int top = (height() - contentHeight) / 2;

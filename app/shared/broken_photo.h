@@ -3,8 +3,8 @@
 #include <QWidget>
 
 // Where a stored photo could not be loaded: a muted rounded box with the
-// broken-picture mark in its middle and, where there is room, a line
-// saying so.
+// broken-picture mark in its middle and, in a large box, a line saying so
+// (a small one says it in its tooltip).
 class BrokenPhoto : public QWidget {
     Q_OBJECT
 public:
