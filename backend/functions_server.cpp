@@ -284,6 +284,8 @@ void FunctionsServer::ip2location(const httplib::Request& req, httplib::Response
 // reminder on the back end again.
 void FunctionsServer::smsSend(const httplib::Request& req, httplib::Response& res) {
     const auto notSent = [&res] { sendJson(res, QJsonObject{{"sms", 0}}); };
+    // The app tells the user why, where it is nothing to retry.
+    const auto noGateway = [&res] { sendJson(res, QJsonObject{{"sms", 0}, {"reason", "no-gateway"}}); };
     const SmsGateway gateway(settings_.smsGatewayUrl, settings_.smsGatewayToken);
     QString requestPath;
     std::optional<SmsReminder> reminder;
@@ -301,7 +303,7 @@ void FunctionsServer::smsSend(const httplib::Request& req, httplib::Response& re
         AccessRules(stores.documents()).checkRead(uid, requestPath);
         const auto request = stores.documents().get(requestPath);
         if (!request) return sendError(res, 404, QStringLiteral("No request %1").arg(*requestId));
-        if (!gateway.isConfigured()) return notSent();
+        if (!gateway.isConfigured()) return noGateway();
 
         const auto store = stores.documents().get(QStringLiteral("stores/") + *storeId);
         reminder.emplace(ValueCodec::decodeDocument(request->data),

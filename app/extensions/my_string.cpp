@@ -83,6 +83,15 @@ QString MyString::formatPhone(const QString& phone) {
     return text;
 }
 
+QString MyString::shownPhone(const QString& stored) {
+    if (stored.trimmed().isEmpty()) return stored;
+    try {
+        return formatPhone(stored);
+    } catch (const std::runtime_error&) {
+        return stored;
+    }
+}
+
 QList<MyString::TextOrNumber> MyString::extractNumbers(const QString& text) {
     // [0-9] rather than \d: only the digits 0 to 9 make numbers.
     static const QRegularExpression numberPattern(u"(-?[0-9]+\\.?[0-9]*)"_s);

@@ -33,6 +33,9 @@ public:
     // The national form of a number given in international form; throws
     // std::runtime_error when the number cannot be read.
     static QString formatPhone(const QString& phone);
+    // A stored number as screens show it: its national form, or as stored
+    // when it cannot be formatted (typed by hand long ago, or no number).
+    static QString shownPhone(const QString& stored);
     // The pieces of text between numbers, and the numbers, in order.
     static QList<TextOrNumber> extractNumbers(const QString& text);
 };

@@ -32,8 +32,12 @@ QCoro::Task<ProductRequest> SMSService::sendNotification2Client(ProductRequest r
     auto sending = _client().fetch(std::move(message));
     const HttpResponse response = co_await std::move(sending);
 
-    // The service answers how many SMS went out; nothing sent is a failure.
-    const QVariant sent = response.data.toMap().value(QStringLiteral("sms"));
-    if (!isNumber(sent) || !(sent.toDouble() > 0)) throw std::runtime_error("there is an error");
-    co_return request;
+    // The service answers how many SMS went out; nothing sent is a failure,
+    // with its reason where the service gives one.
+    const QVariantMap answer = response.data.toMap();
+    const QVariant sent = answer.value(QStringLiteral("sms"));
+    if (isNumber(sent) && sent.toDouble() > 0) co_return request;
+    if (answer.value(QStringLiteral("reason")) == QLatin1String("no-gateway"))
+        throw std::runtime_error("No SMS gateway is set up");
+    throw std::runtime_error("The SMS was not sent");
 }

@@ -10,8 +10,9 @@
 class SMSService {
 public:
     // The same request once the service has sent the reminder. Fails with
-    // "there is an error" when the answer's "sms" is not a number above 0,
-    // and with the client's HttpError when the call itself fails.
+    // "No SMS gateway is set up" when the service has none, with "The SMS
+    // was not sent" when its answer's "sms" is otherwise not a number above
+    // 0, and with the client's HttpError when the call itself fails.
     static QCoro::Task<ProductRequest> sendNotification2Client(ProductRequest request);
 
 private:

@@ -120,9 +120,11 @@ CechedNetImage::ElementBuilder CechedNetImage::emoji(const QString& text, int pi
     };
 }
 
-CechedNetImage::Builder CechedNetImage::picture(PictureBox::Shape shape, qreal cornerRadius) {
-    return [shape, cornerRadius](const MyBuildContext&, const CechedNetImageParts& parts) -> QWidget* {
-        if (!parts.provider.isNull()) return new PictureBox(parts.provider, shape, cornerRadius);
+CechedNetImage::Builder CechedNetImage::picture(PictureBox::Shape shape, qreal cornerRadius,
+                                                PictureBox::Fit fit) {
+    return [shape, cornerRadius, fit](const MyBuildContext&, const CechedNetImageParts& parts) -> QWidget* {
+        if (!parts.provider.isNull())
+            return new PictureBox(parts.provider, shape, cornerRadius, nullptr, fit);
         return parts.element();
     };
 }

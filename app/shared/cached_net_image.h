@@ -65,8 +65,9 @@ public:
     // An emoji centred in the element's area.
     static ElementBuilder emoji(const QString& text, int pixelSize = 32);
     // The builder of the common callers: the picture covering the area in
-    // the shape, the elements as they are.
-    static Builder picture(PictureBox::Shape shape = PictureBox::Shape::rectangle, qreal cornerRadius = 0);
+    // the shape (or whole in its middle), the elements as they are.
+    static Builder picture(PictureBox::Shape shape = PictureBox::Shape::rectangle, qreal cornerRadius = 0,
+                           PictureBox::Fit fit = PictureBox::Fit::cover);
 
     static bool isImageLink(const QString& link);
 

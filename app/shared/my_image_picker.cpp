@@ -68,6 +68,10 @@ QStringList MyImagePicker::pictureFilters() {
     return {patterns.join(QLatin1Char(' '))};
 }
 
+QString MyImagePicker::picturesFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+}
+
 bool MyImagePicker::hasCamera() {
     return FrameSources::hasCamera();
 }
@@ -94,7 +98,7 @@ QCoro::Task<std::optional<QString>> MyImagePicker::pickImage(MyBuildContext cont
         qWarning("MyImagePicker: no file chooser");
         co_return std::nullopt;
     }
-    auto choosing = chooser->chooseFileToOpen(title, pictureFilters());
+    auto choosing = chooser->chooseFileToOpen(title, pictureFilters(), picturesFolder());
     const std::optional<QString> file = co_await std::move(choosing);
     if (!file) co_return std::nullopt;
     auto fitting = pickerFit(*file, maxSizedBox);

@@ -26,6 +26,8 @@ public:
 
     // The file chooser's filter: every picture format this build reads.
     static QStringList pictureFilters();
+    // Where the file dialog for a picture starts: the user's pictures.
+    static QString picturesFolder();
     // Whether this computer has a camera to take a picture with.
     static bool hasCamera();
     // The picture of `path` within `box`: the path itself when it fits,

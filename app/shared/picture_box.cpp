@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-PictureBox::PictureBox(QImage picture, Shape shape, qreal cornerRadius, QWidget* parent)
-    : QWidget(parent), picture_(std::move(picture)), shape_(shape), cornerRadius_(cornerRadius) {}
+PictureBox::PictureBox(QImage picture, Shape shape, qreal cornerRadius, QWidget* parent, Fit fit)
+    : QWidget(parent), picture_(std::move(picture)), shape_(shape), cornerRadius_(cornerRadius), fit_(fit) {}
 
 void PictureBox::paintEvent(QPaintEvent* /*event*/) {
     if (picture_.isNull() || width() <= 0 || height() <= 0) return;
@@ -21,6 +21,12 @@ void PictureBox::paintEvent(QPaintEvent* /*event*/) {
     else
         clip.addRoundedRect(area, cornerRadius_, cornerRadius_);
     painter.setClipPath(clip);
+    if (fit_ == Fit::whole) {
+        QRectF shown(QPointF(0, 0), QSizeF(picture_.size()).scaled(area.size(), Qt::KeepAspectRatio));
+        shown.moveCenter(area.center());
+        painter.drawImage(shown, picture_);
+        return;
+    }
     // The middle of the picture in the area's proportions.
     QSizeF source = area.size().scaled(picture_.size(), Qt::KeepAspectRatio);
     QRectF cut(QPointF(0, 0), source);

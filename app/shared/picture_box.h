@@ -4,14 +4,16 @@
 #include <QWidget>
 
 // A picture covering its whole area (cut to the area's proportions, never
-// stretched), clipped to a circle or to a box with rounded corners.
+// stretched), or shown whole in its middle, clipped to a circle or to a box
+// with rounded corners.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
     enum class Shape { rectangle, circle };
+    enum class Fit { cover, whole };
 
     explicit PictureBox(QImage picture, Shape shape = Shape::rectangle, qreal cornerRadius = 0,
-                        QWidget* parent = nullptr);
+                        QWidget* parent = nullptr, Fit fit = Fit::cover);
 
     const QImage& picture() const { return picture_; }
 
@@ -22,4 +24,5 @@ private:
     QImage picture_;
     Shape shape_;
     qreal cornerRadius_;
+    Fit fit_;
 };

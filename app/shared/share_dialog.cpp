@@ -147,8 +147,11 @@ void ShareDialog::askWhereToSave(std::function<void()> afterSaving) {
         return;
     }
     const auto& pdf = std::get<SharedPdf>(content_);
-    const QString folder = savedPath_ ? QFileInfo(*savedPath_).absolutePath()
-                                      : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The user's documents (home without them), never the program's folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = savedPath_                     ? QFileInfo(*savedPath_).absolutePath()
+                           : QFileInfo(documents).isDir() ? documents
+                                                          : QDir::homePath();
     fileDialog_ = new QFileDialog(this, MyString::tr("Save as file"), QDir(folder).filePath(pdf.fileName),
                                   QStringLiteral("PDF (*.pdf)"));
     fileDialog_->setObjectName(QStringLiteral("shareFileDialog"));
@@ -228,6 +231,16 @@ void ShareDialog::showStatus(const QString& text, bool error) {
     status_->setText(text);
     status_->show();
     applyTheme();
+}
+
+void ShareDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // Grown by a status line (after "Save as file"), it stays centred over
+    // the window it was opened from rather than wherever the system puts it.
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!isVisible() || !over) return;
+    const QPoint centred = over->geometry().center() - QPoint(width() / 2, height() / 2);
+    if (pos() != centred) move(centred);
 }
 
 void ShareDialog::changeEvent(QEvent* event) {

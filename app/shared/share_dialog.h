@@ -64,6 +64,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     ShareDialog(std::variant<SharedPdf, SharedLink> content, QWidget* parent);

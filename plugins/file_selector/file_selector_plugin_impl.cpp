@@ -1,6 +1,8 @@
 #include "plugins/file_selector/file_selector_plugin_impl.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 
 #include "engine/async/completer.h"
@@ -10,12 +12,15 @@ namespace plugins {
 FileSelectorPluginImpl::FileSelectorPluginImpl(QWidget* view) : view_(view) {}
 
 QCoro::Task<std::optional<QString>> FileSelectorPluginImpl::chooseFileToOpen(QString title,
-                                                                             QStringList nameFilters) {
+                                                                             QStringList nameFilters,
+                                                                             QString folder) {
     QPointer<QFileDialog> dialog = new QFileDialog(view_ ? view_->window() : nullptr, title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     if (!nameFilters.isEmpty()) dialog->setNameFilters(nameFilters);
+    // Never the program's own folder, where a dialog without one starts.
+    dialog->setDirectory(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath());
 
     // Settled once: by the answer, or by the dialog going with its window.
     engine::Completer<std::optional<QString>> chosen;

@@ -13,7 +13,8 @@ class FileSelectorPluginImpl : public engine::FileSelectorPlugin {
 public:
     explicit FileSelectorPluginImpl(QWidget* view);
 
-    QCoro::Task<std::optional<QString>> chooseFileToOpen(QString title, QStringList nameFilters) override;
+    QCoro::Task<std::optional<QString>> chooseFileToOpen(QString title, QStringList nameFilters,
+                                                         QString folder) override;
 
 private:
     QPointer<QWidget> view_;

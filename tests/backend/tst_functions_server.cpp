@@ -684,32 +684,33 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("sms");  // -1: no "sms" in the answer
+        QTest::addColumn<QString>("reason");
         const QByteArray r1 = R"({"reqID": "r1", "storeID": "s1"})";
         QTest::newRow("no gateway") << "none"
-                                    << "member" << r1 << 200 << 0;
+                                    << "member" << r1 << 200 << 0 << "no-gateway";
         QTest::newRow("gateway takes it") << "200"
-                                          << "member" << r1 << 200 << 1;
+                                          << "member" << r1 << 200 << 1 << "";
         QTest::newRow("carrier may remind") << "200"
-                                            << "carrier" << r1 << 200 << 1;
+                                            << "carrier" << r1 << 200 << 1 << "";
         QTest::newRow("gateway fails") << "500"
-                                       << "member" << r1 << 200 << 0;
+                                       << "member" << r1 << 200 << 0 << "";
         QTest::newRow("gateway unreachable") << "closed"
-                                             << "member" << r1 << 200 << 0;
+                                             << "member" << r1 << 200 << 0 << "";
         QTest::newRow("no token") << "200"
-                                  << "none" << r1 << 403 << -1;
+                                  << "none" << r1 << 403 << -1 << "";
         QTest::newRow("expired token") << "200"
-                                       << "expired" << r1 << 403 << -1;
+                                       << "expired" << r1 << 403 << -1 << "";
         QTest::newRow("not a member") << "200"
-                                      << "stranger" << r1 << 403 << -1;
+                                      << "stranger" << r1 << 403 << -1 << "";
         QTest::newRow("a client may not read requests") << "200"
-                                                        << "client" << r1 << 403 << -1;
+                                                        << "client" << r1 << 403 << -1 << "";
         QTest::newRow("unknown request")
             << "200"
-            << "member" << QByteArray(R"({"reqID": "r404", "storeID": "s1"})") << 404 << -1;
+            << "member" << QByteArray(R"({"reqID": "r404", "storeID": "s1"})") << 404 << -1 << "";
         QTest::newRow("malformed JSON") << "200"
-                                        << "member" << QByteArray(R"({"reqID": )") << 400 << -1;
+                                        << "member" << QByteArray(R"({"reqID": )") << 400 << -1 << "";
         QTest::newRow("no storeID") << "200"
-                                    << "member" << QByteArray(R"({"reqID": "r1"})") << 400 << -1;
+                                    << "member" << QByteArray(R"({"reqID": "r1"})") << 400 << -1 << "";
     }
     void smsSendRecordsOnlyWhatWasSent() {
         QFETCH(QString, gateway);
@@ -717,6 +718,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(int, status);
         QFETCH(int, sms);
+        QFETCH(QString, reason);
         const qint64 fiveDays = 5LL * 24 * 3600 * 1'000'000;
         const auto expiry = engine::Timestamp::fromMicrosecondsSinceEpoch(
             QDateTime::currentMSecsSinceEpoch() * 1000 + fiveDays);
@@ -750,7 +752,9 @@ private slots:
             QCOMPARE(answer.value("code").toInt(), status);
             QVERIFY(!answer.contains("sms"));
         } else {
-            QCOMPARE(answer, (QJsonObject{{"sms", sms}}));
+            QJsonObject expected{{"sms", sms}};
+            if (!reason.isEmpty()) expected.insert("reason", reason);
+            QCOMPARE(answer, expected);
         }
 
         const QVariantMap after = *document("stores/s1/requests/r1");

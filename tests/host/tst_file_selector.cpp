@@ -46,13 +46,28 @@ private slots:
             QCOMPARE(dialog.nameFilters(), QStringList{QStringLiteral("*.png *.jpg")});
             QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
             QCOMPARE(dialog.parentWidget(), &window_);
+            QCOMPARE(QDir(dialog.directory()).canonicalPath(), QDir(folder_.path()).canonicalPath());
             dialog.selectFile(path);
             static_cast<QDialog&>(dialog).accept();
         });
         plugins::FileSelectorPluginImpl selector(view_);
-        const auto chosen = testing::awaitTask(
-            selector.chooseFileToOpen(QStringLiteral("Your store logo"), {QStringLiteral("*.png *.jpg")}));
+        const auto chosen = testing::awaitTask(selector.chooseFileToOpen(
+            QStringLiteral("Your store logo"), {QStringLiteral("*.png *.jpg")}, folder_.path()));
         QCOMPARE(chosen, std::optional<QString>(path));
+    }
+
+    // A folder that is not there starts at the user's home, never the program's folder.
+    void aMissingFolderStartsAtHome() {
+        QString shown;
+        whenFileDialogShows([&shown](QFileDialog& dialog) {
+            shown = dialog.directory().absolutePath();
+            dialog.reject();
+        });
+        plugins::FileSelectorPluginImpl selector(view_);
+        QVERIFY(!testing::awaitTask(selector.chooseFileToOpen(QStringLiteral("Add Image"), {},
+                                                              folder_.filePath(QStringLiteral("gone"))),
+                                    std::chrono::seconds(5)));
+        QCOMPARE(QDir(shown).canonicalPath(), QDir::home().canonicalPath());
     }
 
     void leavingWithoutAFileGivesNothing_data() {
@@ -64,8 +79,9 @@ private slots:
         QFETCH(DialogAction, leave);
         whenFileDialogShows(leave);
         plugins::FileSelectorPluginImpl selector(view_);
-        QVERIFY(!testing::awaitTask(selector.chooseFileToOpen(QStringLiteral("Add Image"), {}),
-                                    std::chrono::seconds(5)));
+        QVERIFY(
+            !testing::awaitTask(selector.chooseFileToOpen(QStringLiteral("Add Image"), {}, folder_.path()),
+                                std::chrono::seconds(5)));
     }
 };
 

@@ -65,12 +65,22 @@ bool filterCardOpen(QWidget* screen) {
     OrdersPageState* board = boardIn(screen);
     FiltterButtonState* button = board->filterButton();
     if (!button->cardEntry()) {
-        // The open card covers the bar on purpose.
+        // The open card covers the bar and the list on purpose.
         board->findChild<QWidget*>(QStringLiteral("appBar"))->setProperty(LayoutAudit::kExemptProperty, true);
+        if (StatusOrdersState* list = board->statusOrderSatate())
+            list->setProperty(LayoutAudit::kExemptProperty, true);
         button->showOverlay();
     }
     FilterSearchClientWidgetState* picker = button->clientPicker();
     return button->cardEntry() && picker && !picker->loading;
+}
+
+// The board narrowed to one client, as the client's History leaves it.
+QWidget* boardOfClient(ScreenFixture& fixture) {
+    QWidget* screen = boardAt(QStringLiteral("done"));
+    if (OrdersPageState* board = boardIn(screen); board && !fixture.clients().isEmpty())
+        board->filterSubject.add(OrdersFilter{.client = fixture.clients().first()});
+    return screen;
 }
 
 }  // namespace
@@ -83,6 +93,7 @@ ScreenEntry ordersBoardScreen() {
          doneChosen},
         {QStringLiteral("filter"), [](ScreenFixture&) { return boardAt(QStringLiteral("delivering")); },
          filterCardOpen},
+        {QStringLiteral("client-filter"), boardOfClient, boardListed},
     };
     return entry;
 }

@@ -13,7 +13,7 @@ namespace testing {
 // Stands in for the file dialog: answers with the file it was given.
 class PictureChooser : public engine::FileSelectorPlugin {
 public:
-    QCoro::Task<std::optional<QString>> chooseFileToOpen(QString, QStringList) override {
+    QCoro::Task<std::optional<QString>> chooseFileToOpen(QString, QStringList, QString) override {
         ++asked;
         std::optional<QString> file = answer;
         co_return file;

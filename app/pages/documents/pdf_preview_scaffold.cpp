@@ -8,9 +8,15 @@
 #include "extensions/my_string.h"
 #include "pages/documents/pdf_preview_view.h"
 #include "pages/settings/settling_bar.h"
+#include "routing/leave_page.h"
+#include "shared/bar_icon_button.h"
+#include "utils/app_icons.h"
 #include "widgets/theme_service.h"
 
 namespace {
+
+constexpr int kCloseSize = 40;
+constexpr int kCloseIconSize = 24;
 
 // Takes every pointer event over the page while the document is made.
 class InputShield : public QWidget {
@@ -58,6 +64,10 @@ PdfPreviewScaffold::PdfPreviewScaffold(QString titleKey, MyPdfPageFormat pageFor
     barActions_ = new QHBoxLayout();
     barActions_->setSpacing(4);
     barRow->addLayout(barActions_);
+    close_ = new BarIconButton(kCloseSize, kCloseIconSize, bar_);
+    close_->setObjectName(QStringLiteral("pdfPreviewClose"));
+    connect(close_, &QToolButton::clicked, this, [this] { leavePage(this); });
+    barRow->addWidget(close_);
 
     progress_ = new SettlingBar(this);
     progress_->setFixedHeight(kProgressHeight);
@@ -83,8 +93,15 @@ PdfPreviewScaffold::PdfPreviewScaffold(QString titleKey, MyPdfPageFormat pageFor
 
     shield_ = new InputShield(this);
     shield_->hide();
-    title_->setText(MyString::tr(titleKey_));
+    retranslate();
     applyTheme();
+}
+
+void PdfPreviewScaffold::retranslate() {
+    title_->setText(MyString::tr(titleKey_));
+    const QString close = MyString::tr(QStringLiteral("Close"));
+    close_->setToolTip(close);
+    close_->setAccessibleName(close);
 }
 
 void PdfPreviewScaffold::setControls(const QList<QWidget*>& controls) {
@@ -133,7 +150,7 @@ void PdfPreviewScaffold::resizeEvent(QResizeEvent* event) {
 
 void PdfPreviewScaffold::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange) title_->setText(MyString::tr(titleKey_));
+    if (event->type() == QEvent::LanguageChange) retranslate();
     if (event->type() == QEvent::PaletteChange) applyTheme();
 }
 
@@ -142,6 +159,7 @@ void PdfPreviewScaffold::applyTheme() {
     title_->setFont(theme.textStyle(TextStyleRole::titleLarge).font);
     const QString titleSheet = QStringLiteral("color: %1;").arg(theme.colors.onSurface.name());
     if (title_->styleSheet() != titleSheet) title_->setStyleSheet(titleSheet);
+    close_->setIcon(AppIcons::icon(AppIcons::Name::close, theme.colors.onSurface, kCloseIconSize));
     const QColor background = theme.colors.background;
     QPalette palette = this->palette();
     if (palette.color(QPalette::Window) == background) return;

@@ -8,13 +8,14 @@
 #include "mixin/responsive_mxin.h"
 #include "printing/my_pdf_page_format.h"
 
+class BarIconButton;
 class PdfPreviewView;
 class QHBoxLayout;
 class QLabel;
 class SettlingBar;
 
 // What both preview pages are made of: a bar with the title at its start,
-// the document controls and the actions; a running line 3 high under it
+// the document controls, the actions and the close button; a running line 3 high under it
 // while the document is being made; the preview taking the rest. On a
 // mobile-size window the document controls leave the bar for a row under
 // the preview. While busy the whole page takes no pointer input.
@@ -39,6 +40,8 @@ public:
     PdfPreviewView* view() const { return view_; }
     SettlingBar* progress() const { return progress_; }
     QLabel* title() const { return title_; }
+    // Leaves the preview, as Escape does.
+    BarIconButton* closeButton() const { return close_; }
     QWidget* bottomRow() const { return bottomRow_; }
     // Catches the pointer while busy.
     QWidget* inputShield() const { return shield_; }
@@ -51,12 +54,14 @@ private:
     // In the bar or the bottom row by the window's class; always: also when they stand there.
     void placeControls(bool always = false);
     void applyTheme();
+    void retranslate();
 
     QString titleKey_;
     QWidget* bar_;
     QLabel* title_;
     QHBoxLayout* barControls_;
     QHBoxLayout* barActions_;
+    BarIconButton* close_;
     SettlingBar* progress_;
     PdfPreviewView* view_;
     QWidget* bottomRow_;

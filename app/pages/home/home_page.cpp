@@ -21,6 +21,7 @@
 #include "services/statistics/statistics_service.h"
 #include "services/store_service.h"
 #include "shared/home/home_builder.h"
+#include "shared/home/scan_button.h"
 #include "shared/one_line_label.h"
 #include "shared/pull_to_refresh.h"
 #include "shared/rise_in.h"
@@ -183,8 +184,10 @@ QColor HomePageState::cardColor(bool wide) {
 void HomePageState::arrange(bool mobile, bool wide) {
     arranged_ = std::pair(mobile, wide);
     const int gap = wide ? 32 : 16;
+    // Wide, the home shell's scan button floats over the page's foot: the
+    // last rows scroll up clear of it.
     if (wide)
-        bodyLayout_->setContentsMargins(32, 32, 32, 32);
+        bodyLayout_->setContentsMargins(32, 32, 32, ScanButton::kFloatingRoom);
     else
         bodyLayout_->setContentsMargins(16, 6, 16, 24);
     bodyLayout_->setSpacing(gap);
@@ -245,11 +248,11 @@ void HomePageState::layOutBuilder(const StatisticsData& current,
     activityTable_->setCardColor(cards);
     activityTable_->setRecord(current);
 
-    // Without figures the page says so rather than show zeros.
+    // Without figures the page says so rather than show zeros; the quick
+    // actions need none and stay under the error.
     const bool failedNow = failed();
     errorView_->setVisible(failedNow);
-    for (QWidget* section :
-         std::initializer_list<QWidget*>{kpiBox_, quickActionsEntrance_, statusCardEntrance_, activityTable_})
+    for (QWidget* section : std::initializer_list<QWidget*>{kpiBox_, statusCardEntrance_, activityTable_})
         section->setVisible(!failedNow);
     if (failedNow) bannerBox_->hide();
     shimmer_->setVisible(loading);

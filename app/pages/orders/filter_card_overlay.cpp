@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "widgets/theme_style_sheet.h"
 
@@ -45,7 +46,7 @@ void FilterCardOverlay::fitCard() {
     card_->ensurePolished();
     int height = card_->heightForWidth(card_->width());
     if (height < 0) height = card_->sizeHint().height();
-    card_->setFixedHeight(height);
+    card_->setFixedHeight(std::max(height, heightFloor_));
     if (slideIn_.state() != QAbstractAnimation::Running) card_->move(at_);
     if (!isVisible()) {
         raise();

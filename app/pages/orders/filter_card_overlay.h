@@ -29,6 +29,9 @@ public:
     QFrame* card() const { return card_; }
     // Fits the card to its content again.
     void fitCard();
+    // The card keeps at least its present height while it is open, so what
+    // stands at its foot stays under the pointer.
+    void holdHeight() { heightFloor_ = card_->height(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,4 +44,5 @@ private:
     QGraphicsOpacityEffect* fade_;
     QPropertyAnimation fadeIn_;
     QPropertyAnimation slideIn_;
+    int heightFloor_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "extensions/my_string.h"
 #include "shared/cached_net_image.h"
 #include "shared/hero/hero.h"
 #include "shared/max_lines_label.h"
@@ -91,7 +92,7 @@ QWidget* FilterClientListTile::buildTexts() {
     small.setPixelSize(kFilterTileSmallPixels);
     phone_->setFont(small);
     phone_->setTextFormat(Qt::PlainText);
-    phone_->setText(client_.phoneNumber);
+    phone_->setText(MyString::shownPhone(client_.phoneNumber));
     phone_->setVisible(!client_.phoneNumber.isEmpty());
     // A number reads left to right in every language.
     phone_->setLayoutDirection(Qt::LeftToRight);

@@ -194,6 +194,8 @@ void FiltterButtonState::cardBuilder(FilterCardOverlay* overlay) {
 
     save_ = new SaveButton([this] { save(); }, QString(), card);
     save_->setObjectName(QStringLiteral("filtterSaveButton"));
+    // Room the card keeps after "Clear All" goes above the save button.
+    layout->addStretch(1);
     layout->addWidget(save_);
 }
 
@@ -218,6 +220,8 @@ void FiltterButtonState::onStatusChange(std::optional<ExpirationStatus> status) 
 }
 
 void FiltterButtonState::clearAll() {
+    // The save button stays where it is, under the pointer that may press it next.
+    if (cardEntry_) cardEntry_->holdHeight();
     onChange(OrdersFilter{});
 }
 

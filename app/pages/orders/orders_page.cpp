@@ -14,6 +14,7 @@
 #include "engine/async/detach.h"
 #include "extensions/my_string.h"
 #include "pages/detail_half.h"
+#include "pages/orders/board_filter_chip.h"
 #include "pages/orders/filtter_button.h"
 #include "pages/orders/status_orders.h"
 #include "pages/orders/status_tab_bar.h"
@@ -71,6 +72,14 @@ QWidget* OrdersPageState::makeBoard() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(makeAppBar());
+    // The applied filter, named, with its own way to clear it.
+    filterChip_ = new BoardFilterChip(board);
+    connect(filterChip_, &BoardFilterChip::cleared, this, [this] { filterSubject.add(OrdersFilter{}); });
+    auto* chipRow = new QHBoxLayout;
+    chipRow->setContentsMargins(12, 4, 12, 0);
+    chipRow->addWidget(filterChip_, 0, Qt::AlignLeading);
+    chipRow->addStretch(1);
+    column->addLayout(chipRow);
     tabBar_ = new StatusTabBar(board);
     auto* tabsRow = new QHBoxLayout;
     tabsRow->setContentsMargins(12, 4, 12, 0);
@@ -230,6 +239,7 @@ void OrdersPageState::setRouterState(const RouterState& state, bool created) {
     }
     // A board opened with a client applies it at once.
     run(animateFilter(state));
+    run(showOpenedRequestTab(state));
     for (const QPointer<StatusOrdersState>& list : std::as_const(lists_))
         if (list) list->listView()->viewport()->update();
 }
@@ -268,12 +278,35 @@ QCoro::Task<> OrdersPageState::animateFilter(RouterState state) {
     history.force(PageName::orders);
 }
 
+QCoro::Task<> OrdersPageState::showOpenedRequestTab(RouterState state) {
+    const QString id = state.pathParameters.value(QStringLiteral("orderId"));
+    if (id.isEmpty() || id == QLatin1String("new") || id == tabShownFor_) co_return;
+    tabShownFor_ = id;
+    std::optional<ProductRequest> req =
+        routeExtraEntry<ProductRequest>(state.extra.toMap(), QStringLiteral("req"));
+    if (!req || req->id != id) {
+        auto reading = whileMounted(StoreService::getRequest(id));
+        try {
+            req = co_await std::move(reading);
+        } catch (const PageGone&) {
+            throw;
+        } catch (const std::exception&) {
+            // A request that cannot be read leaves the tab as it is; its page says why.
+            co_return;
+        }
+    }
+    // Only while it is still the one open: a later one has its own move.
+    if (req && orderId() == id) moveToStatus(req->status);
+}
+
 void OrdersPageState::initState() {
     engine::detach(PrintingService::instance().loadFont());
     filterSubscription_ = filterSubject.stream().listen([this](const OrdersFilter& filter) {
         if (!filterButton_ || !(filterButton_->widget().appliedFilter == filter)) placeFilterButton();
+        filterChip_->setFilter(filter);
     });
     placeFilterButton();
+    filterChip_->setFilter(filterSubject.value().value_or(OrdersFilter{}));
     OrdersPageStateBase::initState();
 }
 

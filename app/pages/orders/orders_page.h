@@ -17,6 +17,7 @@
 #include "routing/router_state.h"
 #include "shared/page_state_bases.h"
 
+class BoardFilterChip;
 class DrawerButton;
 class FoldingFab;
 class PrintingButton;
@@ -75,6 +76,8 @@ public:
 
     StatusTabBar* tabBar() const { return tabBar_; }
     QLabel* title() const { return title_; }
+    // The applied filter named under the bar; hidden while it is empty.
+    BoardFilterChip* filterChip() const { return filterChip_; }
     FiltterButtonState* filterButton() const { return filterButton_; }
     QToolButton* clearSelectionButton() const { return clearSelection_; }
     PrintingButton* printingButton() const { return printing_; }
@@ -102,6 +105,9 @@ private:
     void clearCurrentSelection();
     QCoro::Task<> animateStatus(RouterState state);
     QCoro::Task<> animateFilter(RouterState state);
+    // A request opened beside the board (from a card, a link, a scanned
+    // code) moves the board to its status's tab once.
+    QCoro::Task<> showOpenedRequestTab(RouterState state);
 
     std::optional<RouterState> routerState_;
     QList<RequestStatus> statuses_;
@@ -114,6 +120,7 @@ private:
     DrawerButton* drawer_ = nullptr;
     QLabel* title_ = nullptr;
     QPointer<FiltterButtonState> filterButton_;
+    BoardFilterChip* filterChip_ = nullptr;
     QToolButton* clearSelection_ = nullptr;
     PrintingButton* printing_ = nullptr;
     StatusTabBar* tabBar_ = nullptr;
@@ -123,6 +130,8 @@ private:
     QWidget* detailHalf_ = nullptr;
     engine::Subscription filterSubscription_;
     bool filterOnDesktop_ = false;
+    // The request whose tab the board last moved to.
+    QString tabShownFor_;
 };
 
 // The page of the board's route.

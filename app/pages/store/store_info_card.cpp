@@ -212,6 +212,23 @@ void StoreInfoCard::showStore(const std::optional<Store>& store, bool canEdit) {
 void StoreInfoCard::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
     placeLegalFields();
+    holdContentHeight();
+}
+
+bool StoreInfoCard::event(QEvent* event) {
+    const bool handled = QFrame::event(event);
+    // A field shown or hidden, a line wrapped anew: the height follows.
+    if (event->type() == QEvent::LayoutRequest) holdContentHeight();
+    return handled;
+}
+
+void StoreInfoCard::holdContentHeight() {
+    // The page's layout asks the card's height for the page's own width, wider
+    // than the card's cap, where the wrapped lines take fewer rows: the card
+    // holds the height its content needs at the width it has, so no field is
+    // pressed until its frame is cut.
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > 0 && minimumHeight() != needed) setMinimumHeight(needed);
 }
 
 void StoreInfoCard::changeEvent(QEvent* event) {

@@ -43,6 +43,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct LegalField {
@@ -56,6 +57,7 @@ private:
 
     QWidget* makeLegal();
     void placeLegalFields();
+    void holdContentHeight();
     void translate();
 
     Update update_;

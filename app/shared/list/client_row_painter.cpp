@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include "extensions/my_string.h"
 #include "shared/list/row_card.h"
 #include "utils/app_icons.h"
 #include "widgets/theme_service.h"
@@ -78,9 +79,10 @@ void ClientRowPainter::paint(QPainter& painter, const QRect& rect, const Client&
         painter.setFont(smallFont);
         painter.setPen(colours.hint);
         // A number reads left to right in every language.
-        RowCard::paintLine(painter, visual(QRect(contentLeft, top + 4, half, smallMetrics.height())),
-                           smallMetrics.elidedText(client.phoneNumber, Qt::ElideRight, half), startSide,
-                           Qt::LeftToRight);
+        RowCard::paintLine(
+            painter, visual(QRect(contentLeft, top + 4, half, smallMetrics.height())),
+            smallMetrics.elidedText(MyString::shownPhone(client.phoneNumber), Qt::ElideRight, half),
+            startSide, Qt::LeftToRight);
     }
 
     const QString email = client.email.value_or(QString()).simplified();
@@ -128,8 +130,9 @@ QString ClientRowPainter::displayText(const Client& client) {
 
 QString ClientRowPainter::toolTipText(const Client& client) {
     QStringList lines{displayText(client)};
-    for (const QString& line : {client.phoneNumber, client.email.value_or(QString()).simplified(),
-                                client.carType.value_or(QString()).simplified()})
+    for (const QString& line :
+         {MyString::shownPhone(client.phoneNumber), client.email.value_or(QString()).simplified(),
+          client.carType.value_or(QString()).simplified()})
         if (!line.isEmpty()) lines << line;
     return lines.join(u'\n');
 }

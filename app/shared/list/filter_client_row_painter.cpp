@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QStyle>
 
+#include "extensions/my_string.h"
 #include "shared/list/row_card.h"
 #include "widgets/theme_service.h"
 
@@ -67,10 +68,10 @@ void FilterClientRowPainter::paint(QPainter& painter, const QRect& rect, const C
         painter.setFont(smallFont);
         painter.setPen(colours.hint);
         // A number reads left to right in every language.
-        RowCard::paintLine(painter,
-                           visual(QRect(textLeft, top + kFilterRowLineGap, textWidth, smallMetrics.height())),
-                           smallMetrics.elidedText(client.phoneNumber, Qt::ElideRight, textWidth), startSide,
-                           Qt::LeftToRight);
+        RowCard::paintLine(
+            painter, visual(QRect(textLeft, top + kFilterRowLineGap, textWidth, smallMetrics.height())),
+            smallMetrics.elidedText(MyString::shownPhone(client.phoneNumber), Qt::ElideRight, textWidth),
+            startSide, Qt::LeftToRight);
     }
 
     painter.setOpacity(1);

@@ -64,7 +64,8 @@ void ListMessage::apply() {
     else if (!emoji_.isEmpty())
         iconBox_->setPixmap(EmojiIconData::pixmap(emoji_, kIconSize, devicePixelRatioF()));
     text_->setText(MyString::tr(key_));
-    QPalette palette = text_->palette();
-    palette.setColor(QPalette::WindowText, color_);
-    text_->setPalette(palette);
+    // A palette gives way to the app's style sheet: the colour goes in a sheet
+    // of the label's own, so every list's message has the colour it is given.
+    const QString sheet = QStringLiteral("QLabel { color: %1; }").arg(color_.name(QColor::HexArgb));
+    if (text_->styleSheet() != sheet) text_->setStyleSheet(sheet);
 }

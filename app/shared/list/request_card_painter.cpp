@@ -284,7 +284,7 @@ void RequestCardPainter::paint(QPainter& painter, const QRect& rect, const Produ
     // The client, with the reminders sent after the name.
     {
         const SharedOptional<Client>& client = req.client();
-        const QString phone = client ? client->phoneNumber : req.phoneNumber;
+        const QString phone = MyString::shownPhone(client ? client->phoneNumber : req.phoneNumber);
         QString name = client ? client->displayName().simplified() : req.displayName.simplified();
         if (name.isEmpty()) name = MyString::tr("Loading");
         const bool reminded = req.smsSent() > 0;

@@ -195,8 +195,12 @@ void FormBuilderPhoneField::openCountryDialog() {
 
 void FormBuilderPhoneField::showCountry() {
     countryButton_->setCountry(country_);
-    leadingZero_->setVisible(country_.isoCode == kPhoneFieldDefaultIso);
+    const bool zeroShown = country_.isoCode == kPhoneFieldDefaultIso;
+    leadingZero_->setVisible(zeroShown);
     QList<TextInputFormatter> formatters = phoneNumberInputFormatters();
+    // People write the national number with its "0": the field shows that
+    // one already, so a typed or pasted one is not a digit of the number.
+    if (zeroShown) formatters << TextInputFormatters::leadingZerosDropped();
     formatters << dzPhoneInputFormater(country_.isoCode);
     digits_->setFormatters(formatters);
 }

@@ -17,6 +17,14 @@ TextInputFormatter TextInputFormatters::singleLine() {
     };
 }
 
+TextInputFormatter TextInputFormatters::leadingZerosDropped() {
+    return [](const QString&, QString newText) {
+        qsizetype zeros = 0;
+        while (zeros < newText.size() && newText.at(zeros) == u'0') ++zeros;
+        return newText.mid(zeros);
+    };
+}
+
 TextInputFormatter TextInputFormatters::lengthLimiting(int maxLength) {
     return [maxLength](const QString& oldText, const QString& newText) {
         return newText.size() > maxLength ? oldText : newText;

@@ -15,6 +15,9 @@ public:
     static TextInputFormatter digitsOnly();
     // Drops line breaks.
     static TextInputFormatter singleLine();
+    // Drops the zeros the text starts with: the national "0" typed before
+    // digits that follow a "0" the field already shows.
+    static TextInputFormatter leadingZerosDropped();
     // Refuses an edit that would make the text longer than maxLength.
     static TextInputFormatter lengthLimiting(int maxLength);
 

@@ -8,12 +8,17 @@
 
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_service_ui.h"
+#include "shared/window/app_overlay.h"
 #include "shared/window/title_bar.h"
 
 ToastHost::ToastHost(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("toastHost"));
     setGeometry(parent->rect());
     parent->installEventFilter(this);
+    // The window's own title bar may come after toasts (it shows once the
+    // splash has gone): they move down clear of its buttons.
+    if (auto* overlay = parent->findChild<AppOverlay*>(QString(), Qt::FindDirectChildrenOnly))
+        connect(overlay, &AppOverlay::entriesChanged, this, &ToastHost::relayout);
     // Shown only while it holds toasts.
     hide();
 }

@@ -33,11 +33,13 @@ void AppOverlay::insert(QWidget* entry, Placement placement) {
     connect(entry, &QObject::destroyed, this, [this, entry] {
         placements_.erase(entry);
         updateMask();
+        emit entriesChanged();
     });
     placeAll();
     entry->raise();
     entry->show();
     updateMask();
+    emit entriesChanged();
 }
 
 void AppOverlay::remove(QWidget* entry) {

@@ -29,6 +29,11 @@ public:
     void remove(QWidget* entry);
     QList<QWidget*> entries() const;
 
+signals:
+    // An entry came, went or took its place: what keeps clear of the
+    // entries (the toasts, of the title bar) places itself again.
+    void entriesChanged();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;

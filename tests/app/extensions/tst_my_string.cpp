@@ -159,6 +159,22 @@ private slots:
         }
     }
 
+    // Screens show what cannot be formatted as it is stored, never nothing.
+    void shownPhone_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Algerian mobile") << u"+213770123456"_s << u"0770 12 34 56"_s;
+        QTest::newRow("French mobile") << u"+33612345678"_s << u"6 12 34 56 78"_s;
+        QTest::newRow("national form stays") << u"0550 12 34 56"_s << u"0550 12 34 56"_s;
+        QTest::newRow("no number stays") << u"call me"_s << u"call me"_s;
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void shownPhone() {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(MyString::shownPhone(stored), shown);
+    }
+
     void extractNumbers_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("pieces");

@@ -1,5 +1,7 @@
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -27,6 +29,7 @@
 #include "preview_page_support.h"
 #include "printing/printing_service.h"
 #include "routing/routing_service.h"
+#include "shared/bar_icon_button.h"
 #include "shared/share_dialog.h"
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
@@ -126,6 +129,61 @@ private slots:
         QCOMPARE(page->scaffold()->view()->pageCount(), 1);
         // A desktop-size window shows it in the dialog frame.
         QVERIFY(qobject_cast<PdfPreviewFrame*>(page->parentWidget()));
+    }
+
+    // The preview laid over a page is left by its close button or Escape,
+    // wherever the focus stands in it.
+    void theCloseButtonAndEscapeLeaveThePreview_data() {
+        QTest::addColumn<QString>("beneath");
+        QTest::addColumn<QString>("way");
+        // The board is a root page of the home shell, which guards its own Back.
+        for (const char* beneath : {"/settings", "/orders"}) {
+            QTest::addRow("%s, close button", beneath) << beneath << "close";
+            QTest::addRow("%s, Escape on the page", beneath) << beneath << "escape";
+            QTest::addRow("%s, Escape on the page list", beneath) << beneath << "escape on list";
+            // The menu that opened the preview gives the focus back to its button beneath.
+            QTest::addRow("%s, Escape with the focus left beneath", beneath) << beneath << "escape beneath";
+        }
+    }
+    void theCloseButtonAndEscapeLeaveThePreview() {
+        QFETCH(QString, beneath);
+        QFETCH(QString, way);
+        window = showAppRouter(window, beneath);
+        QTRY_COMPARE(RoutingService::router()->currentLocation().path(), beneath);
+        PageName::NavigationOptions options;
+        options.extra = QVariant::fromValue(CertificateRequests::many(2));
+        options.queryParameters = {{"reqIDs", "req-1,req-2"}};
+        (void)PageName(PageName::certPdfPreview).pushNamed(options);
+        CertPdfPreviewPage* page = nullptr;
+        QTRY_VERIFY((page = window->findChild<CertPdfPreviewPage*>()) && page->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(settled(*page), 20000);
+        QPointer<CertPdfPreviewPage> shown = page;
+        QVERIFY(page->scaffold()->closeButton()->isVisible());
+        if (way == "close") {
+            QTest::mouseClick(page->scaffold()->closeButton(), Qt::LeftButton);
+        } else {
+            QWidget* target = page->scaffold()->view();
+            if (way == "escape on list") {
+                auto* list = page->findChild<PdfPageList*>();
+                QVERIFY(list);
+                target = list;
+            }
+            if (way == "escape beneath") {
+                target = nullptr;
+                for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+                    if (button->isVisible() && !page->isAncestorOf(button) &&
+                        button->focusPolicy() != Qt::NoFocus) {
+                        target = button;
+                        break;
+                    }
+                QVERIFY(target);
+            }
+            target->setFocus(Qt::MouseFocusReason);
+            QTRY_VERIFY(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        QTRY_COMPARE(RoutingService::router()->currentLocation().path(), beneath);
+        QTRY_VERIFY(!shown);
     }
 
     // Reached by its ids alone (trimmed, empty pieces dropped): the requests

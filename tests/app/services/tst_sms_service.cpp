@@ -142,7 +142,7 @@ private slots:
     void withoutAGatewayNothingIsSent() {
         QVERIFY(useEmbeddedService(false));
         const QVariantMap before = storedRequest();
-        QCOMPARE(send(request()).failure, QString("there is an error"));
+        QCOMPARE(send(request()).failure, QString("No SMS gateway is set up"));
         QCOMPARE(storedRequest(), before);
     }
 
@@ -190,14 +190,18 @@ private slots:
         QTest::addColumn<QString>("failure");
         QTest::newRow("one sent") << 200 << QByteArray(R"({"sms": 1})") << "";
         QTest::newRow("two sent") << 200 << QByteArray(R"({"sms": 2})") << "";
-        QTest::newRow("none sent") << 200 << QByteArray(R"({"sms": 0})") << "there is an error";
-        QTest::newRow("below zero") << 200 << QByteArray(R"({"sms": -1})") << "there is an error";
-        QTest::newRow("a number as text") << 200 << QByteArray(R"({"sms": "1"})") << "there is an error";
-        QTest::newRow("a flag") << 200 << QByteArray(R"({"sms": true})") << "there is an error";
-        QTest::newRow("null") << 200 << QByteArray(R"({"sms": null})") << "there is an error";
-        QTest::newRow("no count") << 200 << QByteArray(R"({"sent": 1})") << "there is an error";
-        QTest::newRow("a list") << 200 << QByteArray("[1]") << "there is an error";
-        QTest::newRow("not JSON") << 200 << QByteArray("sent") << "there is an error";
+        QTest::newRow("none sent") << 200 << QByteArray(R"({"sms": 0})") << "The SMS was not sent";
+        QTest::newRow("below zero") << 200 << QByteArray(R"({"sms": -1})") << "The SMS was not sent";
+        QTest::newRow("a number as text") << 200 << QByteArray(R"({"sms": "1"})") << "The SMS was not sent";
+        QTest::newRow("a flag") << 200 << QByteArray(R"({"sms": true})") << "The SMS was not sent";
+        QTest::newRow("null") << 200 << QByteArray(R"({"sms": null})") << "The SMS was not sent";
+        QTest::newRow("no count") << 200 << QByteArray(R"({"sent": 1})") << "The SMS was not sent";
+        QTest::newRow("a list") << 200 << QByteArray("[1]") << "The SMS was not sent";
+        QTest::newRow("not JSON") << 200 << QByteArray("sent") << "The SMS was not sent";
+        QTest::newRow("no gateway") << 200 << QByteArray(R"({"sms": 0, "reason": "no-gateway"})")
+                                    << "No SMS gateway is set up";
+        QTest::newRow("another reason")
+            << 200 << QByteArray(R"({"sms": 0, "reason": "busy"})") << "The SMS was not sent";
         QTest::newRow("the service fails") << 500 << QByteArray(R"({"sms": 1})") << "http 500";
     }
     void readsTheServiceAnswer() {

@@ -38,9 +38,11 @@ namespace {
 // notes how it was asked.
 class InjectedChooser : public engine::FileSelectorPlugin {
 public:
-    QCoro::Task<std::optional<QString>> chooseFileToOpen(QString title, QStringList nameFilters) override {
+    QCoro::Task<std::optional<QString>> chooseFileToOpen(QString title, QStringList nameFilters,
+                                                         QString folder) override {
         titles << title;
         filters = nameFilters;
+        folders << folder;
         sheetOpenWhenAsked = openSheet() != nullptr;
         std::optional<QString> file = answer;
         co_return file;
@@ -56,6 +58,7 @@ public:
     std::optional<QString> answer;
     QStringList titles;
     QStringList filters;
+    QStringList folders;
     bool sheetOpenWhenAsked = false;
 };
 
@@ -186,6 +189,9 @@ private slots:
         QCOMPARE(chooser_.titles, QStringList{QStringLiteral("Change Profile Image")});
         QVERIFY(!chooser_.sheetOpenWhenAsked);
         QVERIFY(chooser_.filters.join(' ').contains(QStringLiteral("*.png")));
+        // In the user's pictures, never the program's folder.
+        QCOMPARE(chooser_.folders,
+                 QStringList{QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)});
         QCOMPARE(*picked == *chooser_.answer, sameFile);
         QImageReader written(*picked);
         QCOMPARE(written.size(), expected);

@@ -252,7 +252,7 @@ private slots:
              {shown(list.view.viewport(), list.rowCentre(1)), shown(&list.tile, {20, 20})}) {
             QVERIFY2(text.contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;")), qPrintable(text));
             QVERIFY2(!text.contains(QStringLiteral("<b>x")), qPrintable(text));
-            QVERIFY(text.contains(QStringLiteral("+213550234567")));
+            QVERIFY(text.contains(QStringLiteral("0550 23 45 67")));
         }
         QToolTip::hideText();
     }

@@ -157,6 +157,14 @@ private slots:
                                              << "5a5b0"
                                              << "550"
                                              << "+213550";
+        QTest::newRow("DZ: typed with its national 0") << "DZ"
+                                                       << "0550123456"
+                                                       << "550123456"
+                                                       << "+213550123456";
+        QTest::newRow("FR: a 0 is a digit") << "FR"
+                                            << "0612345"
+                                            << "0612345"
+                                            << "+330612345";
     }
     void lengthRuleFollowsTheCountry() {
         QFETCH(QString, isoCode);
@@ -186,8 +194,11 @@ private slots:
         QTest::newRow("dashes and brackets") << "FR"
                                              << "(06) 12-34-56"
                                              << "06123456";
+        QTest::newRow("DZ: the national 0 is the field's") << "DZ"
+                                                           << "0550 12 34 56"
+                                                           << "550123456";
         QTest::newRow("too long once filtered") << "DZ"
-                                                << "0550 12 34 56"
+                                                << "0550 12 34 56 7"
                                                 << "";
     }
     void pastedTextKeepsItsDigits() {
@@ -255,6 +266,9 @@ private slots:
         QTest::keyClick(field->digitsBox(), Qt::Key_Backspace);
         QCOMPARE(field->value().toString(), QString());
         QCOMPARE(errorKey(*field), QString());
+        // Typed again as people write it, after the "0" the field shows.
+        QTest::keyClicks(field->digitsBox(), "0550123456");
+        QCOMPARE(field->value().toString(), QString("+213550123456"));
     }
 
     void switchingCountryKeepsTheDigits() {

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -82,14 +83,40 @@ private slots:
         dialog.show();
         dialog.saveButton()->click();
         QVERIFY(dialog.fileDialog());
-        // The document's own name is offered.
-        QCOMPARE(QFileInfo(dialog.fileDialog()->selectedFiles().value(0)).fileName(), kInvoice.fileName);
+        // The document's own name is offered, in the user's documents (home
+        // without them), not the program's folder.
+        const QFileInfo offered(dialog.fileDialog()->selectedFiles().value(0));
+        QCOMPARE(offered.fileName(), kInvoice.fileName);
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(QDir(offered.absolutePath()).canonicalPath(),
+                 QDir(QFileInfo(documents).isDir() ? documents : QDir::homePath()).canonicalPath());
         const QString path = dir.filePath("invoice.pdf");
         QVERIFY(chooseFile(dialog, path));
         QCOMPARE(contentsOf(path), kInvoice.bytes);
         QCOMPARE(dialog.savedPath(), std::optional<QString>(path));
         QVERIFY(dialog.statusLabel()->isVisible());
         QVERIFY(dialog.statusLabel()->text().contains(QDir::toNativeSeparators(path)));
+    }
+
+    // Grown by its status line after a save, the dialog stays centred over
+    // the window it was opened from.
+    void aSaveLeavesTheDialogOverItsWindow() {
+        QWidget window;
+        window.setGeometry(300, 200, 900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoro::Task<> sharing = ShareDialog::share(kInvoice, &window);
+        ShareDialog* dialog = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (dialog = window.findChild<ShareDialog*>()) && dialog->isVisible(); }));
+        const int before = dialog->height();
+        dialog->saveButton()->click();
+        QVERIFY(chooseFile(*dialog, dir.filePath("centred.pdf")));
+        QVERIFY(dialog->statusLabel()->isVisible());
+        QTRY_VERIFY(dialog->height() > before);
+        QTRY_VERIFY((dialog->geometry().center() - window.geometry().center()).manhattanLength() <= 2);
+        dialog->closeButton()->click();
+        testing::awaitTask(std::move(sharing), std::chrono::seconds(5));
     }
 
     void aFailedSaveSaysWhyAndLosesNothing() {

@@ -10,6 +10,9 @@
 #include "routing/routing_service.h"
 #include "services/resp.h"
 #include "shared/drawer/drawer_status.h"
+#include "shared/toasts/custom_banner.h"
+#include "shared/toasts/toast_card.h"
+#include "shared/toasts/toast_host.h"
 #include "shared/window/app_overlay.h"
 #include "shared/window/splash_overlay.h"
 #include "shared/window/splash_screen_service.h"
@@ -224,6 +227,36 @@ private slots:
         // The rest of the overlay lets the pointer through to the page.
         QVERIFY(overlay->mask().contains(QPoint(left + 10, 10)));
         QVERIFY(!overlay->mask().contains(QPoint(700, 400)));
+    }
+
+    // Toasts keep inside the window and clear of its own title bar, also
+    // when the bar comes after them, in either direction.
+    void toastsKeepClearOfTheTitleBar_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+    void toastsKeepClearOfTheTitleBar() {
+        QFETCH(Qt::LayoutDirection, direction);
+        QWidget host;
+        host.setLayoutDirection(direction);
+        host.resize(1400, 800);
+        auto* overlay = new AppOverlay(&host);
+        auto* toasts = new ToastHost(&host);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        ToastOptions staying;
+        staying.autoCloseDuration.reset();
+        CustomBanner::show(toasts, QStringLiteral("You have to enable location service"),
+                           ToastificationType::warning, staying);
+        QTRY_COMPARE(toasts->cards().size(), 1);
+        ToastCard* card = toasts->cards().first();
+
+        QWidget* bar = TitleBarService::showTitleBar(overlay);
+        QTRY_VERIFY(card->mapTo(&host, QPoint(0, 0)).y() >= bar->geometry().bottom() + ToastHost::kMargin);
+        // Once it has come in, the whole card lies inside the window.
+        QTRY_VERIFY(host.rect().contains(QRect(card->mapTo(&host, QPoint(0, 0)), card->size())));
+        CustomBanner::dismissAll();
     }
 
     void titleShowsWhileTheDrawerIsCollapsed() {

@@ -198,7 +198,7 @@ void ClientListTile::showClient() {
     const QString avatar = client_.avatar.value_or(QString());
     avatar_->setLink(avatar.isEmpty() ? std::nullopt : std::optional<QString>(avatar));
     name_->setText(client_.displayName());
-    phone_->setText(client_.phoneNumber);
+    phone_->setText(MyString::shownPhone(client_.phoneNumber));
     phone_->setVisible(!client_.phoneNumber.isEmpty());
     const QString email = client_.email.value_or(QString());
     email_->setFullText(email);

@@ -7,6 +7,7 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <algorithm>
 
 #include "extensions/my_string.h"
 #include "utils/app_icons.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr int kHeadingRole = Qt::UserRole + 1;
 constexpr int kNameRole = Qt::UserRole + 2;
 constexpr int kSymbolRole = Qt::UserRole + 3;
+constexpr int kArrowSize = 24;
 
 // Paints a group's heading in its outline and a unit's symbol at the line's end.
 class UnitDelegate : public QStyledItemDelegate {
@@ -72,6 +74,16 @@ protected:
         option.currentIcon = QIcon();
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
         painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+        // The theme styles the drop-down without a mark of its own: the
+        // field says it opens a list.
+        const QRect arrow =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+        const int side = std::min({kArrowSize, arrow.width(), arrow.height()});
+        if (side <= 0) return;
+        const QColor ink = isEnabled() ? ThemeService::baseTheme().colors.secondaryText
+                                       : ThemeService::baseTheme().colors.hint;
+        painter.drawPixmap(QRect(arrow.center() - QPoint(side / 2, side / 2), QSize(side, side)),
+                           AppIcons::pixmap(AppIcons::Name::arrowDropDown, ink, side, devicePixelRatioF()));
     }
 
 private:

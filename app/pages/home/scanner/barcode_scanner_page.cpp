@@ -261,8 +261,9 @@ QCoro::Task<> BarcodeScannerPageState::uploadFromGallery() {
         qWarning("BarcodeScannerPage: no file chooser");
         co_return;
     }
-    auto choosing = whileMounted(chooser->chooseFileToOpen(
-        MyString::tr(QStringLiteral("Upload from gallery")), MyImagePicker::pictureFilters()));
+    auto choosing = whileMounted(
+        chooser->chooseFileToOpen(MyString::tr(QStringLiteral("Upload from gallery")),
+                                  MyImagePicker::pictureFilters(), MyImagePicker::picturesFolder()));
     const std::optional<QString> file = co_await std::move(choosing);
     if (!file) co_return;
     // Read off the interface thread: a large photo takes a while.

@@ -4,10 +4,18 @@
 #include <QPainterPath>
 
 #include "utils/app_icons.h"
+#include "widgets/theme_service.h"
 
 namespace {
 
 const QColor kRingGrey{0xE0E0E0};
+
+// Black on a light colour, white on a dark one, by how bright it looks
+// (pure yellow is light though its lightness is a half).
+QColor inkOn(const QColor& color) {
+    const double brightness = 0.2126 * color.redF() + 0.7152 * color.greenF() + 0.0722 * color.blueF();
+    return brightness > 0.55 ? QColor(Qt::black) : QColor(Qt::white);
+}
 
 }  // namespace
 
@@ -43,14 +51,17 @@ void FlavorColorCircle::paintEvent(QPaintEvent*) {
     painter.drawEllipse(ring);
     if (isChecked() && color_) {
         // A mark that reads on light and dark colours alike.
-        const QColor mark = color_->lightnessF() > 0.6 ? Qt::black : Qt::white;
+        const QColor mark = inkOn(*color_);
         const int side = diameter_ / 2;
         painter.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side),
                            AppIcons::pixmap(AppIcons::Name::check, mark, side, devicePixelRatioF()));
     }
     if (withBrush_) {
         const int side = diameter_ / 2;
-        const QPixmap brush = AppIcons::pixmap(AppIcons::Name::brush, Qt::white, side, devicePixelRatioF());
+        // Over a colour, the shade that reads on it; with none, the theme's
+        // secondary text colour, which reads on the page in either theme.
+        const QColor ink = color_ ? inkOn(*color_) : ThemeService::baseTheme().colors.secondaryText;
+        const QPixmap brush = AppIcons::pixmap(AppIcons::Name::brush, ink, side, devicePixelRatioF());
         painter.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side), brush);
     }
 }

@@ -11,6 +11,7 @@
 
 #include "extensions/num_extensions.h"
 #include "services/theme_colors.h"
+#include "shared/broken_photo.h"
 #include "shared/cached_net_image.h"
 #include "utils/app_icons.h"
 #include "widgets/theme_service.h"
@@ -29,8 +30,10 @@ constexpr qreal kPlaceholderShare = 0.3;
 PhotoPictureArea::PhotoPictureArea(bool desktop, QWidget* parent)
     : QWidget(parent),
       buttonSide_(desktop ? kDesktopButton : kButton),
-      stored_(new CechedNetImage(std::nullopt, CechedNetImage::picture(PictureBox::Shape::rectangle, kCorner),
-                                 this)),
+      // Shown whole: the dialog is where the photo is looked at.
+      stored_(new CechedNetImage(
+          std::nullopt,
+          CechedNetImage::picture(PictureBox::Shape::rectangle, kCorner, PictureBox::Fit::whole), this)),
       label_(new QLabel(this)),
       bar_(new QProgressBar(this)),
       add_(new QToolButton(this)),
@@ -38,6 +41,7 @@ PhotoPictureArea::PhotoPictureArea(bool desktop, QWidget* parent)
     setObjectName(QStringLiteral("photoPicture"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     stored_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    stored_->setErrorWidget([] { return new BrokenPhoto(kCorner); });
     stored_->hide();
     label_->setObjectName(QStringLiteral("photoProgressLabel"));
     label_->setAlignment(Qt::AlignCenter);

@@ -3,6 +3,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QVBoxLayout>
 
+#include "shared/broken_photo.h"
 #include "shared/cached_net_image.h"
 
 namespace {
@@ -21,6 +22,7 @@ PhotoTile::PhotoTile(QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     // The button takes every press; the picture only shows.
     image_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    image_->setErrorWidget([] { return new BrokenPhoto(kRadius); });
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(image_);

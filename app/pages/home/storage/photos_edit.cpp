@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -53,6 +54,11 @@ PhotosEditor::PhotosEditor(RecordHolder<Product>* productField, bool editable, Q
     add_->setCursor(Qt::PointingHandCursor);
     connect(add_, &QToolButton::clicked, this, [this] { engine::detach(showAddPhoto()); });
     addTile_->setFixedSize(kAddWidth, PhotoTile::kSide);
+    // The icon and its text stand in the middle of the dashed box, and a
+    // press anywhere in the box adds.
+    addTile_->layout()->setAlignment(add_, Qt::AlignCenter);
+    addTile_->setCursor(Qt::PointingHandCursor);
+    addTile_->installEventFilter(this);
     connect(strip_, &PhotoStrip::tapped, this, [this](int position) {
         const QStringList& photos = prod().photos;
         if (position >= 0 && position < photos.size())
@@ -73,6 +79,17 @@ PhotosEditor::PhotosEditor(RecordHolder<Product>* productField, bool editable, Q
     showPhotos();
     translate();
     applyLook();
+}
+
+bool PhotosEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == addTile_ && event->type() == QEvent::MouseButtonRelease) {
+        const auto* release = static_cast<QMouseEvent*>(event);
+        if (release->button() == Qt::LeftButton && addTile_->rect().contains(release->position().toPoint()) &&
+            add_->isEnabled())
+            add_->click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 PhotosEditor::~PhotosEditor() {

@@ -1,6 +1,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -161,21 +162,26 @@ private slots:
             QVERIFY(shown.pixel(inChip) != shown.pixel(inChip - QPoint(6, 0)));
         }
         QCOMPARE(tile->nameLabel()->text(), QString("Nadia Benali"));
-        QCOMPARE(tile->phoneLabel()->text(), kPhone);
+        QCOMPARE(tile->phoneLabel()->text(), QString("0550 12 34 56"));
     }
 
-    // The number reads left to right in a right-to-left card too, selectable only when asked;
-    // without a number there is no line for it.
+    // The number reads left to right in a right-to-left card too, in its
+    // national form (as stored when it cannot be formatted), selectable only
+    // when asked; without a number there is no line for it.
     void thePhoneLine_data() {
         QTest::addColumn<bool>("selectable");
         QTest::addColumn<QString>("phone");
-        QTest::newRow("selectable") << true << kPhone;
-        QTest::newRow("plain") << false << kPhone;
-        QTest::newRow("no number") << true << QString();
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("selectable") << true << kPhone << "0550 12 34 56";
+        QTest::newRow("plain") << false << kPhone << "0550 12 34 56";
+        QTest::newRow("typed by hand long ago") << false << "0550-12"
+                                                << "0550-12";
+        QTest::newRow("no number") << true << QString() << QString();
     }
     void thePhoneLine() {
         QFETCH(bool, selectable);
         QFETCH(QString, phone);
+        QFETCH(QString, shown);
         ClientListTile* tile =
             show(nadia().copyWith({.phoneNumber = phone}),
                  {.animated = false, .selectableNumber = selectable}, 1400, Qt::RightToLeft);
@@ -184,7 +190,7 @@ private slots:
         QLabel* line = tile->phoneLabel();
         QCOMPARE(line->isVisible(), !phone.isEmpty());
         QCOMPARE(line->layoutDirection(), Qt::LeftToRight);
-        QCOMPARE(line->text(), phone);
+        QCOMPARE(line->text(), shown);
         QCOMPARE(bool(line->textInteractionFlags() & Qt::TextSelectableByMouse), selectable);
     }
 
@@ -277,8 +283,20 @@ private slots:
         QCOMPARE(toastTitles(window_.get()), QStringList());
     }
 
-    // No gateway: nothing is sent, nothing recorded, and the card says so.
+    // No gateway: nothing is sent, nothing recorded, and the card says why
+    // in the user's language.
+    void withoutAGatewayTheReminderSaysItFailed_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("en") << "en" << QStringLiteral("No SMS gateway is set up");
+        QTest::newRow("ar") << "ar" << QStringLiteral("لم يتم إعداد أي بوابة رسائل SMS");
+        QTest::newRow("fr") << "fr" << QStringLiteral("Aucune passerelle SMS n'est configurée");
+    }
     void withoutAGatewayTheReminderSaysItFailed() {
+        QFETCH(QString, language);
+        QFETCH(QString, said);
+        language_.use(language);
+        const auto english = qScopeGuard([this] { language_.use("en"); });
         useMessaging(false);
         const QVariantMap before = storedRequest();
         ClientListTile* tile = show(nadia(), {.animated = false, .order = true, .req = request()});
@@ -286,8 +304,8 @@ private slots:
         pressReminder(tile);
         QVERIFY(tile->busy());
         QTRY_VERIFY_WITH_TIMEOUT(!tile->busy(), 10000);
-        QTRY_COMPARE(toastTitles(window_.get()), QStringList{"there is an error"});
-        QCOMPARE(toastTitled(window_.get(), "there is an error")->item()->kind(), ToastificationType::error);
+        QTRY_COMPARE(toastTitles(window_.get()), QStringList{said});
+        QCOMPARE(toastTitled(window_.get(), said)->item()->kind(), ToastificationType::error);
         QCOMPARE(storedRequest(), before);
     }
 

@@ -346,7 +346,8 @@ private slots:
         QCOMPARE(cardOf(page, KpiCard::Figure::totalOrders)->valueText(), QString("3"));
     }
 
-    // Figures that cannot be read give an error, never zeros.
+    // Figures that cannot be read give an error, never zeros; the quick
+    // actions stay, under the error.
     void failingFiguresShowTheError() {
         FixedReplyServer failing(500, R"({"error": "down"})");
         const QString working = CloudFunctionsMiddleware::instance().baseUrl();
@@ -362,6 +363,9 @@ private slots:
         QVERIFY(!page->statusCard()->isVisible());
         QVERIFY(!page->activityTable()->isVisible());
         QVERIFY(!page->bannerGrid()->parentWidget()->isVisible());
+        QVERIFY(page->quickActions()->isVisible());
+        QVERIFY(page->errorView()->mapTo(page, QPoint(0, 0)).y() <
+                page->quickActions()->mapTo(page, QPoint(0, 0)).y());
     }
 
     // Where each quick action leads: on the desktop the scan opens a new

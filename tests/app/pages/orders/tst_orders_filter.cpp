@@ -358,13 +358,29 @@ private slots:
         QVERIFY(!picker()->chosenTile());
     }
 
+    // A long name takes two lines on the chosen client's card, which is then
+    // taller than the search field that follows "Clear All".
+    void clearAllThenOutsideAppliesNothing_data() {
+        QTest::addColumn<QString>("lastName");
+        QTest::newRow("short name") << "Bensaid";
+        QTest::newRow("long name") << "Bensaid-Ould-Abdelkader-Benmoussa-Tlemcani";
+    }
     void clearAllThenOutsideAppliesNothing() {
-        const Client karim = filterClient("dz2", "Karim", "Bensaid", "+213550222222");
+        QFETCH(QString, lastName);
+        const Client karim = filterClient("dz2", "Karim", lastName, "+213550222222");
         const OrdersFilter applied{.client = karim, .status = ExpirationStatus::expired};
         QVERIFY(placeButton(applied));
         QVERIFY(openCard());
+        // In place once it has come in.
+        QTRY_VERIFY(!button_->cardEntry()->card()->graphicsEffect());
+        const QPoint save = button_->saveButton()->mapToGlobal(QPoint(0, 0));
         QTest::mouseClick(button_->clearAllButton(), Qt::LeftButton);
         QCOMPARE(button_->filters(), OrdersFilter{});
+        // The save button never rises towards the pointer that pressed "Clear All".
+        QApplication::processEvents();
+        const QPoint after = button_->saveButton()->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(after.x(), save.x());
+        QVERIFY2(after.y() >= save.y(), qPrintable(QString("%1 -> %2").arg(save.y()).arg(after.y())));
         QVERIFY(!picker()->selectedClient());
         QVERIFY(!picker()->chosenTile());
         QCOMPARE(button_->statusField()->status(), std::nullopt);
@@ -442,7 +458,7 @@ private slots:
         chooseRow("dz1");
         QTRY_VERIFY(search->chosenTile());
         QVERIFY(search->chosenTile()->phoneLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
-        QCOMPARE(search->chosenTile()->phoneLabel()->text(), QString("+213550111111"));
+        QCOMPARE(search->chosenTile()->phoneLabel()->text(), QString("0550 11 11 11"));
         QCOMPARE(search->suffixWidth(), 40);
         QCOMPARE(button_->filters().client->id, QString("dz1"));
     }

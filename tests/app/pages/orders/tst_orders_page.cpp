@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -8,6 +9,7 @@
 
 #include "extensions/my_date_time.h"
 #include "pages/documents/pdf_preview_page.h"
+#include "pages/orders/board_filter_chip.h"
 #include "pages/orders/filtter_button.h"
 #include "pages/orders/order_page.h"
 #include "pages/orders/order_status_steps.h"
@@ -21,6 +23,7 @@
 #include "routing/routing_service.h"
 #include "services/store_service.h"
 #include "shared/list/list_message.h"
+#include "shared/one_line_label.h"
 #include "shared/pending_button.h"
 #include "shared/progress_ring.h"
 #include "shared/toasts/custom_banner.h"
@@ -77,6 +80,24 @@ ProductRequest boardRequest(const QString& id, RequestStatus status, const QStri
     if (status == RequestStatus::refused) made.refusedDate = at;
     if (deliveryPlace) made.location = Address{.geopoint = {35.69, -0.63}, .place_id = 3};
     return made;
+}
+
+// The colour farthest from the widget's own background among its pixels: its text's.
+QColor inkOf(QWidget* widget) {
+    const QImage shown = widget->grab().toImage();
+    const QColor ground = shown.pixelColor(0, 0);
+    QColor ink = ground;
+    int farthest = -1;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor at = shown.pixelColor(x, y);
+            const int distance = std::abs(at.lightness() - ground.lightness());
+            if (distance > farthest) {
+                farthest = distance;
+                ink = at;
+            }
+        }
+    return ink;
 }
 
 QStringList idsOf(const QList<ProductRequest>& requests) {
@@ -289,6 +310,9 @@ private slots:
         QTRY_VERIFY(settled(list) && list->filter().client);
         QTRY_COMPARE(shownIds(list), QStringList{"h1"});
         QCOMPARE(RoutingService::routeObserver().last(), PageName(PageName::orders));
+        // The filter names its client, not a count alone.
+        QVERIFY(board->filterChip()->isVisible());
+        QCOMPARE(board->filterChip()->label()->fullText(), QString("Nadia Kaci"));
 
         board->moveToStatus(RequestStatus::pending);
         RoutingService::routeObserver().force(PageName::statistics);
@@ -299,6 +323,55 @@ private slots:
         board->moveToStatus(RequestStatus::pending);
         RoutingService::router()->go("/orders?status=done&date=3");
         QTest::qWait(200);
+        QCOMPARE(board->currentStatus(), RequestStatus(RequestStatus::pending));
+    }
+
+    // The applied filter is named under the bar, and its button clears it.
+    void theNamedFilterClearsWithItsButton() {
+        seed({boardRequest("n1", RequestStatus::pending, "c1", 1),
+              boardRequest("n2", RequestStatus::pending, "c2", 2)});
+        OrdersPageState* board = open("manager");
+        QVERIFY(board);
+        QVERIFY(!board->filterChip()->isVisible());
+        StatusOrdersState* list = board->statusOrderSatate();
+        board->filterSubject.add(
+            OrdersFilter{.client = boardClient("c2", "<b>Amine</b>"), .status = ExpirationStatus::expired});
+        QTRY_VERIFY(board->filterChip()->isVisible());
+        // Typed markup shows as typed, with the stage's name.
+        QCOMPARE(board->filterChip()->label()->fullText(),
+                 QString("<b>Amine</b> Kaci · ") + ExpirationStatus(ExpirationStatus::expired).tr());
+        QCOMPARE(board->filterChip()->label()->textFormat(), Qt::PlainText);
+
+        QTest::mouseClick(board->filterChip()->clearButton(), Qt::LeftButton);
+        QCOMPARE(board->filterSubject.value().value_or(OrdersFilter{.status = ExpirationStatus::expired}),
+                 OrdersFilter{});
+        QTRY_VERIFY(!board->filterChip()->isVisible());
+        QTRY_VERIFY(board->filterButton()->badge()->isHidden());
+        QTRY_VERIFY(settled(list) && !list->filter().notEmpty());
+        QTRY_COMPARE(shownIds(list), (QStringList{"n2", "n1"}));
+    }
+
+    // A request opened by its link (or a scanned code) moves the board to
+    // its status's tab, wherever the board stood.
+    void aRequestOpenedByItsLinkShowsItsTab_data() {
+        QTest::addColumn<RequestStatus>("status");
+        QTest::newRow("done") << RequestStatus(RequestStatus::done);
+        QTest::newRow("refused") << RequestStatus(RequestStatus::refused);
+        QTest::newRow("preparing") << RequestStatus(RequestStatus::preparing);
+    }
+    void aRequestOpenedByItsLinkShowsItsTab() {
+        QFETCH(RequestStatus, status);
+        seed({boardRequest("k1", RequestStatus::pending, "c1", 1), boardRequest("k2", status, "c2", 2)});
+        OrdersPageState* board = open("manager");
+        QVERIFY(board);
+        QCOMPARE(board->currentStatus(), RequestStatus(RequestStatus::pending));
+        RoutingService::router()->go("/orders/k2");
+        QTRY_COMPARE(currentPath(), "/orders/k2");
+        QTRY_COMPARE(board->currentStatus(), status);
+        // Put back by the user, the tab stays while the same request is open.
+        board->moveToStatus(RequestStatus::pending);
+        RoutingService::router()->go("/orders/k2?date=5");
+        QTRY_COMPARE(RoutingService::router()->currentLocation().query(), QString("date=5"));
         QCOMPARE(board->currentStatus(), RequestStatus(RequestStatus::pending));
     }
 
@@ -603,6 +676,13 @@ private slots:
         StatusOrdersState* pending = board->statusOrderSatate();
         QTRY_VERIFY(pending->endMessage()->isVisible());
         QVERIFY(!pending->emptyMessage()->isVisible());
+        // In the quiet grey of every list's end, under the last card, not in the text colour.
+        const QColor grey = pending->palette().color(QPalette::Disabled, QPalette::WindowText);
+        const QColor ink = inkOf(pending->endMessage()->textLabel());
+        QVERIFY2(std::abs(ink.lightness() - grey.lightness()) <= 24,
+                 qPrintable(ink.name() + " for " + grey.name()));
+        QCOMPARE(pending->endMessage()->textLabel()->font().weight(),
+                 pending->emptyMessage()->textLabel()->font().weight());
         StatusOrdersState* refused = showTab(board, RequestStatus::refused);
         QVERIFY(refused);
         QTRY_VERIFY(refused->emptyMessage()->isVisible());

@@ -1,12 +1,17 @@
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 #include "extensions/my_string.h"
+#include "pages/home/clients/client_unit_field.h"
 #include "pages/home/storage/color_picker_dialog.h"
 #include "pages/home/storage/flavor_color_circle.h"
 #include "pages/home/storage/flavor_dialog.h"
@@ -22,9 +27,13 @@
 #include "plugins/file_storage/file_storage_bridge.h"
 #include "plugins/sign_in/sign_in_bridge.h"
 #include "routing/page_forms/modal_barrier.h"
+#include "services/resp.h"
+#include "shared/borders/dashed_rect.h"
+#include "shared/broken_photo.h"
 #include "shared/forms/form.h"
 #include "shared/forms/form_field.h"
 #include "shared/icon_text_button.h"
+#include "shared/picture_box.h"
 #include "shared/toasts/toast_card.h"
 #include "shared/toasts/toast_host.h"
 #include "shared/toggle_switch.h"
@@ -34,6 +43,8 @@
 #include "tests/support/picture_choice.h"
 #include "utils/platform_plugins.h"
 #include "widgets/theme_service.h"
+
+Q_DECLARE_METATYPE(PictureBox::Fit)
 
 using namespace testing;
 
@@ -46,6 +57,20 @@ Product productWithStock(double stock) {
         product.purchasePrices = {Price{.value = 900, .quantity = stock - 10},
                                   Price{.value = 950, .quantity = 10}};
     return product;
+}
+
+double luminance(const QColor& color) {
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 Product productWithPhotos(QStringList photos) {
@@ -195,6 +220,63 @@ private slots:
 
     // Each tile shows its flavor; the switch shows "available" (the flag
     // and some stock) and sets the flag alone.
+    // The colour button's brush reads on the page in either theme while no
+    // colour is chosen, and on the colour once one is.
+    void theColourButtonsBrushReads_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QColor>("color");  // invalid: none chosen
+        QTest::newRow("light, no colour") << false << QColor();
+        QTest::newRow("dark, no colour") << true << QColor();
+        QTest::newRow("light, yellow") << false << QColor(Qt::yellow);
+        QTest::newRow("dark, navy") << true << QColor(0x1A237E);
+    }
+    void theColourButtonsBrushReads() {
+        QFETCH(bool, dark);
+        QFETCH(QColor, color);
+        Resp::isDark().add(dark);
+        const auto light = qScopeGuard([] {
+            Resp::isDark().add(false);
+            ThemeService::apply(*qApp, ThemeService::generateTheme(true));
+        });
+        ThemeService::apply(*qApp, ThemeService::generateTheme(true));
+        QWidget page;
+        page.setAutoFillBackground(true);
+        auto* button = new FlavorColorCircle(40, true, &page);
+        if (color.isValid()) button->setColor(color);
+        page.resize(40, 40);
+        const QImage shown = page.grab().toImage();
+        const QColor ground = color.isValid() ? color : page.palette().color(QPalette::Window);
+        // The brush's strongest pixel against what it stands on, inside the ring.
+        double best = 1;
+        for (int y = 12; y < 28; ++y)
+            for (int x = 12; x < 28; ++x) best = std::max(best, contrast(shown.pixelColor(x, y), ground));
+        QVERIFY2(best >= 3, qPrintable(QString::number(best)));
+    }
+
+    // The unit menu, styled by the theme, still shows that it opens a list.
+    void theUnitMenuShowsItsDropDownMark() {
+        ThemeService::apply(*qApp, ThemeService::generateTheme(true));
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        ClientUnitField field;
+        field.resize(240, 60);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QComboBox* combo = field.combo();
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        const QRect arrow =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+        QVERIFY(!arrow.isEmpty());
+        const QImage shown = combo->grab().toImage();
+        const QColor ground = shown.pixelColor(arrow.left() - 6, arrow.center().y());
+        int marked = 0;
+        for (int y = arrow.top(); y <= arrow.bottom(); ++y)
+            for (int x = arrow.left(); x <= arrow.right(); ++x)
+                marked += contrast(shown.pixelColor(x, y), ground) >= 3 ? 1 : 0;
+        QVERIFY2(marked >= 10, qPrintable(QString::number(marked)));
+    }
+
     void tilesShowTheFlavorsAndSwitchTheFlag() {
         FlavorEditor* editor = showFlavors({flavor("Red cap", 12, true, QColor(0xF44336)),
                                             flavor("Empty", 0, false), flavor("Half", 2.5, false)},
@@ -479,6 +561,71 @@ private slots:
         QList<QSize> sizes;
         for (const QImage& file : files) sizes << file.size();
         QVERIFY2(sizes.contains(stored), qPrintable(QString::number(sizes.size())));
+    }
+
+    // A photo that cannot be loaded says so over its whole tile, and in the
+    // dialog opened on it.
+    void aPhotoThatCannotBeLoadedSaysSo() {
+        PhotosEditor* editor = showPhotos(productWithPhotos(kThree));
+        QVERIFY(editor);
+        for (PhotoTile* tile : editor->strip()->tiles()) {
+            BrokenPhoto* broken = nullptr;
+            QTRY_VERIFY((broken = tile->findChild<BrokenPhoto*>()) && broken->isVisible());
+            QCOMPARE(broken->size(), tile->size());
+            QCOMPARE(broken->toolTip(), QString("The photo could not be loaded"));
+        }
+        QTest::mouseClick(editor->strip()->tiles().at(1), Qt::LeftButton);
+        PhotoDialog* dialog = dialogOf(editor);
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->picture()->findChild<BrokenPhoto*>() &&
+                    dialog->picture()->findChild<BrokenPhoto*>()->isVisible());
+    }
+
+    // A picture covers its box, cut to the box's proportions, or shows whole
+    // in its middle (the photo dialog's).
+    void aPictureCoversItsBoxOrShowsWhole_data() {
+        QTest::addColumn<PictureBox::Fit>("fit");
+        QTest::addColumn<bool>("topFilled");
+        QTest::newRow("cover") << PictureBox::Fit::cover << true;
+        QTest::newRow("whole") << PictureBox::Fit::whole << false;
+    }
+    void aPictureCoversItsBoxOrShowsWhole() {
+        QFETCH(PictureBox::Fit, fit);
+        QFETCH(bool, topFilled);
+        QImage wide(400, 100, QImage::Format_ARGB32);
+        wide.fill(Qt::red);
+        PictureBox box(wide, PictureBox::Shape::rectangle, 0, nullptr, fit);
+        box.resize(200, 200);
+        const QImage shown = box.grab().toImage();
+        QCOMPARE(shown.pixelColor(100, 100), QColor(Qt::red));
+        QCOMPARE(shown.pixelColor(100, 20) == QColor(Qt::red), topFilled);
+        // Whole, the picture keeps its proportions: 200 by 50 in the middle.
+        if (!topFilled) {
+            QCOMPARE(shown.pixelColor(1, 76), QColor(Qt::red));
+            QVERIFY(shown.pixelColor(100, 73) != QColor(Qt::red));
+        }
+    }
+
+    // The whole dashed box adds a photo, its content in the middle.
+    void theWholeDashedBoxAddsAPhoto_data() {
+        QTest::addColumn<QPointF>("where");  // a fraction of the box from its top left
+        QTest::newRow("middle") << QPointF(0.5, 0.5);
+        QTest::newRow("top start corner") << QPointF(0.1, 0.1);
+        QTest::newRow("bottom end corner") << QPointF(0.9, 0.9);
+        QTest::newRow("below the text") << QPointF(0.5, 0.95);
+    }
+    void theWholeDashedBoxAddsAPhoto() {
+        QFETCH(QPointF, where);
+        PhotosEditor* editor = showPhotos(productWithPhotos({"photo-a"}));
+        QVERIFY(editor);
+        QWidget* box = editor->addButton()->parentWidget();
+        QVERIFY(qobject_cast<DashedRect*>(box));
+        QVERIFY((editor->addButton()->geometry().center() - box->rect().center()).manhattanLength() <= 2);
+        const QPoint at(qRound(box->width() * where.x()), qRound(box->height() * where.y()));
+        QWidget* hit = box->childAt(at);
+        if (!hit) hit = box;
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(box, at));
+        QVERIFY(dialogOf(editor));
     }
 
     // A dragged photo moves to the slot it is let go before; the field

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -41,6 +42,7 @@
 #include "tests/support/language_switch.h"
 #include "tests/support/picture_choice.h"
 #include "utils/platform_plugins.h"
+#include "widgets/theme_service.h"
 
 using namespace testing;
 
@@ -157,11 +159,45 @@ private slots:
         QVERIFY(page);
         auto* scroll = page->findChild<QScrollArea*>("storeScroll");
         QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
-        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        for (QWidget* last : std::initializer_list<QWidget*>{page->whatsapp(), page->infoCard()}) {
+        // Scrolled to the end once the form has settled its height.
+        const auto clearAtEnd = [&](QWidget* last) {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
             const QRect shown(last->mapTo(page, QPoint(0, 0)), last->size());
-            QVERIFY2(shown.bottom() < page->saveButton()->geometry().top(), qPrintable(last->objectName()));
-        }
+            return shown.bottom() < page->saveButton()->geometry().top();
+        };
+        for (QWidget* last : std::initializer_list<QWidget*>{page->whatsapp(), page->infoCard()})
+            QTRY_VERIFY2(clearAtEnd(last), qPrintable(last->objectName()));
+    }
+
+    // Every input of the store's forms shows its whole frame, its bottom
+    // border included, at either width: the information card is as high as
+    // its content at its own width, narrower than the page's.
+    void everyInputShowsItsWholeFrame_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("desktop") << 1440;
+        QTest::newRow("narrow") << 420;
+    }
+    void everyInputShowsItsWholeFrame() {
+        QFETCH(int, width);
+        // The app's style sheet, which gives inputs their height.
+        ThemeService::apply(*qApp, ThemeService::generateTheme(width > 600));
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        StorePageState* page = fixture_->open("owner", "s1", "/store", width);
+        QVERIFY(page);
+        QTRY_VERIFY(page->infoCard()->legalInput("tva")->isVisible());
+        const auto cut = [page] {
+            QStringList found;
+            for (QLineEdit* input : page->findChildren<QLineEdit*>()) {
+                if (!input->isVisible() || !input->objectName().endsWith("Input")) continue;
+                if (input->geometry().bottom() >= input->parentWidget()->height() ||
+                    input->height() < input->minimumSizeHint().height())
+                    found << input->objectName();
+            }
+            return found;
+        };
+        QTRY_COMPARE(cut(), QStringList());
+        QVERIFY(page->infoCard()->height() >=
+                page->infoCard()->layout()->totalHeightForWidth(page->infoCard()->width()));
     }
 
     // Identifiers are saved without the blanks typed around them; names and
