@@ -9,7 +9,6 @@
 #include "models/product_request.h"
 #include "models/request_status.h"
 #include "shared/list/entity_list_model.h"
-#include "shared/list/foot_room_list_view.h"
 #include "shared/list/request_card_painter.h"
 #include "shared/list/request_card_records.h"
 #include "shared/list/request_row_delegate.h"
@@ -89,7 +88,7 @@ private:
     EntityListModel<ProductRequest> model_;
     RequestRowDelegate delegate_;
     engine::Subscription filterSubscription_;
-    FootRoomListView* view_ = nullptr;
+    QListView* view_ = nullptr;
     ProgressRing* ring_ = nullptr;
     ListMessage* endMessage_ = nullptr;
     ListMessage* emptyMessage_ = nullptr;
