@@ -15,11 +15,11 @@
 #include "bench/pdf_words.h"
 #include "bench/ratio_summary.h"
 #include "engine/local_settings.h"
+#include "extensions/calendar_duration.h"
 #include "extensions/my_date_time.h"
 #include "extensions/my_string.h"
 #include "models/product_request.h"
 #include "printing/certificate_printing_service_ext.h"
-#include "printing/certificate_validity.h"
 #include "printing/printing_service.h"
 #include "services/app_services.h"
 #include "utils/app_settings.h"
@@ -87,7 +87,8 @@ QStringList certificateTexts(const ProductRequest& request) {
             MyDateTime::formatDate(request.createdAt) + QStringLiteral("   ") +
                 MyDateTime::formatDate(request.expirationDate),
             tr("Validity Period") + QStringLiteral(": ") +
-                CertificateValidity::text(request.createdAt, request.expirationDate, kEnglish),
+                CalendarDuration::words(CalendarDuration::between(request.createdAt, request.expirationDate),
+                                        kEnglish),
             tr("Flavor") + QStringLiteral(": ") + request.flavor->name + QStringLiteral("   ") + tr("Brand") +
                 QStringLiteral(": ") + *request.prod()->brand,
             QStringLiteral("Tavok Quilm"),
