@@ -22,15 +22,17 @@ CREATE INDEX products_expiry ON products(expiration_date);
 CREATE TABLE clients(id TEXT PRIMARY KEY);
 )";
 
+// A refused request earns and costs nothing, though it counts as an order.
 const char* kPeriod = R"(
-SELECT COALESCE(SUM(total), 0), COALESCE(SUM(total_cost), 0), COALESCE(SUM(vat_total), 0), COUNT(*),
+SELECT COALESCE(SUM(total * (status <> 'refused')), 0), COALESCE(SUM(total_cost * (status <> 'refused')), 0),
+    COALESCE(SUM(vat_total * (status <> 'refused')), 0), COUNT(*),
     COALESCE(SUM(status IN ('pending', 'preparing', 'delivering')), 0), COALESCE(SUM(status = 'refused'), 0),
     COALESCE(SUM(done_date - created_at), 0), COUNT(done_date)
 FROM requests WHERE created_at >= ?1 AND created_at <= ?2)";
 const char* kDays = R"(
 SELECT strftime('%Y-%m-%d', created_at / 1000000, 'unixepoch', 'localtime') AS day,
     SUM(total), SUM(total_cost), SUM(vat_total)
-FROM requests WHERE created_at >= ?1 AND created_at <= ?2 GROUP BY day)";
+FROM requests WHERE created_at >= ?1 AND created_at <= ?2 AND status <> 'refused' GROUP BY day)";
 const char* kRecent =
     "SELECT id FROM requests WHERE created_at >= ?1 AND created_at <= ?2 ORDER BY created_at DESC LIMIT ?3";
 const char* kStock = "SELECT COALESCE(SUM(stock_value), 0), COUNT(*) FROM products";
