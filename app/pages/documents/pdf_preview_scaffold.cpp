@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kCloseSize = 40;
-constexpr int kCloseIconSize = 24;
+constexpr int kPreviewCloseSize = 40;
+constexpr int kPreviewCloseIconSize = 24;
 
 // Takes every pointer event over the page while the document is made.
 class InputShield : public QWidget {
@@ -64,7 +64,7 @@ PdfPreviewScaffold::PdfPreviewScaffold(QString titleKey, MyPdfPageFormat pageFor
     barActions_ = new QHBoxLayout();
     barActions_->setSpacing(4);
     barRow->addLayout(barActions_);
-    close_ = new BarIconButton(kCloseSize, kCloseIconSize, bar_);
+    close_ = new BarIconButton(kPreviewCloseSize, kPreviewCloseIconSize, bar_);
     close_->setObjectName(QStringLiteral("pdfPreviewClose"));
     connect(close_, &QToolButton::clicked, this, [this] { leavePage(this); });
     barRow->addWidget(close_);
@@ -159,7 +159,7 @@ void PdfPreviewScaffold::applyTheme() {
     title_->setFont(theme.textStyle(TextStyleRole::titleLarge).font);
     const QString titleSheet = QStringLiteral("color: %1;").arg(theme.colors.onSurface.name());
     if (title_->styleSheet() != titleSheet) title_->setStyleSheet(titleSheet);
-    close_->setIcon(AppIcons::icon(AppIcons::Name::close, theme.colors.onSurface, kCloseIconSize));
+    close_->setIcon(AppIcons::icon(AppIcons::Name::close, theme.colors.onSurface, kPreviewCloseIconSize));
     const QColor background = theme.colors.background;
     QPalette palette = this->palette();
     if (palette.color(QPalette::Window) == background) return;
