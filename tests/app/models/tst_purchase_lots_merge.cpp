@@ -3,8 +3,11 @@
 
 #include "models/purchase_lots.h"
 #include "models/purchase_lots_merge.h"
+#include "tests/support/lots_text.h"
 
 namespace {
+
+using testing::lotsOf;
 
 // A number as written in the tables: a real always has a point ("6.0"), so a
 // real never passes for an integer, and it is its shortest exact form, so
@@ -16,24 +19,6 @@ QString numberText(const Number& number) {
     QString text = QString::fromLatin1(buffer, int(end - buffer));
     if (!text.contains('.') && !text.contains('e')) text += ".0";
     return text;
-}
-
-Number numberOf(const QString& text) {
-    if (text.contains('.')) return text.toDouble();
-    return text.toLongLong();
-}
-
-// Lots written "800/5 Piece; 900/2.5": value/quantity and an optional unit.
-QList<Price> lotsOf(const QString& text) {
-    QList<Price> lots;
-    for (const QString& written : text.split("; ", Qt::SkipEmptyParts)) {
-        const QStringList parts = written.split(' ');
-        const QStringList numbers = parts.first().split('/');
-        Price lot{.value = numberOf(numbers[0]), .quantity = numberOf(numbers[1])};
-        if (parts.size() > 1) lot.unit = parts[1];
-        lots << lot;
-    }
-    return lots;
 }
 
 QString textOf(const QList<Price>& lots) {

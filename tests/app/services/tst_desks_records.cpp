@@ -12,10 +12,13 @@
 #include "services/store_service.h"
 #include "tests/support/app_services_fixture.h"
 #include "tests/support/await_task.h"
+#include "tests/support/lots_text.h"
 #include "tests/support/recording_service_ui.h"
 #include "tests/support/temporary_backend.h"
 
 namespace {
+
+using testing::lotsOf;
 
 using engine::db::WriteKind;
 
@@ -28,21 +31,6 @@ constexpr int kRequested = 3;
 
 QString emailOf(const QString& name) {
     return name + QStringLiteral("@feu-stop.dz");
-}
-
-Number numberOf(const QString& text) {
-    if (text.contains('.')) return text.toDouble();
-    return text.toLongLong();
-}
-
-// Lots written "2000/10; 2100/5": value/quantity.
-QList<Price> lotsOf(const QString& text) {
-    QList<Price> lots;
-    for (const QString& written : text.split("; ", Qt::SkipEmptyParts)) {
-        const QStringList numbers = written.split('/');
-        lots << Price{.value = numberOf(numbers[0]), .quantity = numberOf(numbers[1])};
-    }
-    return lots;
 }
 
 QString textOf(const QList<Price>& lots) {
