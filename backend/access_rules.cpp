@@ -414,8 +414,7 @@ bool AccessRules::invitationGrants(const QString& uid, const QString& storeId, c
 }
 
 engine::db::Batch AccessRules::beginBatch(const QString& uid, engine::db::Batch batch) {
-    storeSideChanges_.clear();
-    userSideChanges_.clear();
+    restartBatch();
     inviteToken_.clear();
     spentInvitation_.clear();
     static const QString tokenKey = QStringLiteral("inviteToken");
@@ -432,6 +431,11 @@ engine::db::Batch AccessRules::beginBatch(const QString& uid, engine::db::Batch 
         batch.append({engine::db::WriteKind::Delete, spentInvitation_, {}});
     }
     return batch;
+}
+
+void AccessRules::restartBatch() {
+    storeSideChanges_.clear();
+    userSideChanges_.clear();
 }
 
 void AccessRules::finishBatch() {

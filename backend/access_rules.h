@@ -51,6 +51,8 @@ public:
     // is taken out (never stored) and its invitation is deleted by the same
     // commit, so it works once. finishBatch comes after the last write's check.
     engine::db::Batch beginBatch(const QString& uid, engine::db::Batch batch);
+    // Forgets the changes seen so far, before the same batch runs again.
+    void restartBatch();
     void finishBatch();
 
     // The caller's role in the store, when both maps agree on one.

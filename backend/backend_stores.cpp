@@ -5,10 +5,10 @@
 
 #include "backend/access_rules.h"
 #include "backend/deletion_requests.h"
-#include "backend/document_store.h"
 #include "backend/file_store.h"
 #include "backend/live_listeners.h"
 #include "backend/owner_only.h"
+#include "backend/sqlite_document_store.h"
 #include "backend/store_invitations.h"
 #include "engine/database/database_error.h"
 
@@ -32,7 +32,7 @@ BackendStores::BackendStores(const BackendSetup& setup) : clock_(setup.accountsC
         setup.dataFolder.isEmpty() ? QFileInfo(setup.documentsFile).absolutePath() : setup.dataFolder;
     requireOwnerOnlyFolder(QFileInfo(setup.documentsFile).absolutePath());
     requireOwnerOnlyFolder(dataFolder);
-    documents_ = std::make_unique<DocumentStore>(setup.documentsFile);
+    documents_ = std::make_unique<SqliteDocumentStore>(setup.documentsFile);
     listeners_ = std::make_unique<LiveListeners>(*documents_);
     documents_->onCommitted(
         [listeners = listeners_.get()](const CommitResult& commit) { listeners->afterCommit(commit); });
@@ -83,6 +83,10 @@ void BackendStores::commitAs(const QString& uid, const engine::db::Batch& batch)
             // was only signed out, while a request standing with its
             // sessions alive would be a fault.
             for (const QString& requester : deletionRequests) accounts_->endAllSessions(requester);
+        },
+        [&] {
+            rules_->restartBatch();
+            deletionRequests.clear();
         });
 }
 

@@ -47,9 +47,6 @@ void deleteCompositeEntry(SqliteConnection& connection, qint64 number, const QSt
 
 }  // namespace
 
-CompositeIndexTable::CompositeIndexTable(SqliteConnection& connection, QList<CompositeIndex> declared)
-    : connection_(connection), declared_(std::move(declared)) {}
-
 QHash<QString, qint64> CompositeIndexTable::storedNumbers() {
     QHash<QString, qint64> numbers;
     Statement& statement = connection_.prepare("SELECT definition, number FROM composite_indexes");
@@ -59,16 +56,11 @@ QHash<QString, qint64> CompositeIndexTable::storedNumbers() {
 
 void CompositeIndexTable::open() {
     connection_.exec(kCompositeSchema);
-    QSet<QString> wanted;
-    for (const CompositeIndex& index : declared_) wanted.insert(index.definition());
-    auto numbersFor = [this](const QHash<QString, qint64>& stored) {
-        numbers_.clear();
-        for (const CompositeIndex& index : declared_) numbers_ << stored.value(index.definition(), -1);
-    };
+    const QSet<QString> wanted = catalog_.definitions();
     QHash<QString, qint64> stored = storedNumbers();
     const QList<QString> storedDefinitions = stored.keys();
     if (QSet<QString>(storedDefinitions.cbegin(), storedDefinitions.cend()) == wanted) {
-        numbersFor(stored);
+        catalog_.setNumbers(stored);
         return;
     }
 
@@ -84,9 +76,10 @@ void CompositeIndexTable::open() {
         connection_.prepare("DELETE FROM composite_indexes WHERE number = ?1").bind(1, *entry).run();
         entry = stored.erase(entry);
     }
+    const QList<CompositeIndex>& declared = catalog_.declared();
     QList<qsizetype> missing;
-    for (qsizetype i = 0; i < declared_.size(); ++i) {
-        const QString definition = declared_[i].definition();
+    for (qsizetype i = 0; i < declared.size(); ++i) {
+        const QString definition = declared[i].definition();
         if (stored.contains(definition)) continue;
         Statement& add =
             connection_.prepare("INSERT INTO composite_indexes(definition) VALUES (?1) RETURNING number");
@@ -95,13 +88,14 @@ void CompositeIndexTable::open() {
         add.reset();
         missing << i;
     }
-    numbersFor(stored);
-    build(missing);
+    build(missing, stored);
     transaction.commit();
+    catalog_.setNumbers(stored);
 }
 
-void CompositeIndexTable::build(const QList<qsizetype>& which) {
+void CompositeIndexTable::build(const QList<qsizetype>& which, const QHash<QString, qint64>& numbers) {
     if (which.isEmpty()) return;
+    const QList<CompositeIndex>& declared = catalog_.declared();
     QHash<QString, QList<qsizetype>> byCollection;
     Statement& scan = connection_.prepare("SELECT collection, id, data FROM documents");
     while (scan.step()) {
@@ -110,61 +104,25 @@ void CompositeIndexTable::build(const QList<qsizetype>& which) {
         if (applying == byCollection.end()) {
             QList<qsizetype> indexes;
             for (qsizetype i : which)
-                if (declared_[i].appliesTo(collection)) indexes << i;
+                if (declared[i].appliesTo(collection)) indexes << i;
             applying = byCollection.insert(collection, indexes);
         }
         if (applying->isEmpty()) continue;
         const FieldKeys fields = indexEntries(ValueCodec::decodeDocument(scan.blob(2))).fields;
         const QString id = scan.text(1);
         for (qsizetype i : *applying)
-            if (const auto entry = declared_[i].entryOf(fields))
-                insertCompositeEntry(connection_, numbers_[i], collection, id, *entry);
+            if (const auto entry = declared[i].entryOf(fields))
+                insertCompositeEntry(connection_, numbers.value(declared[i].definition()), collection, id,
+                                     *entry);
     }
-}
-
-const QList<qsizetype>& CompositeIndexTable::applyingTo(const QString& collection) {
-    auto found = applyingCache_.find(collection);
-    if (found == applyingCache_.end()) {
-        QList<qsizetype> indexes;
-        for (qsizetype i = 0; i < declared_.size(); ++i)
-            if (declared_[i].appliesTo(collection)) indexes << i;
-        found = applyingCache_.insert(collection, indexes);
-    }
-    return *found;
 }
 
 void CompositeIndexTable::update(const QString& collection, const QString& id, const FieldKeys& before,
                                  const FieldKeys& after) {
-    for (qsizetype i : applyingTo(collection)) {
-        const CompositeIndex& index = declared_[i];
-        const std::optional<CompositeEntry> old = index.entryOf(before);
-        const std::optional<CompositeEntry> now = index.entryOf(after);
-        if (old == now) continue;
-        if (old) deleteCompositeEntry(connection_, numbers_[i], collection, id, *old);
-        if (now) insertCompositeEntry(connection_, numbers_[i], collection, id, *now);
+    for (const CompositeIndexCatalog::Change& change : catalog_.changes(collection, before, after)) {
+        if (change.removed) deleteCompositeEntry(connection_, change.number, collection, id, *change.removed);
+        if (change.added) insertCompositeEntry(connection_, change.number, collection, id, *change.added);
     }
-}
-
-std::optional<CompositeIndexTable::Use> CompositeIndexTable::serving(const QString& collection,
-                                                                     const QList<engine::db::Filter>& filters,
-                                                                     const QString& orderField) {
-    std::optional<Use> best;
-    for (qsizetype i : applyingTo(collection)) {
-        const CompositeIndex& index = declared_[i];
-        if (index.orderField != orderField) continue;
-        Use use{&index, numbers_[i], {}, {}};
-        for (const QString& field : index.equalities) {
-            qsizetype matched = -1;
-            for (qsizetype f = 0; f < filters.size() && matched < 0; ++f)
-                if (filters[f].field == field && filters[f].op == engine::db::FilterOp::Equal) matched = f;
-            if (matched < 0) break;
-            appendEqualityKey(use.equals, ValueCodec::sortKey(filters[matched].value));
-            use.covered << matched;
-        }
-        if (use.covered.size() != index.equalities.size()) continue;
-        if (!best || use.covered.size() > best->covered.size()) best = std::move(use);
-    }
-    return best;
 }
 
 }  // namespace backend

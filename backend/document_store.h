@@ -5,13 +5,9 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
-#include "backend/composite_index_table.h"
-#include "backend/declared_indexes.h"
-#include "backend/sqlite_connection.h"
 #include "engine/database/aggregate.h"
 #include "engine/database/query.h"
 #include "engine/database/write.h"
@@ -34,24 +30,22 @@ struct CommitResult {
     QSet<QString> collections;  // collection paths
 };
 
-// The documents of every collection in one SQLite file (WAL), with an index
-// of every field and the declared composite indexes, so that queries are
-// answered by the database itself. Not thread-safe: one thread owns a store.
+// The documents of every collection, with an entry for every field and the
+// declared composite indexes, so that queries are answered by the database
+// itself. What the rules, the listeners and the back end's own work need of
+// a store; SQLite on one computer and PostgreSQL for a shared server hold it.
+// Not thread-safe: one thread owns a store.
 class DocumentStore {
 public:
-    // Opens or creates the file and builds the composite indexes it lacks. A
-    // file that is not a database, or cannot be opened, fails with
-    // DatabaseError(unavailable) and is left as it was.
-    explicit DocumentStore(const QString& path, QList<CompositeIndex> indexes = declaredIndexes());
+    virtual ~DocumentStore() = default;
 
-    std::optional<StoredDocument> get(const QString& documentPath);
-    std::vector<StoredDocument> query(const engine::db::Query& query);
-    qint64 count(const engine::db::Query& query);
-    // Computed by SQLite over the same indexes a count uses, without
-    // decoding any document.
-    engine::db::AggregateResult aggregate(const engine::db::AggregateQuery& aggregate);
+    virtual std::optional<StoredDocument> get(const QString& documentPath) = 0;
+    virtual std::vector<StoredDocument> query(const engine::db::Query& query) = 0;
+    virtual qint64 count(const engine::db::Query& query) = 0;
+    // Computed by the database over the same entries a count uses.
+    virtual engine::db::AggregateResult aggregate(const engine::db::AggregateQuery& aggregate) = 0;
     // The definition of the composite index the query runs on, if one serves it.
-    std::optional<QString> compositeIndexFor(const engine::db::Query& query);
+    virtual std::optional<QString> compositeIndexFor(const engine::db::Query& query) = 0;
 
     // Asked for each write with the document before and after it, also when
     // the document is not there (both absent for a delete or an update of
@@ -64,9 +58,12 @@ public:
     // the whole batch, and throwing refuses it.
     using BatchCheck = std::function<void()>;
 
-    // All writes in one transaction: every one is applied or none is.
+    // All writes in one transaction: every one is applied or none is. A
+    // store may run the batch again when the database asks it to (two
+    // commits met); `begin` is asked before each run, so checks that keep
+    // what they saw start afresh.
     CommitResult commit(const engine::db::Batch& batch, const WriteCheck& check = {},
-                        const BatchCheck& finish = {});
+                        const BatchCheck& finish = {}, const BatchCheck& begin = {});
 
     // Told of every commit of this store as it ends, whoever made it: the
     // live listeners hear each write at once.
@@ -74,14 +71,24 @@ public:
         committed_ = std::move(committed);
     }
 
-private:
-    struct Plan;
-    Plan plan(const engine::db::Query& query, bool counting);
-    void storeDocument(const QString& collection, const QString& id, const std::optional<QVariantMap>& before,
-                       const std::optional<QVariantMap>& after, const std::optional<QByteArray>& encoded);
+protected:
+    // Runs one attempt of a commit inside a transaction of the store, given
+    // the commit's time, and commits it when the attempt returns; a store
+    // may run it again when the database asks for a retry.
+    using Attempt = std::function<CommitResult(engine::Timestamp time)>;
+    virtual CommitResult transact(const Attempt& attempt) = 0;
 
-    SqliteConnection connection_;
-    CompositeIndexTable composites_;
+    // Writes one document and its entries inside the transaction; `after`
+    // absent deletes it.
+    virtual void storeDocument(const QString& collection, const QString& id,
+                               const std::optional<QVariantMap>& before,
+                               const std::optional<QVariantMap>& after,
+                               const std::optional<QByteArray>& encoded) = 0;
+
+private:
+    CommitResult applyWrites(const engine::db::Batch& batch, const WriteCheck& check,
+                             const BatchCheck& finish, engine::Timestamp time);
+
     std::function<void(const CommitResult&)> committed_;
 };
 

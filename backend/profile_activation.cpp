@@ -1,6 +1,6 @@
 #include "backend/profile_activation.h"
 
-#include "backend/document_store.h"
+#include "backend/sqlite_document_store.h"
 #include "engine/database/database_error.h"
 
 namespace backend {
@@ -25,7 +25,7 @@ ProfileActivation::~ProfileActivation() = default;
 
 DocumentStore& ProfileActivation::documents() {
     if (!documents_) {
-        own_ = std::make_unique<DocumentStore>(file_);
+        own_ = std::make_unique<SqliteDocumentStore>(file_);
         documents_ = own_.get();
     }
     return *documents_;

@@ -10,7 +10,7 @@
 
 #include <sqlite3.h>
 
-#include "backend/document_store.h"
+#include "backend/sqlite_document_store.h"
 #include "bench/document_counts.h"
 #include "bench/ratio_summary.h"
 #include "bench/raw_document_writer.h"
@@ -27,12 +27,12 @@ struct BatchData {
     explicit BatchData(int documents) : documents(documents) {
         const QString base = dir.filePath(QStringLiteral("base.db"));
         {
-            backend::DocumentStore seed(base);
+            backend::SqliteDocumentStore seed(base);
             loadRequests(seed, documents);
         }
         QFile::copy(base, storePath());
         QFile::copy(base, rawPath());
-        store = std::make_unique<backend::DocumentStore>(storePath());
+        store = std::make_unique<backend::SqliteDocumentStore>(storePath());
         raw = std::make_unique<RawDatabase>(rawPath());
         raw->exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL");
         writer = std::make_unique<RawDocumentWriter>(*raw, RequestGenerator::kCollection);

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "backend/document_store.h"
 #include "backend/live_listeners.h"
+#include "backend/sqlite_document_store.h"
 #include "bench/document_counts.h"
 #include "bench/pending_requests.h"
 #include "bench/ratio_summary.h"
@@ -45,7 +45,7 @@ struct ListenerData {
 
     int documents;
     QTemporaryDir dir;
-    backend::DocumentStore store;
+    backend::SqliteDocumentStore store;
     RawDatabase raw;
     RawPendingRequests rawQuery;
     backend::LiveListeners listeners;

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "backend/document_store.h"
+#include "backend/sqlite_document_store.h"
 #include "bench/document_counts.h"
 #include "bench/pending_requests.h"
 #include "bench/plain_request_table.h"
@@ -43,7 +43,7 @@ struct QueryData {
 
     int documents;
     QTemporaryDir dir;
-    backend::DocumentStore store;
+    backend::SqliteDocumentStore store;
     RawDatabase raw;
     RawPendingRequests rawQuery;
     PlainRequestTable plain;

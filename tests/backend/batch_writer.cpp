@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "backend/document_store.h"
+#include "backend/sqlite_document_store.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc != 2) return 2;
-    backend::DocumentStore store(QString::fromLocal8Bit(argv[1]));
+    backend::SqliteDocumentStore store(QString::fromLocal8Bit(argv[1]));
     for (qlonglong batch = 0;; ++batch) {
         engine::db::Batch writes;
         for (int i = 0; i < 50; ++i)

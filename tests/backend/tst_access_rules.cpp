@@ -3,9 +3,9 @@
 #include "tests/backend/writes.h"
 
 #include "backend/access_rules.h"
-#include "backend/document_store.h"
 #include "backend/file_store.h"
 #include "backend/live_listeners.h"
+#include "backend/sqlite_document_store.h"
 #include "backend/store_deletion.h"
 #include "backend/value_codec.h"
 #include "engine/database/database_error.h"
@@ -13,6 +13,7 @@
 
 using backend::AccessRules;
 using backend::DocumentStore;
+using backend::SqliteDocumentStore;
 using engine::db::FilterOp;
 using engine::db::Query;
 using engine::db::Write;
@@ -72,7 +73,7 @@ class AccessRulesTest : public QObject {
 private slots:
     void init() {
         QFile::remove(dir_.filePath("db.sqlite"));
-        store_ = std::make_unique<DocumentStore>(dir_.filePath("db.sqlite"));
+        store_ = std::make_unique<SqliteDocumentStore>(dir_.filePath("db.sqlite"));
         rules_ = std::make_unique<AccessRules>(*store_, [](const QString& uid) { return uid == "verified"; });
         const QVariantMap employees{{"owner", "owner"},     {"admin", "admin"},
                                     {"manager", "manager"}, {"employee", "employee"},

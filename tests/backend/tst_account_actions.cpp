@@ -2,7 +2,7 @@
 
 #include "backend/accounts/account_error.h"
 #include "backend/accounts/account_store.h"
-#include "backend/document_store.h"
+#include "backend/sqlite_document_store.h"
 #include "backend/value_codec.h"
 #include "tests/backend/account_testing.h"
 #include "tests/backend/writes.h"
@@ -285,7 +285,7 @@ private slots:
         QFETCH(QString, mode);
         QFETCH(std::optional<QVariantMap>, profile);
         QFETCH(bool, activated);
-        backend::DocumentStore documents(dir_.filePath("documents.sqlite"));
+        backend::SqliteDocumentStore documents(dir_.filePath("documents.sqlite"));
         const QVariantMap someoneElse{{"name", "Karim"}, {"active", false}};
         documents.commit({testing::set("users/someone-else", someoneElse)});
         if (profile) documents.commit({testing::set("users/" + amelUid_, *profile)});

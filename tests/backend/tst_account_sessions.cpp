@@ -3,7 +3,7 @@
 #include "backend/accounts/account_error.h"
 #include "backend/accounts/account_store.h"
 #include "backend/database_host.h"
-#include "backend/document_store.h"
+#include "backend/sqlite_document_store.h"
 #include "tests/backend/account_testing.h"
 #include "tests/backend/writes.h"
 #include "tests/support/await_task.h"
@@ -36,7 +36,7 @@ using Event = std::function<void(Scene&)>;
 // The user writes their own profile through the back end, as the app does.
 void writeOwnProfile(Scene& s, const QVariantMap& fields) {
     const QString documents = QDir(s.folder).filePath("documents.sqlite");
-    backend::DocumentStore(documents).commit(
+    backend::SqliteDocumentStore(documents).commit(
         {testing::set("users/" + s.uid, {{"name", "Amel"}, {"active", true}, {"requestDelete", false}})});
     backend::DatabaseHost host(documents, nullptr, [now = s.now] { return now; });
     testing::awaitTask(host.commit({testing::update("users/" + s.uid, fields)}, s.uid));

@@ -10,8 +10,8 @@
 #include "backend/accounts/base64_url.h"
 #include "backend/accounts/secret_hash.h"
 #include "backend/accounts/sign_in_throttle.h"
-#include "backend/document_store.h"
 #include "backend/file_store.h"
+#include "backend/sqlite_document_store.h"
 #include "tests/backend/account_testing.h"
 #include "tests/backend/writes.h"
 #include "tests/support/quick_password_cost.h"
@@ -130,7 +130,7 @@ private:
 // mail in the outbox, a user document and a stored picture.
 struct BackEndInFolder {
     AccountStore accounts;
-    backend::DocumentStore documents;
+    backend::SqliteDocumentStore documents;
     backend::FileStore files;
 
     explicit BackEndInFolder(const QString& folder)

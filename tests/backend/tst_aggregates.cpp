@@ -2,10 +2,11 @@
 
 #include "tests/backend/writes.h"
 
-#include "backend/document_store.h"
+#include "backend/sqlite_document_store.h"
 #include "engine/database/aggregate.h"
 
 using backend::DocumentStore;
+using backend::SqliteDocumentStore;
 using engine::Timestamp;
 using engine::db::AggregateFigure;
 using engine::db::AggregateQuery;
@@ -112,9 +113,9 @@ class AggregatesTest : public QObject {
 
 private slots:
     void initTestCase() {
-        indexed_ = std::make_unique<DocumentStore>(dir_.filePath("indexed.sqlite"));
-        plain_ =
-            std::make_unique<DocumentStore>(dir_.filePath("plain.sqlite"), QList<backend::CompositeIndex>{});
+        indexed_ = std::make_unique<SqliteDocumentStore>(dir_.filePath("indexed.sqlite"));
+        plain_ = std::make_unique<SqliteDocumentStore>(dir_.filePath("plain.sqlite"),
+                                                       QList<backend::CompositeIndex>{});
         const engine::db::Batch batch{
             set(kRequests + "/r1", {{"status", "done"},
                                     {"total", 10},

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "backend/document_store.h"
+#include "backend/sqlite_document_store.h"
 
 using engine::db::Filter;
 using engine::db::FilterOp;
@@ -25,7 +25,7 @@ private slots:
         output += writer.readAllStandardOutput();
         const qlonglong reported = output.trimmed().split('\n').last().toLongLong();
 
-        backend::DocumentStore store(path);
+        backend::SqliteDocumentStore store(path);
         const Query all{"stores/s1/requests", {}, {}, {}, {}, {}};
         const qint64 documents = store.count(all);
         QCOMPARE(documents % 50, qint64(0));

@@ -7,7 +7,7 @@
 #include "backend/accounts/account_store.h"
 #include "backend/backend_thread.h"
 #include "backend/database_host.h"
-#include "backend/document_store.h"
+#include "backend/sqlite_document_store.h"
 #include "engine/database/database_error.h"
 #include "engine/error_guard.h"
 #include "tests/support/await_task.h"
@@ -29,7 +29,7 @@ engine::db::Batch setProduct(const QString& id, const QString& name) {
 // A store whose owner writes and whose employee reads, written straight into
 // the file as the membership operations would.
 QString seededFile(const QString& path) {
-    backend::DocumentStore store(path);
+    backend::SqliteDocumentStore store(path);
     store.commit({{WriteKind::Set,
                    "stores/s1",
                    {{"employees", QVariantMap{{"owner", "owner"}, {"clerk", "employee"}}}}},

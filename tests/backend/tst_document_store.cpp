@@ -2,13 +2,14 @@
 
 #include "tests/backend/writes.h"
 
-#include "backend/document_store.h"
+#include "backend/sqlite_document_store.h"
 #include "backend/value_codec.h"
 #include "engine/database/database_error.h"
 #include "engine/values/field_value.h"
 #include "engine/values/timestamp.h"
 
 using backend::DocumentStore;
+using backend::SqliteDocumentStore;
 using backend::ValueCodec;
 using engine::db::Batch;
 using engine::db::DatabaseError;
@@ -36,7 +37,7 @@ class DocumentStoreTest : public QObject {
 private slots:
     void init() {
         QFile::remove(dir_.filePath("db.sqlite"));
-        store_ = std::make_unique<DocumentStore>(dir_.filePath("db.sqlite"));
+        store_ = std::make_unique<SqliteDocumentStore>(dir_.filePath("db.sqlite"));
     }
     void cleanup() { store_.reset(); }
 
@@ -164,7 +165,7 @@ private slots:
             file.write(garbage);
         }
         try {
-            DocumentStore store(path);
+            SqliteDocumentStore store(path);
             QFAIL("a text file opened as a database");
         } catch (const DatabaseError& error) {
             QCOMPARE(error.codeName(), QStringLiteral("unavailable"));

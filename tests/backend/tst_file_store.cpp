@@ -2,12 +2,13 @@
 
 #include "tests/backend/writes.h"
 
-#include "backend/document_store.h"
 #include "backend/file_store.h"
+#include "backend/sqlite_document_store.h"
 #include "tests/support/files_under.h"
 
 using backend::DocumentStore;
 using backend::FileStore;
+using backend::SqliteDocumentStore;
 using testing::errorCodeOf;
 using testing::set;
 
@@ -28,7 +29,7 @@ class FileStoreTest : public QObject {
 private slots:
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
-        documents_ = std::make_unique<DocumentStore>(dir_->filePath("db.sqlite"));
+        documents_ = std::make_unique<SqliteDocumentStore>(dir_->filePath("db.sqlite"));
         const QVariantMap employees{
             {"owner", "owner"}, {"admin", "admin"}, {"employee", "employee"}, {"carrier", "carrier"}};
         engine::db::Batch seed{set("stores/s1", {{"name", "Feu Stop"}, {"employees", employees}}),

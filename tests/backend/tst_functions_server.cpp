@@ -14,9 +14,9 @@
 #include "backend/access_rules.h"
 #include "backend/accounts/account_store.h"
 #include "backend/deployment_settings.h"
-#include "backend/document_store.h"
 #include "backend/file_store.h"
 #include "backend/functions_server.h"
+#include "backend/sqlite_document_store.h"
 #include "backend/store_invitations.h"
 #include "backend/value_codec.h"
 #include "engine/database/database_error.h"
@@ -29,6 +29,7 @@ using backend::DeploymentSettings;
 using backend::DocumentStore;
 using backend::FileStore;
 using backend::FunctionsServer;
+using backend::SqliteDocumentStore;
 using testing::set;
 
 namespace {
@@ -161,7 +162,7 @@ private slots:
         memberToken_ = member.idToken;
         strangerToken_ = accounts_->signUp("sami@feustop.dz", "secret2").idToken;
 
-        documents_ = std::make_unique<DocumentStore>(dir_->filePath("db.sqlite"));
+        documents_ = std::make_unique<SqliteDocumentStore>(dir_->filePath("db.sqlite"));
         documents_->commit(
             {set("stores/s1", {{"name", "Feu Stop"}, {"employees", QVariantMap{{member.uid, "owner"}}}}),
              set("stores/s2", {{"name", "Empty"}, {"employees", QVariantMap{{member.uid, "owner"}}}}),

@@ -4,13 +4,14 @@
 
 #include "tests/backend/writes.h"
 
-#include "backend/document_store.h"
 #include "backend/live_listeners.h"
+#include "backend/sqlite_document_store.h"
 #include "engine/values/field_value.h"
 #include "engine/values/timestamp.h"
 
 using backend::CompositeIndex;
 using backend::DocumentStore;
+using backend::SqliteDocumentStore;
 using engine::db::Cursor;
 using engine::db::Filter;
 using engine::db::FilterOp;
@@ -160,8 +161,8 @@ private slots:
     void init() {
         QFile::remove(dir_.filePath("indexed.db"));
         QFile::remove(dir_.filePath("plain.db"));
-        indexed_ = std::make_unique<DocumentStore>(dir_.filePath("indexed.db"), testIndexes());
-        plain_ = std::make_unique<DocumentStore>(dir_.filePath("plain.db"), QList<CompositeIndex>());
+        indexed_ = std::make_unique<SqliteDocumentStore>(dir_.filePath("indexed.db"), testIndexes());
+        plain_ = std::make_unique<SqliteDocumentStore>(dir_.filePath("plain.db"), QList<CompositeIndex>());
         apply(seedRequests());
     }
     void cleanup() {
@@ -228,7 +229,7 @@ private slots:
     // index was dropped while others wrote to it must not keep stale entries.
     void storesWithoutTheirIndexGetItBuiltWhenOpened() {
         const QString path = dir_.filePath("indexed.db");
-        indexed_ = std::make_unique<DocumentStore>(path, QList<CompositeIndex>());
+        indexed_ = std::make_unique<SqliteDocumentStore>(path, QList<CompositeIndex>());
         indexed_.reset();
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
@@ -237,12 +238,12 @@ private slots:
                  SQLITE_OK);
         sqlite3_close(db);
 
-        indexed_ = std::make_unique<DocumentStore>(path, testIndexes());
+        indexed_ = std::make_unique<SqliteDocumentStore>(path, testIndexes());
         compareAllShapes("opening a file made before the indexes");
 
-        indexed_ = std::make_unique<DocumentStore>(path, QList<CompositeIndex>());
+        indexed_ = std::make_unique<SqliteDocumentStore>(path, QList<CompositeIndex>());
         apply({update(requestPath(1), {{"status", "pending"}}), erase(requestPath(2))});
-        indexed_ = std::make_unique<DocumentStore>(path, testIndexes());
+        indexed_ = std::make_unique<SqliteDocumentStore>(path, testIndexes());
         compareAllShapes("writes made while the indexes were not declared");
     }
 };

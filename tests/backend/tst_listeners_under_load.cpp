@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "backend/database_host.h"
-#include "backend/document_store.h"
+#include "backend/sqlite_document_store.h"
 #include "engine/database/query.h"
 #include "tests/support/await_task.h"
 
@@ -24,7 +24,7 @@ constexpr int kBatchesPerWriter = 120;
 constexpr int kIds = 60;
 
 QString seededFile(const QString& path) {
-    backend::DocumentStore store(path);
+    backend::SqliteDocumentStore store(path);
     store.commit({{WriteKind::Set, "stores/s1", {{"employees", QVariantMap{{"owner", "owner"}}}}},
                   {WriteKind::Set, "users/owner", {{"stores", QVariantMap{{"s1", "owner"}}}}}});
     return path;

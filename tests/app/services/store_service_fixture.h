@@ -6,8 +6,8 @@
 #include <QTest>
 #include <memory>
 
-#include "backend/document_store.h"
 #include "backend/functions_server.h"
+#include "backend/sqlite_document_store.h"
 #include "backend/value_codec.h"
 #include "engine/database/database_error.h"
 #include "engine/local_settings.h"
@@ -93,7 +93,7 @@ public:
 
     // The stored document as the back end holds it, read past the access rules.
     std::optional<QVariantMap> storedDocument(const QString& path) {
-        const auto document = backend::DocumentStore(backend->documentsFile()).get(path);
+        const auto document = backend::SqliteDocumentStore(backend->documentsFile()).get(path);
         if (!document) return std::nullopt;
         return backend::ValueCodec::decodeDocument(document->data);
     }

@@ -1,8 +1,8 @@
 #include <QUrlQuery>
 #include <QtTest>
 
-#include "backend/document_store.h"
 #include "backend/functions_server.h"
+#include "backend/sqlite_document_store.h"
 #include "backend/value_codec.h"
 #include "engine/database/database_error.h"
 #include "engine/local_settings.h"
@@ -92,12 +92,12 @@ class AuthServiceTest : public QObject {
 
     // The stored document as the back end holds it, read past the access rules.
     QVariantMap storedUser(const QString& uid) {
-        backend::DocumentStore store(backend_->documentsFile());
+        backend::SqliteDocumentStore store(backend_->documentsFile());
         const auto stored = store.get("users/" + uid);
         return stored ? backend::ValueCodec::decodeDocument(stored->data) : QVariantMap();
     }
     void storeUser(const QString& uid, const QVariantMap& fields) {
-        backend::DocumentStore store(backend_->documentsFile());
+        backend::SqliteDocumentStore store(backend_->documentsFile());
         engine::db::Batch batch;
         batch.append({engine::db::WriteKind::Set, "users/" + uid, fields});
         store.commit(batch);

@@ -5,7 +5,7 @@
 #include "tests/support/database_errors.h"
 
 #include "backend/database_host.h"
-#include "backend/document_store.h"
+#include "backend/sqlite_document_store.h"
 #include "engine/database/database_error.h"
 #include "engine/values/geo_point.h"
 #include "engine/values/timestamp.h"
@@ -31,7 +31,7 @@ const QString kClients = QStringLiteral("stores/s1/clients");
 // Store s1 with its owner "u1" and its employee "u2", written straight into
 // the file as the membership operations would leave it.
 void seedStore(const QString& file) {
-    backend::DocumentStore store(file);
+    backend::SqliteDocumentStore store(file);
     store.commit(
         {{WriteKind::Set, "stores/s1", {{"employees", QVariantMap{{"u1", "owner"}, {"u2", "employee"}}}}},
          {WriteKind::Set, "users/u1", {{"uid", "u1"}, {"stores", QVariantMap{{"s1", "owner"}}}}},

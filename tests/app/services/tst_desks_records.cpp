@@ -1,8 +1,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "backend/document_store.h"
 #include "backend/functions_server.h"
+#include "backend/sqlite_document_store.h"
 #include "backend/value_codec.h"
 #include "engine/local_settings.h"
 #include "models/purchase_lots.h"
@@ -105,7 +105,7 @@ class DesksRecordsTest : public QObject {
     testing::Device* there_ = nullptr;
 
     QVariantMap stored(const QString& path) {
-        const auto found = backend::DocumentStore(backend_->documentsFile()).get(path);
+        const auto found = backend::SqliteDocumentStore(backend_->documentsFile()).get(path);
         return found ? backend::ValueCodec::decodeDocument(found->data) : QVariantMap();
     }
 

@@ -2,8 +2,8 @@
 #include <memory>
 #include <vector>
 
-#include "backend/document_store.h"
 #include "backend/functions_server.h"
+#include "backend/sqlite_document_store.h"
 #include "backend/value_codec.h"
 #include "engine/local_settings.h"
 #include "services/app_model_services.h"
@@ -79,7 +79,7 @@ class DesksRequestsTest : public QObject {
     QList<testing::Device*> desks_;
 
     QVariantMap stored(const QString& path) {
-        const auto found = backend::DocumentStore(backend_->documentsFile()).get(path);
+        const auto found = backend::SqliteDocumentStore(backend_->documentsFile()).get(path);
         return found ? backend::ValueCodec::decodeDocument(found->data) : QVariantMap();
     }
 

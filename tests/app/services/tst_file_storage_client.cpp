@@ -3,8 +3,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "backend/document_store.h"
 #include "backend/functions_server.h"
+#include "backend/sqlite_document_store.h"
 #include "engine/database/database_error.h"
 #include "plugins/file_storage/file_storage_bridge.h"
 #include "services/storage/file_storage.h"
@@ -93,7 +93,7 @@ private slots:
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
         const QString documents = dir_->filePath("documents.sqlite");
-        backend::DocumentStore(documents).commit(
+        backend::SqliteDocumentStore(documents).commit(
             {{WriteKind::Set, "stores/s1", {{"employees", QVariantMap{{"u1", "owner"}, {"u2", "employee"}}}}},
              {WriteKind::Set, "stores/s2", {{"employees", QVariantMap{{"u9", "owner"}}}}},
              {WriteKind::Set, "users/u1", {{"stores", QVariantMap{{"s1", "owner"}}}}},

@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "backend/deployment_settings.h"
-#include "backend/document_store.h"
 #include "backend/functions_server.h"
+#include "backend/sqlite_document_store.h"
 #include "backend/value_codec.h"
 #include "engine/values/timestamp.h"
 #include "interceptors/http_error.h"
@@ -90,7 +90,7 @@ class SmsServiceTest : public QObject {
     }
 
     QVariantMap storedRequest() {
-        const auto stored = backend::DocumentStore(backend_->documentsFile()).get(kRequestPath);
+        const auto stored = backend::SqliteDocumentStore(backend_->documentsFile()).get(kRequestPath);
         return stored ? backend::ValueCodec::decodeDocument(stored->data) : QVariantMap();
     }
 
@@ -119,7 +119,7 @@ private slots:
         // Expires within five days: the critical stage.
         const auto expiry = engine::Timestamp::fromMicrosecondsSinceEpoch(
             engine::DateTime::now().add(std::chrono::hours(5 * 24)).microsecondsSinceEpoch());
-        backend::DocumentStore(backend_->documentsFile())
+        backend::SqliteDocumentStore(backend_->documentsFile())
             .commit({{engine::db::WriteKind::Set,
                       kRequestPath,
                       {{"id", "r1"},

@@ -1,8 +1,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "backend/document_store.h"
 #include "backend/functions_server.h"
+#include "backend/sqlite_document_store.h"
 #include "backend/value_codec.h"
 #include "engine/database/database_error.h"
 #include "engine/local_settings.h"
@@ -115,7 +115,7 @@ class StoreServiceRequestsTest : public QObject {
     QString signedInRole_;
 
     QVariantMap stored(const QString& path) {
-        const auto found = backend::DocumentStore(backend_->documentsFile()).get(path);
+        const auto found = backend::SqliteDocumentStore(backend_->documentsFile()).get(path);
         return found ? backend::ValueCodec::decodeDocument(found->data) : QVariantMap();
     }
     void write(const engine::db::Batch& batch) { backend_->commitPastTheRules(batch); }
@@ -190,7 +190,7 @@ private slots:
         backend_->seedStore(kStore, members, feuStop.json().toMap());
         StoreService::changeLocalStoreID(kStore);
 
-        backend::DocumentStore documents(backend_->documentsFile());
+        backend::SqliteDocumentStore documents(backend_->documentsFile());
         engine::db::Batch batch;
         QVariantMap product = extinguisher().json().toMap();
         product.insert("db_quantity", kOrderedBefore);

@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "account_pages_fixture.h"
-#include "backend/document_store.h"
+#include "backend/sqlite_document_store.h"
 #include "backend/value_codec.h"
 #include "pages/auth/profile_page.h"
 #include "pages/auth/widgets/busy_button.h"
@@ -120,7 +120,7 @@ private slots:
 
         const QString storeId = StoreService::storeIDValue().value_or(QString());
         QVERIFY(!storeId.isEmpty());
-        backend::DocumentStore documents(fixture->backend->documentsFile());
+        backend::SqliteDocumentStore documents(fixture->backend->documentsFile());
         const auto storedStore = documents.get("stores/" + storeId);
         QVERIFY(storedStore);
         checkTyped(backend::ValueCodec::decodeDocument(storedStore->data).value("address").toMap(), shop);

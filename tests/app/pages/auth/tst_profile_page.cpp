@@ -9,7 +9,7 @@
 #include <QUrlQuery>
 
 #include "account_pages_fixture.h"
-#include "backend/document_store.h"
+#include "backend/sqlite_document_store.h"
 #include "backend/value_codec.h"
 #include "engine/async/detach.h"
 #include "engine/database/database_error.h"
@@ -140,7 +140,7 @@ class ProfilePageTest : public QObject {
         fixture->backend->commitPastTheRules(batch);
     }
     QVariantMap storedProfile(const QString& uid) {
-        backend::DocumentStore store(fixture->backend->documentsFile());
+        backend::SqliteDocumentStore store(fixture->backend->documentsFile());
         const auto stored = store.get("users/" + uid);
         return stored ? backend::ValueCodec::decodeDocument(stored->data) : QVariantMap();
     }

@@ -2,7 +2,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "backend/document_store.h"
+#include "backend/sqlite_document_store.h"
 #include "backend/value_codec.h"
 #include "services/statistics/request_totals_repair.h"
 #include "services/statistics/statistics_service.h"
@@ -79,7 +79,7 @@ class RequestTotalsRepairTest : public QObject {
 
     // The stored form of each document, as the back end keeps it.
     QMap<QString, QByteArray> storedBytes(const QStringList& ids) {
-        backend::DocumentStore documents(fixture_->backend->documentsFile());
+        backend::SqliteDocumentStore documents(fixture_->backend->documentsFile());
         QMap<QString, QByteArray> bytes;
         for (const QString& id : ids) {
             const auto stored = documents.get(pathOf(id));
