@@ -59,6 +59,7 @@ private slots:
     }
 
     void init() { conninfo_ = PrivatePostgres::shared().newDatabase(); }
+    void cleanup() { PrivatePostgres::shared().dropDatabases(); }
 
     void boundValuesComeBackAsSent_data() {
         QTest::addColumn<QString>("column");

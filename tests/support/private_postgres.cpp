@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <cstdlib>
+#include <exception>
 #include <stdexcept>
 
 #include "backend/postgres_connection.h"
@@ -38,6 +40,14 @@ QString readAll(const QString& path) {
 
 PrivatePostgres& PrivatePostgres::shared() {
     static PrivatePostgres cluster;
+    // A test function that throws ends the program through std::terminate,
+    // past the static destructors: the cluster is stopped on that way too.
+    static const std::terminate_handler previous = std::set_terminate([] {
+        cluster.stop();
+        cluster.folder_.remove();
+        if (previous) previous();
+        std::abort();
+    });
     return cluster;
 }
 
@@ -160,7 +170,14 @@ QString PrivatePostgres::newDatabase() {
                            .arg(name, QLatin1String(kTemplate))
                            .toUtf8()
                            .constData());
+    undropped_.append(name);
     return conninfo(name);
+}
+
+void PrivatePostgres::dropDatabases() {
+    while (!undropped_.isEmpty())
+        admin_->execScript(
+            QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(undropped_.takeLast()).toUtf8().constData());
 }
 
 }  // namespace testing

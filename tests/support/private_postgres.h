@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -20,8 +21,9 @@ namespace testing {
 class PrivatePostgres {
 public:
     // The program's cluster: started on first use, stopped and its folder
-    // removed when the program ends. Throws std::runtime_error with initdb's
-    // or the server's words when it cannot start.
+    // removed when the program ends, also through an uncaught exception
+    // (not when it is killed). Throws std::runtime_error with initdb's or
+    // the server's words when it cannot start.
     static PrivatePostgres& shared();
 
     // Lets `fill` lay what every database should start with (a schema) in
@@ -32,6 +34,10 @@ public:
     // A database of its own for one test function, copied from the
     // template; its connection string.
     QString newDatabase();
+    // Drops the databases newDatabase() made, closing what is still
+    // connected to them; for a test program's cleanup(). Each is several
+    // megabytes of files: dropped soon, they mostly never reach the disk.
+    void dropDatabases();
     // The connection string of a database of the cluster.
     QString conninfo(const QString& database) const;
 
@@ -52,6 +58,7 @@ private:
     QString programs_;
     std::unique_ptr<backend::PostgresConnection> admin_;
     int databases_ = 0;
+    QStringList undropped_;
 };
 
 }  // namespace testing
