@@ -13,6 +13,7 @@ PACKAGES=(
     fonts-league-spartan fonts-material-design-icons-iconfont
     dbus-daemon
     libcups2-dev cups-daemon cups-client printer-driver-cups-pdf
+    postgresql-15 libpq-dev
 )
 
 missing=()
