@@ -111,8 +111,8 @@ QueryPlan planQuery(const engine::db::Query& query, bool counting, SqlDialect di
         const std::string alias = "o" + std::to_string(++joined);
         if (composite) {
             entries = "composite_entries o1";
-            entriesOn =
-                "o1.number = " + bind(composite->number) + " AND o1.equals = " + bind(composite->equals);
+            entriesOn = "o1.number = " + bind(composite->number) +
+                        " AND o1.equals = " + plan.bindKey(composite->equals);
             from = entries + documentJoin + entriesOn;
         } else {
             const std::string join = "field_index " + alias;
@@ -138,12 +138,14 @@ QueryPlan planQuery(const engine::db::Query& query, bool counting, SqlDialect di
         switch (filter.op) {
             case FilterOp::Less:
             case FilterOp::LessOrEqual:
-                return column + " " + sqlOperator(filter.op) + " " + bind(ValueCodec::sortKey(filter.value)) +
-                       " AND " + column + " >= " + bind(ValueCodec::typeLowerBound(filter.value));
+                return column + " " + sqlOperator(filter.op) + " " +
+                       plan.bindKey(ValueCodec::sortKey(filter.value)) + " AND " + column +
+                       " >= " + bind(ValueCodec::typeLowerBound(filter.value));
             case FilterOp::Greater:
             case FilterOp::GreaterOrEqual:
-                return column + " " + sqlOperator(filter.op) + " " + bind(ValueCodec::sortKey(filter.value)) +
-                       " AND " + column + " < " + bind(ValueCodec::typeUpperBound(filter.value));
+                return column + " " + sqlOperator(filter.op) + " " +
+                       plan.bindKey(ValueCodec::sortKey(filter.value)) + " AND " + column + " < " +
+                       bind(ValueCodec::typeUpperBound(filter.value));
             case FilterOp::In: {
                 if (filter.value.typeId() != QMetaType::QVariantList)
                     throw DatabaseError(ErrorCode::InvalidArgument,
@@ -155,11 +157,12 @@ QueryPlan planQuery(const engine::db::Query& query, bool counting, SqlDialect di
                         QStringLiteral("An \"in\" filter takes 1 to %1 values").arg(kMaxInValues));
                 std::string list;
                 for (const QVariant& value : values)
-                    list += (list.empty() ? "" : ", ") + bind(ValueCodec::sortKey(value));
+                    list += (list.empty() ? "" : ", ") + plan.bindKey(ValueCodec::sortKey(value));
                 return column + " IN (" + list + ")";
             }
             default:
-                return column + " " + sqlOperator(filter.op) + " " + bind(ValueCodec::sortKey(filter.value));
+                return column + " " + sqlOperator(filter.op) + " " +
+                       plan.bindKey(ValueCodec::sortKey(filter.value));
         }
     };
 
@@ -189,7 +192,7 @@ QueryPlan planQuery(const engine::db::Query& query, bool counting, SqlDialect di
         if (filter.op == FilterOp::ArrayContains) {
             where += " AND EXISTS (SELECT 1 FROM array_index a WHERE a.collection = " + owner +
                      ".collection AND a.id = " + owner + ".id AND a.field = " + bind(filter.field) +
-                     " AND a.value = " + bind(ValueCodec::sortKey(filter.value)) + ")";
+                     " AND a.value = " + plan.bindKey(ValueCodec::sortKey(filter.value)) + ")";
         } else if (filter.field == scanField) {
             // The scan's own entry holds this field's value: the bounds of a
             // range become the bounds of the scan.
@@ -220,7 +223,7 @@ QueryPlan planQuery(const engine::db::Query& query, bool counting, SqlDialect di
         for (qsizetype i = 0; i < cursor.values.size(); ++i) {
             const bool isId = columns[i] == ownerId;
             const std::string value =
-                isId ? bind(idOf(cursor.values[i])) : bind(ValueCodec::sortKey(cursor.values[i]));
+                isId ? bind(idOf(cursor.values[i])) : plan.bindKey(ValueCodec::sortKey(cursor.values[i]));
             const std::string column = columns[i].toStdString();
             // Past the cursor in the query's direction: after it at the start, before it at the end.
             const bool greater = atStart != directions[i];

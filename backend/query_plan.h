@@ -26,6 +26,8 @@ struct QueryPlan {
 
     // Binds one more value and gives its parameter.
     std::string bind(const QVariant& value);
+    // Binds a sort key as the store's entries hold it.
+    std::string bindKey(const QByteArray& key) { return bind(entryKey(dialect, key)); }
     SqlDialect dialect = SqlDialect::Sqlite;
 };
 

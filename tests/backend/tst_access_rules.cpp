@@ -5,15 +5,14 @@
 #include "backend/access_rules.h"
 #include "backend/file_store.h"
 #include "backend/live_listeners.h"
-#include "backend/sqlite_document_store.h"
 #include "backend/store_deletion.h"
 #include "backend/value_codec.h"
 #include "engine/database/database_error.h"
 #include "engine/values/field_value.h"
+#include "tests/backend/store_under_test.h"
 
 using backend::AccessRules;
 using backend::DocumentStore;
-using backend::SqliteDocumentStore;
 using engine::db::FilterOp;
 using engine::db::Query;
 using engine::db::Write;
@@ -73,7 +72,7 @@ class AccessRulesTest : public QObject {
 private slots:
     void init() {
         QFile::remove(dir_.filePath("db.sqlite"));
-        store_ = std::make_unique<SqliteDocumentStore>(dir_.filePath("db.sqlite"));
+        store_ = testing::openStore(testing::newStorePlace(dir_, "db.sqlite"));
         rules_ = std::make_unique<AccessRules>(*store_, [](const QString& uid) { return uid == "verified"; });
         const QVariantMap employees{{"owner", "owner"},     {"admin", "admin"},
                                     {"manager", "manager"}, {"employee", "employee"},

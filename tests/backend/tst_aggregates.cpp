@@ -2,11 +2,10 @@
 
 #include "tests/backend/writes.h"
 
-#include "backend/sqlite_document_store.h"
 #include "engine/database/aggregate.h"
+#include "tests/backend/store_under_test.h"
 
 using backend::DocumentStore;
-using backend::SqliteDocumentStore;
 using engine::Timestamp;
 using engine::db::AggregateFigure;
 using engine::db::AggregateQuery;
@@ -113,9 +112,8 @@ class AggregatesTest : public QObject {
 
 private slots:
     void initTestCase() {
-        indexed_ = std::make_unique<SqliteDocumentStore>(dir_.filePath("indexed.sqlite"));
-        plain_ = std::make_unique<SqliteDocumentStore>(dir_.filePath("plain.sqlite"),
-                                                       QList<backend::CompositeIndex>{});
+        indexed_ = testing::openStore(testing::newStorePlace(dir_, "indexed.sqlite"));
+        plain_ = testing::openStore(testing::newStorePlace(dir_, "plain.sqlite"), {});
         const engine::db::Batch batch{
             set(kRequests + "/r1", {{"status", "done"},
                                     {"total", 10},

@@ -2,11 +2,11 @@
 
 #include "tests/backend/writes.h"
 
-#include "backend/sqlite_document_store.h"
 #include "backend/value_codec.h"
 #include "engine/database/database_error.h"
 #include "engine/values/field_value.h"
 #include "engine/values/timestamp.h"
+#include "tests/backend/store_under_test.h"
 
 using backend::DocumentStore;
 using backend::SqliteDocumentStore;
@@ -37,7 +37,7 @@ class DocumentStoreTest : public QObject {
 private slots:
     void init() {
         QFile::remove(dir_.filePath("db.sqlite"));
-        store_ = std::make_unique<SqliteDocumentStore>(dir_.filePath("db.sqlite"));
+        store_ = testing::openStore(testing::newStorePlace(dir_, "db.sqlite"));
     }
     void cleanup() { store_.reset(); }
 

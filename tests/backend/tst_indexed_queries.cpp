@@ -2,16 +2,17 @@
 
 #include <sqlite3.h>
 
+#include "backend/postgres_connection.h"
+
 #include "tests/backend/writes.h"
 
 #include "backend/live_listeners.h"
-#include "backend/sqlite_document_store.h"
 #include "engine/values/field_value.h"
 #include "engine/values/timestamp.h"
+#include "tests/backend/store_under_test.h"
 
 using backend::CompositeIndex;
 using backend::DocumentStore;
-using backend::SqliteDocumentStore;
 using engine::db::Cursor;
 using engine::db::Filter;
 using engine::db::FilterOp;
@@ -128,6 +129,7 @@ class IndexedQueriesTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
+    QString indexedPlace_;
     std::unique_ptr<DocumentStore> indexed_;
     std::unique_ptr<DocumentStore> plain_;
 
@@ -161,8 +163,9 @@ private slots:
     void init() {
         QFile::remove(dir_.filePath("indexed.db"));
         QFile::remove(dir_.filePath("plain.db"));
-        indexed_ = std::make_unique<SqliteDocumentStore>(dir_.filePath("indexed.db"), testIndexes());
-        plain_ = std::make_unique<SqliteDocumentStore>(dir_.filePath("plain.db"), QList<CompositeIndex>());
+        indexedPlace_ = testing::newStorePlace(dir_, "indexed.db");
+        indexed_ = testing::openStore(indexedPlace_, testIndexes());
+        plain_ = testing::openStore(testing::newStorePlace(dir_, "plain.db"), {});
         apply(seedRequests());
     }
     void cleanup() {
@@ -228,22 +231,25 @@ private slots:
     // A file from before the indexes has documents and no entries; one whose
     // index was dropped while others wrote to it must not keep stale entries.
     void storesWithoutTheirIndexGetItBuiltWhenOpened() {
-        const QString path = dir_.filePath("indexed.db");
-        indexed_ = std::make_unique<SqliteDocumentStore>(path, QList<CompositeIndex>());
+        const QString path = indexedPlace_;
+        indexed_ = testing::openStore(path, {});
         indexed_.reset();
-        sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(db, "DROP TABLE composite_entries; DROP TABLE composite_indexes", nullptr,
-                              nullptr, nullptr),
-                 SQLITE_OK);
-        sqlite3_close(db);
+        const char* dropIndexes = "DROP TABLE composite_entries; DROP TABLE composite_indexes";
+        if (testing::onPostgres()) {
+            backend::PostgresConnection(path).execScript(dropIndexes);
+        } else {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, dropIndexes, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
 
-        indexed_ = std::make_unique<SqliteDocumentStore>(path, testIndexes());
+        indexed_ = testing::openStore(path, testIndexes());
         compareAllShapes("opening a file made before the indexes");
 
-        indexed_ = std::make_unique<SqliteDocumentStore>(path, QList<CompositeIndex>());
+        indexed_ = testing::openStore(path, {});
         apply({update(requestPath(1), {{"status", "pending"}}), erase(requestPath(2))});
-        indexed_ = std::make_unique<SqliteDocumentStore>(path, testIndexes());
+        indexed_ = testing::openStore(path, testIndexes());
         compareAllShapes("writes made while the indexes were not declared");
     }
 };

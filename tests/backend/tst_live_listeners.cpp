@@ -3,12 +3,11 @@
 #include "tests/backend/writes.h"
 
 #include "backend/live_listeners.h"
-#include "backend/sqlite_document_store.h"
 #include "engine/error_guard.h"
+#include "tests/backend/store_under_test.h"
 
 using backend::DocumentStore;
 using backend::LiveListeners;
-using backend::SqliteDocumentStore;
 using engine::db::ChangeType;
 using engine::db::FilterOp;
 using engine::db::Query;
@@ -63,7 +62,7 @@ class LiveListenersTest : public QObject {
 private slots:
     void init() {
         QFile::remove(dir_.filePath("db.sqlite"));
-        store_ = std::make_unique<SqliteDocumentStore>(dir_.filePath("db.sqlite"));
+        store_ = testing::openStore(testing::newStorePlace(dir_, "db.sqlite"));
         listeners_ = std::make_unique<LiveListeners>(*store_);
         commit({set(kRequests + "/r1", {{"status", "pending"}, {"quantity", 1}}),
                 set(kRequests + "/r2", {{"status", "done"}, {"quantity", 2}})});

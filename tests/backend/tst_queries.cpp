@@ -1,12 +1,11 @@
 #include <QtTest>
 
-#include "backend/sqlite_document_store.h"
 #include "backend/value_codec.h"
 #include "engine/database/database_error.h"
 #include "engine/values/timestamp.h"
+#include "tests/backend/store_under_test.h"
 
 using backend::DocumentStore;
-using backend::SqliteDocumentStore;
 using engine::db::Cursor;
 using engine::db::Filter;
 using engine::db::FilterOp;
@@ -54,7 +53,7 @@ class QueriesTest : public QObject {
 
 private slots:
     void initTestCase() {
-        store_ = std::make_unique<SqliteDocumentStore>(dir_.filePath("db.sqlite"));
+        store_ = testing::openStore(testing::newStorePlace(dir_, "db.sqlite"));
         using W = engine::db::Write;
         auto set = [](const QString& id, const QVariantMap& data) {
             return W{engine::db::WriteKind::Set, kClients + '/' + id, data};
