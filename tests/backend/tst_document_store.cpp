@@ -13,6 +13,8 @@ using backend::SqliteDocumentStore;
 using backend::ValueCodec;
 using engine::db::Batch;
 using engine::db::DatabaseError;
+using engine::db::FilterOp;
+using engine::db::Query;
 using engine::db::Write;
 using engine::db::WriteKind;
 using testing::erase;
@@ -154,6 +156,33 @@ private slots:
                  QStringLiteral("invalid-argument"));
         QVERIFY(!read("stores/ok"));
         QCOMPARE(*read("stores/s0"), QVariantMap({{"a", qlonglong(1)}}));
+    }
+
+    // Ids, map keys and values written to break the statements they reach
+    // are stored and found as data; field paths that could are refused.
+    void textMadeToBreakSqlIsData() {
+        const QStringList hostile{QStringLiteral("x'); DROP TABLE documents; --"), QStringLiteral("a\"b"),
+                                  QStringLiteral("$1 ?1 %s"), QStringLiteral("' OR 1=1 --"),
+                                  QStringLiteral("'::bytea || E'x00")};
+        const QString clients = QStringLiteral("stores/s1/clients");
+        for (const QString& text : hostile) {
+            const QString path = clients + '/' + text;
+            const QVariantMap data{
+                {text, text}, {"name", text}, {"raw", text.toUtf8() + QByteArray(1, '\0')}};
+            store_->commit({set(path, data)});
+            QCOMPARE(*read(path), data);
+            const auto found = store_->query({clients, {{"name", FilterOp::Equal, text}}, {}, {}, {}, {}});
+            QCOMPARE(found.size(), std::size_t(1));
+            QCOMPARE(found.front().id, text);
+            const Query byId{
+                clients, {{engine::db::kDocumentIdField, FilterOp::In, QVariantList{text}}}, {}, {}, {}, {}};
+            QCOMPARE(store_->count(byId), 1);
+            QCOMPARE(testing::errorCodeOf([&] {
+                         store_->query({clients, {{text, FilterOp::Equal, 1}}, {}, {}, {}, {}});
+                     }),
+                     QStringLiteral("invalid-argument"));
+        }
+        QCOMPARE(store_->count(Query{clients, {}, {}, {}, {}, {}}), qint64(hostile.size()));
     }
 
     void aFileThatIsNoDatabaseIsLeftUntouched() {
