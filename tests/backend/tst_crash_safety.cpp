@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "backend/sqlite_document_store.h"
+#include "tests/backend/store_under_test.h"
 
 using engine::db::Filter;
 using engine::db::FilterOp;
@@ -14,7 +14,7 @@ class CrashSafetyTest : public QObject {
 private slots:
     void killedWriterLeavesWholeBatches() {
         QTemporaryDir dir;
-        const QString path = dir.filePath("db.sqlite");
+        const QString path = testing::newStorePlace(dir, "db.sqlite");
         QProcess writer;
         writer.start(BATCH_WRITER, {path});
         QVERIFY(writer.waitForStarted());
@@ -25,14 +25,14 @@ private slots:
         output += writer.readAllStandardOutput();
         const qlonglong reported = output.trimmed().split('\n').last().toLongLong();
 
-        backend::SqliteDocumentStore store(path);
+        const auto store = testing::openStore(path);
         const Query all{"stores/s1/requests", {}, {}, {}, {}, {}};
-        const qint64 documents = store.count(all);
+        const qint64 documents = store->count(all);
         QCOMPARE(documents % 50, qint64(0));
         const qlonglong batches = documents / 50;
         QVERIFY2(batches >= reported + 1, "a batch reported as committed is missing");
         for (qlonglong batch = 0; batch < batches; ++batch)
-            QCOMPARE(store.count(Query{
+            QCOMPARE(store->count(Query{
                          "stores/s1/requests", {Filter{"batch", FilterOp::Equal, batch}}, {}, {}, {}, {}}),
                      qint64(50));
     }
