@@ -5,6 +5,7 @@
 
 #include "backend/access_rules.h"
 #include "backend/deletion_requests.h"
+#include "backend/document_limits.h"
 #include "backend/file_store.h"
 #include "backend/live_listeners.h"
 #include "backend/owner_only.h"
@@ -68,6 +69,7 @@ void BackendStores::purgeExpired() {
 }
 
 void BackendStores::commitAs(const QString& uid, const engine::db::Batch& batch) {
+    requireBatchWithinLimit(batch);
     QStringList deletionRequests;
     documents_->commit(
         rules_->beginBatch(uid, batch),

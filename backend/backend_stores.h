@@ -44,8 +44,9 @@ public:
     // The files, handing out download links under the base address.
     FileStore& files(const QString& baseUrl);
 
-    // Commits the batch for the caller, as the rules allow it. A user's own
-    // deletion request ends the account's sessions before it commits.
+    // Commits the batch for the caller, as the rules and the limit of a
+    // caller's batch allow it. A user's own deletion request ends the
+    // account's sessions before it commits.
     void commitAs(const QString& uid, const engine::db::Batch& batch);
 
     // Removes the mail codes and store invitations that have expired; done

@@ -27,6 +27,32 @@ int nestingOf(const QVariant& value, int limit) {
     return 1 + deepest;
 }
 
+// The bytes a value takes as sent, counted no further than `limit`.
+qsizetype sentBytes(const QVariant& value, qsizetype limit) {
+    switch (value.typeId()) {
+        case QMetaType::QVariantMap: {
+            qsizetype total = 0;
+            const QVariantMap map = value.toMap();
+            for (auto entry = map.constBegin(); entry != map.constEnd() && total <= limit; ++entry)
+                total += entry.key().toUtf8().size() + sentBytes(*entry, limit - total);
+            return total;
+        }
+        case QMetaType::QVariantList: {
+            qsizetype total = 0;
+            const QVariantList list = value.toList();
+            for (qsizetype i = 0; i < list.size() && total <= limit; ++i)
+                total += sentBytes(list[i], limit - total);
+            return total;
+        }
+        case QMetaType::QString:
+            return value.toString().toUtf8().size();
+        case QMetaType::QByteArray:
+            return value.toByteArray().size();
+        default:
+            return 8;
+    }
+}
+
 [[noreturn]] void tooDeep(const QString& documentPath) {
     throw DatabaseError(
         ErrorCode::InvalidArgument,
@@ -51,6 +77,22 @@ void requireSizeWithinLimit(const QByteArray& stored, const QString& documentPat
                                 .arg(documentPath)
                                 .arg(stored.size())
                                 .arg(kMaxStoredBytes));
+}
+
+void requireBatchWithinLimit(const engine::db::Batch& batch) {
+    if (batch.size() > kMaxBatchWrites)
+        throw DatabaseError(ErrorCode::InvalidArgument,
+                            QStringLiteral("A batch holds %1 writes; it may hold at most %2")
+                                .arg(batch.size())
+                                .arg(kMaxBatchWrites));
+    qsizetype total = 0;
+    for (const engine::db::Write& write : batch) {
+        total += write.path.toUtf8().size() + sentBytes(QVariant(write.data), kMaxBatchBytes - total) +
+                 sentBytes(QVariant(write.precondition), kMaxBatchBytes - total);
+        if (total > kMaxBatchBytes)
+            throw DatabaseError(ErrorCode::InvalidArgument,
+                                QStringLiteral("A batch may send at most %1 bytes").arg(kMaxBatchBytes));
+    }
 }
 
 }  // namespace backend

@@ -22,4 +22,12 @@ inline constexpr qsizetype kMaxStoredBytes = 1 << 20;
 void requireNestingWithinLimit(const engine::db::Write& write);
 void requireSizeWithinLimit(const QByteArray& stored, const QString& documentPath);
 
+// What a caller may commit at once: kMaxBatchWrites writes of kMaxBatchBytes
+// in all (paths, keys and values as sent). The back end's own work, such as
+// deleting a store with all its documents, is not bound by it. Throws
+// DatabaseError(invalid-argument).
+inline constexpr qsizetype kMaxBatchWrites = 500;
+inline constexpr qsizetype kMaxBatchBytes = 10 << 20;
+void requireBatchWithinLimit(const engine::db::Batch& batch);
+
 }  // namespace backend

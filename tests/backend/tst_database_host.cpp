@@ -203,6 +203,36 @@ private slots:
         QTRY_COMPARE(active, QList<QVariant>({false, true}));
     }
 
+    // A caller's batch is bounded in writes and bytes; at the bound it
+    // commits whole, past it nothing of it is written.
+    void callersBatchesAreBounded_data() {
+        QTest::addColumn<int>("writes");
+        QTest::addColumn<int>("bytesEach");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("500 writes") << 500 << 10 << "";
+        QTest::newRow("501 writes") << 501 << 10 << "invalid-argument";
+        // Each write sends its path (21 bytes), the key "n" and the text.
+        QTest::newRow("exactly 10 MiB") << 10 << (1 << 20) - 21 << "";
+        QTest::newRow("past 10 MiB") << 10 << (1 << 20) - 20 << "invalid-argument";
+    }
+    void callersBatchesAreBounded() {
+        QFETCH(int, writes);
+        QFETCH(int, bytesEach);
+        QFETCH(QString, result);
+        const auto backend = backend::startBackend(
+            {.documentsFile =
+                 seededFile(dir_.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".sqlite"))});
+        DatabaseHost host(backend);
+        engine::db::Batch batch;
+        for (int i = 0; i < writes; ++i)
+            batch.append({WriteKind::Set,
+                          kProducts + QStringLiteral("/b%1").arg(i),
+                          {{"n", QString(bytesEach - 1, 'x')}}});
+        QCOMPARE(failureOf(host.commit(batch, "owner")), result);
+        const qint64 stored = testing::awaitTask(host.count(Query{kProducts, {}, {}, {}, {}, {}}, "owner"));
+        QCOMPARE(stored, result.isEmpty() ? qint64(writes) : 0);
+    }
+
     void badListenerIsToldWhy() {
         DatabaseHost host(dir_.filePath("c.sqlite"));
         QString error;
