@@ -22,6 +22,7 @@
 #include "services/store_service.h"
 #include "shared/drawer/my_drawer.h"
 #include "shared/drawer_button.h"
+#include "shared/home/scan_button.h"
 #include "shared/shimmer_overlay.h"
 
 using namespace std::chrono_literals;
@@ -121,8 +122,10 @@ void StatisticsPageState::arrange(bool wide) {
         delete item;
     }
     const int gap = wide ? 32 : 16;
+    // Wide, the home shell's scan button floats over the page's foot: the
+    // last rows scroll up clear of it.
     if (wide)
-        bodyLayout_->setContentsMargins(32, 32, 32, 32);
+        bodyLayout_->setContentsMargins(32, 32, 32, ScanButton::kFloatingRoom);
     else
         bodyLayout_->setContentsMargins(16, 6, 16, 24);
     bodyLayout_->setSpacing(gap);

@@ -16,8 +16,6 @@
 
 namespace {
 
-// The floating button's margin from the window's edges on the desktop.
-constexpr int kHomeFloatMargin = 16;
 // The theme sets no elevation for floating buttons, so the container starts at the usual one.
 constexpr double kHomeScanClosedElevation = 6.0;
 constexpr double kHomeScanClosedRadius = 50.0;
@@ -185,22 +183,17 @@ void HomeBuilder::build() {
 
 void HomeBuilder::placeScanButton() {
     const int side = scanButton_->width();
-    // A dialog opened over the shell's pages dims them: the button goes
-    // with them, and its strip with it, so the barrier covers the window.
-    const bool covered = dialogOpen();
-    scanButton_->setVisible(!covered);
-    // Floating, it keeps a strip of its own under the pages, so it never
-    // covers what they show.
-    const int strip = tabBar_->isVisibleTo(this) || covered ? 0 : side + 2 * kHomeFloatMargin;
-    if (layout()->contentsMargins().bottom() != strip) layout()->setContentsMargins(0, 0, 0, strip);
+    // A dialog opened over the shell's pages dims them: the button goes with them.
+    scanButton_->setVisible(!dialogOpen());
+    // Floating, it stands over the pages, which keep room for it under their last rows.
     QPoint at;
     if (tabBar_->isVisibleTo(this)) {
         // Its centre on the bar's top edge, in the middle of the notch.
         at = QPoint((width() - side) / 2, height() - HomeTabBar::kHeight - side / 2);
     } else {
         const bool lor = layoutDirection() == Qt::LeftToRight;
-        at = QPoint(lor ? kHomeFloatMargin : width() - kHomeFloatMargin - side,
-                    height() - kHomeFloatMargin - side);
+        at = QPoint(lor ? ScanButton::kFloatingMargin : width() - ScanButton::kFloatingMargin - side,
+                    height() - ScanButton::kFloatingMargin - side);
     }
     scanButton_->move(at);
     scanButton_->raise();

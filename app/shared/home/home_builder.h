@@ -16,10 +16,10 @@ class ScanButton;
 
 // The frame around the pages of the main tabs: the router's stateful shell
 // as its body, the tab bar under it with the scan button docked in its
-// notch, or, on the desktop, the scan button floating at the bottom start
-// corner, in a strip kept free under the pages, and no bar. The button
-// hides while a dialog opened over the pages dims them. One lives across
-// the pages of the tabs.
+// notch, or, on the desktop, the scan button floating over the pages'
+// bottom start corner (their lists keep room for it under their last rows)
+// and no bar. The button hides while a dialog opened over the pages dims
+// them. One lives across the pages of the tabs.
 //
 // The shell stays the router's: deleting the frame hands it back to its
 // keeper, never deletes it.

@@ -1,9 +1,12 @@
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 
 #include "../routing/app_router_window.h"
 #include "../routing/routing_fixture.h"
+#include "pages/home/storage/product_search_field.h"
+#include "pages/home/storage/storage_page.h"
 #include "routing/page_forms/modal_barrier.h"
 #include "routing/page_forms/open_container_page_route_args.h"
 #include "routing/routing_service.h"
@@ -215,15 +218,16 @@ private slots:
         QCOMPARE(pagesOnTop(PageName::editRequest), 1);
     }
 
-    // The floating button keeps a strip of its own under the pages, so no
-    // page content lies beneath it; a dialog opened over the pages takes
-    // the button and its strip under its barrier, and gives them back.
-    void onTheDesktopTheButtonCoversNoPageAndGivesWayToADialog() {
+    // The floating button stands over the pages' bottom start corner, with
+    // no strip of its own (the pages' lists keep room for it); a dialog
+    // opened over the pages takes it under its barrier, and gives it back.
+    void onTheDesktopTheButtonFloatsOverThePagesAndGivesWayToADialog() {
         QVERIFY(fixture->enter("owner", "s1"));
         QVERIFY(open("/", 1400));
         ScanButton* button = home->scanButton();
         QWidget* pages = home->shell();
-        QTRY_VERIFY(pages->geometry().bottom() < button->geometry().top());
+        QTRY_COMPARE(pages->geometry().bottom(), home->height() - 1);
+        QVERIFY(pages->geometry().contains(button->geometry()));
         QCOMPARE(button->geometry().bottom(), home->height() - 17);
 
         auto* barrier =
@@ -231,11 +235,27 @@ private slots:
         barrier->setGeometry(pages->rect());
         barrier->show();
         QTRY_VERIFY(!button->isVisible());
-        QTRY_COMPARE(pages->geometry().bottom(), home->height() - 1);
+        QCOMPARE(pages->geometry().bottom(), home->height() - 1);
 
         delete barrier;
         QTRY_VERIFY(button->isVisible());
-        QTRY_VERIFY(pages->geometry().bottom() < button->geometry().top());
+        QCOMPARE(pages->geometry().bottom(), home->height() - 1);
+    }
+
+    // The home bar's search opens the products page searching what was typed.
+    void theHomeBarSearchesTheInventory() {
+        QVERIFY(fixture->enter("owner", "s1"));
+        QVERIFY(open("/", 1400));
+        QLineEdit* search = nullptr;
+        QTRY_VERIFY((search = window->findChild<QLineEdit*>(QStringLiteral("homeSearch"))) &&
+                    search->isVisible());
+        QTest::keyClicks(search, " Powder 6 kg ");
+        QTest::keyClick(search, Qt::Key_Return);
+        QTRY_COMPARE(RoutingService::currentPage(), PageName::storage);
+        StoragePageState* storage = nullptr;
+        QTRY_VERIFY((storage = window->findChild<StoragePageState*>()) && storage->isVisible());
+        QTRY_COMPARE(storage->searchField()->settledText(), QString("Powder 6 kg"));
+        QCOMPARE(storage->searchField()->lineEdit()->text(), QString("Powder 6 kg"));
     }
 
     void offTheDesktopTheButtonOpensTheScanner() {

@@ -20,6 +20,7 @@
 #include "routing/navigator.h"
 #include "shared/drawer_button.h"
 #include "shared/folding_fab.h"
+#include "shared/home/scan_button.h"
 #include "shared/list/list_message.h"
 #include "shared/list/list_page_parts.h"
 #include "shared/list/row_menu_gestures.h"
@@ -146,18 +147,17 @@ QWidget* ClientsPageState::makeListArea() {
     // Shown on narrower screens only.
     fabBox_ = ListPageParts::fabBox(area, fab_);
 
-    // One cell: the end message under the rows' last, the other messages
-    // and the add button over the rows.
+    // One cell: the other messages and the add button over the rows; the
+    // end message under their last, scrolling with them.
+    view_->setFootWidget(endMessage_);
     auto* grid = new QGridLayout(area);
     grid->setContentsMargins(8, 0, 8, 0);
     grid->setSpacing(0);
     grid->addWidget(view_, 0, 0);
-    grid->addWidget(endMessage_, 1, 0);
     grid->addWidget(emptyMessage_, 0, 0, Qt::AlignCenter);
     grid->addWidget(errorMessage_, 0, 0, Qt::AlignCenter);
     grid->addWidget(fabBox_, 0, 0, 3, 1, Qt::AlignBottom | Qt::AlignTrailing);
     grid->setRowStretch(0, 1);
-    listGrid_ = grid;
     return area;
 }
 
@@ -199,10 +199,9 @@ void ClientsPageState::build2() {
     errorMessage_->setVisible(error);
     const bool floatingAdd = !onDesktop && MyBuildContext::safeRole() >= Role::employee;
     fabBox_->setVisible(floatingAdd);
-    // The end message stands above the floating buttons (the add button, the
-    // home shell's scan button), not under them.
-    listGrid_->setRowMinimumHeight(
-        2, !onDesktop && endMessage_->isVisibleTo(this) ? fabBox_->sizeHint().height() : 0);
+    // The rows and the end message scroll up clear of the floating buttons
+    // (the add button, the home shell's scan button).
+    view_->setFootRoom(onDesktop ? ScanButton::kFloatingRoom : fabBox_->sizeHint().height());
     drawer_->setVisible(mobile());
     detailHalf_->setVisible(onDesktop);
     selectOpenClient();
