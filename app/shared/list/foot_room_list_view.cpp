@@ -1,7 +1,6 @@
 #include "shared/list/foot_room_list_view.h"
 
 #include <QEvent>
-#include <QScrollBar>
 #include <algorithm>
 
 void FootRoomListView::setFootRoom(int room) {
@@ -27,13 +26,16 @@ int FootRoomListView::footWidgetHeight() const {
 }
 
 void FootRoomListView::updateGeometries() {
+    // The rows' own height, as the last layout left it: a size set here
+    // (rows and what comes under them) is told apart from a fresh layout's.
+    const QSize laidOut = contentsSize();
+    if (laidOut != grown_) rowsHeight_ = laidOut.height();
+    // What comes under the rows is part of the content, so the list sets
+    // its scroll range once, the room included, and the scroll bar does
+    // not come and go.
+    grown_ = QSize(laidOut.width(), rowsHeight_ + footWidgetHeight() + footRoom_);
+    if (grown_ != laidOut) resizeContents(grown_.width(), grown_.height());
     QListView::updateGeometries();
-    const int below = footWidgetHeight() + footRoom_;
-    if (below > 0 && verticalScrollMode() == ScrollPerPixel) {
-        // Rows shorter than the view scroll too once what comes under them would not fit.
-        const int beyond = contentsSize().height() + below - viewport()->height();
-        verticalScrollBar()->setRange(0, std::max(0, beyond));
-    }
     placeFootWidget();
 }
 
@@ -43,14 +45,12 @@ void FootRoomListView::scrollContentsBy(int dx, int dy) {
 }
 
 bool FootRoomListView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == foot_ && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent ||
-                             event->type() == QEvent::LayoutRequest))
+    if (watched == foot_ && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
         updateGeometries();
     return QListView::eventFilter(watched, event);
 }
 
 void FootRoomListView::placeFootWidget() {
     if (!foot_ || foot_->isHidden()) return;
-    const int top = contentsSize().height() - verticalOffset();
-    foot_->setGeometry(0, top, viewport()->width(), footWidgetHeight());
+    foot_->setGeometry(0, rowsHeight_ - verticalOffset(), viewport()->width(), footWidgetHeight());
 }

@@ -29,4 +29,6 @@ private:
 
     int footRoom_ = 0;
     QPointer<QWidget> foot_;
+    int rowsHeight_ = 0;
+    QSize grown_;
 };
