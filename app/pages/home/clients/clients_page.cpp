@@ -147,17 +147,18 @@ QWidget* ClientsPageState::makeListArea() {
     // Shown on narrower screens only.
     fabBox_ = ListPageParts::fabBox(area, fab_);
 
-    // One cell: the other messages and the add button over the rows; the
-    // end message under their last, scrolling with them.
-    view_->setFootWidget(endMessage_);
+    // One cell: the end message under the rows' last, the other messages
+    // and the add button over the rows.
     auto* grid = new QGridLayout(area);
     grid->setContentsMargins(8, 0, 8, 0);
     grid->setSpacing(0);
     grid->addWidget(view_, 0, 0);
+    grid->addWidget(endMessage_, 1, 0);
     grid->addWidget(emptyMessage_, 0, 0, Qt::AlignCenter);
     grid->addWidget(errorMessage_, 0, 0, Qt::AlignCenter);
     grid->addWidget(fabBox_, 0, 0, 3, 1, Qt::AlignBottom | Qt::AlignTrailing);
     grid->setRowStretch(0, 1);
+    listGrid_ = grid;
     return area;
 }
 
@@ -199,9 +200,13 @@ void ClientsPageState::build2() {
     errorMessage_->setVisible(error);
     const bool floatingAdd = !onDesktop && MyBuildContext::safeRole() >= Role::employee;
     fabBox_->setVisible(floatingAdd);
-    // The rows and the end message scroll up clear of the floating buttons
-    // (the add button, the home shell's scan button).
-    view_->setFootRoom(onDesktop ? ScanButton::kFloatingRoom : fabBox_->sizeHint().height());
+    // The end message stands above the floating buttons (the add button, the
+    // home shell's scan button), not under them; without it the rows keep
+    // the desktop's scan button's room under their last.
+    const bool endShown = endMessage_->isVisibleTo(this);
+    const int buttonsRoom = onDesktop ? ScanButton::kFloatingRoom : fabBox_->sizeHint().height();
+    listGrid_->setRowMinimumHeight(2, endShown ? buttonsRoom : 0);
+    view_->setFootRoom(onDesktop && !endShown ? buttonsRoom : 0);
     drawer_->setVisible(mobile());
     detailHalf_->setVisible(onDesktop);
     selectOpenClient();

@@ -100,6 +100,7 @@ private:
     ClientOrderButton* orderButton_ = nullptr;
     SettlingBar* progress_ = nullptr;
     FootRoomListView* view_ = nullptr;
+    QGridLayout* listGrid_ = nullptr;
     ListMessage* endMessage_ = nullptr;
     ListMessage* emptyMessage_ = nullptr;
     ListMessage* errorMessage_ = nullptr;

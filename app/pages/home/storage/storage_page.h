@@ -96,6 +96,7 @@ private:
     ProductSearchField* searchField_ = nullptr;
     SettlingBar* progress_ = nullptr;
     FootRoomListView* view_ = nullptr;
+    QGridLayout* listGrid_ = nullptr;
     ListMessage* endMessage_ = nullptr;
     QWidget* emptyColumn_ = nullptr;
     QPushButton* addDefault_ = nullptr;
