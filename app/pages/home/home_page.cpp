@@ -21,7 +21,6 @@
 #include "services/statistics/statistics_service.h"
 #include "services/store_service.h"
 #include "shared/home/home_builder.h"
-#include "shared/home/scan_button.h"
 #include "shared/one_line_label.h"
 #include "shared/pull_to_refresh.h"
 #include "shared/rise_in.h"
@@ -184,10 +183,8 @@ QColor HomePageState::cardColor(bool wide) {
 void HomePageState::arrange(bool mobile, bool wide) {
     arranged_ = std::pair(mobile, wide);
     const int gap = wide ? 32 : 16;
-    // Wide, the home shell's scan button floats over the page's foot: the
-    // last rows scroll up clear of it.
     if (wide)
-        bodyLayout_->setContentsMargins(32, 32, 32, ScanButton::kFloatingRoom);
+        bodyLayout_->setContentsMargins(32, 32, 32, 32);
     else
         bodyLayout_->setContentsMargins(16, 6, 16, 24);
     bodyLayout_->setSpacing(gap);
@@ -273,8 +270,8 @@ void HomePageState::build() {
         setPalette(page);
     }
 
-    // The docked scan button rises into the page's foot: the figures scroll
-    // above it, never under it.
+    // The scan button, docked or floating, stands in the page's foot: the
+    // figures scroll above it, never under it.
     layout()->setContentsMargins(0, 0, 0, HomeBuilder::dockedInset(this));
     appBar_->setWide(wide);
     appBar_->setUser(user);
