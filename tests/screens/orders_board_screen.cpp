@@ -65,8 +65,10 @@ bool filterCardOpen(QWidget* screen) {
     OrdersPageState* board = boardIn(screen);
     FiltterButtonState* button = board->filterButton();
     if (!button->cardEntry()) {
-        // The open card covers the bar on purpose.
+        // The open card covers the bar and the list on purpose.
         board->findChild<QWidget*>(QStringLiteral("appBar"))->setProperty(LayoutAudit::kExemptProperty, true);
+        if (StatusOrdersState* list = board->statusOrderSatate())
+            list->setProperty(LayoutAudit::kExemptProperty, true);
         button->showOverlay();
     }
     FilterSearchClientWidgetState* picker = button->clientPicker();

@@ -8,7 +8,9 @@
 #include <QVBoxLayout>
 
 #include "extensions/my_string.h"
+#include "pages/home/storage/storage_page.h"
 #include "pages/statistics/widgets/statistics_style.h"
+#include "routing/page_name.h"
 #include "shared/avatars/user_avatar.h"
 #include "shared/drawer_button.h"
 #include "shared/logo_fade_button.h"
@@ -57,6 +59,13 @@ HomeAppBar::HomeAppBar(QWidget* page, std::function<void()> onRefresh, QWidget* 
     search_->setObjectName(QStringLiteral("homeSearch"));
     search_->setFixedWidth(kHomeSearchWidth);
     search_->setClearButtonEnabled(true);
+    // The inventory is the products page: it opens searching what was typed.
+    connect(search_, &QLineEdit::returnPressed, this, [this] {
+        const QString text = search_->text().trimmed();
+        PageName::NavigationOptions options;
+        options.queryParameters.insert(StoragePageState::kSearchQuery, text);
+        PageName(PageName::storage).goNamed(options);
+    });
 
     avatar_ = new UserAvatar(std::nullopt, kHomeAvatarSize, [] { UserAvatar::go2Profile(); });
     avatar_->setObjectName(QStringLiteral("homeAvatar"));

@@ -270,8 +270,8 @@ void HomePageState::build() {
         setPalette(page);
     }
 
-    // The docked scan button rises into the page's foot: the figures scroll
-    // above it, never under it.
+    // The scan button, docked or floating, stands in the page's foot: the
+    // figures scroll above it, never under it.
     layout()->setContentsMargins(0, 0, 0, HomeBuilder::dockedInset(this));
     appBar_->setWide(wide);
     appBar_->setUser(user);

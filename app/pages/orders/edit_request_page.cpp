@@ -426,7 +426,8 @@ void EditRequestPageState::build() {
     movedOnNotice_->setVisible(movedOn());
     movedOnNotice_->setText(MyString::tr(QStringLiteral("This request has already moved on")));
     saveBar_->saveBar()->button()->setEnabled(!busy && form_ && req->prod() && req->client() && !movedOn());
-    // Over the tab bar the docked scan button rises into the page's bottom edge.
+    // The scan button stands in the page's foot, docked or floating: the
+    // save button keeps above it.
     saveBar_->setBottomInset(HomeBuilder::dockedInset(this));
     applyLook();
 }

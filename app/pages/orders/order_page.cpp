@@ -407,7 +407,7 @@ void OrderPageState::build() {
     }
     stack_->setCurrentWidget(content_);
     appBar_->setDesktop(MyBuildContext(this).desktop());
-    // Nothing scrolls under the scan button docked over the tab bar.
+    // Nothing scrolls under the scan button, docked or floating.
     content_->layout()->setContentsMargins(0, 0, 0, HomeBuilder::dockedInset(this));
     const QString total = PriceFormater::formatFull(req_->currency, requestTotal(*req_));
     appBar_->setTotal(total);

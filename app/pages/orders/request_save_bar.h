@@ -20,7 +20,7 @@ public:
 
     // The request the form holds; none while it is being obtained or failed.
     void showRequest(const std::optional<ProductRequest>& req);
-    // Room kept free under the button (for a button docked over the bar's edge).
+    // Room kept free under the button (for a scan button standing in the foot).
     void setBottomInset(int inset);
 
     RequestSummaryCard* card() const { return card_; }

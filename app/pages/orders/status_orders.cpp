@@ -17,7 +17,8 @@
 
 namespace {
 
-// The cards' side insets and the room above the first and below the last.
+// The cards' side insets, the room above the first, and the room below
+// the last kept clear of the floating buttons.
 constexpr int kStatusListSide = 20;
 constexpr int kStatusListTop = 16;
 constexpr int kStatusListBottom = 100;
@@ -64,12 +65,14 @@ StatusOrdersState::StatusOrdersState(RequestStatus status, QWidget* parent)
     grid_->setContentsMargins(kStatusListSide, kStatusListTop, kStatusListSide, 0);
     grid_->setSpacing(0);
     grid_->addWidget(view_, 0, 0);
-    grid_->addWidget(endMessage_, 1, 0);
     grid_->addWidget(ring_, 0, 0, Qt::AlignCenter);
     grid_->addWidget(emptyMessage_, 0, 0, Qt::AlignCenter);
     grid_->addWidget(errorMessage_, 0, 0, Qt::AlignCenter);
     grid_->setRowStretch(0, 1);
-    grid_->setRowMinimumHeight(2, kStatusListBottom);
+    // The end message under the last card scrolls with the cards; both
+    // scroll up clear of the floating buttons.
+    view_->setFootWidget(endMessage_);
+    view_->setFootRoom(kStatusListBottom);
 }
 
 StatusOrdersState::~StatusOrdersState() = default;

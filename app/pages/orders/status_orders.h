@@ -9,6 +9,7 @@
 #include "models/product_request.h"
 #include "models/request_status.h"
 #include "shared/list/entity_list_model.h"
+#include "shared/list/foot_room_list_view.h"
 #include "shared/list/request_card_painter.h"
 #include "shared/list/request_card_records.h"
 #include "shared/list/request_row_delegate.h"
@@ -88,7 +89,7 @@ private:
     EntityListModel<ProductRequest> model_;
     RequestRowDelegate delegate_;
     engine::Subscription filterSubscription_;
-    QListView* view_ = nullptr;
+    FootRoomListView* view_ = nullptr;
     ProgressRing* ring_ = nullptr;
     ListMessage* endMessage_ = nullptr;
     ListMessage* emptyMessage_ = nullptr;

@@ -25,6 +25,7 @@
 #include "shared/drawer/my_drawer.h"
 #include "shared/drawer_button.h"
 #include "shared/emoji_icon_data.h"
+#include "shared/home/scan_button.h"
 #include "shared/icon_text_button.h"
 #include "shared/keyed_row_list.h"
 #include "shared/progress_ring.h"
@@ -176,7 +177,9 @@ QWidget* RolesPageState::makeListArea() {
     // Narrow windows show cards instead: the table's width must not hold them wide.
     tableBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* tableLayout = new QVBoxLayout(tableBox);
-    tableLayout->setContentsMargins(24, 20, 24, 24);
+    // The table shows on the desktop only, where the home shell's scan
+    // button floats over the page's foot: the card ends clear of it.
+    tableLayout->setContentsMargins(24, 20, 24, ScanButton::kFloatingRoom);
     tableLayout->addWidget(tableCard_);
 
     cards_ = new KeyedRowList(EmployeeTile::kCardHeight + EmployeeTile::kGap);

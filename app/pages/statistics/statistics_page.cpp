@@ -22,6 +22,7 @@
 #include "services/store_service.h"
 #include "shared/drawer/my_drawer.h"
 #include "shared/drawer_button.h"
+#include "shared/home/home_builder.h"
 #include "shared/shimmer_overlay.h"
 
 using namespace std::chrono_literals;
@@ -204,6 +205,10 @@ void StatisticsPageState::build() {
     page.setColor(QPalette::Window, wide ? colors.surface : colors.background);
     setPalette(page);
 
+    // Wide, the home shell's scan button floats in the page's foot: the
+    // figures scroll above it, never under it. Narrow, the body's own foot
+    // is room enough for the docked one.
+    layout()->setContentsMargins(0, 0, 0, wide ? HomeBuilder::dockedInset(this) : 0);
     header_->setWide(wide);
     header_->setRange(range_);
     bodySelector_->setRange(range_);

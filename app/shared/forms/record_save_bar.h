@@ -20,7 +20,7 @@ public:
     explicit RecordSaveBar(QWidget* parent = nullptr);
 
     void setBusy(bool busy);
-    // Room kept free under the button (for a button docked over the bar's edge).
+    // Room kept free under the button (for a scan button standing in the foot).
     void setBottomInset(int inset);
     bool busy() const { return busy_; }
     QPushButton* button() const { return button_; }

@@ -16,8 +16,6 @@
 
 namespace {
 
-// The floating button's margin from the window's edges on the desktop.
-constexpr int kHomeFloatMargin = 16;
 // The theme sets no elevation for floating buttons, so the container starts at the usual one.
 constexpr double kHomeScanClosedElevation = 6.0;
 constexpr double kHomeScanClosedRadius = 50.0;
@@ -90,7 +88,15 @@ int HomeBuilder::dockedInset(const QWidget* page) {
     for (QWidget* above = page ? page->parentWidget() : nullptr; above && !home;
          above = above->parentWidget())
         home = qobject_cast<HomeBuilder*>(above);
-    return home && home->tabBar()->isVisibleTo(home) ? ScanButton::kDockedSize / 2 : 0;
+    if (!home) return 0;
+    // Asked of the window, as build() does, not of the bar: a page may build
+    // before the frame has shown or hidden its bar for the window's size.
+    // Docked, the button rises half its height over the bar's edge.
+    if (!home->desktop()) return ScanButton::kDockedSize / 2;
+    // Floating, it needs its whole room, from the page it stands over only:
+    // a detail page beside a list keeps none.
+    const QRect area(page->mapTo(home, QPoint(0, 0)), page->size());
+    return area.intersects(home->floatingPlace()) ? ScanButton::kFloatingRoom : 0;
 }
 
 QWidget* HomeBuilder::floatKey() {
@@ -185,25 +191,25 @@ void HomeBuilder::build() {
 
 void HomeBuilder::placeScanButton() {
     const int side = scanButton_->width();
-    // A dialog opened over the shell's pages dims them: the button goes
-    // with them, and its strip with it, so the barrier covers the window.
-    const bool covered = dialogOpen();
-    scanButton_->setVisible(!covered);
-    // Floating, it keeps a strip of its own under the pages, so it never
-    // covers what they show.
-    const int strip = tabBar_->isVisibleTo(this) || covered ? 0 : side + 2 * kHomeFloatMargin;
-    if (layout()->contentsMargins().bottom() != strip) layout()->setContentsMargins(0, 0, 0, strip);
+    // A dialog opened over the shell's pages dims them: the button goes with them.
+    scanButton_->setVisible(!dialogOpen());
+    // Floating, it stands over the pages, which keep room for it at their foot.
     QPoint at;
     if (tabBar_->isVisibleTo(this)) {
         // Its centre on the bar's top edge, in the middle of the notch.
         at = QPoint((width() - side) / 2, height() - HomeTabBar::kHeight - side / 2);
     } else {
-        const bool lor = layoutDirection() == Qt::LeftToRight;
-        at = QPoint(lor ? kHomeFloatMargin : width() - kHomeFloatMargin - side,
-                    height() - kHomeFloatMargin - side);
+        at = floatingPlace().topLeft();
     }
     scanButton_->move(at);
     scanButton_->raise();
+}
+
+QRect HomeBuilder::floatingPlace() const {
+    constexpr int side = ScanButton::kFloatingSize;
+    constexpr int margin = ScanButton::kFloatingMargin;
+    const bool lor = layoutDirection() == Qt::LeftToRight;
+    return {lor ? margin : width() - margin - side, height() - margin - side, side, side};
 }
 
 bool HomeBuilder::dialogOpen() const {

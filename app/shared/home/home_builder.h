@@ -16,10 +16,10 @@ class ScanButton;
 
 // The frame around the pages of the main tabs: the router's stateful shell
 // as its body, the tab bar under it with the scan button docked in its
-// notch, or, on the desktop, the scan button floating at the bottom start
-// corner, in a strip kept free under the pages, and no bar. The button
-// hides while a dialog opened over the pages dims them. One lives across
-// the pages of the tabs.
+// notch, or, on the desktop, the scan button floating over the pages'
+// bottom start corner (lists keep room for it under their last rows, other
+// pages at their foot) and no bar. The button hides while a dialog opened
+// over the pages dims them. One lives across the pages of the tabs.
 //
 // The shell stays the router's: deleting the frame hands it back to its
 // keeper, never deletes it.
@@ -40,8 +40,10 @@ public:
     // The scan button of the home shell on screen: the control the scanner
     // page grows out of. Null while there is none.
     static QWidget* floatKey();
-    // How far the docked scan button rises into the foot of a page of this
-    // shell over its tab bar; 0 for a page outside a shell or without the bar.
+    // The room a page of this shell keeps free at its foot for the scan
+    // button: how far the docked one rises into it over the tab bar, or on
+    // the desktop the floating one's whole room, for a page it stands over.
+    // 0 for a page outside a shell, or beside the floating button.
     static int dockedInset(const QWidget* page);
 
     // The tabs the signed-in user's role may open, in order; all four when
@@ -71,6 +73,8 @@ protected:
 private:
     void tap(int index);
     void placeScanButton();
+    // Where the floating button stands: the bottom start corner.
+    QRect floatingPlace() const;
     // Whether a dialog or sheet stands over the shell's pages, on its barrier.
     bool dialogOpen() const;
 

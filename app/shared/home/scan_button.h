@@ -12,6 +12,11 @@ class ScanButton : public QAbstractButton {
     Q_OBJECT
 public:
     static constexpr int kFloatingSize = 60;
+    // Floating, its margin from the window's edges, and the room a page
+    // keeps for it at its foot (a list under its last row) so it covers
+    // nothing.
+    static constexpr int kFloatingMargin = 16;
+    static constexpr int kFloatingRoom = kFloatingSize + 2 * kFloatingMargin;
     static constexpr int kDockedSize = 70;
     static constexpr double kElevation = 8.0;
 

@@ -1,11 +1,11 @@
 #include "shared/list/list_page_parts.h"
 
-#include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "services/theme_colors.h"
 #include "shared/home/scan_button.h"
+#include "shared/list/foot_room_list_view.h"
 #include "shared/list/list_message.h"
 
 namespace {
@@ -16,8 +16,8 @@ constexpr int kListFabMargin = 16;
 
 namespace ListPageParts {
 
-QListView* listView(QWidget* parent, const QString& objectName) {
-    auto* view = new QListView(parent);
+FootRoomListView* listView(QWidget* parent, const QString& objectName) {
+    auto* view = new FootRoomListView(parent);
     view->setObjectName(objectName);
     view->setFrameShape(QFrame::NoFrame);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -2,8 +2,8 @@
 
 #include <QString>
 
+class FootRoomListView;
 class ListMessage;
-class QListView;
 class QPushButton;
 class QWidget;
 
@@ -12,7 +12,7 @@ namespace ListPageParts {
 
 // A frameless list scrolled up and down only, rows painted on the page's
 // own background, one row selectable at a time.
-QListView* listView(QWidget* parent, const QString& objectName);
+FootRoomListView* listView(QWidget* parent, const QString& objectName);
 // "There is an error" in red under the road-works sign.
 ListMessage* errorMessage(QWidget* parent, const QString& objectName);
 // The page's floating add button with its margins, clear of the home

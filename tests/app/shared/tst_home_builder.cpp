@@ -1,9 +1,13 @@
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 
 #include "../routing/app_router_window.h"
 #include "../routing/routing_fixture.h"
+#include "pages/home/home_page.h"
+#include "pages/home/storage/product_search_field.h"
+#include "pages/home/storage/storage_page.h"
 #include "routing/page_forms/modal_barrier.h"
 #include "routing/page_forms/open_container_page_route_args.h"
 #include "routing/routing_service.h"
@@ -215,15 +219,16 @@ private slots:
         QCOMPARE(pagesOnTop(PageName::editRequest), 1);
     }
 
-    // The floating button keeps a strip of its own under the pages, so no
-    // page content lies beneath it; a dialog opened over the pages takes
-    // the button and its strip under its barrier, and gives them back.
-    void onTheDesktopTheButtonCoversNoPageAndGivesWayToADialog() {
+    // The floating button stands over the pages' bottom start corner, with
+    // no strip of its own (the pages keep room for it); a dialog
+    // opened over the pages takes it under its barrier, and gives it back.
+    void onTheDesktopTheButtonFloatsOverThePagesAndGivesWayToADialog() {
         QVERIFY(fixture->enter("owner", "s1"));
         QVERIFY(open("/", 1400));
         ScanButton* button = home->scanButton();
         QWidget* pages = home->shell();
-        QTRY_VERIFY(pages->geometry().bottom() < button->geometry().top());
+        QTRY_COMPARE(pages->geometry().bottom(), home->height() - 1);
+        QVERIFY(pages->geometry().contains(button->geometry()));
         QCOMPARE(button->geometry().bottom(), home->height() - 17);
 
         auto* barrier =
@@ -231,11 +236,92 @@ private slots:
         barrier->setGeometry(pages->rect());
         barrier->show();
         QTRY_VERIFY(!button->isVisible());
-        QTRY_COMPARE(pages->geometry().bottom(), home->height() - 1);
+        QCOMPARE(pages->geometry().bottom(), home->height() - 1);
 
         delete barrier;
         QTRY_VERIFY(button->isVisible());
-        QTRY_VERIFY(pages->geometry().bottom() < button->geometry().top());
+        QCOMPARE(pages->geometry().bottom(), home->height() - 1);
+    }
+
+    // A page of the shell keeps the scan button's room at its foot: where
+    // the docked button rises over the tab bar, or on the desktop the whole
+    // floating button. The room holds the part of the button over the page.
+    void thePagesKeepTheButtonsRoom_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("room");
+        QTest::newRow("narrow, docked over the bar") << 900 << ScanButton::kDockedSize / 2;
+        QTest::newRow("desktop, floating") << 1400 << ScanButton::kFloatingRoom;
+    }
+    void thePagesKeepTheButtonsRoom() {
+        QFETCH(int, width);
+        QFETCH(int, room);
+        QVERIFY(fixture->enter("owner", "s1"));
+        QVERIFY(open("/", width));
+        HomePageState* page = nullptr;
+        QTRY_VERIFY((page = home->findChild<HomePageState*>()) && page->isVisible());
+        QCOMPARE(HomeBuilder::dockedInset(page), room);
+        QTRY_COMPARE(page->layout()->contentsMargins().bottom(), room);
+        const int pageBottom = page->mapTo(home, QPoint(0, page->height())).y();
+        const QRect button = home->scanButton()->geometry();
+        QVERIFY2(button.top() < pageBottom && button.top() >= pageBottom - room,
+                 qPrintable(QString("the button's top at %1, the page's foot from %2 to %3")
+                                .arg(button.top())
+                                .arg(pageBottom - room)
+                                .arg(pageBottom)));
+    }
+
+    // The room is the window's to decide, even before the shell has built
+    // for it; floating, the button asks it only of a page it stands over,
+    // at the start corner, not of one beside it (a detail half).
+    void theRoomIsKeptUnderTheButtonOnly_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<bool>("atTheStart");
+        QTest::addColumn<bool>("wholeWidth");
+        QTest::addColumn<int>("room");
+        const int docked = ScanButton::kDockedSize / 2;
+        const int floating = ScanButton::kFloatingRoom;
+        QTest::newRow("narrow") << 900 << Qt::LeftToRight << true << true << docked;
+        QTest::newRow("desktop, a whole page") << 1400 << Qt::LeftToRight << true << true << floating;
+        QTest::newRow("desktop, the start half") << 1400 << Qt::LeftToRight << true << false << floating;
+        QTest::newRow("desktop, the end half") << 1400 << Qt::LeftToRight << false << false << 0;
+        QTest::newRow("right to left, the start half")
+            << 1400 << Qt::RightToLeft << true << false << floating;
+        QTest::newRow("right to left, the end half") << 1400 << Qt::RightToLeft << false << false << 0;
+    }
+    void theRoomIsKeptUnderTheButtonOnly() {
+        QFETCH(int, width);
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(bool, atTheStart);
+        QFETCH(bool, wholeWidth);
+        QFETCH(int, room);
+        HomeBuilder frame(RouterState(), nullptr);
+        frame.setLayoutDirection(direction);
+        frame.resize(width, 800);
+        auto* page = new QWidget(&frame);
+        const int half = width / 2;
+        const bool onTheLeft = atTheStart == (direction == Qt::LeftToRight);
+        page->setGeometry(wholeWidth ? 0 : onTheLeft ? 0 : half, 0, wholeWidth ? width : half, 800);
+        QCOMPARE(frame.buildCount(), 0);
+        QCOMPARE(HomeBuilder::dockedInset(page), room);
+        QWidget outside;
+        QCOMPARE(HomeBuilder::dockedInset(&outside), 0);
+    }
+
+    // The home bar's search opens the products page searching what was typed.
+    void theHomeBarSearchesTheInventory() {
+        QVERIFY(fixture->enter("owner", "s1"));
+        QVERIFY(open("/", 1400));
+        QLineEdit* search = nullptr;
+        QTRY_VERIFY((search = window->findChild<QLineEdit*>(QStringLiteral("homeSearch"))) &&
+                    search->isVisible());
+        QTest::keyClicks(search, " Powder 6 kg ");
+        QTest::keyClick(search, Qt::Key_Return);
+        QTRY_COMPARE(RoutingService::currentPage(), PageName::storage);
+        StoragePageState* storage = nullptr;
+        QTRY_VERIFY((storage = window->findChild<StoragePageState*>()) && storage->isVisible());
+        QTRY_COMPARE(storage->searchField()->settledText(), QString("Powder 6 kg"));
+        QCOMPARE(storage->searchField()->lineEdit()->text(), QString("Powder 6 kg"));
     }
 
     void offTheDesktopTheButtonOpensTheScanner() {

@@ -20,6 +20,7 @@
 #include "routing/navigator.h"
 #include "shared/drawer_button.h"
 #include "shared/folding_fab.h"
+#include "shared/home/scan_button.h"
 #include "shared/list/list_message.h"
 #include "shared/list/list_page_parts.h"
 #include "shared/list/row_menu_gestures.h"
@@ -200,9 +201,12 @@ void ClientsPageState::build2() {
     const bool floatingAdd = !onDesktop && MyBuildContext::safeRole() >= Role::employee;
     fabBox_->setVisible(floatingAdd);
     // The end message stands above the floating buttons (the add button, the
-    // home shell's scan button), not under them.
-    listGrid_->setRowMinimumHeight(
-        2, !onDesktop && endMessage_->isVisibleTo(this) ? fabBox_->sizeHint().height() : 0);
+    // home shell's scan button), not under them; without it the rows keep
+    // the desktop's scan button's room under their last.
+    const bool endShown = endMessage_->isVisibleTo(this);
+    const int buttonsRoom = onDesktop ? ScanButton::kFloatingRoom : fabBox_->sizeHint().height();
+    listGrid_->setRowMinimumHeight(2, endShown ? buttonsRoom : 0);
+    view_->setFootRoom(onDesktop && !endShown ? buttonsRoom : 0);
     drawer_->setVisible(mobile());
     detailHalf_->setVisible(onDesktop);
     selectOpenClient();

@@ -13,6 +13,7 @@
 #include "routing/router_state.h"
 #include "shared/list/client_row_painter.h"
 #include "shared/list/entity_list_model.h"
+#include "shared/list/foot_room_list_view.h"
 #include "shared/list/painter_row_delegate.h"
 #include "shared/page_state_bases.h"
 
@@ -98,11 +99,11 @@ private:
     ClientSearchField* searchField_ = nullptr;
     ClientOrderButton* orderButton_ = nullptr;
     SettlingBar* progress_ = nullptr;
-    QListView* view_ = nullptr;
+    FootRoomListView* view_ = nullptr;
+    QGridLayout* listGrid_ = nullptr;
     ListMessage* endMessage_ = nullptr;
     ListMessage* emptyMessage_ = nullptr;
     ListMessage* errorMessage_ = nullptr;
-    QGridLayout* listGrid_ = nullptr;
     QWidget* fabBox_ = nullptr;
     FoldingFab* fab_ = nullptr;
     QWidget* detailHalf_ = nullptr;

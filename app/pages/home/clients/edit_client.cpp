@@ -413,7 +413,8 @@ void EditClientState::build() {
     scroll_->setVisible(value_);
     saveBar_->setBusy(saveState_.saving);
     saveBar_->button()->setEnabled(!gone);
-    // Over the tab bar the docked scan button rises into the page's bottom edge.
+    // The scan button stands in the page's foot, docked or floating: the
+    // save button keeps above it.
     saveBar_->setBottomInset(HomeBuilder::dockedInset(this));
     if (value_) {
         form_->refresh(editable);

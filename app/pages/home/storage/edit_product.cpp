@@ -356,7 +356,8 @@ void EditProductState::build() {
     scroll_->setVisible(value_ || !loadError);
     saveBar_->setBusy(saveState_.saving);
     saveBar_->button()->setEnabled(editable && !gone);
-    // Over the tab bar the docked scan button rises into the page's bottom edge.
+    // The scan button stands in the page's foot, docked or floating: the
+    // save button keeps above it.
     saveBar_->setBottomInset(HomeBuilder::dockedInset(this));
     if (form_) form_->refresh(editable);
     applyLook();

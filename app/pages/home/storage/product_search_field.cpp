@@ -81,6 +81,11 @@ ProductSearchField::ProductSearchField(QWidget* parent)
     applyLook();
 }
 
+void ProductSearchField::search(const QString& text) {
+    edit_->setText(text);
+    settle();
+}
+
 void ProductSearchField::settle() {
     debounce_.stop();
     const QString text = edit_->text().trimmed();

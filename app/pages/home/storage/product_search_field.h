@@ -25,6 +25,8 @@ public:
 
     QLineEdit* lineEdit() const { return edit_; }
     QToolButton* clearButton() const { return clear_; }
+    // Shows the text and searches it at once.
+    void search(const QString& text);
     // The text as last settled, trimmed.
     const QString& settledText() const { return settled_; }
     // How far the clear button has grown, 0 to 1.

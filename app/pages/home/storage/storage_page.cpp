@@ -20,6 +20,7 @@
 #include "services/store_service.h"
 #include "shared/drawer_button.h"
 #include "shared/folding_fab.h"
+#include "shared/home/scan_button.h"
 #include "shared/list/list_message.h"
 #include "shared/list/list_page_parts.h"
 #include "shared/list/product_row_painter.h"
@@ -189,6 +190,13 @@ QPushButton* StoragePageState::addButton() const {
 
 void StoragePageState::setRouterState(const RouterState& state) {
     routerState_ = state;
+    // A search asked from elsewhere (the home bar's) is the list's search,
+    // once: the location keeps it while the user searches something else.
+    const std::optional<QString> asked = state.hasQueryItem(kSearchQuery)
+                                             ? std::optional<QString>(state.queryParameter(kSearchQuery))
+                                             : std::nullopt;
+    if (asked && asked != askedSearch_) searchField_->search(*asked);
+    askedSearch_ = asked;
     selectOpenProduct();
 }
 
@@ -224,9 +232,12 @@ void StoragePageState::build2() {
     const bool floatingAdd = !onDesktop && MyBuildContext::manager();
     fabBox_->setVisible(floatingAdd);
     // The end message stands above the floating buttons (the add button, the
-    // home shell's scan button), not under them.
-    listGrid_->setRowMinimumHeight(
-        2, !onDesktop && endMessage_->isVisibleTo(this) ? fabBox_->sizeHint().height() : 0);
+    // home shell's scan button), not under them; without it the rows keep
+    // the desktop's scan button's room under their last.
+    const bool endShown = endMessage_->isVisibleTo(this);
+    const int buttonsRoom = onDesktop ? ScanButton::kFloatingRoom : fabBox_->sizeHint().height();
+    listGrid_->setRowMinimumHeight(2, endShown ? buttonsRoom : 0);
+    view_->setFootRoom(onDesktop && !endShown ? buttonsRoom : 0);
     drawer_->setVisible(mobile());
     detailHalf_->setVisible(onDesktop);
     selectOpenProduct();

@@ -10,6 +10,7 @@
 #include "models/product.h"
 #include "routing/router_state.h"
 #include "shared/list/entity_list_model.h"
+#include "shared/list/foot_room_list_view.h"
 #include "shared/list/painter_row_delegate.h"
 #include "shared/page_state_bases.h"
 
@@ -35,6 +36,8 @@ class StoragePageState : public StoragePageStateBase {
 public:
     // Rows are painted 130 high; the paging measures by it.
     static constexpr double kRowHeight = 130;
+    // The location's query item that asks the list to search its text.
+    inline static const QString kSearchQuery = QStringLiteral("search");
 
     StoragePageState(QWidget* detail, QWidget* parent = nullptr);
     ~StoragePageState() override;
@@ -83,6 +86,8 @@ private:
     // The settled search text, which the live list is narrowed by.
     engine::ValueSubject<QString> searchText_{QString()};
     std::optional<RouterState> routerState_;
+    // The search the location last asked for, applied once.
+    std::optional<QString> askedSearch_;
     EntityListModel<Product> model_;
     PainterRowDelegate<Product> delegate_;
     DrawerButton* drawer_ = nullptr;
@@ -90,13 +95,13 @@ private:
     QToolButton* orderButton_ = nullptr;
     ProductSearchField* searchField_ = nullptr;
     SettlingBar* progress_ = nullptr;
-    QListView* view_ = nullptr;
+    FootRoomListView* view_ = nullptr;
+    QGridLayout* listGrid_ = nullptr;
     ListMessage* endMessage_ = nullptr;
     QWidget* emptyColumn_ = nullptr;
     QPushButton* addDefault_ = nullptr;
     ListMessage* emptyMessage_ = nullptr;
     ListMessage* errorMessage_ = nullptr;
-    QGridLayout* listGrid_ = nullptr;
     QWidget* fabBox_ = nullptr;
     FoldingFab* fab_ = nullptr;
     QWidget* detailHalf_ = nullptr;
