@@ -1,5 +1,6 @@
 #include "backend/composite_index_catalog.h"
 
+#include "backend/document_writes.h"
 #include "backend/value_codec.h"
 
 namespace backend {
@@ -14,6 +15,44 @@ void CompositeIndexCatalog::setNumbers(const QHash<QString, qint64>& stored) {
     numbers_.clear();
     applyingCache_.clear();
     for (const CompositeIndex& index : declared_) numbers_ << stored.value(index.definition(), -1);
+}
+
+void CompositeIndexCatalog::reconcile(const Tables& tables) {
+    const QSet<QString> wanted = definitions();
+    QHash<QString, qint64> stored = tables.numbers();
+    for (auto entry = stored.begin(); entry != stored.end();) {
+        if (wanted.contains(entry.key())) {
+            ++entry;
+            continue;
+        }
+        tables.drop(*entry);
+        entry = stored.erase(entry);
+    }
+    QList<qsizetype> missing;
+    for (qsizetype i = 0; i < declared_.size(); ++i) {
+        const QString definition = declared_[i].definition();
+        if (stored.contains(definition)) continue;
+        stored.insert(definition, tables.add(definition));
+        missing << i;
+    }
+    if (!missing.isEmpty()) {
+        QHash<QString, QList<qsizetype>> byCollection;
+        tables.scan([&](const QString& collection, const QString& id, const QByteArray& data) {
+            auto applying = byCollection.find(collection);
+            if (applying == byCollection.end()) {
+                QList<qsizetype> indexes;
+                for (qsizetype i : missing)
+                    if (declared_[i].appliesTo(collection)) indexes << i;
+                applying = byCollection.insert(collection, indexes);
+            }
+            if (applying->isEmpty()) return;
+            const FieldKeys fields = indexEntries(ValueCodec::decodeDocument(data)).fields;
+            for (qsizetype i : *applying)
+                if (const auto entry = declared_[i].entryOf(fields))
+                    tables.insert(stored.value(declared_[i].definition()), collection, id, *entry);
+        });
+    }
+    setNumbers(stored);
 }
 
 const QList<qsizetype>& CompositeIndexCatalog::applyingTo(const QString& collection) {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <set>
 #include <utility>
@@ -28,6 +29,24 @@ public:
     // The numbers the store's table holds, by definition; an index without
     // one serves nothing and gets no entries.
     void setNumbers(const QHash<QString, qint64>& stored);
+
+    // What a store does to its tables of indexes, for reconcile().
+    struct Tables {
+        std::function<QHash<QString, qint64>()> numbers;  // definition -> number
+        std::function<void(qint64 number)> drop;          // an index with its entries
+        std::function<qint64(const QString& definition)> add;
+        using Document =
+            std::function<void(const QString& collection, const QString& id, const QByteArray& data)>;
+        std::function<void(const Document& each)> scan;  // every stored document
+        std::function<void(qint64 number, const QString& collection, const QString& id,
+                           const CompositeEntry& entry)>
+            insert;
+    };
+    // Inside the store's transaction: drops the indexes no longer declared,
+    // numbers the new ones and builds their entries from the documents
+    // already stored (a store made before they were declared), then takes
+    // the numbers.
+    void reconcile(const Tables& tables);
 
     // An index serving a query on the collection ordered by one field: its
     // equality fields all have an equality filter, and of those that do, the

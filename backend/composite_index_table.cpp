@@ -2,9 +2,7 @@
 
 #include <QSet>
 
-#include "backend/document_writes.h"
 #include "backend/sqlite_connection.h"
-#include "backend/value_codec.h"
 
 namespace backend {
 namespace {
@@ -66,55 +64,33 @@ void CompositeIndexTable::open() {
 
     // Writes wait here for the whole build, so none misses an entry.
     Transaction transaction(connection_);
-    stored = storedNumbers();  // another connection may have built them meanwhile
-    for (auto entry = stored.begin(); entry != stored.end();) {
-        if (wanted.contains(entry.key())) {
-            ++entry;
-            continue;
-        }
-        connection_.prepare("DELETE FROM composite_entries WHERE number = ?1").bind(1, *entry).run();
-        connection_.prepare("DELETE FROM composite_indexes WHERE number = ?1").bind(1, *entry).run();
-        entry = stored.erase(entry);
-    }
-    const QList<CompositeIndex>& declared = catalog_.declared();
-    QList<qsizetype> missing;
-    for (qsizetype i = 0; i < declared.size(); ++i) {
-        const QString definition = declared[i].definition();
-        if (stored.contains(definition)) continue;
-        Statement& add =
-            connection_.prepare("INSERT INTO composite_indexes(definition) VALUES (?1) RETURNING number");
-        add.bind(1, definition).step();
-        stored.insert(definition, add.integer(0));
-        add.reset();
-        missing << i;
-    }
-    build(missing, stored);
+    catalog_.reconcile({
+        .numbers = [this] { return storedNumbers(); },
+        .drop =
+            [this](qint64 number) {
+                connection_.prepare("DELETE FROM composite_entries WHERE number = ?1").bind(1, number).run();
+                connection_.prepare("DELETE FROM composite_indexes WHERE number = ?1").bind(1, number).run();
+            },
+        .add =
+            [this](const QString& definition) {
+                Statement& add = connection_.prepare(
+                    "INSERT INTO composite_indexes(definition) VALUES (?1) RETURNING number");
+                add.bind(1, definition).step();
+                const qint64 number = add.integer(0);
+                add.reset();
+                return number;
+            },
+        .scan =
+            [this](const CompositeIndexCatalog::Tables::Document& each) {
+                Statement& scan = connection_.prepare("SELECT collection, id, data FROM documents");
+                while (scan.step()) each(scan.text(0), scan.text(1), scan.blob(2));
+            },
+        .insert =
+            [this](qint64 number, const QString& collection, const QString& id, const CompositeEntry& entry) {
+                insertCompositeEntry(connection_, number, collection, id, entry);
+            },
+    });
     transaction.commit();
-    catalog_.setNumbers(stored);
-}
-
-void CompositeIndexTable::build(const QList<qsizetype>& which, const QHash<QString, qint64>& numbers) {
-    if (which.isEmpty()) return;
-    const QList<CompositeIndex>& declared = catalog_.declared();
-    QHash<QString, QList<qsizetype>> byCollection;
-    Statement& scan = connection_.prepare("SELECT collection, id, data FROM documents");
-    while (scan.step()) {
-        const QString collection = scan.text(0);
-        auto applying = byCollection.find(collection);
-        if (applying == byCollection.end()) {
-            QList<qsizetype> indexes;
-            for (qsizetype i : which)
-                if (declared[i].appliesTo(collection)) indexes << i;
-            applying = byCollection.insert(collection, indexes);
-        }
-        if (applying->isEmpty()) continue;
-        const FieldKeys fields = indexEntries(ValueCodec::decodeDocument(scan.blob(2))).fields;
-        const QString id = scan.text(1);
-        for (qsizetype i : *applying)
-            if (const auto entry = declared[i].entryOf(fields))
-                insertCompositeEntry(connection_, numbers.value(declared[i].definition()), collection, id,
-                                     *entry);
-    }
 }
 
 void CompositeIndexTable::update(const QString& collection, const QString& id, const FieldKeys& before,

@@ -29,7 +29,6 @@ public:
 
 private:
     QHash<QString, qint64> storedNumbers();
-    void build(const QList<qsizetype>& which, const QHash<QString, qint64>& numbers);
 
     SqliteConnection& connection_;
     CompositeIndexCatalog& catalog_;

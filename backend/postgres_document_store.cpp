@@ -92,51 +92,40 @@ void PostgresDocumentStore::openCompositeIndexes() {
     // Writes wait for the whole build, so none misses an entry.
     PostgresTransaction transaction(connection_);
     connection_.exec("SELECT pg_advisory_xact_lock($1)", {qlonglong(kSchemaLock)});
-    QHash<QString, qint64> stored;
-    const PostgresResult numbers = connection_.exec("SELECT definition, number FROM composite_indexes");
-    for (int row = 0; row < numbers.rows(); ++row)
-        stored.insert(numbers.text(row, 0), numbers.integer(row, 1));
-
-    const QSet<QString> wanted = catalog_.definitions();
-    for (auto entry = stored.begin(); entry != stored.end();) {
-        if (wanted.contains(entry.key())) {
-            ++entry;
-            continue;
-        }
-        connection_.exec("DELETE FROM composite_entries WHERE number = $1", {qlonglong(*entry)});
-        connection_.exec("DELETE FROM composite_indexes WHERE number = $1", {qlonglong(*entry)});
-        entry = stored.erase(entry);
-    }
-    const QList<CompositeIndex>& declared = catalog_.declared();
-    QList<qsizetype> missing;
-    for (qsizetype i = 0; i < declared.size(); ++i) {
-        const QString definition = declared[i].definition();
-        if (stored.contains(definition)) continue;
-        const PostgresResult added = connection_.exec(
-            "INSERT INTO composite_indexes(definition) VALUES ($1) RETURNING number", {definition});
-        stored.insert(definition, added.integer(0, 0));
-        missing << i;
-    }
-    if (!missing.isEmpty()) {
-        // A database made before an index was declared: its entries come from the documents stored.
-        const PostgresResult documents = connection_.exec("SELECT collection, id, data FROM documents");
-        for (int row = 0; row < documents.rows(); ++row) {
-            const QString collection = documents.text(row, 0);
-            const QString id = documents.text(row, 1);
-            const auto fields = indexEntries(ValueCodec::decodeDocument(documents.bytes(row, 2))).fields;
-            for (qsizetype i : missing) {
-                if (!declared[i].appliesTo(collection)) continue;
-                if (const auto entry = declared[i].entryOf(fields))
-                    connection_.exec(
-                        "INSERT INTO composite_entries(number, collection, equals, value, id) "
-                        "VALUES ($1, $2, $3, $4, $5)",
-                        {qlonglong(stored.value(declared[i].definition())), collection, entry->equals,
-                         entry->value, id});
-            }
-        }
-    }
+    catalog_.reconcile({
+        .numbers =
+            [this] {
+                QHash<QString, qint64> stored;
+                const PostgresResult numbers =
+                    connection_.exec("SELECT definition, number FROM composite_indexes");
+                for (int row = 0; row < numbers.rows(); ++row)
+                    stored.insert(numbers.text(row, 0), numbers.integer(row, 1));
+                return stored;
+            },
+        .drop =
+            [this](qint64 number) {
+                connection_.exec("DELETE FROM composite_entries WHERE number = $1", {qlonglong(number)});
+                connection_.exec("DELETE FROM composite_indexes WHERE number = $1", {qlonglong(number)});
+            },
+        .add =
+            [this](const QString& definition) {
+                return connection_
+                    .exec("INSERT INTO composite_indexes(definition) VALUES ($1) RETURNING number",
+                          {definition})
+                    .integer(0, 0);
+            },
+        .scan =
+            [this](const CompositeIndexCatalog::Tables::Document& each) {
+                const PostgresResult documents =
+                    connection_.exec("SELECT collection, id, data FROM documents");
+                for (int row = 0; row < documents.rows(); ++row)
+                    each(documents.text(row, 0), documents.text(row, 1), documents.bytes(row, 2));
+            },
+        .insert = [this](
+                      qint64 number, const QString& collection, const QString& id,
+                      const CompositeEntry& entry) { insertCompositeEntry(number, collection, id, entry); },
+    });
     transaction.commit();
-    catalog_.setNumbers(stored);
 }
 
 std::optional<StoredDocument> PostgresDocumentStore::get(const QString& documentPath) {
