@@ -3,10 +3,12 @@
 #include "tests/support/database_errors.h"
 
 #include "tests/backend/account_testing.h"
+#include "tests/backend/writes.h"
 
 #include "backend/accounts/account_store.h"
 #include "backend/backend_thread.h"
 #include "backend/database_host.h"
+#include "backend/document_limits.h"
 #include "backend/sqlite_document_store.h"
 #include "engine/database/database_error.h"
 #include "engine/error_guard.h"
@@ -36,6 +38,15 @@ QString seededFile(const QString& path) {
                   {WriteKind::Set, "users/owner", {{"stores", QVariantMap{{"s1", "owner"}}}}},
                   {WriteKind::Set, "users/clerk", {{"stores", QVariantMap{{"s1", "employee"}}}}}});
     return path;
+}
+
+// `count` products, each sending `bytes` bytes of path, key and name.
+engine::db::Batch productsOf(int count, int bytes) {
+    engine::db::Batch batch;
+    for (int i = 0; i < count; ++i)
+        batch.append(
+            {WriteKind::Set, kProducts + QStringLiteral("/b%1").arg(i), {{"n", QString(bytes - 1, 'x')}}});
+    return batch;
 }
 
 }  // namespace
@@ -212,7 +223,6 @@ private slots:
         QTest::newRow("500 writes") << 500 << 10 << "";
         QTest::newRow("501 writes") << 501 << 10 << "invalid-argument";
         // Each write sends its path (21 bytes), the key "n" and the text.
-        QTest::newRow("exactly 10 MiB") << 10 << (1 << 20) - 21 << "";
         QTest::newRow("past 10 MiB") << 10 << (1 << 20) - 20 << "invalid-argument";
     }
     void callersBatchesAreBounded() {
@@ -223,14 +233,16 @@ private slots:
             {.documentsFile =
                  seededFile(dir_.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".sqlite"))});
         DatabaseHost host(backend);
-        engine::db::Batch batch;
-        for (int i = 0; i < writes; ++i)
-            batch.append({WriteKind::Set,
-                          kProducts + QStringLiteral("/b%1").arg(i),
-                          {{"n", QString(bytesEach - 1, 'x')}}});
+        const engine::db::Batch batch = productsOf(writes, bytesEach);
         QCOMPARE(failureOf(host.commit(batch, "owner")), result);
         const qint64 stored = testing::awaitTask(host.count(Query{kProducts, {}, {}, {}, {}, {}}, "owner"));
         QCOMPARE(stored, result.isEmpty() ? qint64(writes) : 0);
+    }
+    // Exactly at the bound of bytes, checked without writing 10 MiB.
+    void aBatchOfExactlyTheBoundIsAllowed() {
+        QCOMPARE(
+            testing::errorCodeOf([] { backend::requireBatchWithinLimit(productsOf(10, (1 << 20) - 21)); }),
+            QString());
     }
 
     void badListenerIsToldWhy() {
