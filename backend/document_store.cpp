@@ -40,6 +40,11 @@ void requirePrecondition(const engine::db::Write& write, const std::optional<QVa
 
 }  // namespace
 
+std::optional<QString> DocumentStore::compositeIndexFor(const engine::db::Query& query) {
+    const CompositeIndex* index = plan(query, false).compositeIndex;
+    return index ? std::optional(index->definition()) : std::nullopt;
+}
+
 CommitResult DocumentStore::commit(const engine::db::Batch& batch, const WriteCheck& check,
                                    const BatchCheck& finish, const BatchCheck& begin) {
     const CommitResult result = transact([&](engine::Timestamp time) {

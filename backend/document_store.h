@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "backend/query_plan.h"
 #include "engine/database/aggregate.h"
 #include "engine/database/query.h"
 #include "engine/database/write.h"
@@ -45,7 +46,7 @@ public:
     // Computed by the database over the same entries a count uses.
     virtual engine::db::AggregateResult aggregate(const engine::db::AggregateQuery& aggregate) = 0;
     // The definition of the composite index the query runs on, if one serves it.
-    virtual std::optional<QString> compositeIndexFor(const engine::db::Query& query) = 0;
+    std::optional<QString> compositeIndexFor(const engine::db::Query& query);
 
     // Asked for each write with the document before and after it, also when
     // the document is not there (both absent for a delete or an update of
@@ -72,6 +73,9 @@ public:
     }
 
 protected:
+    // The statement of a query on this store, or of its count.
+    virtual QueryPlan plan(const engine::db::Query& query, bool counting) = 0;
+
     // Runs one attempt of a commit inside a transaction of the store, given
     // the commit's time, and commits it when the attempt returns; a store
     // may run it again when the database asks for a retry.

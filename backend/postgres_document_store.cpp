@@ -50,7 +50,6 @@ constexpr qint64 kSchemaLock = 0x7461766f6b;
 constexpr int kCommitAttempts = 5;
 // pg_notify takes payloads under 8,000 bytes.
 constexpr qsizetype kMaxNotification = 7999;
-constexpr qint64 kCommitLogDays = 7;
 
 bool metAnotherCommit(const PostgresError& error) {
     return error.sqlState() == "40001" || error.sqlState() == "40P01";
@@ -138,11 +137,6 @@ std::optional<StoredDocument> PostgresDocumentStore::get(const QString& document
 
 QueryPlan PostgresDocumentStore::plan(const engine::db::Query& query, bool counting) {
     return planQuery(query, counting, SqlDialect::Postgres, catalog_);
-}
-
-std::optional<QString> PostgresDocumentStore::compositeIndexFor(const engine::db::Query& query) {
-    const CompositeIndex* index = plan(query, false).compositeIndex;
-    return index ? std::optional(index->definition()) : std::nullopt;
 }
 
 std::vector<StoredDocument> PostgresDocumentStore::query(const engine::db::Query& query) {
@@ -269,11 +263,6 @@ void PostgresDocumentStore::logCommit(const CommitResult& commit) {
     connection_.exec("SELECT pg_notify($1, $2)",
                      {QString::fromLatin1(kCommitChannel),
                       joined.toUtf8().size() <= kMaxNotification ? joined : QStringLiteral("*")});
-}
-
-void PostgresDocumentStore::purgeCommitLog(engine::Timestamp now) {
-    connection_.exec("DELETE FROM commit_log WHERE time < $1",
-                     {qlonglong(now.microsecondsSinceEpoch() - kCommitLogDays * 86400LL * 1000000LL)});
 }
 
 CommitResult PostgresDocumentStore::transact(const Attempt& attempt) {

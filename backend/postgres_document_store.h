@@ -34,15 +34,9 @@ public:
     std::vector<StoredDocument> query(const engine::db::Query& query) override;
     qint64 count(const engine::db::Query& query) override;
     engine::db::AggregateResult aggregate(const engine::db::AggregateQuery& aggregate) override;
-    std::optional<QString> compositeIndexFor(const engine::db::Query& query) override;
-
-    // Removes the commit log's lines older than a week; kept out of the
-    // commits, where reading the log would make every two of them collide.
-    void purgeCommitLog(engine::Timestamp now);
-
-    PostgresConnection& connection() { return connection_; }
 
 protected:
+    QueryPlan plan(const engine::db::Query& query, bool counting) override;
     CommitResult transact(const Attempt& attempt) override;
     void storeDocument(const QString& collection, const QString& id, const std::optional<QVariantMap>& before,
                        const std::optional<QVariantMap>& after,
@@ -51,7 +45,6 @@ protected:
 private:
     void openSchema();
     void openCompositeIndexes();
-    QueryPlan plan(const engine::db::Query& query, bool counting);
     void insertCompositeEntry(qint64 number, const QString& collection, const QString& id,
                               const CompositeEntry& entry);
     void deleteCompositeEntry(qint64 number, const QString& collection, const QString& id,

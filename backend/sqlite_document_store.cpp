@@ -67,11 +67,6 @@ QueryPlan SqliteDocumentStore::plan(const engine::db::Query& query, bool countin
     return planQuery(query, counting, SqlDialect::Sqlite, catalog_);
 }
 
-std::optional<QString> SqliteDocumentStore::compositeIndexFor(const engine::db::Query& query) {
-    const CompositeIndex* index = plan(query, false).compositeIndex;
-    return index ? std::optional(index->definition()) : std::nullopt;
-}
-
 namespace {
 
 Statement& bound(SqliteConnection& connection, const std::string& sql, const QList<QVariant>& bindings) {

@@ -24,17 +24,15 @@ public:
     // Computed inside SQLite by functions that read the stored documents'
     // fields without decoding them into values.
     engine::db::AggregateResult aggregate(const engine::db::AggregateQuery& aggregate) override;
-    std::optional<QString> compositeIndexFor(const engine::db::Query& query) override;
 
 protected:
+    QueryPlan plan(const engine::db::Query& query, bool counting) override;
     CommitResult transact(const Attempt& attempt) override;
     void storeDocument(const QString& collection, const QString& id, const std::optional<QVariantMap>& before,
                        const std::optional<QVariantMap>& after,
                        const std::optional<QByteArray>& encoded) override;
 
 private:
-    QueryPlan plan(const engine::db::Query& query, bool counting);
-
     SqliteConnection connection_;
     CompositeIndexCatalog catalog_;
     CompositeIndexTable composites_;
